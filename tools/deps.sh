@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the program need,
+# when any of them is missing.
+set -euo pipefail
+packages=(
+  cmake g++ ninja-build pkg-config git
+  qt6-base-dev qt6-charts-dev libgl-dev
+  libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-crosextra-carlito fonts-liberation2
+  xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,80 @@
+// The numeric engine's C interface. Sollarix binds every routine here by name
+// at run time (dlsym), so names and argument lists are the contract; the
+// engine library is libkernova.so.
+//
+// A matrix is named by a 32-bit handle, 0 naming none. Matrix routines take
+// the address of a handle variable; counts and 1-based indices are 32-bit
+// signed, element values doubles.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__GNUC__)
+#define KERNOVA_API extern "C" __attribute__((visibility("default")))
+#else
+#define KERNOVA_API extern "C"
+#endif
+
+using kn_handle = std::int32_t;
+
+// Size of the message buffer every function entry point writes into.
+inline constexpr int kKernovaMessageSize = 1024;
+// Most inputs one entry point takes.
+inline constexpr int kKernovaMaxInputs = 64;
+
+KERNOVA_API std::int32_t knInitM();
+KERNOVA_API std::int32_t knExitM();
+
+KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols, std::int32_t complexity);
+KERNOVA_API void knDestroyMatrix(kn_handle *h);
+KERNOVA_API kn_handle knClone(kn_handle *h);
+KERNOVA_API std::int32_t knDirty(kn_handle *h);
+// Nonzero when h names a live matrix (handles carry a generation, so a handle
+// whose matrix was destroyed is never taken for a newer one).
+KERNOVA_API std::int32_t knIsHandle(kn_handle *h);
+
+KERNOVA_API std::int32_t knGetM(kn_handle *h);
+KERNOVA_API std::int32_t knGetN(kn_handle *h);
+KERNOVA_API std::int32_t knGetNumberOfDimensions(kn_handle *h);
+KERNOVA_API std::int32_t knGetNumberOfElements(kn_handle *h);
+KERNOVA_API std::int32_t knGetDimension(kn_handle *h, std::int32_t d);
+KERNOVA_API std::int32_t knIsString(kn_handle *h);
+KERNOVA_API std::int32_t knIsComplex(kn_handle *h);
+KERNOVA_API std::int32_t knIsLogical(kn_handle *h);
+KERNOVA_API std::int32_t knIsChar(kn_handle *h);
+KERNOVA_API std::int32_t knIsSparse(kn_handle *h);
+KERNOVA_API double *knGetPr(kn_handle *h);
+KERNOVA_API double *knGetPi(kn_handle *h);
+
+KERNOVA_API double knGetR1(kn_handle *h, std::int32_t i);
+KERNOVA_API double knGetR2(kn_handle *h, std::int32_t i, std::int32_t j);
+KERNOVA_API double knGetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k);
+KERNOVA_API double knGetI1(kn_handle *h, std::int32_t i);
+KERNOVA_API double knGetI2(kn_handle *h, std::int32_t i, std::int32_t j);
+KERNOVA_API double knGetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k);
+KERNOVA_API void knSetR1(kn_handle *h, std::int32_t i, double v);
+KERNOVA_API void knSetR2(kn_handle *h, std::int32_t i, std::int32_t j, double v);
+KERNOVA_API void knSetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v);
+KERNOVA_API void knSetI1(kn_handle *h, std::int32_t i, double v);
+KERNOVA_API void knSetI2(kn_handle *h, std::int32_t i, std::int32_t j, double v);
+KERNOVA_API void knSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v);
+KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString);
+
+KERNOVA_API kn_handle knIndexRHS1(kn_handle *h, kn_handle *i1);
+KERNOVA_API kn_handle knIndexRHS2(kn_handle *h, kn_handle *i1, kn_handle *i2);
+KERNOVA_API kn_handle knIndexRHS3(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3);
+KERNOVA_API kn_handle knIndexRHS4(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3, kn_handle *i4);
+// Assign *v into the selected part of *h; nonzero on failure.
+KERNOVA_API std::int32_t knIndexLHS1(kn_handle *h, kn_handle *v, kn_handle *i1);
+KERNOVA_API std::int32_t knIndexLHS2(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2);
+KERNOVA_API std::int32_t knIndexLHS3(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3);
+KERNOVA_API std::int32_t knIndexLHS4(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3,
+                                     kn_handle *i4);
+
+// Every library function NAME has an entry point NAME_v of this form: the
+// message buffer (kKernovaMessageSize characters), the number of outputs, the
+// first of that many output slots (0 on entry, each given a new handle owned
+// by the caller), the number of inputs (0 to kKernovaMaxInputs) and the first
+// input handle. Returns the length of the message written, 0 on success.
+using kn_entry_point = std::int32_t (*)(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
+                                        const kn_handle *inputs);

@@ -29,7 +29,10 @@ struct DesignInputs {
   LevelValues txtNC{};    // control units, likewise
   LevelValues txtNB{};    // blocks per block of the level above (top level: in the study)
   LevelValues txtICC{};   // ICC of the level (levels 2..NumLevels)
-  LevelValues txtTauSq{}; // tau-squared of a blocked level on the scale of the effect as entered
+  // Tau-squared of a blocked level in the entry mode's synchronised form (the
+  // tau-squared window's box, which the level row mirrors), on the scale of
+  // the effect as entered: d, the log odds ratio or the risk difference.
+  LevelValues txtTauSq{};
   LevelValues txtRsq{};   // R-squared of the level's covariates
   LevelValues txtQ{};     // number of covariates
   LevelValues txtModel{}; // sampling model code: 0 random, 1 fixed (2 shows as "Model")
@@ -37,7 +40,7 @@ struct DesignInputs {
   LevelValues txtCostT{}; // cost of one treated unit
   LevelValues txtCostC{}; // cost of one control unit
   LevelValues txtCostB{}; // cost of one block
-  LevelValues LogitVar{}; // between-unit variance on the logit scale (levels 2..4)
+  LevelValues LogitVar{}; // between-unit variance on the logit scale, indexed by level (2..4) like the rest
 
   // Effect size.
   double txtd = 0.0;         // d as entered, on the scale DType names

@@ -33,7 +33,6 @@ enum class EngineText {
   ProblemWindowCaption,
   CellCountsLow,
   CellCountsOk,
-  CostOverflow,
   Count_
 };
 
@@ -65,7 +64,6 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(EngineTex
     "Problem with data",
     "Cell counts are low",
     "Cell counts are Ok",
-    "Cannot compute because the cost has exceeded the computer's memory.",
 };
 
 constexpr std::string_view Text(EngineText id) { return kEngineTexts[static_cast<std::size_t>(id)]; }

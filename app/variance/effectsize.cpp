@@ -232,4 +232,14 @@ std::optional<double> GetRangeRD(double p1, double step, int direction)
     });
 }
 
+std::optional<double> GetRangeOR(const VarianceInputs &in, double step, int direction)
+{
+    return GetRangeOR(in.txtPrev, in.txtDelta, step, direction);
+}
+
+std::optional<double> GetRangeRD(const VarianceInputs &in, double step, int direction)
+{
+    return GetRangeRD(in.txtPrev, step, direction);
+}
+
 } // namespace tw::variance

@@ -37,5 +37,8 @@ void ApplyTo(const EsResult &r, EsState &st);
 // the low end, +1 the high end; any other direction gives nothing.
 std::optional<double> GetRangeOR(double p1, double delta, double step, int direction);
 std::optional<double> GetRangeRD(double p1, double step, int direction);
+// The same with p1 (txtPrev) and delta (txtDelta) read from the inputs.
+std::optional<double> GetRangeOR(const VarianceInputs &in, double step, int direction);
+std::optional<double> GetRangeRD(const VarianceInputs &in, double step, int direction);
 
 } // namespace tw::variance

@@ -408,6 +408,12 @@ void ApplyTo(const IccPassResult &r, VarianceInputs &in)
     }
 }
 
+void SetIccColumnDecimals(IccState &st, int decimals)
+{
+    if (decimals >= 0 && decimals <= 5)
+        st.Sheet.SetPattern(C::ICCW, DecFormats[decimals]);
+}
+
 std::string GetInsertICC(const IccState &st, int DataType, int xrow, int xCol, bool AddPoints)
 {
     const WorkSheet &s = st.Sheet;

@@ -42,6 +42,9 @@ IccPassResult SynchICC(const VarianceInputs &in, IccState &st);
 // what the main window now holds.
 void ApplyTo(const IccPassResult &r, VarianceInputs &in);
 
+// What SETDECS does to the sheet when the txtICC boxes change their decimals.
+void SetIccColumnDecimals(IccState &st, int decimals);
+
 // Text of a cell of the ICC work sheet as reports and guide texts quote it.
 // xrow: level 1..4, or 5 for the totals.
 std::string GetInsertICC(const IccState &st, int DataType, int xrow, int xCol, bool AddPoints);

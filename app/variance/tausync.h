@@ -39,7 +39,7 @@ struct TauPassResult {
     LevelCaptions pnlOmega;
     std::array<std::optional<int>, 5> AlignTauSq, AlignWidth, AlignOmega;
     // message panel and height (height unset in a run without blocking)
-    std::string Message;            // caption of pnlMsgInner
+    std::string Message;            // caption of pnlMsgInner, written on every run (cleared first)
     std::optional<bool> MessageVisible;
     std::optional<int> Height;
     bool DrawTauSq = false;

@@ -254,3 +254,11 @@ TEST(GetRangeRD, TextCases)
     EXPECT_NEAR(low, -0.298, 1e-12);
     EXPECT_EQ(*GetRangeRD(0.9995, 0.001, 1), 0);
 }
+
+TEST(GetRangeOR, ReadsTheBoxes)
+{
+    VarianceInputs in = BinaryDesign(2, 0.2);
+    in.txtDelta = 0.01;
+    EXPECT_EQ(*GetRangeOR(in, 0.001, 1), *GetRangeOR(0.2, 0.01, 0.001, 1));
+    EXPECT_EQ(*GetRangeRD(in, 0.001, -1), *GetRangeRD(0.2, 0.001, -1));
+}

@@ -248,3 +248,28 @@ TEST(IccChecks, EnteredQuantityStaysShown)
     SynchICC(in, st);
     EXPECT_EQ(st.ShowSpan, 1);
 }
+
+TEST(IccChecks, SpanModeBlanksIccsOnlyForEffectSizeOrLevelOneSpan)
+{
+    VarianceInputs in = MeansDesign(2);
+    in.IccMetric = 2;
+    in.txtMRange = {0, 0.0005, 0.1, 0, 0};
+    IccState st;
+    SynchICC(in, st);
+    EXPECT_EQ(st.ShowICC, 0);
+    EXPECT_EQ(st.ShowSpan, 1);
+}
+
+TEST(IccChecks, DecimalsOfTheIccBoxesUntilTheNextPass)
+{
+    VarianceInputs in = MeansDesign(2);
+    in.txtMRange[1] = 4;
+    in.txtICC[2] = 0.2;
+    in.IccDecimals[1] = 3;
+    IccState st;
+    SynchICC(in, st);
+    SetIccColumnDecimals(st, 1);
+    EXPECT_EQ(st.Sheet.Pattern(C::ICCW), "0.0");
+    SynchICC(in, st);
+    EXPECT_EQ(st.Sheet.Pattern(C::ICCW), "0.000");
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace tw::variance;
 using namespace tw::variance::test;
@@ -261,4 +262,32 @@ TEST(GetRangeOR, ReadsTheBoxes)
     in.txtDelta = 0.01;
     EXPECT_EQ(*GetRangeOR(in, 0.001, 1), *GetRangeOR(0.2, 0.01, 0.001, 1));
     EXPECT_EQ(*GetRangeRD(in, 0.001, -1), *GetRangeRD(0.2, 0.001, -1));
+}
+
+TEST(GetRangeOR, EqualsTheWalkForOtherSteps)
+{
+    // Seeded, so every run checks the same cases.
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto uniform = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    const double steps[] = {0.001, 0.003, 0.01, 0.037, 0.1, 0.25};
+    int compared = 0;
+    for (int i = 0; i < 400; ++i) {
+        const double p1 = 0.02 + 0.96 * uniform();
+        const double delta = 0.0001 + 0.0999 * uniform();
+        const double step = steps[i % 6];
+        const int dir = i % 2 ? 1 : -1;
+        const auto want = ReferenceWalk(1.0, step, dir, OrOut(p1, delta), 300'000);
+        if (!want)
+            continue;
+        ++compared;
+        EXPECT_EQ(*GetRangeOR(p1, delta, step, dir), *want) << p1 << " " << delta << " " << step << " " << dir;
+        const auto wantRd = ReferenceWalk(0.0, step, dir, RdOut(p1), 300'000);
+        EXPECT_EQ(*GetRangeRD(p1, step, dir), *wantRd) << p1 << " " << step << " " << dir;
+    }
+    EXPECT_GT(compared, 300);
 }

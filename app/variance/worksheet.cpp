@@ -28,17 +28,16 @@ void WorkSheet::SetCols(int cols)
     cols_ = cols;
 }
 
-WorkSheet::Cell &WorkSheet::Ref(int row, int col)
+size_t WorkSheet::Index(int row, int col) const
 {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         throw std::out_of_range("work sheet cell out of range");
-    return cells_[static_cast<size_t>(row) * cols_ + col];
+    return static_cast<size_t>(row) * cols_ + col;
 }
 
-const WorkSheet::Cell &WorkSheet::At(int row, int col) const
-{
-    return const_cast<WorkSheet *>(this)->Ref(row, col);
-}
+WorkSheet::Cell &WorkSheet::Ref(int row, int col) { return cells_[Index(row, col)]; }
+
+const WorkSheet::Cell &WorkSheet::At(int row, int col) const { return cells_[Index(row, col)]; }
 
 void WorkSheet::SetNumber(int row, int col, double value) { Ref(row, col) = value; }
 

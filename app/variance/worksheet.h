@@ -2,6 +2,7 @@
 // The hidden work sheets: a plain grid of numbers and texts with a number
 // pattern per column, shared by the ICC and the tau-squared sheet.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,6 +51,7 @@ public:
     void SetFont(const std::string &name, double size) { fontName_ = name, fontSize_ = size; }
 
 private:
+    size_t Index(int row, int col) const;
     Cell &Ref(int row, int col);
 
     int rows_;

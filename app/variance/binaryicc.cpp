@@ -24,9 +24,6 @@ int CheckTypedLimits(double LL, double UL, double p)
         code = 6;
     if (LL != UL && UL <= p)
         code = 6;
-    // A limit that is not a number passes none of these tests.
-    if (code == 0 && !(UL < 1))
-        code = 5;
     return code;
 }
 

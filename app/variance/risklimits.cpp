@@ -35,9 +35,6 @@ DeltaApplyResult ApplyDelta(double typed, int index)
     } else if (typed > MaxDelta) {
         r.Delta = MaxDelta;
         r.Reset = true;
-    } else if (!std::isfinite(typed)) {
-        r.Delta = StartDelta;
-        r.Reset = true;
     }
     r.MenuCaption = DeltaMenuCaption(r.Delta);
     r.Texts = GoDisplay(r.Delta);

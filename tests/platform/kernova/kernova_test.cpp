@@ -209,6 +209,20 @@ TEST(KernovaElements, PrGivesTheRealData)
     knDestroyMatrix(&h);
 }
 
+TEST(KernovaElements, LogicalStaysLogical)
+{
+    Call eq = call(eq_v, 1, {matrix({{1, 2}}), matrix({{1, 1}})});
+    ASSERT_EQ(eq.status, 0) << eq.message;
+    kn_handle h = eq.out[0];
+    ASSERT_TRUE(knIsLogical(&h));
+    knSetR1(&h, 2, 1);
+    EXPECT_TRUE(knIsLogical(&h));
+    EXPECT_EQ(rows_of(h), (Rows{{1, 1}}));
+    knSetR1(&h, 1, 2.5); // Octave's rule: a nonzero value is true
+    EXPECT_TRUE(knIsLogical(&h));
+    EXPECT_EQ(rows_of(h), (Rows{{1, 1}}));
+}
+
 // ---- character matrices ----------------------------------------------------
 
 TEST(KernovaStrings, FlagMarksAndClears)

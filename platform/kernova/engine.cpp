@@ -64,9 +64,7 @@ public:
         for (int s = 1; s < kSignals; ++s) {
             if (!saved_ok_[s] || s == SIGKILL || s == SIGSTOP)
                 continue;
-        struct sigaction now
-        {
-        };
+            struct sigaction now {};
             if (sigaction(s, nullptr, &now) != 0)
                 continue;
             if (now.sa_handler != saved_[s].sa_handler || now.sa_flags != saved_[s].sa_flags)

@@ -57,7 +57,12 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
     with_value(h, 0, [&](octave_value &v) {
         octave_idx_type n;
         // Outside the matrix nothing is set: a set never grows a matrix.
-        if (kernova::linear_index(v, subscripts, n))
+        if (!kernova::linear_index(v, subscripts, n))
+            return 0;
+        // Plain doubles never reach Octave's assignment, so they need no guard.
+        if (v.is_double_type() && !v.issparse())
+            kernova::set_element_part(v, n, imaginary, x);
+        else
             kernova::run_guarded([&] { kernova::set_element_part(v, n, imaginary, x); });
         return 0;
     });

@@ -42,8 +42,9 @@ TEST(KernovaFunctionTable, HasTheLibrarysFunctionsInSlotOrder)
     std::set<std::string> names;
     for (std::size_t k = 0; k < r.size(); ++k) {
         names.insert(r[k].name);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LT(r[k - 1].slot, r[k].slot) << r[k].name;
+        }
         // line (slot 270) shows a message and has no entry point.
         EXPECT_NE(r[k].slot, 270);
         EXPECT_GE(r[k].slot, 10);

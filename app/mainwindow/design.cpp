@@ -52,6 +52,8 @@ Design::Design(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Design"));
     EndProgram = [] { QCoreApplication::exit(0); };
+    // Calibri (metric-compatible Carlito on Linux) at the size the grid's cells were drawn for.
+    setFont(QFont(QStringLiteral("Calibri"), 10));
     buildWindowDefinition();
     CreateActiveBar1();
     InstallFormFactories();

@@ -10,6 +10,8 @@
 #include "ui/ui.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLocale>
 
 using namespace tw;
@@ -128,6 +130,8 @@ void Design::Form_Load()
                       + QStringLiteral(" to ") + formatNumber(1 - lowest, u"0.0000") + QStringLiteral(")"));
 
     // 16: the first activation opens a file named on the command line.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry()); // where no window manager maximises
     showMaximized();
     if (FirstActivation)
         Form_Activate();

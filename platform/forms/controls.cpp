@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QToolButton>
 
 namespace tw {
@@ -205,6 +206,15 @@ void CaptionPanel::paintEvent(QPaintEvent *)
         QString text = m_caption;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(u'\r', u'\n');
+        // Blanks at the ends of a line are part of the caption's placing.
+        QStringList lines = text.split(u'\n');
+        for (QString &line : lines) {
+            for (qsizetype i = 0; i < line.size() && line[i] == u' '; ++i)
+                line[i] = QChar(0x00A0);
+            for (qsizetype i = line.size() - 1; i >= 0 && line[i] == u' '; --i)
+                line[i] = QChar(0x00A0);
+        }
+        text = lines.join(u'\n');
         p.setPen(m_fore);
         p.setFont(font());
         int flags = int(qtAlignment()) | (m_wrap ? Qt::TextWordWrap : 0);

@@ -188,8 +188,9 @@ public:
         int number;
         const char *name;
         const char *tool;
-        const char *caption;
+        const char *caption; // of its "View" tool, where it has one of its own
         bool modal;
+        const char *title;   // the window's role, shown by a placeholder
     };
     static const FormInfo *formInfo(int number);
     void SynchForms(int formNumber, int newState);

@@ -15,30 +15,30 @@ using namespace tw;
 namespace {
 
 const Design::FormInfo kForms[] = {
-    {1, "Design", "gDesign", "", false},
-    {2, "frmAlpha", "gfrmAlpha", "Customize alpha", true},
-    {3, "frmDetails", "gfrmDetails", "Show details", false},
-    {4, "frmDisplayICC", "gfrmDisplayICC", "", false},
-    {5, "frmDisplayTauSq", "gfrmDisplayTauSq", "", false},
-    {6, "frmGroupNames", "gfrmGroupNames", "Edit group names", false},
-    {7, "frmLevelNames", "gfrmLevelNames", "Edit level names", false},
-    {8, "frmLVar", "gfrmLVar", "", false},
-    {9, "frmScenarios", "gfrmScenarios", "Show scenarios", false},
-    {10, "frmScenariosName", "gfrmScenariosName", "", false},
-    {11, "frmTable", "gfrmTable", "", false},
-    {12, "frmTips", "gfrmTips", "Interactive guide", false},
-    {13, "frmXVar", "gfrmXVar", "", false},
-    {14, "xPlot", "gxPlot", "", false},
-    {15, "frmProblems", "gfrmProblems", "Problems", false},
-    {16, "frmProblemES", "gfrmProblemES", "Problems ES", false},
-    {17, "frmOptimal", "gfrmOptimal", "Optimal design wizard", false},
-    {18, "frmMDES", "gfrmMDES", "Find MDES", false},
-    {19, "frmTipsGraph", "gfrmTipsGraph", "Interactive guide", false},
-    {20, "frmStart", "gfrmOpenWizard", "Opening screen wizard", true},
-    {22, "frmPrint", "gfrmPrint", "Report", false},
-    {23, "frmDelta", "gfrmDelta", "Set limits for odds ratio", false},
-    {24, "frmSetMean", "gfrmControlMean", "Control-group mean", false},
-    {25, "frmCounts", "gfrmCounts", "Show expected cell counts", false},
+    {1, "Design", "gDesign", "", false, ""},
+    {2, "frmAlpha", "gfrmAlpha", "Customize alpha", true, "Alpha"},
+    {3, "frmDetails", "gfrmDetails", "Show details", false, "Details"},
+    {4, "frmDisplayICC", "gfrmDisplayICC", "", false, "ICC schematic"},
+    {5, "frmDisplayTauSq", "gfrmDisplayTauSq", "", false, "Tau-squared schematic"},
+    {6, "frmGroupNames", "gfrmGroupNames", "Edit group names", false, "Group names"},
+    {7, "frmLevelNames", "gfrmLevelNames", "Edit level names", false, "Level names"},
+    {8, "frmLVar", "gfrmLVar", "", false, "Series values"},
+    {9, "frmScenarios", "gfrmScenarios", "Show scenarios", false, "Scenarios"},
+    {10, "frmScenariosName", "gfrmScenariosName", "", false, "Scenario name"},
+    {11, "frmTable", "gfrmTable", "", false, "Graph data"},
+    {12, "frmTips", "gfrmTips", "Interactive guide", false, "Interactive guide"},
+    {13, "frmXVar", "gfrmXVar", "", false, "X range"},
+    {14, "xPlot", "gxPlot", "", false, "Power graph"},
+    {15, "frmProblems", "gfrmProblems", "Problems", false, "Problem with data"},
+    {16, "frmProblemES", "gfrmProblemES", "Problems ES", false, "Problem with effect size"},
+    {17, "frmOptimal", "gfrmOptimal", "Optimal design wizard", false, "Optimal design wizard"},
+    {18, "frmMDES", "gfrmMDES", "Find MDES", false, "Minimum detectable effect size"},
+    {19, "frmTipsGraph", "gfrmTipsGraph", "Interactive guide", false, "Interactive guide"},
+    {20, "frmStart", "gfrmOpenWizard", "Opening screen wizard", true, "Welcome"},
+    {22, "frmPrint", "gfrmPrint", "Report", false, "Report"},
+    {23, "frmDelta", "gfrmDelta", "Set limits for odds ratio", false, "Risk limits for odds ratio"},
+    {24, "frmSetMean", "gfrmControlMean", "Control-group mean", false, "Set control-group mean"},
+    {25, "frmCounts", "gfrmCounts", "Show expected cell counts", false, "Expected cell counts"},
 };
 
 // Left and top on a first show, in twips, from the screen's width and height
@@ -87,7 +87,7 @@ SatelliteForm *Design::Form(int number)
     auto fit = m_factories.find(number);
     SatelliteForm *f = fit != m_factories.end() && fit->second
                            ? fit->second(*this)
-                           : new PlaceholderForm(*this, number, QString::fromLatin1(info->name));
+                           : new PlaceholderForm(*this, number, QString::fromLatin1(info->title));
     m_forms[number] = f;
     return f;
 }

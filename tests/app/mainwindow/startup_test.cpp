@@ -5,6 +5,7 @@
 #include "scenarios/scenarioforms.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
 #include <QDir>
 #include <QFile>
@@ -185,4 +186,45 @@ TEST_F(DesignTest, MissingCommandLineFileIsRefusedWithAMessage)
     // A later activation does not try again.
     d->Form_Activate();
     EXPECT_EQ(script.messages().size(), 1u);
+}
+
+TEST_F(DesignTest, WizardNewProjectKeepsTheDefaults)
+{
+    d = std::make_unique<Design>();
+    d->EndProgram = [] {};
+    script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
+        qobject_cast<frmStart *>(dlg)->cmdNew->click();
+        return 0;
+    });
+    d->Form_Load();
+    EXPECT_EQ(d->WindowStates[20], 0);
+    EXPECT_EQ(d->loadedForm(20), nullptr);
+    EXPECT_TRUE(d->CurrentFile.isEmpty());
+    EXPECT_FALSE(d->ActiveBar1->tool(QStringLiteral("gfrmOpenWizard"))->Checked());
+}
+
+TEST_F(DesignTest, WizardOpensARecentFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recent.Tallwick"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 0"), path);
+    }
+    d = std::make_unique<Design>();
+    d->EndProgram = [] {};
+    bool opened = false;
+    script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
+        opened = qobject_cast<frmStart *>(dlg)->openRecent(0);
+        return 1;
+    });
+    d->Form_Load();
+    QSettings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick")).remove(QStringLiteral("Recent"));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(d->CurrentFile, path);
+    EXPECT_EQ(d->WindowStates[20], 0);
+    EXPECT_FALSE(d->DataChanged);
 }

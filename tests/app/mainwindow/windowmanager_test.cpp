@@ -1,6 +1,7 @@
 #include "designfixture.h"
 
 #include "forms/geometry.h"
+#include "mainwindow/alwaysontop.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -168,4 +169,33 @@ TEST_F(DesignTest, SatelliteCloseBoxHidesOrUnloads)
     QCoreApplication::sendEvent(d->loadedForm(7), &e2);
     EXPECT_EQ(d->WindowStates[7], 0);
     EXPECT_EQ(d->loadedForm(7), nullptr);
+}
+
+TEST_F(DesignTest, GuideRequestsRedrawOrHideTheHighlight)
+{
+    start();
+    // Frame 1 drawn round the name cells, as the guide does.
+    d->DrawHighlightBox(true, 1, 60, 60, 125, d->txtName(2), d->txtName(1));
+    ASSERT_TRUE(d->HighlightPanels.loaded(0));
+    EXPECT_TRUE(d->HighlightPanels(0)->isVisibleTo(d.get()));
+    EXPECT_EQ(d->HighlightPanels(0)->BackColor(), tw::fromRGB(d->PanelColors[0]));
+    d->SynchForms(12, 1);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_FALSE(d->HighlightPanels(s)->isVisibleTo(d.get()));
+    EXPECT_EQ(d->WindowStates[12], 1);
+    d->SynchForms(12, 0); // hidden: a close changes nothing, but the highlight is hidden again
+    EXPECT_EQ(d->WindowStates[12], 1);
+}
+
+TEST_F(DesignTest, AlwaysOnTopKeepsTheWindowShown)
+{
+    start();
+    d->SynchForms(6, 4);
+    SatelliteForm *f = d->loadedForm(6);
+    SetAlwaysOnTop(f, -1);
+    EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(f->isVisible());
+    SetAlwaysOnTop(f, 0);
+    EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(f->isVisible());
 }

@@ -172,6 +172,7 @@ void Design::buildTemplateRow()
         c.spn->slot(0) = s;
     }
     pnlPop(0)->hide();
+    pnlModel(0)->setAlignment(1); // the caption's leading blanks keep it off the edge
 }
 
 void Design::buildEffectSizePanel()

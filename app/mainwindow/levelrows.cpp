@@ -91,10 +91,12 @@ void Design::TemplateRowGeometry()
     head(2, Left(txtName(0)), Width(pnlLevel(0)) + Width(txtName(0)));
     rule(0, Left(SSPanel1(2)), Left(SSPanel1(2)) + Width(SSPanel1(2)));
 
-    setLeft(chkMatch(0), Left(txtName(0)) + Width(txtName(0)) + 100);
-    setWidth(chkMatch(0), 740);
     setLeft(pnlLevel(0), 1360);
     setWidth(pnlLevel(0), 1200);
+    // The blocked flag goes in the gap after the role caption: at the role
+    // caption's own place (1360) its box would cover "(Randomized)".
+    setLeft(chkMatch(0), Left(pnlLevel(0)) + Width(pnlLevel(0)));
+    setWidth(chkMatch(0), 300);
     pnlLevel(0)->setFlat(true);
     txtName(0)->setBold(true);
     pnlLevel(0)->setBold(true);

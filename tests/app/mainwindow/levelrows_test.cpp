@@ -86,7 +86,7 @@ TEST_F(DesignTest, TemplateGeometryAndHeaders)
         QWidget *w;
         int left, width;
     };
-    for (const G &g : {G{d->txtName(0), 360, 900}, G{d->chkMatch(0), 1360, 740}, G{d->pnlLevel(0), 1360, 1200},
+    for (const G &g : {G{d->txtName(0), 360, 900}, G{d->chkMatch(0), 2560, 300}, G{d->pnlLevel(0), 1360, 1200},
                        G{d->pnlNT(0), 2860, 1600}, G{d->pnlNC(0), 4460, 1600}, G{d->pnlNB(0), 2860, 3200},
                        G{d->pnlICC(0), 6260, 900}, G{d->pnlOmega(0), 7260, 900}, G{d->pnlQ(0), 8360, 800},
                        G{d->pnlRsq(0), 9260, 800}, G{d->pnlModel(0), 10260, 1140}, G{d->pnlCostT(0), 11600, 1800},

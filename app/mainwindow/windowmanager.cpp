@@ -85,9 +85,12 @@ SatelliteForm *Design::Form(int number)
     if (!info || number == 1)
         return nullptr;
     auto fit = m_factories.find(number);
+    // These windows are unloaded when closed and created anew when next shown.
+    const bool unloadOnClose = number == 2 || number == 6 || number == 7 || number == 8 || number == 13
+                               || number == 20 || number == 22 || number == 24;
     SatelliteForm *f = fit != m_factories.end() && fit->second
                            ? fit->second(*this)
-                           : new PlaceholderForm(*this, number, QString::fromLatin1(info->title));
+                           : new PlaceholderForm(*this, number, QString::fromLatin1(info->title), unloadOnClose ? 0 : 1);
     m_forms[number] = f;
     return f;
 }

@@ -119,9 +119,11 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.WindowStates[1], 4);
     EXPECT_EQ(w.WindowStates[12], 4);
     EXPECT_EQ(w.WindowStates[20], 0);
-    for (int n = 2; n <= 25; ++n)
-        if (n != 12)
+    for (int n = 2; n <= 25; ++n) {
+        if (n != 12) {
             EXPECT_EQ(w.WindowStates[n], 0) << n;
+        }
+    }
     EXPECT_TRUE(w.ActiveBar1->tool(QStringLiteral("gfrmTips"))->Checked());
     EXPECT_EQ(script.modalsShown(), std::vector<QString>{QStringLiteral("frmStart")});
     EXPECT_TRUE(w.isVisible());

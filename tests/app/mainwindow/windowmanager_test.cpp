@@ -42,8 +42,9 @@ TEST_F(DesignTest, SynchFormsStateTable)
             EXPECT_EQ(d->WindowStates[n], want) << "from " << r.from << " request " << request;
             EXPECT_EQ(d->ActiveBar1->tool(QStringLiteral("gfrmGroupNames"))->Checked(), want == 4);
             EXPECT_EQ(d->loadedForm(n) != nullptr, want != 0 || (r.from != 0 && r.from != 4));
-            if (SatelliteForm *f = d->loadedForm(n))
+            if (SatelliteForm *f = d->loadedForm(n)) {
                 EXPECT_EQ(f->isVisible(), want == 4);
+            }
             // Make the test start from a closed window again.
             d->SynchForms(n, 4);
             d->SynchForms(n, 0);

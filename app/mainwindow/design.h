@@ -243,6 +243,8 @@ public:
     void CreateMaxCostPane();
     // Mouse on a level row's cell: the cell's control name and level.
     void CellMouseDown(const QString &cell, int level, int button, int shift, QPoint posTwips);
+    // A level row's spin button: its control name, level and direction (+1 up, -1 down).
+    void SpinCell(const QString &spinner, int level, int direction);
     CtlArray<tw::CaptionPanel, 36> HighlightPanels; // frame f side s at 4*(f-1)+s
 
     // ================================================================

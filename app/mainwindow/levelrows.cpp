@@ -256,6 +256,12 @@ void Design::DoLoad()
                 CellMouseDown(cell, i, button, shift, pos);
             });
         };
+        for (const Cell &c : cells) {
+            SpinButton *sp = (*c.spn)(i);
+            const QString name = sp->objectName();
+            connect(sp, &SpinButton::SpinUp, this, [this, name, i] { SpinCell(name, i, 1); });
+            connect(sp, &SpinButton::SpinDown, this, [this, name, i] { SpinCell(name, i, -1); });
+        }
         wire(pnlLevel(i));
         wire(txtName(i));
         for (const Cell &c : cells)

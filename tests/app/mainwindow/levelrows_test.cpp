@@ -142,3 +142,25 @@ TEST_F(DesignTest, AddingALevelShowsRowThree)
     EXPECT_EQ(d->windowTitle(), "Three-level hierarchical design,  d (total)");
     EXPECT_TRUE(d->DataChanged);
 }
+
+TEST_F(DesignTest, SpinButtonsStepTheirCellWithinItsLimits)
+{
+    start();
+    d->spnNC(2)->clickUp();
+    EXPECT_DOUBLE_EQ(d->txtNC(2)->Value(), 3);
+    EXPECT_DOUBLE_EQ(d->txtNT(2)->Value(), 3); // linked pair
+    EXPECT_EQ(d->pnlNT(2)->Caption(), "Treated (3)");
+    d->txtNC(1)->setValue(1);
+    d->spnNC(1)->clickDown();
+    EXPECT_DOUBLE_EQ(d->txtNC(1)->Value(), 1);
+    d->txtICC(2)->setValue(0.99);
+    d->spnIcc(2)->clickUp();
+    EXPECT_DOUBLE_EQ(d->txtICC(2)->Value(), 0.99); // below 1 by one unit of the last decimal
+    d->spnIcc(2)->clickDown();
+    EXPECT_DOUBLE_EQ(d->txtICC(2)->Value(), 0.98);
+    EXPECT_EQ(d->pnlICC(2)->Caption(), "0.98        ");
+    d->spnCostC(1)->clickUp();
+    EXPECT_DOUBLE_EQ(d->txtCostC(1)->Value(), 10);
+    EXPECT_DOUBLE_EQ(d->txtCostT(1)->Value(), 10);
+    EXPECT_TRUE(d->DataChanged);
+}

@@ -51,6 +51,7 @@ NumBox::NumBox(QWidget *parent, const QString &name) : QLineEdit(parent)
 
 void NumBox::setValue(double v)
 {
+    v = normalized(v);
     const bool changed = v != m_value;
     m_value = v;
     redisplay();
@@ -91,14 +92,9 @@ void NumBox::redisplay()
     setModified(false);
 }
 
-WholeBox::WholeBox(QWidget *parent, const QString &name) : NumBox(parent, name)
-{
-    connect(this, &NumBox::valueChanged, this, [this](double v) {
-        const double w = static_cast<double>(toWhole(v));
-        if (w != v)
-            setValue(w);
-    });
-}
+WholeBox::WholeBox(QWidget *parent, const QString &name) : NumBox(parent, name) {}
+
+double WholeBox::normalized(double v) const { return static_cast<double>(toWhole(v)); }
 
 qint64 WholeBox::wholeValue() const { return static_cast<qint64>(Value()); }
 void WholeBox::setWholeValue(qint64 v) { setValue(static_cast<double>(v)); }

@@ -34,6 +34,8 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    // What a box of this kind keeps of a value it is given.
+    virtual double normalized(double v) const { return v; }
 
 private:
     void takeTyped();
@@ -50,6 +52,9 @@ public:
     qint64 wholeValue() const;
     void setWholeValue(qint64 v);
     void setFmtDecDigits(int) override {}
+
+protected:
+    double normalized(double v) const override;
 };
 
 // A single-line text box.

@@ -1,3 +1,4 @@
+#include "ui/qtui.h"
 #include "ui/scriptedui.h"
 
 #include <QDialog>
@@ -79,4 +80,17 @@ TEST(Ui, TheQtSeamIsTheDefault)
         EXPECT_EQ(&ui(), &s);
     }
     EXPECT_EQ(&ui(), qt);
+}
+
+TEST(QtUi, WithoutADisplayNothingWaitsForAPerson)
+{
+    // The tests run on the offscreen platform, where no one can answer.
+    QtUi q;
+    QDialog d;
+    EXPECT_EQ(q.runModal(&d, QStringLiteral("frmStart")), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(q.message({QStringLiteral("Ok to exit?"), QStringLiteral("Confirm exit"), MsgButtons::OKCancel,
+                         MsgIcon::Information, 2}),
+              MsgAnswer::Cancel);
+    EXPECT_EQ(q.message({QStringLiteral("Saved."), {}, MsgButtons::OK, MsgIcon::None, 1}), MsgAnswer::OK);
 }

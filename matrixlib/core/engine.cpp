@@ -34,7 +34,9 @@ void *DefaultResolve(const char *name) {
   void *lib = g_library.load();
   if (!lib) {
     std::string path = OwnFolder() + "/" + kLibraryName;
-    lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Global, as in an Octave process of its own: the modules Octave loads
+    // later (graphics toolkits, .oct files) resolve against its libraries.
+    lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!lib) Raise(tw::automation::kErrFileNotFound, std::string("File not found: ") + kLibraryName);
     void *expected = nullptr;
     if (!g_library.compare_exchange_strong(expected, lib)) {

@@ -54,13 +54,6 @@ ComPtr<_Matrix> NewMatrix(std::int32_t rows, std::int32_t cols, kn_handle &handl
   return m;
 }
 
-IDispatch *ObjectOf(const Variant &v) {
-  Variant plain = v.value();
-  if (plain.vt() != VT_DISPATCH || !plain.dispatch()) Raise(kErrObjectRequired);
-  // The caller's Variant keeps the object alive.
-  return plain.dispatch();
-}
-
 std::int32_t CountOf(IDispatch *range, std::string_view member) {
   Variant part = GetProperty(range, member);
   Variant p = part.value();
@@ -87,7 +80,7 @@ ComPtr<_Matrix> ConvertToMatrix(const Variant &xin) {
     // Any other object counts by the value of its default member.
     try {
       value = DefaultValue(object.get()).value();
-      kind = (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN) ? VT_DISPATCH : value.vt();
+      kind = (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN) ? static_cast<VARTYPE>(VT_DISPATCH) : value.vt();
     } catch (const AutomationError &e) {
       if (e.number() != kErrNoSuchMember) throw;
       kind = VT_DISPATCH;

@@ -113,7 +113,9 @@ TEST_P(SimpleTest, GivesThePlainValue) {
   ASSERT_EQ(ErrorOf(hr), c.expectedError) << c.what;
   if (c.expectedError) return;
   EXPECT_EQ(v.vt(), c.expectedType) << c.what;
-  if (c.expectedType == VT_BSTR) EXPECT_EQ(ToUtf8(v.bstr()), c.expectedText) << c.what;
+  if (c.expectedType == VT_BSTR) {
+    EXPECT_EQ(ToUtf8(v.bstr()), c.expectedText) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,7 +32,9 @@ TEST_P(ToDoubleTest, ConvertsOrRaises) {
   const auto &c = GetParam();
   double got = 0;
   EXPECT_EQ(ErrorOf([&] { got = ToDouble(c.v); }), c.error) << c.what;
-  if (!c.error) EXPECT_EQ(got, c.expected) << c.what;
+  if (!c.error) {
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

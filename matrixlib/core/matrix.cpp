@@ -91,131 +91,76 @@ _Calclib *Matrix::lib() {
   return lib_.get();
 }
 
-HRESULT Matrix::get_rows(std::int32_t *value) {
+namespace {
+
+// A query of the engine on a copy of the handle, the answer into *value.
+template <class T, class F>
+HRESULT Read(kn_handle handle, T *value, F &&query) {
   return Guard([&] {
     if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetM(&h);
+    kn_handle h = handle;
+    *value = query(&h);
   });
 }
 
-HRESULT Matrix::get_cols(std::int32_t *value) {
+// A change made by the engine through a copy of the handle.
+template <class F>
+HRESULT Write(kn_handle handle, F &&change) {
   return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetN(&h);
+    kn_handle h = handle;
+    change(&h);
   });
 }
 
+}  // namespace
+
+HRESULT Matrix::get_rows(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetM(h); }); }
+HRESULT Matrix::get_cols(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetN(h); }); }
 HRESULT Matrix::get_Dims(std::int32_t *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetNumberOfDimensions(&h);
-  });
+  return Read(handle_, value, [](kn_handle *h) { return kn::knGetNumberOfDimensions(h); });
 }
-
 HRESULT Matrix::get_Dimension(std::int32_t *dim1, std::int32_t *value) {
-  return Guard([&] {
-    if (!value || !dim1) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetDimension(&h, *dim1);
-  });
+  if (!dim1) return Guard([] { Raise(kErrObjectNotSet); });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetDimension(h, *dim1); });
 }
-
 HRESULT Matrix::get_Str(VARIANT_BOOL *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knIsString(&h) != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-  });
+  return Read(handle_, value, [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
 }
-
 HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    kn::knSetString(&h, *value != 0 ? 1 : 0);
-  });
+  if (!value) return Guard([] { Raise(kErrObjectNotSet); });
+  return Write(handle_, [&](kn_handle *h) { kn::knSetString(h, *value != 0 ? 1 : 0); });
 }
-
 HRESULT Matrix::get_r1(std::int32_t i, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetR1(&h, i);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
 }
-HRESULT Matrix::put_r1(std::int32_t i, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetR1(&h, i, value);
-  });
-}
+HRESULT Matrix::put_r1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); }); }
 HRESULT Matrix::get_i1(std::int32_t i, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetI1(&h, i);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI1(h, i); });
 }
-HRESULT Matrix::put_i1(std::int32_t i, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetI1(&h, i, value);
-  });
-}
+HRESULT Matrix::put_i1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); }); }
 HRESULT Matrix::get_r2(std::int32_t i, std::int32_t j, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetR2(&h, i, j);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR2(h, i, j); });
 }
-HRESULT Matrix::put_r2(std::int32_t i, std::int32_t j, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetR2(&h, i, j, value);
-  });
+HRESULT Matrix::put_r2(std::int32_t i, std::int32_t j, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetR2(h, i, j, v); });
 }
 HRESULT Matrix::get_i2(std::int32_t i, std::int32_t j, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetI2(&h, i, j);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI2(h, i, j); });
 }
-HRESULT Matrix::put_i2(std::int32_t i, std::int32_t j, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetI2(&h, i, j, value);
-  });
+HRESULT Matrix::put_i2(std::int32_t i, std::int32_t j, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetI2(h, i, j, v); });
 }
 HRESULT Matrix::get_r3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetR3(&h, i, j, k);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR3(h, i, j, k); });
 }
-HRESULT Matrix::put_r3(std::int32_t i, std::int32_t j, std::int32_t k, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetR3(&h, i, j, k, value);
-  });
+HRESULT Matrix::put_r3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetR3(h, i, j, k, v); });
 }
 HRESULT Matrix::get_i3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
-  return Guard([&] {
-    if (!value) Raise(kErrObjectNotSet);
-    kn_handle h = handle_;
-    *value = kn::knGetI3(&h, i, j, k);
-  });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI3(h, i, j, k); });
 }
-HRESULT Matrix::put_i3(std::int32_t i, std::int32_t j, std::int32_t k, double value) {
-  return Guard([&] {
-    kn_handle h = handle_;
-    kn::knSetI3(&h, i, j, k, value);
-  });
+HRESULT Matrix::put_i3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetI3(h, i, j, k, v); });
 }
 
 HRESULT Matrix::get_Handle(std::int32_t *value) {

@@ -132,6 +132,12 @@ std::int32_t FkLHS1(kn_handle *h, kn_handle *v, kn_handle *i1) {
     if (idx[k] < 1 || idx[k] > static_cast<std::int64_t>(m->re.size())) return 1;
     m->re[static_cast<std::size_t>(idx[k] - 1)] = val->re.size() == 1 ? val->re[0] : val->re[k % val->re.size()];
   }
+  if (g_fake->moveOnAssign) {
+    kn_handle moved = g_fake->next++;
+    g_fake->live[moved] = *m;
+    g_fake->live.erase(*h);
+    *h = moved;
+  }
   return 0;
 }
 std::int32_t FkLHS2(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2) {

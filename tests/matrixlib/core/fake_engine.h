@@ -59,6 +59,9 @@ class FakeEngine {
   std::vector<std::string> boundNames;  // every name the library resolved
   std::map<std::string, EntryScript> scripts;
   std::set<std::string> missing;  // names the resolver reports absent
+  // Assignment by one index then moves the matrix to a new handle, which it
+  // leaves in the caller's handle variable.
+  bool moveOnAssign = false;
 };
 
 }  // namespace sollarix::test

@@ -73,6 +73,19 @@ TEST_F(ParenTest, PutStoresIntoThePart) {
   EXPECT_EQ(Values(m.get()), (std::vector<double>{1, 2, 7, 4}));
 }
 
+TEST_F(ParenTest, HandleTheEngineLeavesAfterAnAssignmentIsTheObjects) {
+  engine.moveOnAssign = true;
+  const std::int32_t before = HandleOf(m.get());
+  Variant i0 = Variant::I4(1), value = Variant::R8(5);
+  ASSERT_EQ(m->put_paren(&i0, nullptr, nullptr, nullptr, &value), S_OK);
+  const std::int32_t after = HandleOf(m.get());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(Values(m.get()), (std::vector<double>{5, 2, 3, 4}));
+  m.reset();
+  EXPECT_FALSE(engine.alive(after));
+  EXPECT_TRUE(engine.badDestroys.empty());
+}
+
 TEST_F(ParenTest, FailedAssignmentRaisesAnError) {
   Variant outside = Variant::I4(9), value = Variant::R8(7);
   EXPECT_EQ(ErrorOf(m->put_paren(&outside, nullptr, nullptr, nullptr, &value)), 9);

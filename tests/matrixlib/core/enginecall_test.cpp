@@ -253,6 +253,21 @@ TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheEngineMessage) {
   EXPECT_TRUE(engine.live.empty());
 }
 
+TEST_F(EngineCallTest, OutputThatIsAnInputIsRefusedAndNothingIsDestroyedTwice) {
+  engine.scripts["uplus"] = [](char *, std::int32_t, kn_handle *out, std::int32_t, const kn_handle *in) {
+    out[0] = in[0];
+    return 0;
+  };
+  auto own = Matrix::Create();
+  own->ReSize(1, 1);
+  Variant r;
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::uplus, {Variant::Dispatch(own.get())}, r)), 5);
+  EXPECT_TRUE(engine.alive(HandleOf(own.get())));
+  own.reset();
+  EXPECT_TRUE(engine.badDestroys.empty());
+  EXPECT_TRUE(engine.live.empty());
+}
+
 TEST_F(EngineCallTest, DispatchClientsGetDispExceptionWithCodeAndMessage) {
   FailWith("acos", "engine fault", 12);
   std::vector<Variant> args{Variant::R8(2)};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calclib.h"
+#include "engine.h"
 #include "matrix.h"
 #include "ui.h"
 #include "platform/automation/convert.h"
@@ -42,6 +43,16 @@ class OctaveTest : public ::testing::Test {
   std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
   ComPtr<_Calclib> lib = Calclib::Create();
 };
+
+TEST_F(OctaveTest, EveryFunctionMemberFindsItsEntryPoint) {
+  int function = 0;
+  for (const auto &e : kListMembers) {
+    if (e.role != MemberRole::Function) continue;
+    EXPECT_NO_THROW(engine::EntryPoint(function, e.entryPoint)) << e.entryPoint;
+    ++function;
+  }
+  EXPECT_EQ(function, 502);
+}
 
 TEST_F(OctaveTest, AcosOfOneNumber) {
   Variant r = Call(&_Calclib::acos, {Variant::R8(0.5)});

@@ -9,7 +9,10 @@ SafeArray::SafeArray(VARTYPE elementType, std::vector<SafeArrayBound> bounds)
     : elementType_(elementType), bounds_(std::move(bounds)) {
   std::size_t n = bounds_.empty() ? 0 : 1;
   for (const auto &b : bounds_) n *= b.elements;
-  Variant init = elementType_ == VT_VARIANT ? Variant() : ChangeType(Variant(), elementType_);
+  Variant init;
+  if (elementType_ == VT_ERROR) init = Variant::Error(S_OK);
+  else if (elementType_ == VT_DECIMAL) init = Variant::Dec(Decimal{});
+  else if (elementType_ != VT_VARIANT) init = ChangeType(Variant(), elementType_);
   data_.assign(n, init);
 }
 

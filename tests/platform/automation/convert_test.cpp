@@ -154,6 +154,14 @@ TEST(SafeArray, AnyDimensionsAndLowerBounds) {
   EXPECT_EQ(v.array()->at({0, 6, 1}).r8(), 2.5);
 }
 
+TEST(SafeArray, ElementsStartEmptyOfTheirKind) {
+  for (VARTYPE t : {VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BSTR, VT_DISPATCH, VT_ERROR, VT_BOOL, VT_VARIANT,
+                    VT_UNKNOWN, VT_DECIMAL, VT_UI1}) {
+    SafeArray a(t, {SafeArrayBound{1, 0}});
+    EXPECT_EQ(a.at({0}).vt(), t == VT_VARIANT ? VT_EMPTY : t) << t;
+  }
+}
+
 TEST(SafeArray, EmptyListHasUpperBoundMinusOne) {
   SafeArray a = SafeArray::List({});
   EXPECT_EQ(a.lbound(1), 0);

@@ -187,22 +187,23 @@ void Design::WireCommandControls()
     WireSpinButtons();
 
     // The effect-size and result panels.
-    for (const model::PanelMouse &m : model::Panels()) {
-        const QString name = q(m.panel);
-        QList<CaptionPanel *> panels;
-        if (name == QLatin1String("pnlesOuter")) {
-            for (int k = 0; k < pnlesOuter.size(); ++k)
-                if (pnlesOuter.loaded(k))
-                    panels << pnlesOuter(k);
-        } else if (auto *p = qobject_cast<CaptionPanel *>(control(name))) {
-            panels << p;
-        }
-        for (CaptionPanel *p : panels) {
-            connect(p, &CaptionPanel::mouseDown, this,
-                    [this, name](int button, int, QPoint) { PanelMouseDown(name, button); });
-            new DoubleClickRelay(p, [this, name] { PanelDblClick(name); });
-        }
-    }
+    const std::pair<const char *, CaptionPanel *> singles[] = {
+        {"pnlExplainES", pnlExplainES}, {"pnld", pnlD},          {"pnldW", pnldW},
+        {"pnldT", pnldT},               {"pnlOR", pnlOR},        {"pnlRR", pnlRR},
+        {"pnlRD", pnlRD},               {"pnlP2", pnlP2},        {"pnlPrev", pnlPrev},
+        {"pnlPower", pnlPower},         {"pnlPowerOuter", pnlPowerOuter}, {"pnlPowerBar", pnlPowerBar},
+        {"pnlCostOuter", pnlCostOuter}, {"pnlCostBar", pnlCostBar}, {"pnlCost", pnlCost}};
+    auto wirePanel = [this](CaptionPanel *p, const QString &name) {
+        connect(p, &CaptionPanel::mouseDown, this,
+                [this, name](int button, int, QPoint) { PanelMouseDown(name, button); });
+        new DoubleClickRelay(p, [this, name] { PanelDblClick(name); });
+    };
+    for (int k = 0; k < pnlesOuter.size(); ++k)
+        if (pnlesOuter.loaded(k))
+            wirePanel(pnlesOuter(k), QStringLiteral("pnlesOuter"));
+    for (const auto &[name, panel] : singles)
+        if (panel)
+            wirePanel(panel, QString::fromLatin1(name));
     for (CaptionPanel *p : {pnlPower, pnlPowerOuter, pnlPowerBar})
         if (p)
             connect(p, &CaptionPanel::mouseEnter, this, [this, p](int, int, QPoint) { PowerTooltip(p); });

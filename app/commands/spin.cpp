@@ -92,14 +92,15 @@ int Design::GetCurrFmt()
 void Design::WireSpinButtons()
 {
     // The level rows' spinners are wired where the rows are made; these are
-    // the effect-size panels' own.
+    // the effect-size panels' own. Calling it again wires only new ones.
     for (const model::SpinnerSpec &spec : model::MainSpinners()) {
         if (spec.perLevel)
             continue;
         const QString name = cmdsupport::q(spec.spinner);
         auto *spn = qobject_cast<SpinButton *>(control(name));
-        if (!spn)
+        if (!spn || spn->property("SpinWired").toBool())
             continue;
+        spn->setProperty("SpinWired", true);
         connect(spn, &SpinButton::SpinUp, this, [this, name] { SpinCell(name, -1, 1); });
         connect(spn, &SpinButton::SpinDown, this, [this, name] { SpinCell(name, -1, -1); });
     }

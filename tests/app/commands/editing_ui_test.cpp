@@ -50,6 +50,13 @@ TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
     d->spnIcc(2)->clickUp();
     EXPECT_EQ(d->txtICC(2)->Value(), 0.99);
 
+    d->txtd->setFmtDecDigits(2);
+    d->txtd->setValue(10);
+    d->spnD->clickUp();
+    EXPECT_EQ(d->txtd->Value(), 10);
+    d->spnD->clickDown();
+    EXPECT_DOUBLE_EQ(d->txtd->Value(), 9.99);
+
     d->spnModel(3)->clickUp();
     EXPECT_EQ(d->txtModel(3)->Value(), 1);
     d->spnModel(3)->clickDown();
@@ -67,6 +74,7 @@ TEST_F(DesignTest, RightClickOnACellPopsItsBand)
         {d->pnlNC(3), "popLinkN3"},   {d->pnlNB(3), "popLinkN3B"}, {d->pnlCostT(2), "popLinkCost2"},
         {d->pnlCostB(4), "popCostB4"}, {d->pnlICC(1), "popICC"},   {d->pnlMRange(2), "popMRange"},
         {d->pnlTauSq(2), "popTauSq"}, {d->pnlRsq(1), "popR-squared"}, {d->pnlLevel(2), "popRandomize"},
+        {d->pnlD, "popd"},            {d->pnldW, "popd"},          {d->pnlExplainES, "popDesign"},
         {d->pnlOR, "popOR"},          {d->pnlPrev, "popPrevalence"}, {d->pnlPower, "popPowerMode"},
         {d->pnlCostBar, "popCostMode"}, {d->SSPanel1(10), "popTauSqView"}, {d->SSPanel1(1), "popICCView"},
         {d->pnlesOuter(0), "popDesign"},

@@ -6,6 +6,8 @@
 #include "commands/model/commandtable.h"
 #include "commandsupport.h"
 
+#include "forms/controls.h"
+
 #include <QAction>
 
 using namespace tw;
@@ -57,6 +59,16 @@ void Design::CreateActiveBar1()
                                         model::NStepToolName(k, 1), model::CostStepToolName(k, 10)})
             if (Tool *t = bar.tool(q(name)))
                 t->setChecked(true);
+
+    // Each input's decimals tool matches what its boxes show (the level rows
+    // are copies of the template row).
+    for (const auto &f : model::DecimalsFamilies())
+        if (NumBox *b = cmdsupport::box(*this, f.box, f.perLevel ? 0 : -1)) {
+            const int n = b->FmtDecDigits();
+            if (n >= 1 && n <= 4)
+                if (Tool *t = bar.tool(q(f.band), q(model::DecimalsToolName(f, n))))
+                    t->setChecked(true);
+        }
 
     bar.setClickHandler([this](const QString &name) { ActiveBar1_ToolClick(name); });
 }

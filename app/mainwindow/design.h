@@ -242,7 +242,10 @@ public:
     // Shows each treated-group spinner only while its pair is unlinked.
     void ShowTreatedSpinners();
     // True while an edit, a command or a search runs: trial values may sit in
-    // the boxes, so a second edit is refused until it ends.
+    // the boxes, so a second edit is refused until it ends. The input handlers
+    // (tools, spinners, mouse) refuse while it is set; a search or any routine
+    // that yields holds it (EditBusyScope, commands/commandsupport.h) without
+    // refusing, since commands start searches themselves.
     bool EditBusy = false;
 
     // Spin buttons: one press of the stepping rule on a box, and the handler

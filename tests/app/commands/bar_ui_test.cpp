@@ -49,6 +49,10 @@ TEST_F(DesignTest, StartMarksMatchTheStartSettings)
     EXPECT_TRUE(marked("Set power 80"));
     EXPECT_TRUE(marked("For optimal design use 30 iterations"));
     EXPECT_TRUE(marked("Use Z-distribution"));
+    // The ICC boxes show two decimals at start.
+    ASSERT_EQ(d->txtICC(1)->FmtDecDigits(), 2);
+    EXPECT_TRUE(marked("Use 2 decimal places for ICC"));
+    EXPECT_FALSE(marked("Use 3 decimal places for ICC"));
     // Linked pairs show only their control-group spinner.
     for (int k = 1; k <= 4; ++k) {
         EXPECT_TRUE(d->spnNT(k)->isHidden());

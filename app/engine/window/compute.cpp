@@ -105,13 +105,16 @@ void Design::docompute(int redisplay)
     const ComputeOutcome out = tw::docompute(ReadDesignInputs(), Calc, options);
     const ComputeDisplay &d = out.display;
 
+    auto request = [this](int form, ShowRequest r) {
+        if (r == ShowRequest::Show)
+            SynchForms(form, 4);
+        else if (r == ShowRequest::Hide)
+            SynchForms(form, 1);
+    };
     // Gate: the variance and effect-size windows that tell what to change.
-    if (d.effectSizeProblemWindow == ShowRequest::Show)
-        SynchForms(16, 4);
-    if (d.iccWindow == ShowRequest::Show)
-        SynchForms(4, 4);
-    if (d.tauSqWindow == ShowRequest::Show)
-        SynchForms(5, 4);
+    request(16, d.effectSizeProblemWindow);
+    request(4, d.iccWindow);
+    request(5, d.tauSqWindow);
 
     if (d.resetCovariateCells) {
         const QColor row = BpnlLevel(0)->BackColor();
@@ -137,7 +140,7 @@ void Design::docompute(int redisplay)
     if (d.powerBarPercent)
         pnlPowerBar->setFloodPercent(barPercent(*d.powerBarPercent));
     if (d.problemWindow == ShowRequest::Hide)
-        SynchForms(15, 1);
+        request(15, d.problemWindow);
     applyShow(pnlPowerOuter, d.powerOuter);
     applyShow(pnlPower, d.powerPanel);
     if (d.powerAlignment == 1 && (options.showPowerUsingGraph || options.showPowerUsingDigits)) {
@@ -157,7 +160,7 @@ void Design::docompute(int redisplay)
                          c.covariatesOnly ? pnlQ(c.level) : pnlRsq(c.level));
     }
     if (d.problemWindow == ShowRequest::Show)
-        SynchForms(15, 4);
+        request(15, d.problemWindow);
 
     if (auto *problems = FormAs<frmProblems>(15)) {
         problems->pnlErr->setCaption(QString::fromStdString(d.problemText));

@@ -305,3 +305,20 @@ TEST_F(ComputeTest, ResultFieldsByName)
     EXPECT_EQ(d->CalcField("xValidQ", 5), std::nullopt);
     EXPECT_EQ(d->CalcField("txtNoSuchField"), std::nullopt);
 }
+
+TEST_F(ComputeTest, TooFewDegreesOfFreedomFrameTheCovariatesAlone)
+{
+    setUnits(2, 2);
+    d->txtQ(2)->setValue(5);
+    d->txtRsq(2)->setValue(0.2);
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValidDF[2], 0);
+    EXPECT_EQ(power(), "Please modify data");
+    EXPECT_EQ(problems()->pnlErrTitle->Caption(), "Problem with degrees of freedom");
+    EXPECT_EQ(problems()->pnlErr->Caption(), "There are insufficient degrees of freedom.\r\rTry increasing the number "
+                                             "of units and/or decreasing the number of covariates. ");
+    EXPECT_TRUE(frameShown(3));
+    const QRect right(d->HighlightPanels(11)->mapTo(d->client, QPoint()), d->HighlightPanels(11)->size());
+    const QRect rsq(d->pnlRsq(2)->mapTo(d->client, QPoint()), d->pnlRsq(2)->size());
+    EXPECT_LT(right.left(), rsq.left());
+}

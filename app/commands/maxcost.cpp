@@ -95,7 +95,7 @@ void Design::cmdSetMaxCost_Click(int index)
         if (txtMaxCost->isModified())
             txtMaxCost->setValue(MaxCost);
         pnlCostBar->setFloodPercent(
-            static_cast<int>(model::RoundHalfEven(model::CostBarPercent(static_cast<double>(CalcFields.txtCost), MaxCost))));
+            static_cast<int>(model::RoundHalfEven(model::CostBarPercent(static_cast<double>(Calc.txtCost), MaxCost))));
     }
     if (index == 0 || index == 2)
         pic(7)->hide();

@@ -36,7 +36,7 @@ void optimal(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked())
         d.ReDisplayOptimal();
-    if (d.CalcFields.xValid == 0) {
+    if (d.Calc.xValid == 0) {
         d.SuspendForms(1);
         MsgBox(QStringLiteral("Please modify data and try again.            "), MsgButtons::OK, MsgIcon::Information,
                QStringLiteral("  Optimal design wizard"));

@@ -5,6 +5,7 @@
 
 #include "ctlarray.h"
 #include "engine/CalcFields.h"
+#include "engine/DesignInputs.h"
 #include "forms/commandbar.h"
 #include "forms/controls.h"
 #include "forms/format.h"
@@ -14,8 +15,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -217,6 +220,21 @@ public:
     // ================================================================
     void DoRefresh(int redisplay);
     void docompute(int redisplay);
+    // The inputs of one computation as the controls and module state hold
+    // them; every caller of the engine reads them through this.
+    tw::DesignInputs ReadDesignInputs() const;
+    // "###,###,###,##0" with the locale's grouping and the currency symbol.
+    QString ReFormatCurrency(std::int32_t amount) const;
+    // Shows or hides the cell-count window by the display mode.
+    void SynchCellCounts();
+    // Arranges the cell-count window's columns by CountsDetail.
+    void FormatCounts();
+    // A result field by the name of its hidden box ("txtPower", "xValidDF"
+    // with a level); nothing for an unknown name or index.
+    std::optional<double> CalcField(const QString &name, int index = 0) const;
+    tw::CalcFields Calc;                 // the hidden result fields
+    std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
+    int CellCountsLow = 0;               // -1 when the last check found a low cell
 
     // ================================================================
     // Variance components and effect size (app/variance/window/)
@@ -293,8 +311,6 @@ public:
 
     // Services of other subsystems that the commands call; each is defined
     // in its subsystem's folder (commandservices.cpp) as far as built.
-    tw::CalcFields CalcFields;                      // app/engine/window
-    void SynchCellCounts();                         // app/engine/window
     void ShowICC(bool show);                        // app/variance/window
     QWidget *WorkSheet(const QString &name);        // app/variance/window
     bool NeedOk();                                  // app/mainwindow

@@ -4,6 +4,7 @@
 #include "satellite.h"
 
 #include "commands/frmalpha.h"
+#include "engine/window/computeforms.h"
 #include "guide/guideforms.h"
 #include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
@@ -18,4 +19,7 @@ void Design::InstallFormFactories()
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
     setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
+    setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
+    setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
+    setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
 }

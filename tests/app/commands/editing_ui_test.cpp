@@ -25,8 +25,16 @@ TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
     d->txtNC(2)->setValue(23);
     d->txtNT(2)->setValue(5);
     d->DataChanged = false;
+    d->txtd->setValue(0.3);
+    d->txtICC(2)->setValue(0.1);
+    d->DisplayPowerMode(1);
+    d->DoRefresh(-1);
+    const double power = d->Calc.txtPower;
     d->spnNC(2)->clickUp();
     EXPECT_EQ(d->txtNC(2)->Value(), 30);
+    EXPECT_EQ(d->Calc.xValid, 1);
+    EXPECT_GT(d->Calc.txtPower, power); // more clusters, more power
+    EXPECT_EQ(d->pnlPower->Caption(), QStringLiteral("Power = ") + tw::formatNumber(d->Calc.txtPower, u"0.0000"));
     EXPECT_EQ(d->txtNT(2)->Value(), 30);
     EXPECT_EQ(d->pnlNC(2)->Caption(), QStringLiteral("Control (30)"));
     EXPECT_TRUE(d->DataChanged);
@@ -155,7 +163,7 @@ TEST_F(DesignTest, HeadersMoveTheGuide)
 TEST_F(DesignTest, PowerTooltipsShowMoreDecimals)
 {
     start();
-    d->CalcFields.txtPower = 0.8123456789123;
+    d->Calc.txtPower = 0.8123456789123;
     emit d->pnlPower->mouseEnter(0, 0, QPoint());
     EXPECT_EQ(d->pnlPower->toolTip(), QStringLiteral("     Power = 0.812345679     "));
     emit d->pnlPowerBar->mouseEnter(0, 0, QPoint());
@@ -220,7 +228,7 @@ TEST_F(DesignTest, NoSecondEditWhileOneIsUnderWay)
 TEST_F(DesignTest, MaximumCostPane)
 {
     start();
-    d->CalcFields.txtCost = 20000;
+    d->Calc.txtCost = 20000;
     d->ActiveBar1->click(QStringLiteral("Set maximum cost"));
     ASSERT_FALSE(d->pic(7)->isHidden());
     d->txtMaxCost->setValue(100000);

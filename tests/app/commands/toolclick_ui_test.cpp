@@ -373,7 +373,7 @@ TEST_F(DesignTest, WindowToolsToggle)
 TEST_F(DesignTest, OptimalWizardRefusesAnInvalidDesign)
 {
     start();
-    d->CalcFields.xValid = 0;
+    d->Calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
     d->ActiveBar1->click(QStringLiteral("gfrmOptimal"));
     ASSERT_EQ(script.messages().size(), 1u);

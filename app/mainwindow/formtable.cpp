@@ -13,5 +13,8 @@ void Design::InstallFormFactories()
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
+    setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
+    setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
+    setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
 }

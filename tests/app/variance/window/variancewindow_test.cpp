@@ -190,6 +190,25 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
 }
 
+TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
+{
+    d->IccMetric = 1;
+    d->txtICC(2)->setValue(0.05);
+    d->DoRefresh(-1);
+    const double before = d->txtICC(2)->Value();
+    icc()->spnIcc(2)->clickUp();
+    EXPECT_GT(d->txtICC(2)->Value(), before);
+    EXPECT_NEAR(icc()->txtICC(2)->Value(), d->txtICC(2)->Value(), 1e-12);
+
+    d->IccViewMode = 3;
+    d->SynchForms(4, 4);
+    ASSERT_EQ(d->WindowStates[4], 4);
+    icc()->close();
+    EXPECT_EQ(d->WindowStates[4], 1);
+    EXPECT_EQ(d->IccViewMode, 2);
+    EXPECT_TRUE(d->loadedForm(4) != nullptr); // hidden, not unloaded
+}
+
 // No box or caption of the main window or the variance windows shows a NaN.
 void ExpectNoNaN(QWidget *root)
 {

@@ -23,6 +23,7 @@
 class QFrame;
 class QPushButton;
 class SatelliteForm;
+class VarianceParts;
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
 inline constexpr int kLevelRows = 5;
@@ -250,6 +251,16 @@ public:
     void ShowCounts(int show);
     std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
     std::array<int, 5> ValidTauSq{}; // of the tau-squared window
+    int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
+    // The variance model (kept between refreshes) and the work sheets.
+    VarianceParts &variance();
+    VarianceParts *m_variance = nullptr;
+    QString GetInsertICC(int xrow, int xCol, bool AddPoints);
+    QString GetInsertTauSq(int xrow, int xCol);
+    double GetSDW();
+    double GetSDT();
+    // SETDECS on a txtICC box: the work sheet's ICCW column follows it.
+    void SetIccColumnDecimals(int decimals);
 
     // ================================================================
     // Commands and editing (app/commands/)

@@ -18,6 +18,9 @@ void Design::InstallFormFactories()
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
     setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
+    setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
+    setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
+    setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
     setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });

@@ -66,5 +66,7 @@ void Design::SETDECS(NumBox *box, int decimals)
     box->setFmtDecDigits(decimals);
     box->setValue(r);
     DoRefresh(-1);
-    // The ICC work sheet's within-level column follows an ICC box (variance window).
+    for (int k = 1; k <= 4; ++k)
+        if (txtICC.loaded(k) && box == txtICC(k))
+            SetIccColumnDecimals(decimals);
 }

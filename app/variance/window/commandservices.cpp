@@ -1,7 +1,8 @@
 // The ICC window and the hidden work sheets as the commands ask for them.
 #include "mainwindow/design.h"
 
-#include "forms/geometry.h"
+#include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
 
 void Design::ShowICC(bool show)
 {
@@ -15,16 +16,12 @@ void Design::ShowICC(bool show)
 
 QWidget *Design::WorkSheet(const QString &name)
 {
-    if (name != QLatin1String("frmLimits") && name != QLatin1String("frmSpreadICC")
-        && name != QLatin1String("frmSpreadTauSq"))
-        return nullptr;
     // The sheets are separate windows of the main window, created hidden.
-    if (auto *sheet = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
-        return sheet;
-    auto *sheet = new QWidget(this, Qt::Window);
-    sheet->setObjectName(name);
-    sheet->setWindowTitle(name);
-    tw::Move(sheet, 0, 0, 6000, 3600);
-    sheet->hide();
-    return sheet;
+    if (name == QLatin1String("frmLimits"))
+        return variance().Limits();
+    if (name == QLatin1String("frmSpreadICC"))
+        return variance().SpreadICC();
+    if (name == QLatin1String("frmSpreadTauSq"))
+        return variance().SpreadTauSq();
+    return nullptr;
 }

@@ -55,7 +55,8 @@ const std::vector<ToolCase> &cases()
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.SDStep, 1);
              EXPECT_EQ(d.txtSD->FmtDecDigits(), 1);
-             EXPECT_DOUBLE_EQ(d.txtSD->Value(), 1.2);
+             // The refresh derives the SD from the level-1 span again.
+             EXPECT_DOUBLE_EQ(d.txtSD->Value(), d.txtMRange(1)->Value() / 4);
          }},
         {"Change MRange by 100", {},
          [](Design &d, tw::ScriptedUi &) {

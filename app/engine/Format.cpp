@@ -1,12 +1,6 @@
 #include "Format.h"
 
-#include "app/variance/numfmt.h"
-
 namespace tw {
-
-// One rule for every fixed-decimals caption of the program: half away from
-// zero on the value's 15-significant-digit decimal form.
-std::string FormatFixed(double value, int decimals) { return variance::FormatFixed(value, decimals); }
 
 std::string FormatGrouped(std::int64_t amount, std::string_view groupSeparator) {
   const bool negative = amount < 0;

@@ -37,64 +37,6 @@ std::string NonFinite(double x)
 
 } // namespace
 
-std::string FormatFixed(double x, int decimals)
-{
-    if (!std::isfinite(x))
-        return NonFinite(x);
-    if (decimals < 0)
-        decimals = 0;
-    // 15 significant digits first, as the display of a double does, so that
-    // 2.675 shows as 2.68 and not as its binary neighbour 2.67.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
-    std::string s(buf, res.ptr);
-    const auto ePos = s.find('e');
-    const int exp10 = std::atoi(s.c_str() + ePos + 1);
-    std::string digits;
-    for (size_t i = 0; i < ePos; ++i)
-        if (s[i] != '.')
-            digits += s[i];
-    // digits d0 d1 ... d14 stand for d0.d1d2... x 10^exp10.
-    // Keep the digits down to 10^-decimals.
-    const int keep = exp10 + 1 + decimals; // number of digits kept
-    std::string kept;
-    bool roundUp = false;
-    int intDigits = exp10 + 1; // digits before the point in `kept`
-    if (keep <= 0) {
-        // Below half a unit of the last decimal, or just at it.
-        kept = std::string(decimals + 1, '0');
-        if (keep == 0 && digits[0] >= '5')
-            kept.back() = '1';
-        intDigits = 1;
-    } else if (keep >= static_cast<int>(digits.size())) {
-        kept = digits + std::string(keep - digits.size(), '0');
-    } else {
-        kept = digits.substr(0, keep);
-        roundUp = digits[keep] >= '5';
-    }
-    if (roundUp) {
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[i] == '9')
-            kept[i--] = '0';
-        if (i >= 0)
-            ++kept[i];
-        else {
-            kept.insert(kept.begin(), '1');
-            ++intDigits;
-        }
-    }
-    // Pad so that there is at least one digit before the point.
-    if (intDigits <= 0) {
-        kept.insert(0, std::string(1 - intDigits, '0'));
-        intDigits = 1;
-    }
-    std::string out = kept.substr(0, intDigits);
-    if (decimals > 0)
-        out += "." + kept.substr(intDigits, decimals);
-    if (x < 0 && out.find_first_not_of("0.") != std::string::npos)
-        out.insert(out.begin(), '-');
-    return out;
-}
 
 std::string FormatNumber(double x, const std::string &pattern)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Number patterns of the "0", "0.0", "0.000" kind, formatted the same way
 // whatever the process locale is.
+#include "platform/forms/numfmt.h"
+
 #include <array>
 #include <string>
 
@@ -16,9 +18,8 @@ int DecimalsOfPattern(const std::string &pattern);
 // The pattern for d decimals (0..5); empty when d is out of range.
 std::string PatternOfDecimals(int d);
 
-// x with `decimals` fixed decimals, rounded half away from zero on its
-// 15-significant-digit decimal value; a result of zero carries no sign.
-std::string FormatFixed(double x, int decimals);
+// x with `decimals` fixed decimals (the program's one rule).
+using tw::FormatFixed;
 
 // x with a pattern: a fixed pattern as above, the empty pattern as the
 // general form (up to 15 significant digits).

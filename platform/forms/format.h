@@ -2,6 +2,8 @@
 // arithmetic code and its tests can use them without widgets.
 #pragma once
 
+#include "numfmt.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -9,8 +11,6 @@
 #include <cstdint>
 
 namespace tw {
-
-enum class Rounding { HalfAwayFromZero, HalfToEven };
 
 // Rounds on the value's shortest 15-digit decimal form, so 2.675 is taken as
 // written, not as its binary neighbour 2.67499999...

@@ -1,7 +1,5 @@
 #include "mainwindow/model/design_captions.h"
 
-#include <algorithm>
-
 namespace tw::design {
 
 namespace {
@@ -142,9 +140,14 @@ bool removeLevelEnabled(int levels)
     return levels > 2;
 }
 
-int steppedLevels(int levels, int step)
+double steppedLevels(double levels, int step)
 {
-    return std::clamp(levels + step, 2, 4);
+    const double v = levels + step;
+    if (step > 0 && v > 4)
+        return 4;
+    if (step < 0 && v < 2)
+        return 2;
+    return v;
 }
 
 } // namespace tw::design

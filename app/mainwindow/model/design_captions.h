@@ -45,8 +45,9 @@ inline const QString ToolAddLevel = QStringLiteral("Add a level");
 inline const QString ToolRemoveLevel = QStringLiteral("Remove a level");
 bool addLevelEnabled(int levels);
 bool removeLevelEnabled(int levels);
-// The box value after "Add a level" (+1) or "Remove a level" (-1), kept in 2 to 4.
-int steppedLevels(int levels, int step);
+// The box value after "Add a level" (+1, at most 4) or "Remove a level" (-1,
+// at least 2).
+double steppedLevels(double levels, int step);
 
 inline const QString BandRandomize = QStringLiteral("popRandomize");
 QString randomizeToolName(int level);

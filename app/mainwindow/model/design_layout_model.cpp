@@ -143,17 +143,23 @@ EffectRowTops effectRowTops(int row1Height, int row2Height)
     return t;
 }
 
-namespace {
+HeterogeneityCells heterogeneityFor(bool blocked, int tauSqMetric)
+{
+    if (!blocked)
+        return {Vis::Hidden, Vis::Hidden, Vis::Hidden};
+    if (tauSqMetric < 1 || tauSqMetric > 3)
+        return {};
+    return {visIf(tauSqMetric == 1), visIf(tauSqMetric == 2), visIf(tauSqMetric == 3)};
+}
 
-// The three heterogeneity cells of a blocked level by entry mode.
-void setHeterogeneity(RowCells &row, int tauSqMetric)
+TauWindowSpins tauWindowSpinsFor(int tauSqMetric)
 {
     if (tauSqMetric < 1 || tauSqMetric > 3)
-        return;
-    row.tauSq = visIf(tauSqMetric == 1);
-    row.dRange = visIf(tauSqMetric == 2);
-    row.omega = visIf(tauSqMetric == 3);
+        return {};
+    return {visIf(tauSqMetric == 1), visIf(tauSqMetric == 2), visIf(tauSqMetric == 3)};
 }
+
+namespace {
 
 EffectRows effectRowsFor(const Settings &s)
 {
@@ -217,16 +223,17 @@ std::optional<GridLayout> layoutFor(const Settings &s)
         anyBlocked = anyBlocked || blocked;
         r.nt = r.nc = r.costT = r.costC = visIf(!blocked);
         r.nb = r.costB = visIf(blocked);
-        if (i == 1) {
-            r.icc = r.tauSq = r.dRange = r.omega = Vis::Hidden;
-        } else if (!blocked) {
-            r.tauSq = r.dRange = r.omega = Vis::Hidden;
-        } else {
-            setHeterogeneity(r, s.tauSqMetric);
+        const HeterogeneityCells h = heterogeneityFor(blocked, s.tauSqMetric);
+        if (h.tauSq != Vis::Keep) {
+            r.tauSq = h.tauSq;
+            r.dRange = h.dRange;
+            r.omega = h.omega;
         }
+        if (i == 1)
+            r.icc = Vis::Hidden;
     }
-    if (anyBlocked && s.tauSqMetric >= 1 && s.tauSqMetric <= 3)
-        g.tauWindow = {visIf(s.tauSqMetric == 1), visIf(s.tauSqMetric == 2), visIf(s.tauSqMetric == 3)};
+    if (anyBlocked)
+        g.tauWindow = tauWindowSpinsFor(s.tauSqMetric);
 
     g.randomizedAt = randomizedAtFor(s.blocked, n);
     g.titles = designTitles(n);

@@ -79,6 +79,15 @@ struct GridLayout {
     bool countsMenuShown = false;
 };
 
+// The heterogeneity cells of a level row: all hidden when not blocked, the
+// entry mode's cell when blocked; Keep for a mode other than 1 to 3.
+struct HeterogeneityCells {
+    Vis tauSq = Vis::Keep, dRange = Vis::Keep, omega = Vis::Keep;
+};
+HeterogeneityCells heterogeneityFor(bool blocked, int tauSqMetric);
+// The tau-squared window's spinners of rows 2 to 4 for an entry mode.
+TauWindowSpins tauWindowSpinsFor(int tauSqMetric);
+
 // The layout of a design; none when the number of levels is outside 2 to 4.
 std::optional<GridLayout> layoutFor(const Settings &s);
 

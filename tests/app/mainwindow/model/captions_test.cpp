@@ -148,4 +148,7 @@ TEST(LevelsMenu, AddAndRemoveStayWithinTwoToFour)
     EXPECT_EQ(steppedLevels(4, 1), 4);
     EXPECT_EQ(steppedLevels(2, -1), 2);
     EXPECT_EQ(steppedLevels(4, -1), 3);
+    // Only the side the command moves towards is clamped; a bad box value
+    // below 2 stays bad, and the application of the levels refuses it.
+    EXPECT_EQ(steppedLevels(0, 1), 1);
 }

@@ -1,0 +1,295 @@
+// The main window `Design`: the study design grid, its shared state and the
+// procedures every subsystem adds. One class, defined across the subsystem
+// folders: each section below names the folder whose .cpp files define it.
+#pragma once
+
+#include "ctlarray.h"
+#include "forms/commandbar.h"
+#include "forms/controls.h"
+#include "forms/format.h"
+#include "forms/grid.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+
+class QFrame;
+class QPushButton;
+class SatelliteForm;
+
+// Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
+inline constexpr int kLevelRows = 5;
+template <class T>
+using LevelArray = CtlArray<T, kLevelRows>;
+
+class Design : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Design(QWidget *parent = nullptr);
+    ~Design() override;
+
+    // ================================================================
+    // Shared state of the application (every subsystem reads it)
+    // ================================================================
+    int NumLevels = 0;
+    int RandomizedAt = 0;
+    int DataType = 0;   // 1 means, 2 binary
+    int DType = 0;      // 1 within, 2 total
+    int BinaryType = 0; // 1 odds ratio, 3 risk difference
+    int IccMetric = 0;  // 1 ICC, 2 span
+    int TauSqMetric = 0; // 1 tau-squared, 2 span of effects, 3 omega
+    int IccViewMode = 0, TauViewMode = 0, CountsViewMode = 0; // 1 off, 2 automatic, 3 on
+    std::array<QString, 4> LevelNames;  // element 0 names level 1
+    std::array<QString, 2> GroupNames;  // treated, control
+    std::array<double, 5> NStep{};      // by level 1..4
+    double SpanStep = 0, SDStep = 0, MeanStep = 0;
+    double MaxSpan = 0;
+    int CountsDetail = 0;
+    int OptimalIterations = 0;
+    bool AllowLowCounts = false;
+    int RiskRangeMode = 0;
+    bool BatchMode = false;
+    bool ResetFrames = false;
+    bool OptimalRedisplay = false;
+    int MdesRefresh = 0; // -1 true, 0 false
+    int Font = 0, Paper = 0, ShowCosts = 0, Showspans = 0, IncludeSpans = 0;
+    int LabelCorner = 0;
+    tw::NumBox *XVar = nullptr, *SeriesVar = nullptr; // txtNone when no graph variable
+    std::array<int, 2> PanelColors{};   // RGB long values
+    std::array<int, 31> WindowStates{}; // by window number 1..30
+    QString CurrencySymbol;
+    int CurrencyPosition = 1;
+    bool FirstActivation = false;
+    bool DataChanged = false;
+    QString CurrentFile;
+    int TipFrame = 0;
+    int ScenarioNumber = 0;
+    std::array<int, 2> NamesDirty{};
+    std::array<double, 4> LogitVar{}; // by level - 1
+    int RandomizedLevel = 0;
+    int LowestBlockedLevel = 0;
+    // The command line: the path of a project file to open, taken whole.
+    QString CommandLine;
+
+    // ================================================================
+    // State of the main window's procedures
+    // ================================================================
+    std::array<QString, 6> DecFormats;
+    std::array<double, 4> AlphaLadder{};
+    double ReqPower = 0;
+    int PowerOption = 0; // 1 t, 2 normal
+    int Powermode = 0, Costmode = 0; // 1 digits, 2 bar
+    double MaxCost = 0;
+    std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
+    std::array<double, 5> CostStep{};        // by level 1..4
+    int GraphCostFlag = 0;
+    int GraphSweep = 0;
+    std::array<int, 4> CountCellNumbers{};
+    std::array<QString, 5> DesignTitles; // by assignment level 1..4
+    int DetailsCol = 0, DetailsLevel = 0;
+
+    // ================================================================
+    // Controls of the window definition (app/mainwindow/design.cpp)
+    // ================================================================
+    QWidget *client = nullptr;       // the twips surface of the window
+    tw::CaptionPanel *pnlHeader = nullptr;  // header strip above the grid
+    CtlArray<tw::CaptionPanel, 14> SSPanel1; // column headers
+    CtlArray<QFrame, 6> lineHeader;           // rules under the headers
+    QFrame *Line2 = nullptr;
+
+    // Level rows (app/mainwindow/levelrows.cpp)
+    LevelArray<tw::CaptionPanel> BpnlLevel, txtName, pnlLevel;
+    LevelArray<tw::TextBox> txtAssignName;
+    LevelArray<tw::CheckBox3D> chkMatch;
+    LevelArray<tw::CaptionPanel> pnlNT, pnlNC, pnlNB, pnlICC, pnlMRange, pnlTauSq, pnlDRange, pnlOmega, pnlQ,
+        pnlRsq, pnlModel, pnlPop, pnlCostT, pnlCostC, pnlCostB;
+    LevelArray<tw::NumBox> txtNT, txtNC, txtNB, txtICC, txtMRange, txtTauSq, txtDRange, txtOmega, txtQ, txtRsq,
+        txtModel, txtPop, txtCostT, txtCostC, txtCostB;
+    LevelArray<tw::SpinButton> spnNT, spnNC, spnNB, spnIcc, spnMRange, spnTauSq, spnDRange, spnOmega, spnQ, spnRsq,
+        spnModel, spnPop, spnCostT, spnCostC, spnCostB;
+
+    // Effect size panel and its rows
+    tw::CaptionPanel *pnlEffectSize = nullptr;
+    CtlArray<tw::CaptionPanel, 9> pnlesOuter;
+    tw::CaptionPanel *pnlD = nullptr, *pnldW = nullptr, *pnldT = nullptr, *pnlPrev = nullptr, *pnlOR = nullptr,
+                     *pnlRR = nullptr, *pnlRD = nullptr, *pnlP2 = nullptr, *pnlExplainES = nullptr,
+                     *SSPanel10 = nullptr, *pnlMean = nullptr, *pnlSD = nullptr;
+    tw::SpinButton *spnD = nullptr;
+
+    // Power, cost, alpha
+    tw::CaptionPanel *pnlPower = nullptr, *pnlPowerOuter = nullptr, *pnlPowerBar = nullptr;
+    tw::CaptionPanel *pnlCost = nullptr, *pnlCostOuter = nullptr, *pnlCostBar = nullptr;
+    tw::CaptionPanel *pnlAlphaTails = nullptr;
+
+    // Inputs without a visible cell and hidden fields (on a hidden page)
+    QWidget *hiddenPage = nullptr;
+    tw::NumBox *txtLevels = nullptr, *txtAlpha = nullptr, *txtTails = nullptr, *txtd = nullptr,
+               *txtPrev = nullptr, *txtOR = nullptr, *txtRR = nullptr, *txtRD = nullptr, *txtP2 = nullptr,
+               *txtMean = nullptr, *txtSD = nullptr, *txtNone = nullptr, *ComputedOR = nullptr,
+               *txtEvent2 = nullptr;
+    tw::WholeBox *ValidES = nullptr;
+
+    // Hidden grids: the scenario store and the recent-files list
+    tw::FlexGrid vsFile{1, 1};
+    tw::FlexGrid flexfiles{11, 1};
+
+    // The maximum-cost pane, moved onto the window by start-up
+    CtlArray<QWidget, 8> pic;
+    CtlArray<tw::InFormPane, 8> vs;
+    tw::CaptionPanel *SSPanel13 = nullptr;
+    tw::WholeBox *txtMaxCost = nullptr;
+
+    // Menus and toolbars
+    tw::CommandBar *ActiveBar1 = nullptr;
+
+    // Finds a control of the main window by its name and index ("txtNT", 3);
+    // index -1 for a control that is no array.
+    QWidget *control(const QString &name, int index = -1) const;
+
+    // ================================================================
+    // Start-up and defaults (app/mainwindow/startup.cpp)
+    // ================================================================
+    void Form_Load();
+    void Form_Activate();
+
+    // Level rows (app/mainwindow/levelrows.cpp)
+    void TemplateRowGeometry();
+    void DoLoad();
+    // The level row number a control of a row carries, -1 for none.
+    static int RowIndexOf(const QWidget *w);
+
+    // Grid layout per design (app/mainwindow/layout.cpp)
+    void Reset();
+
+    // Assignment level and blocked levels, number of levels and names
+    // (app/mainwindow/levels.cpp)
+    void DoRandomize(int level);
+    void chkMatch_Click(int index, int value);
+    void ApplyBlocked();
+    void ApplyNumLevels();
+    void AddLevel();
+    void RemoveLevel();
+    void ApplyLevels();
+    void ShowLevelNameBoxes();
+
+    // Outcome kind, display modes and input formats (app/mainwindow/outcome.cpp)
+    void SetDataType(const QString &name);
+    void DisplayPowerMode(int mode);
+    void DisplayCostMode(int mode);
+    void SETDECS(tw::NumBox *box, int decimals);
+
+    // ================================================================
+    // Window manager and exit (app/mainwindow/windowmanager.cpp)
+    // ================================================================
+    struct FormInfo {
+        int number;
+        const char *name;
+        const char *tool;
+        const char *caption; // of its "View" tool, where it has one of its own
+        bool modal;
+        const char *title;   // the window's role, shown by a placeholder
+    };
+    static const FormInfo *formInfo(int number);
+    void SynchForms(int formNumber, int newState);
+    void SuspendForms(int suspendType);
+    void RestoreForms(int restoreType);
+    // The window of that number, loading it hidden when it is not loaded.
+    SatelliteForm *Form(int number);
+    // The loaded window of that number, nullptr when closed.
+    SatelliteForm *loadedForm(int number) const;
+    template <class T>
+    T *FormAs(int number) { return qobject_cast<T *>(Form(number)); }
+    using FormFactory = std::function<SatelliteForm *(Design &)>;
+    // Which class each numbered window is (app/mainwindow/formtable.cpp).
+    void InstallFormFactories();
+    void setFormFactory(int number, FormFactory f) { m_factories[number] = std::move(f); }
+    // Unloads a window: it is created anew on its next use.
+    void UnloadForm(int number);
+    // Ends the program (the exit confirmation's OK); tests replace it.
+    std::function<void()> EndProgram;
+
+    // ================================================================
+    // Refresh and computation (app/engine/window/)
+    // ================================================================
+    void DoRefresh(int redisplay);
+    void docompute(int redisplay);
+
+    // ================================================================
+    // Variance components and effect size (app/variance/window/)
+    // ================================================================
+    void LoadSpreadICC();
+    void LoadSpreadTauSq();
+    void SynchICC();
+    void SynchTauSq();
+    void ComputeES(int redisplay);
+    void SetupfrmDisplayICC();
+    void SetupfrmDisplayTauSq();
+    void ShowTauSq(bool show);
+    void ShowCounts(int show);
+    std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
+    std::array<int, 5> ValidTauSq{}; // of the tau-squared window
+
+    // ================================================================
+    // Commands and editing (app/commands/)
+    // ================================================================
+    void CreateActiveBar1();
+    void ActiveBar1_ToolClick(const QString &toolName);
+    void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
+                          QWidget *last);
+    int GetCurrFmt();
+    void CreateMaxCostPane();
+    // Mouse on a level row's cell: the cell's control name and level.
+    void CellMouseDown(const QString &cell, int level, int button, int shift, QPoint posTwips);
+    // A level row's spin button: its control name, level and direction (+1 up, -1 down).
+    void SpinCell(const QString &spinner, int level, int direction);
+    CtlArray<tw::CaptionPanel, 36> HighlightPanels; // frame f side s at 4*(f-1)+s
+
+    // ================================================================
+    // Optimal design and detectable effect (app/optimal/)
+    // ================================================================
+    void DisplayOptimalOptions();
+    void ReDisplayOptimal();
+
+    // ================================================================
+    // Scenarios and project files (app/scenarios/)
+    // ================================================================
+    void ScenariosSetup();
+    void GetFiles();
+    bool OpenFile(const QString &name);
+    void SetCaption();
+    void EditLevelNames();
+
+    // ================================================================
+    // Power graph construction (app/graph/)
+    // ================================================================
+    void Setcolors();
+    std::array<std::array<int, 5>, 3> SeriesColors{}; // scheme, series
+    std::array<std::array<int, 5>, 3> SeriesStyles{};
+
+    // ================================================================
+    // Interactive guide and details (app/guide/)
+    // ================================================================
+    void dotips(int change);
+    void GetDetails(int col, int level, QString &title, QString &text, int force);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void buildWindowDefinition();
+    void buildHeader();
+    void buildTemplateRow();
+    void buildEffectSizePanel();
+    void buildResultPanels();
+    void buildHiddenPage();
+    bool QueryUnload();
+
+    std::map<int, FormFactory> m_factories;
+    std::map<int, SatelliteForm *> m_forms;
+    bool m_exitConfirmed = false;
+};

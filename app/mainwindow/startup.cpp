@@ -1,0 +1,168 @@
+// Start-up: the Load event of the main window gives every piece of shared
+// state its first value, builds the rows and lays out the first design.
+#include "design.h"
+#include "satellite.h"
+
+#include "forms/geometry.h"
+#include "scenarios/scenarioforms.h"
+#include "variance/window/varianceforms.h"
+
+#include "ui/ui.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLocale>
+
+using namespace tw;
+
+void Design::Form_Load()
+{
+    // 1
+    CountCellNumbers = {1, 2, 3, 4}; // treated events, treated non-events, control events, control non-events
+    txtMRange(0)->setFmtDecDigits(0);
+    OptimalIterations = 30;
+    AllowLowCounts = false;
+    CountsDetail = 3;
+    BatchMode = false;
+    Font = 3;
+    ShowCosts = 1;
+    IncludeSpans = 1;
+    Showspans = 1;
+    Paper = 1;
+    RiskRangeMode = 1;
+    LabelCorner = 4;
+    SeriesVar = txtNone;
+    XVar = txtNone;
+    GraphCostFlag = 0;
+    FirstActivation = true;
+    DType = 2;
+
+    // 2
+    LoadSpreadICC();
+    LoadSpreadTauSq();
+
+    // 3
+    PanelColors = {RGB(43, 67, 106), RGB(128, 0, 0)};
+    WindowStates.fill(0);
+    WindowStates[1] = 4;
+    IccViewMode = 2;
+    TauViewMode = 2;
+    CountsViewMode = 2;
+    for (int d = 0; d < 6; ++d)
+        DecFormats[d] = decFormats()[d];
+    IccMetric = 1;
+    MaxSpan = 0.99;
+    ResetFrames = true;
+    OptimalRedisplay = true;
+    MdesRefresh = -1;
+    SSPanel10->setFlat(true);
+
+    // 4
+    const CurrencyInfo currency = currencyFromLocale(QLocale());
+    CurrencySymbol = currency.symbol;
+    CurrencyPosition = currency.position;
+    GraphSweep = 0;
+    Setcolors();
+
+    // 5
+    if (auto *scen = FormAs<frmScenarios>(9))
+        Move(scen->pnlScenarios, 0, 0);
+    vsFile.setCols(30);
+    ScenariosSetup();
+
+    // 6
+    MaxCost = 100000;
+    txtMaxCost->setValue(100000);
+    DisplayPowerMode(2);
+    DisplayCostMode(1);
+    GroupNames = {QStringLiteral("Treated"), QStringLiteral("Control")};
+    pic(7)->setParent(client);
+    Move(pic(7), 10060, 6000);
+    pic(7)->hide();
+    for (int k = 0; k < SSPanel1.size(); ++k)
+        if (SSPanel1.loaded(k))
+            SSPanel1(k)->setFlat(true);
+    for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
+        pnlesOuter(k)->setParent(pnlEffectSize);
+    pnlExplainES->setParent(pnlEffectSize);
+    SDStep = 1;
+    txtSD->setFmtDecDigits(0);
+    MeanStep = 1;
+    txtMean->setFmtDecDigits(0);
+    SpanStep = 1;
+    for (int i = 1; i <= 4; ++i) {
+        LinkN[i] = true;
+        LinkCost[i] = true;
+        CostStep[i] = 10;
+        NStep[i] = 1;
+    }
+    DataType = 1;
+    AlphaLadder = {0.001, 0.01, 0.05, 0.10};
+    ReqPower = 0.80;
+    PowerOption = 2;
+    NumLevels = static_cast<int>(toWhole(txtLevels->Value()));
+
+    // 7, 8, 9
+    TemplateRowGeometry();
+    DoLoad();
+    txtMRange(1)->setValue(10);
+
+    // 10
+    for (int i = 1; i <= 4; ++i) {
+        spnNT(i)->setVisible(!LinkN[i]);
+        spnCostT(i)->setVisible(!LinkCost[i]);
+    }
+
+    // 11, 12, 13
+    ShowLevelNameBoxes();
+    ApplyNumLevels();
+    ApplyLevels();
+    ApplyBlocked();
+    BpnlLevel(0)->hide();
+    Reset();
+
+    // 14, 15
+    dotips(0);
+    const double lowest = FormAs<frmDelta>(23)->txtDelta->Value();
+    if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
+        t->setCaption(QStringLiteral("Modify limits for risks (currently ") + formatNumber(lowest, u"0.0000")
+                      + QStringLiteral(" to ") + formatNumber(1 - lowest, u"0.0000") + QStringLiteral(")"));
+
+    // 16: the first activation opens a file named on the command line.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry()); // where no window manager maximises
+    showMaximized();
+    if (FirstActivation)
+        Form_Activate();
+
+    // 17, 18, 19
+    if (CurrentFile.isEmpty()) {
+        GetFiles();
+        SynchForms(20, 4);
+    }
+    SynchForms(12, 4);
+    DataChanged = false;
+}
+
+void Design::Form_Activate()
+{
+    const bool first = FirstActivation;
+    FirstActivation = false;
+    if (!first || CommandLine.isEmpty())
+        return;
+    // The path is taken whole: the shell has already removed any quotes.
+    if (OpenFile(CommandLine))
+        return;
+    SuspendForms(1);
+    MsgBox(QStringLiteral("File could not be opened           "), MsgButtons::OK, MsgIcon::None,
+           QCoreApplication::applicationName());
+    RestoreForms(1);
+}
+
+bool Design::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && FirstActivation && NumLevels != 0)
+        Form_Activate();
+    return QMainWindow::event(e);
+}

@@ -1,0 +1,43 @@
+// EngineCall of acos against a direct call of the engine's acos_v.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "calclib.h"
+#include "matrix.h"
+#include "platform/kernova/kernova.h"
+
+extern "C" std::int32_t acos_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
+                               const kn_handle *inputs);
+
+using namespace sollarix;
+using namespace tw::automation;
+
+static void BM_DirectEngineCall(benchmark::State &state) {
+  knInitM();
+  kn_handle x = knCreateDoubleMatrix(1, 1, 0);
+  knSetR1(&x, 1, 0.5);
+  std::array<char, kKernovaMessageSize + 1> message{};
+  for (auto _ : state) {
+    kn_handle out = 0;
+    acos_v(message.data(), 1, &out, 1, &x);
+    benchmark::DoNotOptimize(knGetR1(&out, 1));
+    knDestroyMatrix(&out);
+  }
+  knDestroyMatrix(&x);
+}
+BENCHMARK(BM_DirectEngineCall);
+
+static void BM_EngineCall(benchmark::State &state) {
+  auto lib = Calclib::Create();
+  lib->put_IsXL(VARIANT_TRUE);
+  SafeArray list = SafeArray::List({Variant::R8(0.5)});
+  for (auto _ : state) {
+    Variant r;
+    lib->acos(&list, &r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_EngineCall);
+
+BENCHMARK_MAIN();

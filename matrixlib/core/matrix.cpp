@@ -1,0 +1,410 @@
+#include "matrix.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "calclib.h"
+#include "engine.h"
+#include "module.h"
+#include "ownership.h"
+#include "typelib.h"
+#include "ui.h"
+#include "platform/automation/convert.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/errors.h"
+
+namespace sollarix {
+
+using namespace tw::automation;
+
+namespace {
+
+constexpr int kLibraryError = 999;
+constexpr int kMostIndices = 4;
+
+bool Present(const Variant *v) { return v && !v->isMissing(); }
+
+// The number of leading indices given: the first missing one ends the list.
+int CountIndices(Variant *const (&idx)[kMostIndices]) {
+  int k = 0;
+  while (k < kMostIndices && Present(idx[k])) ++k;
+  return k;
+}
+
+std::int32_t HandleOf(_Matrix *m) {
+  if (!m) Raise(kErrObjectNotSet);
+  std::int32_t h = 0;
+  ThrowIfFailed(m->get_Handle(&h));
+  return h;
+}
+
+}  // namespace
+
+Matrix::Matrix() { module::ObjectCreated(); }
+
+Matrix::~Matrix() {
+  // The engine is told to destroy even handle 0; a failure to reach it must
+  // not escape a release.
+  try {
+    destroyHeld();
+  } catch (...) {
+  }
+  lib_.reset();
+  module::ObjectDestroyed();
+}
+
+ComPtr<_Matrix> Matrix::Create() { return ComPtr<_Matrix>::Attach(new Matrix()); }
+
+HRESULT Matrix::QueryInterface(const Guid &iid, void **object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__Matrix) {
+    *object = static_cast<_Matrix *>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+std::uint32_t Matrix::AddRef() { return ++refs_; }
+
+std::uint32_t Matrix::Release() {
+  std::uint32_t n = --refs_;
+  if (n == 0) delete this;
+  return n;
+}
+
+void Matrix::destroyHeld() {
+  kn_handle copy = handle_;
+  ownership::Drop(handle_, this);
+  kn::knDestroyMatrix(&copy);
+}
+
+void Matrix::take(kn_handle h) {
+  handle_ = h;
+  ownership::Claim(h, this);
+}
+
+_Calclib *Matrix::lib() {
+  if (!lib_) lib_ = Calclib::Create();
+  return lib_.get();
+}
+
+namespace {
+
+// A query of the engine on a copy of the handle, the answer into *value.
+template <class T, class F>
+HRESULT Read(kn_handle handle, T *value, F &&query) {
+  return Guard([&] {
+    if (!value) Raise(kErrObjectNotSet);
+    kn_handle h = handle;
+    *value = query(&h);
+  });
+}
+
+// A change made by the engine through a copy of the handle.
+template <class F>
+HRESULT Write(kn_handle handle, F &&change) {
+  return Guard([&] {
+    kn_handle h = handle;
+    change(&h);
+  });
+}
+
+}  // namespace
+
+HRESULT Matrix::get_rows(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetM(h); }); }
+HRESULT Matrix::get_cols(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetN(h); }); }
+HRESULT Matrix::get_Dims(std::int32_t *value) {
+  return Read(handle_, value, [](kn_handle *h) { return kn::knGetNumberOfDimensions(h); });
+}
+HRESULT Matrix::get_Dimension(std::int32_t *dim1, std::int32_t *value) {
+  if (!dim1) return Guard([] { Raise(kErrObjectNotSet); });
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetDimension(h, *dim1); });
+}
+HRESULT Matrix::get_Str(VARIANT_BOOL *value) {
+  return Read(handle_, value, [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
+  if (!value) return Guard([] { Raise(kErrObjectNotSet); });
+  return Write(handle_, [&](kn_handle *h) { kn::knSetString(h, *value != 0 ? 1 : 0); });
+}
+HRESULT Matrix::get_r1(std::int32_t i, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
+}
+HRESULT Matrix::put_r1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); }); }
+HRESULT Matrix::get_i1(std::int32_t i, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI1(h, i); });
+}
+HRESULT Matrix::put_i1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); }); }
+HRESULT Matrix::get_r2(std::int32_t i, std::int32_t j, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR2(h, i, j); });
+}
+HRESULT Matrix::put_r2(std::int32_t i, std::int32_t j, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetR2(h, i, j, v); });
+}
+HRESULT Matrix::get_i2(std::int32_t i, std::int32_t j, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI2(h, i, j); });
+}
+HRESULT Matrix::put_i2(std::int32_t i, std::int32_t j, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetI2(h, i, j, v); });
+}
+HRESULT Matrix::get_r3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR3(h, i, j, k); });
+}
+HRESULT Matrix::put_r3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetR3(h, i, j, k, v); });
+}
+HRESULT Matrix::get_i3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
+  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI3(h, i, j, k); });
+}
+HRESULT Matrix::put_i3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
+  return Write(handle_, [&](kn_handle *h) { kn::knSetI3(h, i, j, k, v); });
+}
+
+HRESULT Matrix::get_Handle(std::int32_t *value) {
+  return Guard([&] {
+    if (!value) Raise(kErrObjectNotSet);
+    if (handle_ == 0) take(kn::knCreateDoubleMatrix(0, 0, 0));
+    *value = handle_;
+  });
+}
+
+HRESULT Matrix::put_Handle(std::int32_t *value) {
+  return Guard([&] {
+    if (!value) Raise(kErrObjectNotSet);
+    kn_handle h = *value;
+    // Putting the handle already held keeps the matrix.
+    if (h == handle_) return;
+    // A matrix that another object owns, or one the engine no longer has,
+    // would be destroyed twice or used after it was freed.
+    if (h != 0) {
+      if (ownership::IsOwnedByOther(h, this)) Raise(kErrInvalidArgument, "Handle belongs to another Matrix");
+      kn_handle probe = h;
+      if (kn::knIsHandle(&probe) == 0) Raise(kErrInvalidArgument, "Handle names no engine matrix");
+    }
+    destroyHeld();
+    take(h);
+  });
+}
+
+HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *idx3, _Matrix **result) {
+  return Guard([&] {
+    if (!result) Raise(kErrObjectNotSet);
+    *result = nullptr;
+    Variant *idx[kMostIndices] = {idx0, idx1, idx2, idx3};
+    const int k = CountIndices(idx);
+    ComPtr<_Matrix> out = Create();
+    if (k == 0) {
+      kn_handle self = handle_;
+      kn_handle copy = kn::knClone(&self);
+      ThrowIfFailed(out->put_Handle(&copy));
+      kn_handle probe = copy;
+      if (kn::knDirty(&probe) > 100) Raise(kLibraryError, "Operation not supported");
+      *result = out.detach();
+      return;
+    }
+    ComPtr<_Matrix> converted[kMostIndices];
+    kn_handle handles[kMostIndices] = {};
+    for (int i = 0; i < k; ++i) {
+      ThrowIfFailed(lib()->ToMatrix(idx[i], converted[i].put()));
+      handles[i] = HandleOf(converted[i].get());
+    }
+    kn_handle self = handle_;
+    kn_handle got = 0;
+    switch (k) {
+      case 1: got = kn::knIndexRHS1(&self, &handles[0]); break;
+      case 2: got = kn::knIndexRHS2(&self, &handles[0], &handles[1]); break;
+      case 3: got = kn::knIndexRHS3(&self, &handles[0], &handles[1], &handles[2]); break;
+      default: got = kn::knIndexRHS4(&self, &handles[0], &handles[1], &handles[2], &handles[3]); break;
+    }
+    // The engine answers a failed index with no matrix; say so instead of
+    // handing back an empty result.
+    if (got == 0) Raise(kErrSubscript);
+    ThrowIfFailed(out->put_Handle(&got));
+    *result = out.detach();
+  });
+}
+
+HRESULT Matrix::put_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *idx3, Variant *value) {
+  return Guard([&] {
+    Variant *idx[kMostIndices] = {idx0, idx1, idx2, idx3};
+    const int k = CountIndices(idx);
+    if (k == 0) {
+      Ui().message("Let matrix called", kLibraryName);
+      return;
+    }
+    Variant empty;
+    ComPtr<_Matrix> v;
+    ThrowIfFailed(lib()->ToMatrix(value ? value : &empty, v.put()));
+    kn_handle vh = HandleOf(v.get());
+    ComPtr<_Matrix> converted[kMostIndices];
+    kn_handle handles[kMostIndices] = {};
+    for (int i = 0; i < k; ++i) {
+      ThrowIfFailed(lib()->ToMatrix(idx[i], converted[i].put()));
+      handles[i] = HandleOf(converted[i].get());
+    }
+    const kn_handle before = handle_;
+    std::int32_t rc = 0;
+    switch (k) {
+      case 1: rc = kn::knIndexLHS1(&handle_, &vh, &handles[0]); break;
+      case 2: rc = kn::knIndexLHS2(&handle_, &vh, &handles[0], &handles[1]); break;
+      case 3: rc = kn::knIndexLHS3(&handle_, &vh, &handles[0], &handles[1], &handles[2]); break;
+      default: rc = kn::knIndexLHS4(&handle_, &vh, &handles[0], &handles[1], &handles[2], &handles[3]); break;
+    }
+    // Whatever handle the engine left in the object's variable is the object's.
+    if (handle_ != before) {
+      ownership::Drop(before, this);
+      ownership::Claim(handle_, this);
+    }
+    if (rc != 0) Raise(kErrSubscript);
+  });
+}
+
+HRESULT Matrix::ReSize(std::int32_t rows, std::int32_t cols) {
+  return Guard([&] {
+    destroyHeld();
+    handle_ = 0;
+    take(kn::knCreateDoubleMatrix(rows, cols, 0));
+  });
+}
+
+Variant Matrix::simple() const {
+  kn_handle h = handle_;
+  if (kn::knIsString(&h) != 0) {
+    const std::int32_t m = kn::knGetM(&h), n = kn::knGetN(&h);
+    Bstr text;
+    for (std::int32_t i = 1; i <= m; ++i) {
+      for (std::int32_t j = 1; j <= n; ++j) {
+        double code = RoundHalfEven(kn::knGetR2(&h, i, j));
+        if (!(code >= -2147483648.0 && code <= 2147483647.0)) Raise(kErrOverflow);
+        if (code < 0 || code > 255) Raise(kErrInvalidArgument);
+        text.push_back(FromAnsi(static_cast<unsigned char>(code)));
+      }
+      if (i < m) text += u"\r\n";
+    }
+    return Variant::Str(std::move(text));
+  }
+  if (kn::knGetNumberOfElements(&h) == 1 && kn::knIsComplex(&h) == 0) {
+    const double x = kn::knGetR1(&h, 1);
+    if (kn::knIsLogical(&h) != 0) return Variant::Bool(x != 0);
+    return Variant::R8(x);
+  }
+  const std::int32_t m = kn::knGetM(&h), n = kn::knGetN(&h);
+  const bool complex = kn::knIsComplex(&h) != 0;
+  const std::int64_t w = complex ? 2 * static_cast<std::int64_t>(n) : n;
+  if (w > std::numeric_limits<std::int32_t>::max()) Raise(kErrOverflow);
+  if (m < 1 || w < 1) Raise(kErrSubscript);
+  SafeArray a(VT_R8, {SafeArrayBound{static_cast<std::uint32_t>(m), 1}, SafeArrayBound{static_cast<std::uint32_t>(w), 1}});
+  for (std::int32_t i = 1; i <= m; ++i)
+    for (std::int32_t j = 1; j <= n; ++j) {
+      a.put({i, j}, Variant::R8(kn::knGetR2(&h, i, j)));
+      if (complex) a.put({i, n + j}, Variant::R8(kn::knGetI2(&h, i, j)));
+    }
+  return Variant::Array(std::move(a));
+}
+
+HRESULT Matrix::Simple(Variant *result) {
+  return Guard([&] {
+    if (!result) Raise(kErrObjectNotSet);
+    *result = simple();
+  });
+}
+
+HRESULT Matrix::Show(Variant *how) {
+  return Guard([&] {
+    Variant list = Variant::Array(SafeArray::List({Variant::Dispatch(this)}));
+    Variant formatted;
+    HRESULT hr = lib()->num2str(list.array(), &formatted);
+    list = Variant();
+    ThrowIfFailed(hr);
+    if (formatted.vt() != (VT_ARRAY | VT_DISPATCH)) Raise(kErrTypeMismatch);
+    IDispatch *first = formatted.array()->at({1}).dispatch();
+    Bstr text = ToBstr(CallMethod(first, "Simple"));
+    const int mode = Present(how) ? ToLong(*how) : 1;
+    Ui().showViewer(ToUtf8(text), mode);
+  });
+}
+
+HRESULT Matrix::GetTypeInfoCount(std::uint32_t *count) {
+  if (!count) return E_POINTER;
+  *count = 1;
+  return S_OK;
+}
+
+HRESULT Matrix::GetTypeInfo(std::uint32_t index, LCID, const InterfaceDesc **info) {
+  if (!info) return E_POINTER;
+  if (index != 0) return DISP_E_BADINDEX;
+  *info = &MatrixInterface();
+  return S_OK;
+}
+
+HRESULT Matrix::GetIDsOfNames(const Guid &, const char *const *names, std::uint32_t count, LCID, DISPID *ids) {
+  return DispatchGetIDsOfNames(MatrixInterface(), names, count, ids);
+}
+
+HRESULT Matrix::Invoke(DISPID member, const Guid &, LCID, std::uint16_t flags, DispParams *params, Variant *result,
+                       ExcepInfo *excepInfo, std::uint32_t *argErr) {
+  return DispatchInvoke(MatrixInterface(), member, flags, params, result, excepInfo, argErr,
+                        [this](const MemberDesc &m, DispArgs &a, Variant *r) { return dispatchMember(m, a, r); });
+}
+
+HRESULT Matrix::dispatchMember(const MemberDesc &m, DispArgs &a, Variant *r) {
+  auto I = [&](std::size_t i) { return ToLong(a.at(i)); };
+  auto put = [&] { return ToDouble(*a.putValue()); };
+  std::int32_t n = 0;
+  double x = 0;
+  VARIANT_BOOL b = 0;
+  HRESULT hr = S_OK;
+  auto retLong = [&](HRESULT h) { if (Succeeded(h)) *r = Variant::I4(n); return h; };
+  auto retDouble = [&](HRESULT h) { if (Succeeded(h)) *r = Variant::R8(x); return h; };
+  switch (m.slot) {
+    case 7: return retLong(get_rows(&n));
+    case 8: return retLong(get_cols(&n));
+    case 9: return retLong(get_Dims(&n));
+    case 10: {
+      std::int32_t d = I(0);
+      return retLong(get_Dimension(&d, &n));
+    }
+    case 11:
+      hr = get_Str(&b);
+      if (Succeeded(hr)) *r = Variant::Bool(b != 0);
+      return hr;
+    case 12:
+      b = ToBool(*a.putValue()) ? VARIANT_TRUE : VARIANT_FALSE;
+      return put_Str(&b);
+    case 13: return retDouble(get_r1(I(0), &x));
+    case 14: return put_r1(I(0), put());
+    case 15: return retDouble(get_i1(I(0), &x));
+    case 16: return put_i1(I(0), put());
+    case 17: return retDouble(get_r2(I(0), I(1), &x));
+    case 18: return put_r2(I(0), I(1), put());
+    case 19: return retDouble(get_i2(I(0), I(1), &x));
+    case 20: return put_i2(I(0), I(1), put());
+    case 21: return retDouble(get_r3(I(0), I(1), I(2), &x));
+    case 22: return put_r3(I(0), I(1), I(2), put());
+    case 23: return retDouble(get_i3(I(0), I(1), I(2), &x));
+    case 24: return put_i3(I(0), I(1), I(2), put());
+    case 25: return retLong(get_Handle(&n));
+    case 26:
+      n = ToLong(*a.putValue());
+      return put_Handle(&n);
+    case 27:
+    case 28: {
+      Variant *idx[kMostIndices] = {};
+      for (std::size_t i = 0; i < kMostIndices; ++i) idx[i] = i < a.count() ? &a.at(i) : nullptr;
+      if (m.slot == 28) return put_paren(idx[0], idx[1], idx[2], idx[3], a.putValue());
+      ComPtr<_Matrix> out;
+      hr = get_paren(idx[0], idx[1], idx[2], idx[3], out.put());
+      if (Succeeded(hr)) *r = Variant::Dispatch(out.get());
+      return hr;
+    }
+    case 29: return ReSize(I(0), I(1));
+    case 30: return Simple(r);
+    case 31: return Show(a.count() > 0 ? &a.at(0) : nullptr);
+    default: return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+}  // namespace sollarix

@@ -1,0 +1,184 @@
+// The controls the windows are built from: numeric, text and whole-number
+// boxes, 3-D caption panels (also as bars), spin buttons, check boxes,
+// option buttons and an in-form pane.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+class QToolButton;
+class QLabel;
+
+namespace tw {
+
+// Holds a double and a number of decimals and shows the value with those
+// decimals. The value is the truth; the shown text is never read back. A
+// person's typing is taken as a new value when the edit ends.
+class NumBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumBox(QWidget *parent = nullptr, const QString &name = {});
+
+    double Value() const { return m_value; }
+    void setValue(double v);
+    int FmtDecDigits() const { return m_decimals; }
+    virtual void setFmtDecDigits(int decimals);
+    QString Text() const { return text(); }
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    // What a box of this kind keeps of a value it is given.
+    virtual double normalized(double v) const { return v; }
+
+private:
+    void takeTyped();
+    void redisplay();
+    double m_value = 0.0;
+    int m_decimals = 0;
+};
+
+// A numeric box for whole numbers: no decimals, values rounded when set.
+class WholeBox : public NumBox {
+    Q_OBJECT
+public:
+    explicit WholeBox(QWidget *parent = nullptr, const QString &name = {});
+    qint64 wholeValue() const;
+    void setWholeValue(qint64 v);
+    void setFmtDecDigits(int) override {}
+
+protected:
+    double normalized(double v) const override;
+};
+
+// A single-line text box.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr, const QString &name = {});
+};
+
+// The 3-D caption panel: a container with a plain-text caption, alignment
+// codes 0..8 (left/right/centre by top/middle/bottom, 7 centre-middle), a
+// bevel, colours and an optional filled fraction for bars.
+class CaptionPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit CaptionPanel(QWidget *parent = nullptr, const QString &name = {});
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    int Alignment() const { return m_alignment; }
+    void setAlignment(int code);
+    // 0 flat (no bevel), 1 inset, 2 raised.
+    int BevelOuter() const { return m_bevel; }
+    void setBevelOuter(int bevel);
+    void setFlat(bool flat) { setBevelOuter(flat ? 0 : 2); }
+    bool isFlat() const { return m_bevel == 0; }
+    void setBold(bool bold);
+    bool isBold() const { return font().bold(); }
+    QColor BackColor() const { return m_back; }
+    void setBackColor(const QColor &c);
+    QColor ForeColor() const { return m_fore; }
+    void setForeColor(const QColor &c);
+    // Bars: the filled percentage 0..100 and its colour; -1 draws no bar.
+    int FloodPercent() const { return m_flood; }
+    void setFloodPercent(int percent);
+    void setFloodColor(const QColor &c);
+    void setWordWrap(bool wrap);
+
+    Qt::Alignment qtAlignment() const;
+
+signals:
+    void clicked();
+    // Button 1 left, 2 right, 4 middle; shift 1 shift, 2 ctrl, 4 alt; position in twips.
+    void mouseDown(int button, int shift, QPoint posTwips);
+    void mouseEnter(int button, int shift, QPoint posTwips);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+
+private:
+    QString m_caption;
+    int m_alignment = 7;
+    int m_bevel = 2;
+    QColor m_back, m_fore, m_floodColor;
+    int m_flood = -1;
+    bool m_wrap = true;
+    bool m_pressed = false;
+};
+
+// An up/down button pair.
+class SpinButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpinButton(QWidget *parent = nullptr, const QString &name = {});
+    void clickUp();
+    void clickDown();
+
+signals:
+    void SpinUp();
+    void SpinDown();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QToolButton *m_up, *m_down;
+};
+
+// A check box whose value is a number: 0 clear, anything else checked; a
+// click by a person sets 1 or 0 and raises clickedValue.
+class CheckBox3D : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox3D(QWidget *parent = nullptr, const QString &name = {});
+    int Value() const { return m_value; }
+    void setValue(int v);
+
+signals:
+    void clickedValue(int value);
+
+private:
+    int m_value = 0;
+};
+
+// An option button with a true/false value.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget *parent = nullptr, const QString &name = {});
+    bool Value() const { return isChecked(); }
+    void setValue(bool v) { setChecked(v); }
+};
+
+// A pane with a title strip and a close button inside a window.
+class InFormPane : public QFrame {
+    Q_OBJECT
+public:
+    explicit InFormPane(QWidget *parent = nullptr, const QString &name = {});
+    void setTitle(const QString &title);
+    QWidget *body() const { return m_body; }
+
+signals:
+    void closeClicked();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QLabel *m_title;
+    QToolButton *m_close;
+    QWidget *m_body;
+};
+
+} // namespace tw

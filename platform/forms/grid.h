@@ -1,0 +1,36 @@
+// A grid of text cells with rows and columns, as the hidden work grids use it
+// (scenario store, recent files). No widgets: windows that show a grid wrap it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tw {
+
+class FlexGrid {
+public:
+    FlexGrid(int rows = 1, int cols = 1);
+
+    int Rows() const { return m_rows; }
+    int Cols() const { return m_cols; }
+    // Growing keeps the cells, shrinking drops those outside.
+    void setRows(int rows);
+    void setCols(int cols);
+    // Empties every cell; the size stays.
+    void Clear();
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+    double ValueMatrix(int row, int col) const; // 0 for text that is no number
+    void setColFormat(int col, const QString &format);
+    QString ColFormat(int col) const;
+
+private:
+    int m_rows = 0, m_cols = 0;
+    std::vector<QString> m_cells;
+    std::vector<QString> m_colFormats;
+    bool inRange(int r, int c) const { return r >= 0 && r < m_rows && c >= 0 && c < m_cols; }
+};
+
+} // namespace tw

@@ -1,0 +1,220 @@
+#include "engine.h"
+
+#include "kernova.h"
+
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <streambuf>
+
+#include <octave/interpreter.h>
+#include <octave/parse.h>
+#include <octave/quit.h>
+#include <octave/sighandlers.h>
+
+namespace kernova {
+namespace {
+
+// Everything here lives until the process ends and is never destroyed: the
+// interpreter cannot be shut down and restarted inside one process, and
+// tearing it down during exit would run Octave's shutdown against half
+// destroyed runtime state.
+struct Engine
+{
+    std::mutex mutex;
+    Table handles;
+    octave::interpreter *interp = nullptr;
+    bool tried = false;
+    std::string failure;
+};
+
+Engine &engine()
+{
+    static Engine *e = new Engine;
+    return *e;
+}
+
+// Swallows what Octave prints to its standard output: the host owns the
+// terminal.
+class DiscardBuffer : public std::streambuf
+{
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+};
+
+DiscardBuffer &discard_buffer()
+{
+    static DiscardBuffer *b = new DiscardBuffer;
+    return *b;
+}
+
+// Remembers the host's signal dispositions and puts back any that Octave
+// replaced in the meantime (its interrupt handler above all).
+class SignalKeeper
+{
+public:
+    SignalKeeper()
+    {
+        for (int s = 1; s < kSignals; ++s)
+            saved_ok_[s] = sigaction(s, nullptr, &saved_[s]) == 0;
+    }
+    ~SignalKeeper()
+    {
+        for (int s = 1; s < kSignals; ++s) {
+            if (!saved_ok_[s] || s == SIGKILL || s == SIGSTOP)
+                continue;
+            struct sigaction now {};
+            if (sigaction(s, nullptr, &now) != 0)
+                continue;
+            if (now.sa_handler != saved_[s].sa_handler || now.sa_flags != saved_[s].sa_flags)
+                sigaction(s, &saved_[s], nullptr);
+        }
+    }
+    SignalKeeper(const SignalKeeper &) = delete;
+    SignalKeeper &operator=(const SignalKeeper &) = delete;
+
+private:
+    static constexpr int kSignals = 32;
+    struct sigaction saved_[kSignals]{};
+    bool saved_ok_[kSignals]{};
+};
+
+// Octave's state after an error it threw at us, as its own command loop
+// leaves it; without re-arming its interrupt handler.
+void clear_interrupt_state()
+{
+    octave_interrupt_state = 0;
+    octave_signal_caught = 0;
+    octave::can_interrupt = true;
+}
+
+void quiet_call(octave::interpreter &in, const char *name, const octave_value_list &args)
+{
+    try {
+        in.feval(name, args, 0);
+    } catch (const octave::execution_exception &) {
+        // A missing setting leaves Octave's default; the engine still runs.
+        clear_interrupt_state();
+    }
+}
+
+void configure(octave::interpreter &in)
+{
+    in.get_error_system().set_quiet_warning(true);
+    quiet_call(in, "page_screen_output", ovl(false));
+    quiet_call(in, "history_save", ovl(false));
+    quiet_call(in, "crash_dumps_octave_core", ovl(false));
+    quiet_call(in, "sighup_dumps_octave_core", ovl(false));
+    quiet_call(in, "sigterm_dumps_octave_core", ovl(false));
+    // Figures draw through gnuplot, off screen until shown; Octave's Qt
+    // toolkit would bring a second Qt into the host.
+    quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
+    quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
+}
+
+} // namespace
+
+std::unique_lock<std::mutex> lock_engine()
+{
+    return std::unique_lock<std::mutex>(engine().mutex);
+}
+
+Table &table()
+{
+    return engine().handles;
+}
+
+octave::interpreter &interpreter()
+{
+    return *engine().interp;
+}
+
+const std::string &start_engine()
+{
+    Engine &e = engine();
+    if (e.tried)
+        return e.failure;
+    e.tried = true;
+    SignalKeeper keep;
+    octave::interpreter *in = nullptr;
+    try {
+        // Without an application object Octave installs no signal handlers
+        // of its own and refuses quit/exit with an error.
+        in = new octave::interpreter();
+        in->interactive(false);
+        in->inhibit_startup_message(true);
+        in->read_site_files(false);
+        in->read_init_files(false);
+        in->initialize_history(false);
+        in->initialize();
+        if (!in->initialized()) {
+            e.failure = "the Octave interpreter did not initialise";
+            return e.failure;
+        }
+        octave_stdout.rdbuf(&discard_buffer());
+        configure(*in);
+    } catch (const octave::execution_exception &ee) {
+        e.failure = "the Octave interpreter failed to start: " + ee.message();
+    } catch (const std::exception &ex) {
+        e.failure = std::string("the Octave interpreter failed to start: ") + ex.what();
+    } catch (...) {
+        e.failure = "the Octave interpreter failed to start";
+    }
+    if (e.failure.empty())
+        e.interp = in;
+    // A half-built interpreter is left alone: deleting it could crash.
+    return e.failure;
+}
+
+std::string run_guarded(const std::function<void()> &work)
+{
+    SignalKeeper keep;
+    std::string failure;
+    try {
+        // Re-asserted each time: Octave may have reset its pager stream.
+        octave_stdout.rdbuf(&discard_buffer());
+        work();
+        return failure;
+    } catch (const octave::execution_exception &ee) {
+        try {
+            // Keeps lasterr answering as in Octave.
+            if (engine().interp)
+                engine().interp->get_error_system().save_exception(ee);
+        } catch (...) {
+        }
+        failure = ee.message();
+        if (failure.empty())
+            failure = "unspecified error";
+    } catch (const octave::interrupt_exception &) {
+        failure = "interrupted";
+    } catch (const octave::exit_exception &xe) {
+        failure = "exit requested with status " + std::to_string(xe.exit_status()) + "; the engine stays running";
+    } catch (const std::bad_alloc &) {
+        failure = "out of memory";
+    } catch (const std::exception &ex) {
+        failure = ex.what();
+        if (failure.empty())
+            failure = "engine failure";
+    } catch (...) {
+        failure = "engine failure";
+    }
+    clear_interrupt_state();
+    return failure;
+}
+
+int write_message(char *buffer, std::string_view text)
+{
+    std::size_t n = std::min<std::size_t>(text.size(), kKernovaMessageSize - 1);
+    // Never cut a UTF-8 sequence in two.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    if (buffer) {
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<int>(n);
+}
+
+} // namespace kernova

@@ -1,0 +1,44 @@
+// The one Octave interpreter of the process and the lock that serialises every
+// use of it and of the handle table.
+#pragma once
+
+#include "handle_table.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <octave/oct.h>
+
+namespace octave {
+class interpreter;
+}
+
+namespace kernova {
+
+using Table = HandleTable<octave_value>;
+
+// Held by every exported routine for its whole run.
+std::unique_lock<std::mutex> lock_engine();
+
+// Starts the interpreter on first use; later calls only report the outcome.
+// Empty on success, else why the engine cannot run. Caller holds the lock.
+const std::string &start_engine();
+
+// The started interpreter. Caller holds the lock and started the engine.
+octave::interpreter &interpreter();
+
+// The handle table. Caller holds the lock.
+Table &table();
+
+// Runs work on the interpreter. Octave's errors, interrupts and exit requests
+// and any other exception become the returned text (empty on success); the
+// host's signal handlers are put back if anything in Octave changed them.
+std::string run_guarded(const std::function<void()> &work);
+
+// Writes text into a message buffer of kKernovaMessageSize characters,
+// truncated and NUL-terminated; returns the number of characters written.
+int write_message(char *buffer, std::string_view text);
+
+} // namespace kernova

@@ -1,0 +1,167 @@
+// The name_v entry points of the library functions, all made from the one
+// table in kernova_functions.def and all running call_function.
+
+#include "engine.h"
+#include "kernova.h"
+#include "values.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <octave/interpreter.h>
+#include <octave/ov-usr-fcn.h>
+#include <octave/pt-misc.h>
+
+namespace {
+
+struct Function
+{
+    int slot;
+    const char *name;
+    int outputs;
+    const char *octave;
+    int nargout;
+    int take;
+};
+
+constexpr Function kFunctions[] = {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) {slot, #name, outputs, octave, nargout, take},
+#include "kernova_functions.def"
+};
+
+enum FunctionId : int {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) fn_##name,
+#include "kernova_functions.def"
+    kFunctionCount
+};
+
+static_assert(kFunctionCount == 502, "the library has 502 functions");
+static_assert(sizeof kFunctions / sizeof kFunctions[0] == kFunctionCount);
+
+// More outputs than any Octave function gives; a bound on the slots written.
+constexpr int kMaxOutputs = 64;
+constexpr int kUnknown = -2;
+constexpr int kUnlimited = -1;
+
+int fail(char *message, std::string_view text) noexcept
+{
+    try {
+        const int n = kernova::write_message(message, text);
+        if (n > 0)
+            return n;
+    } catch (...) {
+    }
+    return kernova::write_message(message, "engine failure");
+}
+
+// The most outputs an Octave function gives: the length of an m-file's
+// output list; unlimited for built-in functions (they return what they have)
+// and for functions with varargout. Cached per library function.
+int max_outputs(int id)
+{
+    static int *cache = [] {
+        int *c = new int[kFunctionCount];
+        std::fill(c, c + kFunctionCount, kUnknown);
+        return c;
+    }();
+    if (cache[id] != kUnknown)
+        return cache[id];
+    int result = kUnlimited;
+    try {
+        octave_value f = kernova::interpreter().get_symbol_table().find_function(kFunctions[id].octave);
+        octave_function *fn = f.is_defined() ? f.function_value(true) : nullptr;
+        if (fn && fn->is_user_function()) {
+            octave_user_function *user = fn->user_function_value(true);
+            octave::tree_parameter_list *list = user->return_list();
+            if (!user->takes_var_return())
+                result = list ? static_cast<int>(list->length()) : 0;
+        }
+    } catch (...) {
+        result = kUnlimited;
+        return result; // not cached: the next call looks again
+    }
+    cache[id] = result;
+    return result;
+}
+
+std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
+                           const kn_handle *inputs) noexcept
+{
+    try {
+        const Function &f = kFunctions[id];
+        const std::string name = f.name;
+        if (nout < 0 || nout > kMaxOutputs)
+            return fail(message, name + ": the number of outputs must be 0 to " + std::to_string(kMaxOutputs));
+        if (nin < 0 || nin > kKernovaMaxInputs)
+            return fail(message, name + ": the number of inputs must be 0 to " + std::to_string(kKernovaMaxInputs));
+        if ((nout > 0 && !outputs) || (nin > 0 && !inputs))
+            return fail(message, name + ": no room for the outputs or no inputs given");
+
+        auto lock = kernova::lock_engine();
+        const std::string &down = kernova::start_engine();
+        if (!down.empty())
+            return fail(message, down);
+        if (!*f.octave)
+            return fail(message, name + ": not available in this engine");
+
+        // Copies share the data of the caller's matrices, which Octave never
+        // changes in place.
+        octave_value_list args(nin);
+        for (int k = 0; k < nin; ++k) {
+            const octave_value *v = kernova::table().find(inputs[k]);
+            if (!v)
+                return fail(message, name + ": input " + std::to_string(k + 1) + " is not a matrix of this engine");
+            args(k) = *v;
+        }
+
+        int nargout = f.nargout;
+        if (nargout == 0) {
+            nargout = nout;
+            const int cap = max_outputs(id);
+            if (cap != kUnlimited)
+                nargout = std::min(nargout, cap);
+        }
+        octave_value_list result;
+        const std::string failure =
+            kernova::run_guarded([&] { result = kernova::interpreter().feval(f.octave, args, nargout); });
+        if (!failure.empty())
+            return fail(message, failure);
+
+        // Output i is Octave's output i (or the chosen one for output 1);
+        // whatever Octave did not give is an empty matrix.
+        std::vector<kn_handle> made;
+        made.reserve(static_cast<std::size_t>(nout));
+        for (int i = 0; i < nout; ++i) {
+            const int source = f.take > 0 ? (i == 0 ? f.take - 1 : -1) : i;
+            octave_value v;
+            if (source >= 0 && source < result.length())
+                v = result(source);
+            if (!v.is_defined() || v.is_cs_list())
+                v = octave_value(Matrix());
+            const kn_handle h = kernova::table().insert(kernova::stored_form(v));
+            if (h == 0) {
+                for (kn_handle m : made)
+                    kernova::table().erase(m);
+                return fail(message, name + ": the engine holds too many matrices");
+            }
+            made.push_back(h);
+        }
+        std::copy(made.begin(), made.end(), outputs);
+        if (message)
+            message[0] = '\0';
+        return 0;
+    } catch (...) {
+        return fail(message, "engine failure");
+    }
+}
+
+} // namespace
+
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
+    KERNOVA_API std::int32_t name##_v(char *message, std::int32_t nout, kn_handle *out, std::int32_t nin,             \
+                                      const kn_handle *in)                                                             \
+    {                                                                                                                  \
+        return call_function(fn_##name, message, nout, out, nin, in);                                                  \
+    }
+#include "kernova_functions.def"

@@ -1,0 +1,131 @@
+#include "qtui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <cstdio>
+#include <vector>
+#include <QGuiApplication>
+
+namespace tw {
+
+namespace {
+// On a platform without a screen nobody can answer a modal window: it is
+// closed at once with its default (message boxes) or as cancelled (windows).
+bool headless()
+{
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    MsgAnswer answer;
+};
+
+std::vector<ButtonSpec> buttonsOf(MsgButtons b)
+{
+    switch (b) {
+    case MsgButtons::OK: return {{QMessageBox::Ok, MsgAnswer::OK}};
+    case MsgButtons::OKCancel: return {{QMessageBox::Ok, MsgAnswer::OK}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, MsgAnswer::Abort}, {QMessageBox::Retry, MsgAnswer::Retry},
+                {QMessageBox::Ignore, MsgAnswer::Ignore}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No},
+                {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::YesNo: return {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
+    case MsgButtons::RetryCancel: return {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    }
+    return {{QMessageBox::Ok, MsgAnswer::OK}};
+}
+
+QMessageBox::Icon iconOf(MsgIcon i)
+{
+    switch (i) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+MsgAnswer QtUi::message(const MsgRequest &r)
+{
+    QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
+    box.setTextFormat(Qt::PlainText);
+    const auto specs = buttonsOf(r.buttons);
+    QMessageBox::StandardButtons all;
+    for (const auto &s : specs)
+        all |= s.button;
+    box.setStandardButtons(all);
+    const int def = (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton : 1;
+    box.setDefaultButton(specs[def - 1].button);
+    if (headless()) {
+        std::fprintf(stderr, "%s: %s (no display: answered %s)\n", qPrintable(box.windowTitle()),
+                     qPrintable(r.text.trimmed()), def == 1 ? "with the first button" : "with the default button");
+        return specs[def - 1].answer;
+    }
+    const int clicked = box.exec();
+    for (const auto &s : specs)
+        if (s.button == clicked)
+            return s.answer;
+    // Closed by the window's close box: the answer of Cancel where there is one.
+    for (const auto &s : specs)
+        if (s.answer == MsgAnswer::Cancel)
+            return MsgAnswer::Cancel;
+    return specs.back().answer;
+}
+
+std::optional<QString> QtUi::openFile(const FileRequest &r)
+{
+    QString p = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title,
+                                             r.fileName.isEmpty() ? r.directory : QFileInfo(r.directory, r.fileName).filePath(),
+                                             r.filter);
+    if (p.isEmpty())
+        return std::nullopt;
+    return p;
+}
+
+std::optional<QString> QtUi::saveFile(const FileRequest &r)
+{
+    QString p = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title,
+                                             r.fileName.isEmpty() ? r.directory : QFileInfo(r.directory, r.fileName).filePath(),
+                                             r.filter);
+    if (p.isEmpty())
+        return std::nullopt;
+    return p;
+}
+
+bool QtUi::shellOpen(const QString &target)
+{
+    // An address stays an address; anything else is a local document.
+    QUrl url(target);
+    if (url.scheme().size() < 2) // none, or a drive letter
+        url = QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+void QtUi::clipboardClear() { QApplication::clipboard()->clear(); }
+void QtUi::clipboardSetText(const QString &text) { QApplication::clipboard()->setText(text); }
+QString QtUi::clipboardText() { return QApplication::clipboard()->text(); }
+
+int QtUi::runModal(QDialog *dialog, const QString &name)
+{
+    if (headless()) {
+        std::fprintf(stderr, "%s: no display, closed without a choice\n", qPrintable(name));
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+    return dialog->exec();
+}
+
+} // namespace tw

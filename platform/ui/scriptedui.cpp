@@ -1,0 +1,76 @@
+#include "scriptedui.h"
+
+#include <cstdio>
+
+namespace tw {
+
+ScriptedUi::ScriptedUi() = default;
+ScriptedUi::~ScriptedUi() = default;
+
+void ScriptedUi::queueModalResult(const QString &name, int result)
+{
+    queueModal(name, [result](QDialog *d) {
+        d->done(result);
+        return result;
+    });
+}
+
+bool ScriptedUi::allConsumed() const
+{
+    return m_answers.empty() && m_opens.empty() && m_saves.empty() && m_modals.empty();
+}
+
+void ScriptedUi::unexpected(const QString &what)
+{
+    const QByteArray msg = ("Unexpected modal window with no scripted answer: " + what).toUtf8();
+    std::fprintf(stderr, "%s\n", msg.constData());
+    throw UnexpectedModal(msg.toStdString());
+}
+
+MsgAnswer ScriptedUi::message(const MsgRequest &r)
+{
+    m_messages.push_back(r);
+    if (m_answers.empty())
+        unexpected("message box \"" + r.title + "\": " + r.text);
+    MsgAnswer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedUi::openFile(const FileRequest &r)
+{
+    m_files.push_back(r);
+    if (m_opens.empty())
+        unexpected("open dialog \"" + r.title + "\"");
+    auto p = m_opens.front();
+    m_opens.pop_front();
+    return p;
+}
+
+std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
+{
+    m_files.push_back(r);
+    if (m_saves.empty())
+        unexpected("save dialog \"" + r.title + "\"");
+    auto p = m_saves.front();
+    m_saves.pop_front();
+    return p;
+}
+
+bool ScriptedUi::shellOpen(const QString &target)
+{
+    m_shell.push_back(target);
+    return m_shellResult;
+}
+
+int ScriptedUi::runModal(QDialog *dialog, const QString &name)
+{
+    m_modalsShown.push_back(name);
+    if (m_modals.empty() || m_modals.front().first != name)
+        unexpected("window " + name);
+    auto script = std::move(m_modals.front().second);
+    m_modals.pop_front();
+    return script(dialog);
+}
+
+} // namespace tw

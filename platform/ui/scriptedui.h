@@ -1,0 +1,72 @@
+// The seam for tests: answers are queued beforehand, every request is
+// recorded, and a request with no queued answer throws UnexpectedModal
+// instead of waiting for a person.
+#pragma once
+
+#include "ui.h"
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace tw {
+
+class UnexpectedModal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedUi : public Ui {
+public:
+    // What a scripted modal window does while it is "shown"; its return is
+    // the dialog's result code.
+    using ModalScript = std::function<int(QDialog *)>;
+
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    void queueAnswer(MsgAnswer a) { m_answers.push_back(a); }
+    void queueOpen(std::optional<QString> path) { m_opens.push_back(std::move(path)); }
+    void queueSave(std::optional<QString> path) { m_saves.push_back(std::move(path)); }
+    void queueModal(const QString &name, ModalScript script) { m_modals.push_back({name, std::move(script)}); }
+    // Closes the named window with the given result.
+    void queueModalResult(const QString &name, int result);
+
+    const std::vector<MsgRequest> &messages() const { return m_messages; }
+    const std::vector<FileRequest> &fileRequests() const { return m_files; }
+    const std::vector<QString> &shellTargets() const { return m_shell; }
+    const std::vector<QString> &modalsShown() const { return m_modalsShown; }
+    bool allConsumed() const;
+    void setShellResult(bool ok) { m_shellResult = ok; }
+
+    MsgAnswer message(const MsgRequest &request) override;
+    std::optional<QString> openFile(const FileRequest &request) override;
+    std::optional<QString> saveFile(const FileRequest &request) override;
+    bool shellOpen(const QString &target) override;
+    void clipboardClear() override { m_clip.clear(); }
+    void clipboardSetText(const QString &text) override { m_clip = text; }
+    QString clipboardText() override { return m_clip; }
+    int runModal(QDialog *dialog, const QString &name) override;
+
+private:
+    [[noreturn]] void unexpected(const QString &what);
+    std::deque<MsgAnswer> m_answers;
+    std::deque<std::optional<QString>> m_opens, m_saves;
+    std::deque<std::pair<QString, ModalScript>> m_modals;
+    std::vector<MsgRequest> m_messages;
+    std::vector<FileRequest> m_files;
+    std::vector<QString> m_shell, m_modalsShown;
+    QString m_clip;
+    bool m_shellResult = true;
+};
+
+// Installs a ScriptedUi for the lifetime of the guard.
+class ScopedUi {
+public:
+    explicit ScopedUi(Ui &u) { setUi(&u); }
+    ~ScopedUi() { setUi(nullptr); }
+};
+
+} // namespace tw

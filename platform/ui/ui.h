@@ -1,0 +1,60 @@
+// One seam for everything that blocks or leaves the process: message boxes,
+// file dialogs, the shell, the clipboard and modal windows of our own. The
+// program calls tw::ui(); tests install a ScriptedUi in its place.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+
+namespace tw {
+
+// Button sets, icons and answers with the runtime's codes.
+enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgAnswer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MsgRequest {
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+    int defaultButton = 1; // 1 to 3, counted from the left
+};
+
+struct FileRequest {
+    QString title;
+    QString filter;    // "Tallwick files (*.Tallwick);;All files (*)"
+    QString directory; // start folder
+    QString fileName;  // proposed name (save)
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+    virtual MsgAnswer message(const MsgRequest &request) = 0;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<QString> openFile(const FileRequest &request) = 0;
+    virtual std::optional<QString> saveFile(const FileRequest &request) = 0;
+    // Opens a document path or an address (http:, mailto:) with the desktop.
+    virtual bool shellOpen(const QString &target) = 0;
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const QString &text) = 0;
+    virtual QString clipboardText() = 0;
+    // Shows a window of ours modally; returns the dialog's result code.
+    // `name` is the window's name ("frmStart"), by which tests script it.
+    virtual int runModal(QDialog *dialog, const QString &name) = 0;
+};
+
+// The current seam: a Qt one unless a test installed another.
+Ui &ui();
+// Installs a seam (not owned); nullptr returns to the Qt one.
+void setUi(Ui *u);
+
+// Convenience for the common call.
+MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
+                 const QString &title = {}, int defaultButton = 1);
+
+} // namespace tw

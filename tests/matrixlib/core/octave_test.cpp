@@ -1,0 +1,139 @@
+// Sollarix on the real engine (libkernova.so on Octave, bound from the
+// library's own folder). Windows are scripted; the engine is started once
+// per process and kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "calclib.h"
+#include "engine.h"
+#include "matrix.h"
+#include "ui.h"
+#include "platform/automation/convert.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/errors.h"
+
+namespace sollarix::test {
+namespace {
+
+using namespace tw::automation;
+
+class RecordingUi : public LibraryUi {
+ public:
+  void message(const std::string &text, const std::string &) override { messages.push_back(text); }
+  void showViewer(const std::string &text, int) override { shown.push_back(text); }
+  std::vector<std::string> messages, shown;
+};
+
+class OctaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetLibraryUi(ui); }
+  void TearDown() override { SetLibraryUi(nullptr); }
+
+  Variant Call(HRESULT (_Calclib::*member)(SafeArray *, Variant *), std::vector<Variant> args) {
+    SafeArray list = SafeArray::List(std::move(args));
+    Variant r;
+    ThrowIfFailed((lib.get()->*member)(&list, &r));
+    return r;
+  }
+  static Variant SimpleOf(const Variant &m) { return CallMethod(m.value().dispatch(), "Simple"); }
+
+  std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
+  ComPtr<_Calclib> lib = Calclib::Create();
+};
+
+TEST_F(OctaveTest, EveryFunctionMemberFindsItsEntryPoint) {
+  int function = 0;
+  for (const auto &e : kListMembers) {
+    if (e.role != MemberRole::Function) continue;
+    EXPECT_NO_THROW(engine::EntryPoint(function, e.entryPoint)) << e.entryPoint;
+    ++function;
+  }
+  EXPECT_EQ(function, 502);
+}
+
+TEST_F(OctaveTest, AcosOfOneNumber) {
+  Variant r = Call(&_Calclib::acos, {Variant::R8(0.5)});
+  ASSERT_EQ(r.vt(), VT_DISPATCH);
+  EXPECT_NEAR(ToDouble(SimpleOf(r)), std::acos(0.5), 1e-15);
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant plain = Call(&_Calclib::acos, {Variant::R8(-1)});
+  ASSERT_EQ(plain.vt(), VT_R8);
+  EXPECT_NEAR(plain.r8(), M_PI, 1e-15);
+}
+
+TEST_F(OctaveTest, Log2GivesMantissaAndExponent) {
+  Variant r = Call(&_Calclib::log2, {Variant::R8(8)});
+  ASSERT_EQ(r.vt(), VT_ARRAY | VT_DISPATCH);
+  const SafeArray &a = *r.array();
+  EXPECT_EQ(a.lbound(1), 1);
+  EXPECT_EQ(a.ubound(1), 2);
+  // 8 = 0.5 * 2^4
+  EXPECT_EQ(ToDouble(SimpleOf(a.at({1}))), 0.5);
+  EXPECT_EQ(ToDouble(SimpleOf(a.at({2}))), 4);
+}
+
+TEST_F(OctaveTest, EigOfASymmetricMatrix) {
+  SafeArray x(VT_R8, {SafeArrayBound{2, 1}, SafeArrayBound{2, 1}});
+  x.put({1, 1}, Variant::R8(2));
+  x.put({1, 2}, Variant::R8(1));
+  x.put({2, 1}, Variant::R8(1));
+  x.put({2, 2}, Variant::R8(2));
+  Variant r = Call(&_Calclib::eig, {Variant::Array(x)});
+  ASSERT_EQ(r.vt(), VT_ARRAY | VT_DISPATCH);
+  Variant d = SimpleOf(r.array()->at({2}));
+  ASSERT_EQ(d.vt(), VT_ARRAY | VT_R8);
+  // The eigenvalues of [2 1; 1 2] are 1 and 3.
+  EXPECT_NEAR(d.array()->at({1, 1}).r8(), 1, 1e-12);
+  EXPECT_NEAR(d.array()->at({2, 2}).r8(), 3, 1e-12);
+  EXPECT_NEAR(d.array()->at({1, 2}).r8(), 0, 1e-12);
+}
+
+TEST_F(OctaveTest, Num2strGivesText) {
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant t = Call(&_Calclib::num2str, {Variant::R8(M_PI)});
+  ASSERT_EQ(t.vt(), VT_BSTR);
+  EXPECT_EQ(ToUtf8(t.bstr()), "3.1416");
+}
+
+TEST_F(OctaveTest, ShowOfAThreeByThreeMatrix) {
+  Variant magic = Call(&_Calclib::magic, {Variant::I4(3)});
+  ComPtr<_Matrix> m;
+  magic.dispatch()->QueryInterface(IID__Matrix, m.putVoid());
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Show(nullptr), S_OK);
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(ui->shown[0], "8  1  6\r\n3  5  7\r\n4  9  2");
+}
+
+TEST_F(OctaveTest, SecondCalclibDoesNotRestartTheEngine) {
+  Variant x = Call(&_Calclib::plus, {Variant::R8(40), Variant::R8(2)});
+  auto second = Calclib::Create();
+  // Matrices made before the second creation are still there.
+  EXPECT_EQ(ToDouble(SimpleOf(x)), 42);
+  SafeArray list = SafeArray::List({x, Variant::R8(1)});
+  Variant r;
+  ASSERT_EQ(second->plus(&list, &r), S_OK);
+  EXPECT_EQ(ToDouble(SimpleOf(r)), 43);
+}
+
+TEST_F(OctaveTest, OctaveErrorArrivesAs999WithItsText) {
+  SafeArray a(VT_R8, {SafeArrayBound{1, 1}, SafeArrayBound{2, 1}});
+  SafeArray b(VT_R8, {SafeArrayBound{1, 1}, SafeArrayBound{3, 1}});
+  SafeArray list = SafeArray::List({Variant::Array(a), Variant::Array(b)});
+  Variant r;
+  HRESULT hr = lib->plus(&list, &r);
+  EXPECT_EQ(hr, ControlError(999));
+  auto info = TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->description.find("nonconformant"), std::string::npos) << info->description;
+  lib->put_IsXL(VARIANT_TRUE);
+  hr = lib->plus(&list, &r);
+  EXPECT_EQ(hr, ControlError(999));
+  TakeErrorInfo();
+}
+
+}  // namespace
+}  // namespace sollarix::test

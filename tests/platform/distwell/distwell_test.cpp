@@ -1,0 +1,82 @@
+#include "distwell.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double Nordf(double x) { double r = 0; VBDNORDF(x, r); return r; }
+double Norin(double p) { double r = 0; VBDNORIN(p, r); return r; }
+double Tin(double p, double df) { double r = 0; VBDTIN(p, df, r); return r; }
+double Tndf(double t, double df, double ncp) { double r = 0; VBDTNDF(t, df, ncp, r); return r; }
+
+struct Known {
+  double x, expected;
+};
+
+TEST(Distwell, NormalDistributionFunction) {
+  const Known cases[] = {{0.0, 0.5},
+                         {-1.0, 0.158655253931457},
+                         {1.959963984540054, 0.975},
+                         {-3.0, 0.00134989803163009},
+                         {kInf, 1.0},
+                         {-kInf, 0.0}};
+  for (const auto &c : cases) EXPECT_NEAR(Nordf(c.x), c.expected, 1e-14) << c.x;
+}
+
+TEST(Distwell, NormalQuantile) {
+  const Known cases[] = {{0.5, 0.0},
+                         {0.975, 1.959963984540054},
+                         {0.025, -1.959963984540054},
+                         {0.05, -1.644853626951472},
+                         {0.995, 2.575829303548901},
+                         {0.0005, -3.290526731491926}};
+  for (const auto &c : cases) EXPECT_NEAR(Norin(c.x), c.expected, 1e-12) << c.x;
+}
+
+TEST(Distwell, StudentTQuantileMatchesPublishedTable) {
+  struct Case {
+    double p, df, expected;
+  } const cases[] = {{0.975, 1, 12.706204736174},  {0.975, 10, 2.228138851986}, {0.95, 5, 2.015048372669},
+                     {0.995, 20, 2.845339709786},  {0.025, 18, -2.100922040241}, {0.9, 30, 1.310415025518},
+                     {0.975, 1000, 1.962339080826}};
+  for (const auto &c : cases) EXPECT_NEAR(Tin(c.p, c.df), c.expected, 1e-8) << c.p << " " << c.df;
+  // Degrees of freedom need not be whole.
+  EXPECT_GT(Tin(0.975, 2.5), Tin(0.975, 3.0));
+  EXPECT_LT(Tin(0.975, 2.5), Tin(0.975, 2.0));
+}
+
+TEST(Distwell, NoncentralTDistributionFunction) {
+  // Reference values by direct integration over the chi-squared density.
+  struct Case {
+    double t, df, ncp, expected;
+  } const cases[] = {{2.228138851986, 10, 2.9361, 0.24622983843242}, {1.0, 10, 1.0, 0.490240051395451},
+                     {2.0, 18, 2.5, 0.308001528801726},           {-1.5, 5, 0.5, 0.0392676746619687},
+                     {3.0, 50, 4.0, 0.165430556808406},           {2.1, 9, 1.9781, 0.521697833345568}};
+  for (const auto &c : cases) EXPECT_NEAR(Tndf(c.t, c.df, c.ncp), c.expected, 1e-9) << c.t;
+  // At t = 0 the distribution function is Phi(-ncp), and with no noncentrality it is the central t.
+  EXPECT_NEAR(Tndf(0.0, 7, 1.3), Nordf(-1.3), 1e-12);
+  EXPECT_NEAR(Tndf(2.228138851986, 10, 0.0), 0.975, 1e-10);
+}
+
+TEST(Distwell, NoAnswerGivesNaN) {
+  EXPECT_TRUE(std::isnan(Nordf(kNaN)));
+  for (double p : {0.0, 1.0, -0.1, 1.5, kNaN}) {
+    EXPECT_TRUE(std::isnan(Norin(p))) << p;
+    EXPECT_TRUE(std::isnan(Tin(p, 10))) << p;
+  }
+  for (double df : {0.0, -1.0, kNaN, kInf}) {
+    EXPECT_TRUE(std::isnan(Tin(0.975, df))) << df;
+    EXPECT_TRUE(std::isnan(Tndf(1.0, df, 1.0))) << df;
+  }
+  EXPECT_TRUE(std::isnan(Tndf(kNaN, 10, 1.0)));
+  EXPECT_TRUE(std::isnan(Tndf(1.0, 10, kNaN)));
+  EXPECT_TRUE(std::isnan(Tndf(1.0, 10, kInf)));
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "forms/commandbar.h"
+#include "forms/controls.h"
+#include "forms/geometry.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+TEST(NumBox, ShowsTheValueWithItsDecimalsAndKeepsTheDouble)
+{
+    NumBox b(nullptr, QStringLiteral("txtICC"));
+    b.setFmtDecDigits(2);
+    b.setValue(0.123456);
+    EXPECT_EQ(b.text(), QLocale().toString(0.12, 'f', 2));
+    EXPECT_DOUBLE_EQ(b.Value(), 0.123456);
+    b.setFmtDecDigits(4);
+    EXPECT_EQ(b.text(), QLocale().toString(0.1235, 'f', 4));
+    EXPECT_DOUBLE_EQ(b.Value(), 0.123456);
+    EXPECT_EQ(b.FmtDecDigits(), 4);
+    EXPECT_EQ(b.objectName(), "txtICC");
+}
+
+TEST(NumBox, TypedTextBecomesTheValueOnlyWhenItIsANumber)
+{
+    NumBox b;
+    b.setFmtDecDigits(1);
+    b.setValue(2);
+    QSignalSpy spy(&b, &NumBox::valueChanged);
+    b.setText(QStringLiteral("3.25"));
+    b.setModified(true);
+    emit b.returnPressed();
+    EXPECT_DOUBLE_EQ(b.Value(), 3.25);
+    EXPECT_EQ(spy.count(), 1);
+    b.setText(QStringLiteral("abc"));
+    b.setModified(true);
+    emit b.returnPressed();
+    EXPECT_DOUBLE_EQ(b.Value(), 3.25);
+    EXPECT_EQ(b.text(), QLocale().toString(3.3, 'f', 1)); // shown again as it was
+}
+
+TEST(WholeBox, HoldsWholeNumbers)
+{
+    WholeBox b;
+    b.setValue(100000);
+    EXPECT_EQ(b.wholeValue(), 100000);
+    b.setValue(2.5);
+    EXPECT_EQ(b.wholeValue(), 2);
+    b.setFmtDecDigits(3);
+    EXPECT_EQ(b.FmtDecDigits(), 0);
+}
+
+TEST(CaptionPanel, CaptionAlignmentBevelAndBar)
+{
+    CaptionPanel p;
+    p.setCaption(QStringLiteral("<b>Treated</b> (20)"));
+    EXPECT_EQ(p.Caption(), "<b>Treated</b> (20)"); // plain text, kept as it is
+    struct A {
+        int code;
+        Qt::Alignment expected;
+    };
+    for (const A &a : {A{0, Qt::AlignLeft | Qt::AlignTop}, A{1, Qt::AlignLeft | Qt::AlignVCenter},
+                       A{4, Qt::AlignRight | Qt::AlignVCenter}, A{7, Qt::AlignHCenter | Qt::AlignVCenter},
+                       A{8, Qt::AlignHCenter | Qt::AlignBottom}}) {
+        p.setAlignment(a.code);
+        EXPECT_EQ(p.qtAlignment(), a.expected) << a.code;
+    }
+    p.setFlat(true);
+    EXPECT_TRUE(p.isFlat());
+    p.setFloodPercent(150);
+    EXPECT_EQ(p.FloodPercent(), 100);
+    p.setFloodPercent(42);
+    EXPECT_EQ(p.FloodPercent(), 42);
+}
+
+TEST(CaptionPanel, ClicksAndMouseDown)
+{
+    CaptionPanel p;
+    p.resize(100, 30);
+    QSignalSpy clicks(&p, &CaptionPanel::clicked);
+    QSignalSpy downs(&p, &CaptionPanel::mouseDown);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::RightButton, Qt::RightButton,
+                      Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&p, &press);
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(downs.at(0).at(1).toInt(), 1);
+    QMouseEvent lpress(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QMouseEvent lrelease(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(&p, &lpress);
+    QCoreApplication::sendEvent(&p, &lrelease);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(Controls, SpinCheckAndOption)
+{
+    SpinButton s;
+    QSignalSpy up(&s, &SpinButton::SpinUp), down(&s, &SpinButton::SpinDown);
+    s.clickUp();
+    s.clickDown();
+    s.clickDown();
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(down.count(), 2);
+
+    CheckBox3D c;
+    QSignalSpy clicked(&c, &CheckBox3D::clickedValue);
+    c.setValue(1);
+    EXPECT_EQ(clicked.count(), 0); // code does not raise the click
+    EXPECT_TRUE(c.isChecked());
+    c.click();
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(c.Value(), 0);
+
+    OptionButton o;
+    o.setValue(true);
+    EXPECT_TRUE(o.Value());
+}
+
+TEST(Geometry, TwipsReadBackAsWritten)
+{
+    QWidget parent;
+    QWidget w(&parent);
+    Move(&w, 1360, 0, 740, 405);
+    EXPECT_EQ(Left(&w), 1360);
+    EXPECT_EQ(Width(&w), 740);
+    EXPECT_EQ(Height(&w), 405);
+    EXPECT_EQ(w.x(), toPx(1360));
+    w.move(10, 10); // moved in pixels: the twips follow the pixels
+    EXPECT_EQ(Left(&w), static_cast<int>(std::lround(toTwips(10))));
+    EXPECT_EQ(fromRGB(RGB(43, 67, 106)), QColor(43, 67, 106));
+}
+
+class CommandBarTest : public ::testing::Test {
+protected:
+    QMainWindow window;
+    CommandBar bar{&window, QStringLiteral("ActiveBar1")};
+    void SetUp() override
+    {
+        bar.addBand(QStringLiteral("popUnits"), BandKind::Popup);
+        bar.addBand(QStringLiteral("popLinkN4"), BandKind::Popup);
+        bar.addBand(QStringLiteral("mnuMain"), BandKind::MenuBar);
+        bar.addBand(QStringLiteral("Band1"), BandKind::Toolbar);
+        bar.addTool(QStringLiteral("mnuMain"), QStringLiteral("Units"), QStringLiteral("&Units"), false,
+                    QStringLiteral("popUnits"));
+        bar.addTool(QStringLiteral("popUnits"), QStringLiteral("Link N for Level 4"), QStringLiteral("Link"), true);
+        bar.addTool(QStringLiteral("popLinkN4"), QStringLiteral("Link N for Level 4"));
+        bar.addTool(QStringLiteral("Band1"), QStringLiteral("Show power using digits"));
+    }
+};
+
+TEST_F(CommandBarTest, BandsAndToolsByName)
+{
+    ASSERT_NE(bar.band(QStringLiteral("popUnits")), nullptr);
+    EXPECT_EQ(bar.band(QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(bar.tool(QStringLiteral("popUnits"), QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(bar.tool(QStringLiteral("Band1"), QStringLiteral("Link N for Level 4")), nullptr);
+    EXPECT_NE(bar.band(QStringLiteral("mnuMain"))->menuBar(), nullptr);
+    EXPECT_NE(bar.band(QStringLiteral("Band1"))->toolBar(), nullptr);
+    EXPECT_NE(bar.band(QStringLiteral("popUnits"))->menu(), nullptr);
+    Tool *entry = bar.tool(QStringLiteral("mnuMain"), QStringLiteral("Units"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->action()->menu(), bar.band(QStringLiteral("popUnits"))->menu());
+    EXPECT_EQ(bar.tool(QStringLiteral("Band1"), QStringLiteral("Show power using digits"))->Caption(),
+              "Show power using digits"); // the name when no caption is given
+}
+
+TEST_F(CommandBarTest, OneToolInSeveralBandsSharesItsState)
+{
+    Tool *a = bar.tool(QStringLiteral("popUnits"), QStringLiteral("Link N for Level 4"));
+    Tool *b = bar.tool(QStringLiteral("popLinkN4"), QStringLiteral("Link N for Level 4"));
+    ASSERT_EQ(a, b);
+    EXPECT_TRUE(b->Checked()); // placed again, it kept its state
+    a->setCaption(QStringLiteral("Link number of schools for the two groups"));
+    a->setVisible(false);
+    a->setEnabled(false);
+    a->setChecked(false);
+    for (const char *band : {"popUnits", "popLinkN4"}) {
+        QMenu *m = bar.band(QString::fromLatin1(band))->menu();
+        ASSERT_EQ(m->actions().size(), 1);
+        QAction *act = m->actions().front();
+        EXPECT_EQ(act->text(), "Link number of schools for the two groups");
+        EXPECT_FALSE(act->isVisible());
+        EXPECT_FALSE(act->isEnabled());
+        EXPECT_FALSE(act->isChecked());
+    }
+}
+
+TEST_F(CommandBarTest, ClickHandlerGetsTheNameAndMarksStay)
+{
+    std::vector<QString> clicked;
+    bar.setClickHandler([&](const QString &n) { clicked.push_back(n); });
+    Tool *t = bar.tool(QStringLiteral("Link N for Level 4"));
+    t->action()->trigger();
+    bar.tool(QStringLiteral("Show power using digits"))->action()->trigger();
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_EQ(clicked[0], "Link N for Level 4");
+    EXPECT_EQ(clicked[1], "Show power using digits");
+    EXPECT_TRUE(t->Checked()); // only code changes a mark
+    EXPECT_TRUE(t->action()->isChecked());
+    bar.tool(QStringLiteral("Units"))->action()->trigger(); // a menu entry is no command
+    EXPECT_EQ(clicked.size(), 2u);
+}
+
+TEST_F(CommandBarTest, PopupBandShowsAtAPosition)
+{
+    window.show();
+    bar.PopupMenu(QStringLiteral("popLinkN4"), QPoint(50, 60));
+    EXPECT_EQ(bar.lastPopup(), "popLinkN4");
+    QMenu *m = bar.band(QStringLiteral("popLinkN4"))->menu();
+    EXPECT_TRUE(m->isVisible());
+    m->hide();
+    bar.PopupMenu(QStringLiteral("mnuMain"), QPoint(0, 0)); // not a pop-up band: nothing
+    EXPECT_EQ(bar.lastPopup(), "popLinkN4");
+}

@@ -1,0 +1,636 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <numbers>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+using namespace kntest;
+
+namespace {
+
+struct sigaction g_sigint_before {};
+
+// The interpreter starts once for the whole executable.
+class EngineEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        sigaction(SIGINT, nullptr, &g_sigint_before);
+        ASSERT_EQ(knInitM(), 0);
+    }
+};
+
+const auto *const g_environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+bool is_empty_matrix(kn_handle h)
+{
+    return knIsHandle(&h) && knGetM(&h) == 0 && knGetN(&h) == 0;
+}
+
+} // namespace
+
+// ---- handles ---------------------------------------------------------------
+
+TEST(KernovaHandles, LifeCycle)
+{
+    kn_handle h = knCreateDoubleMatrix(2, 3, 0);
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(knIsHandle(&h));
+    EXPECT_EQ(knGetM(&h), 2);
+    EXPECT_EQ(knGetN(&h), 3);
+    EXPECT_EQ(knGetNumberOfDimensions(&h), 2);
+    EXPECT_EQ(knGetNumberOfElements(&h), 6);
+    EXPECT_EQ(knGetDimension(&h, 1), 2);
+    EXPECT_EQ(knGetDimension(&h, 2), 3);
+    EXPECT_EQ(knGetDimension(&h, 3), 1);
+    EXPECT_EQ(knGetDimension(&h, 0), 0);
+    EXPECT_EQ(knGetR2(&h, 2, 3), 0.0);
+    EXPECT_FALSE(knIsComplex(&h));
+    EXPECT_FALSE(knIsString(&h));
+    EXPECT_FALSE(knIsLogical(&h));
+    EXPECT_FALSE(knIsSparse(&h));
+
+    kn_handle copy = h;
+    knDestroyMatrix(&copy);
+    EXPECT_FALSE(knIsHandle(&h));
+}
+
+TEST(KernovaHandles, StaleHandleIsRefused)
+{
+    kn_handle old = knCreateDoubleMatrix(1, 1, 0);
+    knSetR1(&old, 1, 5.0);
+    const kn_handle stale = old;
+    knDestroyMatrix(&old);
+    // Newer matrices may reuse the slot; the stale handle names none of them.
+    std::vector<kn_handle> fresh;
+    for (int i = 0; i < 50; ++i)
+        fresh.push_back(knCreateDoubleMatrix(4, 4, 0));
+    kn_handle s = stale;
+    for (kn_handle f : fresh)
+        EXPECT_NE(f, stale);
+    EXPECT_FALSE(knIsHandle(&s));
+    EXPECT_EQ(knGetM(&s), 0);
+    EXPECT_TRUE(std::isnan(knGetR1(&s, 1)));
+    knSetR1(&s, 1, 3.0);
+    EXPECT_EQ(knClone(&s), 0);
+    EXPECT_GT(knDirty(&s), 100);
+    knDestroyMatrix(&s); // a second destroy does nothing
+    for (kn_handle f : fresh) {
+        EXPECT_EQ(knGetR2(&f, 1, 1), 0.0);
+        knDestroyMatrix(&f);
+    }
+}
+
+TEST(KernovaHandles, NoneAndNullAreHarmless)
+{
+    kn_handle none = 0;
+    knDestroyMatrix(&none);
+    knDestroyMatrix(nullptr);
+    EXPECT_FALSE(knIsHandle(&none));
+    EXPECT_FALSE(knIsHandle(nullptr));
+    EXPECT_EQ(knGetN(nullptr), 0);
+    EXPECT_TRUE(std::isnan(knGetR1(nullptr, 1)));
+    EXPECT_EQ(knClone(&none), 0);
+    EXPECT_EQ(knGetPr(&none), nullptr);
+    knSetString(&none, 1);
+    EXPECT_EQ(knCreateDoubleMatrix(-1, 2, 0), 0);
+}
+
+TEST(KernovaHandles, CloneIsIndependent)
+{
+    kn_handle a = matrix({{1, 2}});
+    kn_handle b = knClone(&a);
+    ASSERT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_LE(knDirty(&b), 100);
+    knSetR1(&b, 1, 9);
+    EXPECT_EQ(knGetR1(&a, 1), 1);
+    EXPECT_EQ(knGetR1(&b, 1), 9);
+    knDestroyMatrix(&a);
+    EXPECT_EQ(knGetR1(&b, 2), 2);
+    knDestroyMatrix(&b);
+}
+
+// ---- elements --------------------------------------------------------------
+
+TEST(KernovaElements, GetAndSetBySubscripts)
+{
+    kn_handle h = knCreateDoubleMatrix(2, 3, 0);
+    knSetR2(&h, 2, 3, 7.5);
+    knSetR1(&h, 2, -1);
+    knSetR3(&h, 1, 2, 1, 4);
+    EXPECT_EQ(knGetR1(&h, 6), 7.5);
+    EXPECT_EQ(knGetR2(&h, 2, 1), -1);
+    EXPECT_EQ(knGetR2(&h, 1, 2), 4);
+    EXPECT_EQ(knGetR3(&h, 2, 3, 1), 7.5);
+    EXPECT_EQ(knGetI2(&h, 2, 3), 0.0);
+    EXPECT_FALSE(knIsComplex(&h));
+    knDestroyMatrix(&h);
+}
+
+TEST(KernovaElements, BadSubscriptsAreSafe)
+{
+    kn_handle h = matrix({{1, 2, 3}, {4, 5, 6}});
+    struct Case
+    {
+        int i, j, k;
+        int count; // subscripts used
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1},  {7, 0, 0, 1},  {-1, 0, 0, 1}, {3, 1, 0, 2},  {1, 4, 0, 2},  {0, 1, 0, 2},
+        {1, 1, 2, 3},  {3, 1, 1, 3},  {1, 0, 1, 3},  {2147483647, 1, 0, 2}, {1, -2147483647, 0, 2},
+    };
+    for (const Case &c : cases) {
+        double got = 0;
+        switch (c.count) {
+        case 1:
+            got = knGetR1(&h, c.i);
+            knSetR1(&h, c.i, 99);
+            knSetI1(&h, c.i, 99);
+            break;
+        case 2:
+            got = knGetR2(&h, c.i, c.j);
+            knSetR2(&h, c.i, c.j, 99);
+            knSetI2(&h, c.i, c.j, 99);
+            break;
+        default:
+            got = knGetR3(&h, c.i, c.j, c.k);
+            knSetR3(&h, c.i, c.j, c.k, 99);
+            knSetI3(&h, c.i, c.j, c.k, 99);
+        }
+        EXPECT_TRUE(std::isnan(got)) << c.i << "," << c.j << "," << c.k;
+    }
+    // Nothing was set and nothing grew.
+    EXPECT_EQ(rows_of(h), (Rows{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_FALSE(knIsComplex(&h));
+    knDestroyMatrix(&h);
+}
+
+TEST(KernovaElements, ComplexParts)
+{
+    kn_handle c = knCreateDoubleMatrix(2, 2, 1);
+    EXPECT_TRUE(knIsComplex(&c));
+    knSetR2(&c, 1, 2, 3);
+    knSetI2(&c, 1, 2, -4);
+    EXPECT_EQ(knGetR2(&c, 1, 2), 3);
+    EXPECT_EQ(knGetI2(&c, 1, 2), -4);
+    EXPECT_EQ(knGetI1(&c, 1), 0);
+    knDestroyMatrix(&c);
+
+    kn_handle r = matrix({{1, 2}});
+    knSetI1(&r, 2, 0); // an imaginary 0 leaves a real matrix real
+    EXPECT_FALSE(knIsComplex(&r));
+    knSetI1(&r, 2, 5);
+    EXPECT_TRUE(knIsComplex(&r));
+    EXPECT_EQ(knGetR1(&r, 2), 2);
+    EXPECT_EQ(knGetI1(&r, 2), 5);
+    EXPECT_EQ(knGetR1(&r, 1), 1);
+    knDestroyMatrix(&r);
+}
+
+TEST(KernovaElements, PrGivesTheRealData)
+{
+    kn_handle h = matrix({{1, 3}, {2, 4}});
+    double *p = knGetPr(&h);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 1);
+    EXPECT_EQ(p[3], 4);
+    EXPECT_EQ(knGetPi(&h), nullptr);
+    knDestroyMatrix(&h);
+}
+
+TEST(KernovaElements, LogicalStaysLogical)
+{
+    Call eq = call(eq_v, 1, {matrix({{1, 2}}), matrix({{1, 1}})});
+    ASSERT_EQ(eq.status, 0) << eq.message;
+    kn_handle h = eq.out[0];
+    ASSERT_TRUE(knIsLogical(&h));
+    knSetR1(&h, 2, 1);
+    EXPECT_TRUE(knIsLogical(&h));
+    EXPECT_EQ(rows_of(h), (Rows{{1, 1}}));
+    knSetR1(&h, 1, 2.5); // Octave's rule: a nonzero value is true
+    EXPECT_TRUE(knIsLogical(&h));
+    EXPECT_EQ(rows_of(h), (Rows{{1, 1}}));
+}
+
+// ---- character matrices ----------------------------------------------------
+
+TEST(KernovaStrings, FlagMarksAndClears)
+{
+    kn_handle h = text("abc");
+    EXPECT_TRUE(knIsString(&h));
+    EXPECT_TRUE(knIsChar(&h));
+    EXPECT_EQ(knGetM(&h), 1);
+    EXPECT_EQ(knGetN(&h), 3);
+    EXPECT_EQ(knGetR1(&h, 2), 'b');
+    EXPECT_EQ(string_of(h), "abc");
+    knSetR1(&h, 1, 'X'); // a character code keeps the matrix a string
+    EXPECT_TRUE(knIsString(&h));
+    EXPECT_EQ(string_of(h), "Xbc");
+    knSetString(&h, 0);
+    EXPECT_FALSE(knIsString(&h));
+    EXPECT_EQ(rows_of(h), (Rows{{'X', 'b', 'c'}}));
+    knSetString(&h, 7); // any nonzero marks
+    EXPECT_TRUE(knIsString(&h));
+    knDestroyMatrix(&h);
+}
+
+TEST(KernovaStrings, MatrixWithoutCodesStaysNumeric)
+{
+    kn_handle h = matrix({{65, NAN}});
+    knSetString(&h, 1);
+    EXPECT_FALSE(knIsString(&h));
+    EXPECT_EQ(knGetR1(&h, 1), 65);
+    knDestroyMatrix(&h);
+
+    kn_handle e = knCreateDoubleMatrix(1, 0, 0);
+    knSetString(&e, 1);
+    EXPECT_TRUE(knIsString(&e));
+    EXPECT_EQ(knGetNumberOfElements(&e), 0);
+    knDestroyMatrix(&e);
+}
+
+// ---- indexing --------------------------------------------------------------
+
+TEST(KernovaIndexing, RightHandSide)
+{
+    kn_handle a = matrix({{1, 2, 3}, {4, 5, 6}});
+    kn_handle i = matrix({{2, 5}});
+    kn_handle r = knIndexRHS1(&a, &i);
+    EXPECT_EQ(rows_of(r), (Rows{{4, 3}}));
+    knDestroyMatrix(&r);
+
+    kn_handle two = scalar(2);
+    kn_handle colon = text(":");
+    r = knIndexRHS2(&a, &two, &colon);
+    EXPECT_EQ(rows_of(r), (Rows{{4, 5, 6}}));
+    knDestroyMatrix(&r);
+
+    kn_handle one = scalar(1);
+    r = knIndexRHS3(&a, &two, &two, &one);
+    EXPECT_EQ(rows_of(r), (Rows{{5}}));
+    knDestroyMatrix(&r);
+    r = knIndexRHS4(&a, &one, &two, &one, &one);
+    EXPECT_EQ(rows_of(r), (Rows{{2}}));
+    knDestroyMatrix(&r);
+
+    // Failures give no matrix.
+    kn_handle far = scalar(7);
+    kn_handle none = 0;
+    EXPECT_EQ(knIndexRHS1(&a, &far), 0);
+    EXPECT_EQ(knIndexRHS2(&a, &two, &far), 0);
+    EXPECT_EQ(knIndexRHS1(&a, &none), 0);
+    EXPECT_EQ(knIndexRHS1(&none, &one), 0);
+    EXPECT_EQ(knIndexRHS1(&a, nullptr), 0);
+    EXPECT_EQ(rows_of(a), (Rows{{1, 2, 3}, {4, 5, 6}}));
+    for (kn_handle h : {a, i, two, colon, one, far})
+        knDestroyMatrix(&h);
+}
+
+TEST(KernovaIndexing, LeftHandSide)
+{
+    kn_handle a = matrix({{1, 2, 3}, {4, 5, 6}});
+    kn_handle v = scalar(9);
+    kn_handle i = scalar(2);
+    EXPECT_EQ(knIndexLHS1(&a, &v, &i), 0);
+    EXPECT_EQ(rows_of(a), (Rows{{1, 2, 3}, {9, 5, 6}}));
+
+    kn_handle row = matrix({{7, 8, 9}});
+    kn_handle one = scalar(1);
+    kn_handle colon = text(":");
+    EXPECT_EQ(knIndexLHS2(&a, &row, &one, &colon), 0);
+    EXPECT_EQ(rows_of(a), (Rows{{7, 8, 9}, {9, 5, 6}}));
+    EXPECT_EQ(knIndexLHS3(&a, &v, &one, &one, &one), 0);
+    EXPECT_EQ(knIndexLHS4(&a, &i, &one, &one, &one, &one), 0);
+    EXPECT_EQ(knGetR1(&a, 1), 2);
+
+    // Refused assignments leave the matrix as it was.
+    kn_handle pair = matrix({{1, 2}});
+    kn_handle none = 0;
+    kn_handle negative = scalar(-1);
+    EXPECT_NE(knIndexLHS2(&a, &pair, &one, &colon), 0);
+    EXPECT_NE(knIndexLHS1(&a, &v, &negative), 0);
+    EXPECT_NE(knIndexLHS1(&a, &none, &one), 0);
+    EXPECT_NE(knIndexLHS1(&none, &v, &one), 0);
+    EXPECT_NE(knIndexLHS1(&a, &v, nullptr), 0);
+    EXPECT_EQ(rows_of(a), (Rows{{2, 8, 9}, {9, 5, 6}}));
+
+    // A matrix assigned into itself.
+    kn_handle b = matrix({{1, 2}});
+    kn_handle both = matrix({{2, 1}});
+    EXPECT_EQ(knIndexLHS1(&b, &b, &both), 0);
+    EXPECT_EQ(rows_of(b), (Rows{{2, 1}}));
+    for (kn_handle h : {a, v, i, row, one, colon, pair, negative, b, both})
+        knDestroyMatrix(&h);
+}
+
+// ---- entry points ----------------------------------------------------------
+
+TEST(KernovaEntryPoints, AcosOneOutput)
+{
+    Call c = call(acos_v, 1, {scalar(0.5)});
+    ASSERT_EQ(c.status, 0) << c.message;
+    EXPECT_NEAR(knGetR1(&c.out[0], 1), std::numbers::pi / 3, 1e-15);
+
+    Call big = call(acos_v, 1, {scalar(2)});
+    ASSERT_EQ(big.status, 0);
+    EXPECT_TRUE(knIsComplex(&big.out[0]));
+    EXPECT_NEAR(knGetR1(&big.out[0], 1), 0.0, 1e-15);
+    EXPECT_NEAR(std::abs(knGetI1(&big.out[0], 1)), std::acosh(2.0), 1e-14);
+}
+
+TEST(KernovaEntryPoints, Log2TwoOutputs)
+{
+    Call c = call(log2_v, 2, {matrix({{8, 0.75}})});
+    ASSERT_EQ(c.status, 0) << c.message;
+    // x = f * 2^e with 0.5 <= |f| < 1
+    EXPECT_EQ(rows_of(c[0]), (Rows{{0.5, 0.75}}));
+    EXPECT_EQ(rows_of(c[1]), (Rows{{4, 0}}));
+
+    Call one = call(log2_v, 1, {scalar(8)});
+    EXPECT_EQ(knGetR1(&one.out[0], 1), 3);
+}
+
+TEST(KernovaEntryPoints, EigAndItsCompanions)
+{
+    const Rows a{{2, 1}, {1, 2}}; // eigenvalues 1 and 3
+    Call c = call(eig_v, 2, {matrix(a)});
+    ASSERT_EQ(c.status, 0) << c.message;
+    const Rows v = rows_of(c[0]);
+    const Rows d = rows_of(c[1]);
+    EXPECT_NEAR(d[0][0], 1, 1e-14);
+    EXPECT_NEAR(d[1][1], 3, 1e-14);
+    EXPECT_EQ(d[0][1], 0);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) // A V = V D
+            EXPECT_NEAR(a[i][0] * v[0][j] + a[i][1] * v[1][j], v[i][j] * d[j][j], 1e-14);
+
+    Call dd = call(eig_D_v, 1, {matrix(a)});
+    ASSERT_EQ(dd.status, 0) << dd.message;
+    EXPECT_EQ(rows_of(dd[0]).size(), 2u);
+    EXPECT_NEAR(rows_of(dd[0])[1][1], 3, 1e-14);
+
+    Call values = call(eig_v, 1, {matrix(a)});
+    EXPECT_EQ(knGetN(&values.out[0]), 1);
+    EXPECT_NEAR(knGetR1(&values.out[0], 2), 3, 1e-14);
+
+    Call lu = call(lu_U_v, 1, {matrix({{4, 3}, {6, 3}})});
+    ASSERT_EQ(lu.status, 0) << lu.message;
+    EXPECT_EQ(rows_of(lu[0]), (Rows{{6, 3}, {0, 1}}));
+}
+
+TEST(KernovaEntryPoints, Num2strGivesText)
+{
+    Call c = call(num2str_v, 2, {scalar(std::numbers::pi)});
+    ASSERT_EQ(c.status, 0) << c.message;
+    EXPECT_TRUE(knIsString(&c.out[0]));
+    EXPECT_EQ(string_of(c[0]), "3.1416");
+    // num2str gives one output; the second slot is a new empty matrix.
+    EXPECT_TRUE(is_empty_matrix(c[1]));
+    EXPECT_NE(c[0], c[1]);
+}
+
+TEST(KernovaEntryPoints, OctaveErrorBecomesMessage)
+{
+    Call c = call(horzcat_v, 1, {matrix({{1, 2}}), matrix({{1}, {2}})});
+    EXPECT_GT(c.status, 0);
+    EXPECT_NE(c.message.find("dimension mismatch"), std::string::npos) << c.message;
+    EXPECT_EQ(c.out[0], 0); // nothing written on failure
+
+    Call lasterr = call(lasterr_v, 1, {});
+    ASSERT_EQ(lasterr.status, 0);
+    EXPECT_EQ(string_of(lasterr[0]), c.message);
+}
+
+TEST(KernovaEntryPoints, LongMessageIsTruncated)
+{
+    char buffer[kKernovaMessageSize + 16];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    kn_handle dir = text(std::string(3000, 'x'));
+    kn_handle out = 0;
+    const int status = chdir_v(buffer, 1, &out, 1, &dir);
+    EXPECT_EQ(status, kKernovaMessageSize - 1);
+    EXPECT_EQ(buffer[kKernovaMessageSize - 1], '\0');
+    EXPECT_EQ(buffer[kKernovaMessageSize], '#');
+    EXPECT_EQ(std::string(buffer).size(), static_cast<std::size_t>(status));
+    knDestroyMatrix(&dir);
+}
+
+TEST(KernovaEntryPoints, QuitAndExitAreRefused)
+{
+    Call q = call(quit_v, 1, {});
+    EXPECT_GT(q.status, 0);
+    EXPECT_FALSE(q.message.empty());
+    Call after = call(sin_v, 1, {scalar(0)});
+    EXPECT_EQ(after.status, 0);
+}
+
+TEST(KernovaEntryPoints, OutputsAreCappedAndFilled)
+{
+    Call c = call(acos_v, 3, {scalar(1)});
+    ASSERT_EQ(c.status, 0) << c.message;
+    EXPECT_EQ(knGetR1(&c.out[0], 1), 0);
+    EXPECT_TRUE(is_empty_matrix(c[1]));
+    EXPECT_TRUE(is_empty_matrix(c[2]));
+    EXPECT_NE(c[1], c[2]);
+
+    // An m-file with fewer outputs than asked for is called with its own count.
+    Call n = call(ellipke_v, 3, {scalar(0)});
+    ASSERT_EQ(n.status, 0) << n.message;
+    EXPECT_NEAR(knGetR1(&n.out[0], 1), std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(knGetR1(&n.out[1], 1), std::numbers::pi / 2, 1e-15);
+    EXPECT_TRUE(is_empty_matrix(n[2]));
+
+    // No output asked for: nothing is written.
+    Call none = call(sin_v, 0, {scalar(1)});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out[0], 0);
+}
+
+TEST(KernovaEntryPoints, ManyOutputsAllDistinct)
+{
+    Call c = call(qz_v, 5, {matrix({{1, 2}, {3, 4}}), matrix({{5, 6}, {7, 9}})});
+    ASSERT_EQ(c.status, 0) << c.message;
+    std::set<kn_handle> seen(c.out.begin(), c.out.end());
+    EXPECT_EQ(seen.size(), 5u);
+    for (kn_handle h : c.out)
+        EXPECT_TRUE(knIsHandle(&h));
+
+    Call f = call(find_v, 3, {matrix({{0, 2}, {3, 0}})});
+    ASSERT_EQ(f.status, 0) << f.message;
+    EXPECT_EQ(rows_of(f[0]), (Rows{{2}, {1}}));
+    EXPECT_EQ(rows_of(f[1]), (Rows{{1}, {2}}));
+    EXPECT_EQ(rows_of(f[2]), (Rows{{3}, {2}}));
+}
+
+TEST(KernovaEntryPoints, InputsAreNeverChangedOrReused)
+{
+    kn_handle in = matrix({{3, 1, 2}});
+    Call s = call(sort_v, 2, {in});
+    ASSERT_EQ(s.status, 0) << s.message;
+    EXPECT_EQ(rows_of(s[0]), (Rows{{1, 2, 3}}));
+    EXPECT_EQ(rows_of(s[1]), (Rows{{2, 3, 1}}));
+    EXPECT_EQ(rows_of(in), (Rows{{3, 1, 2}}));
+
+    Call u = call(uplus_v, 1, {knClone(&in)});
+    ASSERT_EQ(u.status, 0);
+    EXPECT_NE(u[0], u.owned[0]);
+    knDestroyMatrix(&u.out[0]);
+    u.out[0] = 0;
+    EXPECT_EQ(rows_of(u.owned[0]), (Rows{{3, 1, 2}}));
+}
+
+TEST(KernovaEntryPoints, BadCallsAreAnswered)
+{
+    Call missing = call(axxbc_v, 1, {scalar(1)});
+    EXPECT_GT(missing.status, 0);
+    EXPECT_EQ(missing.message, "axxbc: not available in this engine");
+
+    char buffer[kKernovaMessageSize];
+    kn_handle out = 0;
+    kn_handle bogus = 0x12345;
+    EXPECT_GT(acos_v(buffer, 1, &out, 1, &bogus), 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_GT(acos_v(buffer, -1, &out, 0, nullptr), 0);
+    EXPECT_GT(acos_v(buffer, 1, nullptr, 0, nullptr), 0);
+    EXPECT_GT(acos_v(buffer, 1, &out, 1, nullptr), 0);
+    std::vector<kn_handle> many(kKernovaMaxInputs + 1, 0);
+    EXPECT_GT(horzcat_v(buffer, 1, &out, kKernovaMaxInputs + 1, many.data()), 0);
+    EXPECT_GT(acos_v(nullptr, 1, &out, 0, nullptr), 0); // no buffer: status only
+    EXPECT_EQ(out, 0);
+}
+
+TEST(KernovaEntryPoints, SixtyFourInputs)
+{
+    std::vector<kn_handle> in;
+    for (int k = 1; k <= kKernovaMaxInputs; ++k)
+        in.push_back(scalar(k));
+    Call c = call(horzcat_v, 1, in);
+    ASSERT_EQ(c.status, 0) << c.message;
+    EXPECT_EQ(knGetN(&c.out[0]), kKernovaMaxInputs);
+    EXPECT_EQ(knGetR1(&c.out[0], 64), 64);
+}
+
+TEST(KernovaEntryPoints, OctaveKindsAreReadable)
+{
+    Call eye = call(eye_v, 1, {scalar(3)}); // a diagonal matrix in Octave
+    EXPECT_EQ(knGetR2(&eye.out[0], 2, 2), 1);
+    EXPECT_EQ(knGetR2(&eye.out[0], 2, 3), 0);
+
+    Call range = call(colon_v, 1, {scalar(1), scalar(5)});
+    EXPECT_EQ(rows_of(range[0]), (Rows{{1, 2, 3, 4, 5}}));
+
+    Call sparse = call(sparse_v, 1, {matrix({{0, 2}, {3, 0}})});
+    EXPECT_TRUE(knIsSparse(&sparse.out[0]));
+    EXPECT_EQ(knGetR2(&sparse.out[0], 2, 1), 3);
+    EXPECT_EQ(knGetR2(&sparse.out[0], 1, 1), 0);
+
+    Call eq = call(eq_v, 1, {scalar(1), scalar(1)});
+    EXPECT_TRUE(knIsLogical(&eq.out[0]));
+    EXPECT_EQ(knGetR1(&eq.out[0], 1), 1);
+
+    Call i8 = call(muint8_v, 1, {matrix({{300, 2.4}})});
+    EXPECT_EQ(rows_of(i8[0]), (Rows{{255, 2}}));
+
+    Call set = call(optimset_v, 1, {}); // a structure: no elements to read
+    EXPECT_EQ(set.status, 0) << set.message;
+    EXPECT_TRUE(std::isnan(knGetR1(&set.out[0], 1)));
+}
+
+TEST(KernovaEngine, StartsOnceOnly)
+{
+    Call fail = call(horzcat_v, 1, {matrix({{1, 2}}), matrix({{1}, {2}})});
+    ASSERT_GT(fail.status, 0);
+    EXPECT_EQ(knInitM(), 0);
+    EXPECT_EQ(knInitM(), 0);
+    // The interpreter kept its state: a restarted one would have no last error.
+    Call lasterr = call(lasterr_v, 1, {});
+    EXPECT_EQ(string_of(lasterr[0]), fail.message);
+    EXPECT_EQ(knExitM(), 0);
+    Call after = call(sin_v, 1, {scalar(0)});
+    EXPECT_EQ(after.status, 0);
+}
+
+TEST(KernovaEngine, LeavesTheHostsInterruptHandlerAlone)
+{
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, g_sigint_before.sa_handler);
+}
+
+TEST(KernovaEngine, FiguresAreInvisibleGnuplotFigures)
+{
+    Call fig = call(figure_v, 1, {});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    Call visible = call(mget_v, 1, {knClone(&fig.out[0]), text("visible")});
+    ASSERT_EQ(visible.status, 0) << visible.message;
+    EXPECT_EQ(string_of(visible[0]), "off");
+    Call toolkit = call(mget_v, 1, {knClone(&fig.out[0]), text("__graphics_toolkit__")});
+    EXPECT_EQ(string_of(toolkit[0]), "gnuplot");
+    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
+    EXPECT_EQ(close.status, 0) << close.message;
+}
+
+TEST(KernovaEngine, OctaveOutputStaysOffTheTerminal)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::cout.flush();
+    std::cerr.flush();
+    char name[] = "/tmp/kernova-outXXXXXX";
+    const int file = mkstemp(name);
+    ASSERT_GE(file, 0);
+    const int out = dup(1), err = dup(2);
+    dup2(file, 1);
+    dup2(file, 2);
+    {
+        Call p = call(printf_v, 0, {text("kernova-printed\n")});
+        Call w = call(inv_v, 1, {matrix({{1, 1}, {1, 1}})}); // warns: singular
+        EXPECT_EQ(p.status, 0) << p.message;
+        EXPECT_EQ(w.status, 0) << w.message;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::cout.flush();
+    std::cerr.flush();
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    const off_t size = lseek(file, 0, SEEK_END);
+    close(file);
+    unlink(name);
+    EXPECT_EQ(size, 0);
+}
+
+TEST(KernovaEngine, CallsFromSeveralThreadsAreSerialised)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int k = 0; k < 25; ++k) {
+                const double x = 0.01 * (t * 25 + k);
+                kn_handle in = scalar(x);
+                char buffer[kKernovaMessageSize];
+                kn_handle out = 0;
+                if (acos_v(buffer, 1, &out, 1, &in) != 0 || std::abs(knGetR1(&out, 1) - std::acos(x)) > 1e-15)
+                    ++wrong;
+                knDestroyMatrix(&in);
+                knDestroyMatrix(&out);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
+}

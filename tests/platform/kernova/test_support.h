@@ -1,0 +1,105 @@
+// Helpers for the engine tests: the entry points declared from the function
+// table, matrices built from rows, results read back.
+#pragma once
+
+#include "kernova.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
+    extern "C" std::int32_t name##_v(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
+#include "kernova_functions.def"
+
+namespace kntest {
+
+using Rows = std::vector<std::vector<double>>;
+
+// A real matrix with the given rows.
+inline kn_handle matrix(const Rows &rows)
+{
+    const int m = static_cast<int>(rows.size());
+    const int n = m ? static_cast<int>(rows[0].size()) : 0;
+    kn_handle h = knCreateDoubleMatrix(m, n, 0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            knSetR2(&h, i + 1, j + 1, rows[i][j]);
+    return h;
+}
+
+inline kn_handle scalar(double x)
+{
+    return matrix({{x}});
+}
+
+// A character matrix of one row.
+inline kn_handle text(const std::string &s)
+{
+    kn_handle h = knCreateDoubleMatrix(1, static_cast<int>(s.size()), 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        knSetR1(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
+    knSetString(&h, 1);
+    return h;
+}
+
+inline Rows rows_of(kn_handle h)
+{
+    Rows r(knGetM(&h), std::vector<double>(knGetN(&h)));
+    for (int i = 0; i < knGetM(&h); ++i)
+        for (int j = 0; j < knGetN(&h); ++j)
+            r[i][j] = knGetR2(&h, i + 1, j + 1);
+    return r;
+}
+
+inline std::string string_of(kn_handle h)
+{
+    std::string s;
+    for (int k = 1; k <= knGetNumberOfElements(&h); ++k)
+        s += static_cast<char>(knGetR1(&h, k));
+    return s;
+}
+
+// One entry point call and what came back; the matrices it made and those
+// registered with keep() are destroyed with it.
+struct Call
+{
+    std::int32_t status = 0;
+    std::string message;
+    std::vector<kn_handle> out;
+    std::vector<kn_handle> owned;
+
+    Call() = default;
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+    Call(Call &&) = default;
+    ~Call()
+    {
+        for (kn_handle h : out)
+            knDestroyMatrix(&h);
+        for (kn_handle h : owned)
+            knDestroyMatrix(&h);
+    }
+    kn_handle operator[](std::size_t i) const { return out.at(i); }
+};
+
+// Calls f with nout outputs; the inputs are owned by the call.
+inline Call call(kn_entry_point f, int nout, std::vector<kn_handle> in)
+{
+    Call c;
+    char buffer[kKernovaMessageSize];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    c.out.assign(static_cast<std::size_t>(std::max(nout, 1)), 0);
+    c.status = f(buffer, nout, c.out.data(), static_cast<int>(in.size()), in.data());
+    EXPECT_GE(c.status, 0);
+    EXPECT_LT(c.status, kKernovaMessageSize);
+    if (c.status > 0) {
+        EXPECT_EQ(buffer[c.status], '\0');
+        c.message.assign(buffer, static_cast<std::size_t>(c.status));
+    }
+    c.owned = std::move(in);
+    return c;
+}
+
+} // namespace kntest

@@ -119,7 +119,8 @@ void Design::CreateActiveBar1()
 
     bar.addTool(S("popOptions"), S("gfrmDelta"), S("Modify limits for risks"));
     bar.addTool(S("popCountsView"), S("Counts Schematic automatic"), S("Show cell counts automatically"), true);
-    bar.addTool(S("popHelp"), S("gfrmAbout"), S("About"));
+    bar.addTool(S("popHelp"), S("StdDesigns"), S("Show standard design menus"));
+    bar.addTool(S("popHelp"), S("About"), S("About Tallwick"));
 
     bar.setClickHandler([this](const QString &name) { ActiveBar1_ToolClick(name); });
 }

@@ -17,7 +17,16 @@ void Design::ActiveBar1_ToolClick(const QString &name)
         SynchForms(n, on ? 4 : 1);
         return;
     }
-    if (name == QLatin1String("Add a level"))
+    if (name == QLatin1String("About")) {
+        ShowAbout();
+        return;
+    }
+    if (name == QLatin1String("StdDesigns"))
+        ShowDesignChooser();
+    else if (name == QLatin1String("Mean difference W") || name == QLatin1String("Mean difference T")
+             || name == QLatin1String("Odds ratio") || name == QLatin1String("Risk difference"))
+        ChooseOutcome(name);
+    else if (name == QLatin1String("Add a level"))
         AddLevel();
     else if (name == QLatin1String("Remove a level"))
         RemoveLevel();

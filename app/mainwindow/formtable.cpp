@@ -9,9 +9,11 @@
 
 void Design::InstallFormFactories()
 {
+    setFormFactory(6, [](Design &d) -> SatelliteForm * { return new frmGroupNames(d); });
     setFormFactory(7, [](Design &d) -> SatelliteForm * { return new frmLevelNames(d); });
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
+    setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
 }

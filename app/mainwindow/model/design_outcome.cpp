@@ -1,9 +1,8 @@
 #include "mainwindow/model/design_outcome.h"
 
+#include "forms/format.h"
+
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tw::design {
 
@@ -74,21 +73,7 @@ int boxDecimals(int decimals)
 
 double roundedForDecimals(double v, int decimals)
 {
-    if (!std::isfinite(v))
-        return v;
-    const int d = boxDecimals(decimals);
-    // Round the decimal form of the number as it is written (15 significant
-    // digits), half away from zero, so 0.125 and 2.675 round as they read.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    const double shown = std::strtod(buf, nullptr);
-    const double scale = std::pow(10.0, d);
-    const double scaled = shown * scale;
-    if (std::fabs(scaled) >= 1e15)
-        return shown;
-    std::snprintf(buf, sizeof buf, "%.15g", scaled);
-    const double r = std::round(std::strtod(buf, nullptr));
-    return r / scale;
+    return roundDecimals(v, boxDecimals(decimals));
 }
 
 } // namespace tw::design

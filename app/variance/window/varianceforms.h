@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/controls.h"
+#include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 // The risk-limits dialog (window 23).
@@ -10,4 +11,17 @@ class frmDelta : public SatelliteForm {
 public:
     explicit frmDelta(Design &design);
     tw::NumBox *txtDelta; // lowest risk allowed for any cluster
+};
+
+class QPushButton;
+
+// The control-group mean dialog (window 24); EditMean writes its texts and
+// values.
+class frmSetMean : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmSetMean(Design &design);
+    tw::NumBox *txtMean, *txtSpan;
+    tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
+    CtlArray<QPushButton, 2> Command2; // 1 "Ok"
 };

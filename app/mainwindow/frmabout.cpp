@@ -5,6 +5,7 @@
 #include "forms/geometry.h"
 #include "ui/ui.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -111,6 +112,12 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner)
     pnlD = aboutPanel(this, "pnlD", 4200, 3480, 4400, 375, true);
     pnlE = aboutPanel(this, "pnlE", 4200, 3960, 4400, 375, true);
     pnlF = aboutPanel(this, "pnlF", 4200, 4440, 4400, 495, false);
+    // The three product lines must fit their panel; a font whose line
+    // spacing is wider than the design's gets a smaller size.
+    QFont lines = pnlA->font();
+    while (lines.pointSizeF() > 8 && 3 * QFontMetrics(lines).lineSpacing() > pnlA->height() - 2)
+        lines.setPointSizeF(lines.pointSizeF() - 0.25);
+    pnlA->setFont(lines);
     for (CaptionPanel *link : {pnlB, pnlD, pnlE}) {
         link->setCursor(Qt::PointingHandCursor);
         link->setForeColor(QColor(0, 0, 160));

@@ -1,14 +1,12 @@
 #include "Format.h"
 
-#include <cstdio>
+#include "app/variance/numfmt.h"
 
 namespace tw {
 
-std::string FormatFixed(double value, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, value);
-  return buf;
-}
+// One rule for every fixed-decimals caption of the program: half away from
+// zero on the value's 15-significant-digit decimal form.
+std::string FormatFixed(double value, int decimals) { return variance::FormatFixed(value, decimals); }
 
 std::string FormatGrouped(std::int64_t amount, std::string_view groupSeparator) {
   const bool negative = amount < 0;

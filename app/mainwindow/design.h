@@ -4,6 +4,8 @@
 #pragma once
 
 #include "ctlarray.h"
+#include "engine/CalcFields.h"
+#include "engine/DesignInputs.h"
 #include "forms/commandbar.h"
 #include "forms/controls.h"
 #include "forms/format.h"
@@ -17,8 +19,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -253,6 +257,21 @@ public:
     // ================================================================
     void DoRefresh(int redisplay);
     void docompute(int redisplay);
+    // The inputs of one computation as the controls and module state hold
+    // them; every caller of the engine reads them through this.
+    tw::DesignInputs ReadDesignInputs() const;
+    // "###,###,###,##0" with the locale's grouping and the currency symbol.
+    QString ReFormatCurrency(std::int32_t amount) const;
+    // Shows or hides the cell-count window by the display mode.
+    void SynchCellCounts();
+    // Arranges the cell-count window's columns by CountsDetail.
+    void FormatCounts();
+    // A result field by the name of its hidden box ("txtPower", "xValidDF"
+    // with a level); nothing for an unknown name or index.
+    std::optional<double> CalcField(const QString &name, int index = 0) const;
+    tw::CalcFields Calc;                 // the hidden result fields
+    std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
+    int CellCountsLow = 0;               // -1 when the last check found a low cell
 
     // ================================================================
     // Variance components and effect size (app/variance/window/)

@@ -1,6 +1,8 @@
 #include "distwell.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include <boost/math/policies/policy.hpp>
@@ -20,6 +22,8 @@ template <class T> T user_indeterminate_result_error(const char *, const char *,
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 
 namespace {
 
@@ -46,6 +50,31 @@ template <class F> double Guarded(F f) noexcept {
 }
 
 bool IsProbability(double p) { return p > 0.0 && p < 1.0; }
+
+// P(T <= t) for T = (Z + ncp) / sqrt(X / df), Z standard normal and X
+// chi-squared, integrated over Z: for t > 0 it is Phi(-ncp) plus the
+// integral over z > -ncp of phi(z) P(X >= df ((z + ncp) / t)^2); for t < 0
+// the integral over z < -ncp of phi(z) P(X <= df ((z + ncp) / t)^2). Boost's
+// series needs about ncp^2 / 2 terms and gives up for a large noncentrality
+// (a very large trial); this form stays on a finite range of z.
+double NoncentralTByIntegral(double t, double df, double ncp) {
+  const boost::math::normal_distribution<double, QuietPolicy> z;
+  if (t == 0.0) return boost::math::cdf(z, -ncp);
+  constexpr double kZMax = 40.0; // phi(40) is below the smallest double
+  const bool upper = t > 0.0;
+  auto integrand = [&](double x) {
+    const double s = (x + ncp) / t;
+    const double half = df * s * s / 2.0;
+    const double chi = upper ? boost::math::gamma_q(df / 2.0, half, QuietPolicy())
+                             : boost::math::gamma_p(df / 2.0, half, QuietPolicy());
+    return boost::math::pdf(z, x) * chi;
+  };
+  const double lo = upper ? std::max(-ncp, -kZMax) : -kZMax;
+  const double hi = upper ? kZMax : std::min(-ncp, kZMax);
+  const double integral =
+      lo < hi ? boost::math::quadrature::gauss_kronrod<double, 61>::integrate(integrand, lo, hi, 15, 1e-13) : 0.0;
+  return upper ? boost::math::cdf(z, -ncp) + integral : integral;
+}
 
 } // namespace
 
@@ -77,6 +106,13 @@ void VBDTNDF(const double &t, const double &df, const double &ncp, double &resul
   const double tv = t, dv = df, nv = ncp;
   result = Guarded([tv, dv, nv] {
     if (std::isnan(tv) || !(dv > 0.0) || std::isinf(dv) || !std::isfinite(nv)) return kNaN;
-    return boost::math::cdf(boost::math::non_central_t_distribution<double, QuietPolicy>(dv, nv), tv);
+    // The series signals its limits by NaN or, for the largest noncentralities,
+    // by a rounding error thrown despite the policy.
+    double series = kNaN;
+    try {
+      series = boost::math::cdf(boost::math::non_central_t_distribution<double, QuietPolicy>(dv, nv), tv);
+    } catch (const std::exception &) {
+    }
+    return std::isfinite(series) ? series : NoncentralTByIntegral(tv, dv, nv);
   });
 }

@@ -1,7 +1,12 @@
-// The refresh driver and the computation step on the main window. The
-// computation is not wired yet: docompute leaves power and cost as they are.
+// The refresh driver: after any change it brings the variance entries, the
+// computation and every caption of the main window up to date.
 #include "mainwindow/design.h"
 
+#include "computeforms.h"
+#include "engine/Scales.h"
+#include "forms/geometry.h"
+
+#include <QPushButton>
 #include <algorithm>
 
 using namespace tw;
@@ -13,11 +18,6 @@ QString withGroup(const QString &group, double v)
 }
 } // namespace
 
-void Design::docompute(int redisplay)
-{
-    (void)redisplay;
-}
-
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;
@@ -28,6 +28,7 @@ void Design::DoRefresh(int redisplay)
     docompute(redisplay);
     if (redisplay == 0)
         return;
+    SynchCellCounts();
 
     struct Es {
         CaptionPanel *pnl;
@@ -79,11 +80,24 @@ void Design::DoRefresh(int redisplay)
             spnModel(k)->show();
         }
     }
-    // d on its own scale until the scale conversions are wired.
     if (DType == 1)
-        pnldW->setCaption(formatNumber(txtd->Value(), u"0.000"));
+        pnldW->setCaption(formatNumber(tw::GetDW(ReadDesignInputs()), u"0.000"));
     else if (DType == 2)
-        pnldT->setCaption(formatNumber(txtd->Value(), u"0.000"));
+        pnldT->setCaption(formatNumber(tw::GetDT(ReadDesignInputs()), u"0.000"));
+
+    if (MdesRefresh == -1 && (Calc.xValid == 1 || Calc.xValid == 0)) {
+        if (auto *mdes = FormAs<frmMDES>(18)) {
+            const bool valid = Calc.xValid == 1;
+            mdes->pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
+                                               : QStringLiteral("There is a problem with the design"));
+            mdes->pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
+                                               : QStringLiteral("Please correct the error and try again"));
+            mdes->pnlMDESOuter->setBackColor(fromRGB(valid ? PanelColors[0] : RGB(192, 0, 0)));
+            mdes->cmdMDESClose(2)->hide();
+            mdes->Line9(2)->update();
+            mdes->Line12->update();
+        }
+    }
 
     dotips(0);
     ReDisplayOptimal();

@@ -42,8 +42,10 @@ void Design::ShowCounts(int show)
 {
     if (BatchMode)
         return;
-    if (show == -1)
+    if (show == -1) {
         SynchForms(25, 4);
+        FormatCounts();
+    }
     else if (show == 0)
         SynchForms(25, 1);
 }

@@ -77,6 +77,24 @@ TEST(CellCounts, CheckOfADesign) {
   EXPECT_EQ(counts.pnlPctBad[kTreatedEvents].caption, "100.00%");
 }
 
+TEST(CellCounts, CaptionsRoundHalvesAwayFromZero) {
+  // Ten individuals per cluster, pC = 0.125, pT = 0.1235: the control events
+  // mean is 10 x 0.125 = 1.25, shown "1.3"; the non-events mean 0.875 x 10 =
+  // 8.75, shown "8.8"; the treated rate 0.1235 shown "0.124" and its
+  // complement 0.8765 "0.877", each half rounded up as the other captions do.
+  DesignInputs in = test::BaseDesign(2, 2, 2);
+  test::SetGroups(in, 1, 10, 10);
+  in.txtPrev = 0.125;
+  in.txtEvent2 = 0.1235;
+  CellCounts counts;
+  AAAComputeTwoLevelHDEvents(in, counts);
+  EXPECT_EQ(counts.pnlMean[kControlEvents], "1.3");
+  EXPECT_EQ(counts.pnlMean[kControlNonEvents], "8.8");
+  EXPECT_EQ(counts.pnlRate[kControlEvents], "0.125");
+  EXPECT_EQ(counts.pnlRate[kTreatedEvents], "0.124");
+  EXPECT_EQ(counts.pnlRate[kTreatedNonEvents], "0.877");
+}
+
 TEST(CellCounts, VariancesByDesign) {
   // Between-cluster variance from every level above 1, effect variance from
   // the blocked levels for the treated group only.

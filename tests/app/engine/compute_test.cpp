@@ -217,6 +217,25 @@ TEST(Compute, NoAnswerFromTheDistributionsMakesTheDesignInvalid) {
   EXPECT_EQ(out.display.problemTitle, std::string(Text(EngineText::ProblemPowerTitle)));
 }
 
+TEST(Compute, VeryLargeTrialHasFullPower) {
+  // 10^5 clusters of 10^6 per group, counts inside the boxes' limits, ICC 0:
+  // N_T = N_C = 1e11, H = 1e11, D = 1, lambda = sqrt(5e10) * 0.5 = 111803.4,
+  // df = 199998; power = 1 - F(1.96) + F(-1.96) = 1 - 0 + 0 = 1.
+  DesignInputs in = ValidDesign();
+  test::SetGroups(in, 2, 1e5, 1e5);
+  test::SetGroups(in, 1, 1e6, 1e6);
+  in.txtICC[2] = 0;
+  in.txtCostT = in.txtCostC = {};
+  CalcFields cf;
+  const auto out = docompute(in, cf);
+  EXPECT_NEAR(cf.xLambda, 111803.3989, 1e-4);
+  EXPECT_EQ(cf.xdf, 199998);
+  EXPECT_EQ(cf.xValid, 1);
+  EXPECT_NEAR(cf.txtPower, 1.0, 1e-15);
+  ASSERT_TRUE(out.display.powerCaption);
+  EXPECT_EQ(*out.display.powerCaption, "Power = 1.0000");
+}
+
 TEST(Compute, GraphSweepLeavesCaptionsAlone) {
   CalcFields cf;
   ComputeOptions opt;

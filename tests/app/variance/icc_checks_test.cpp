@@ -273,3 +273,30 @@ TEST(IccChecks, DecimalsOfTheIccBoxesUntilTheNextPass)
     SynchICC(in, st);
     EXPECT_EQ(st.Sheet.Pattern(C::ICCW), "0.000");
 }
+
+TEST(IccChecks, RateAtALimitOffersOptionsAndKeepsTheLogitVariance)
+{
+    // p = delta and p = 1 - delta pass the effect-size check but not the
+    // level's limits: codes 2 and 3, with the "Options" button.
+    struct Case {
+        double p;
+        int code;
+        std::string message;
+    } cases[] = {{0.001, 2, "The mean prevalence must be greater than 0.0010"},
+                 {0.999, 3, "The mean prevalence must be less than 0.9990"}};
+    for (const auto &c : cases) {
+        VarianceInputs in = BinaryDesign(2, c.p);
+        in.txtICC[2] = 0.05;
+        IccState st;
+        st.LogitVar[1] = 0.25; // from an earlier usable pass
+        const IccPassResult r = SynchICC(in, st);
+        EXPECT_EQ(r.es.ValidES, 1) << c.p;
+        EXPECT_EQ(st.LogitError[1], c.code) << c.p;
+        EXPECT_EQ(st.LogitVar[1], 0.25) << c.p;
+        EXPECT_EQ(st.Limits.txtVariance[2], 0.25) << c.p;
+        EXPECT_EQ(*r.view.Message, c.message);
+        EXPECT_TRUE(r.view.DeltaButtonVisible) << c.p;
+        EXPECT_EQ(st.ValidICC[0], 0) << c.p;
+        EXPECT_EQ(r.view.MessageColour, (Rgb{192, 0, 0}));
+    }
+}

@@ -64,6 +64,19 @@ TEST(Distwell, NoncentralTDistributionFunction) {
   EXPECT_NEAR(Tndf(2.228138851986, 10, 0.0), 0.975, 1e-10);
 }
 
+TEST(Distwell, NoncentralTWithAVeryLargeNoncentrality) {
+  // A trial of 10^11 individuals per group has a noncentrality of about 1e5,
+  // beyond the reach of the series. Below the bulk the probability is 0: at
+  // df = 1, P(T <= 12.7) = P(Z + 1e5 <= 12.7 |W|) is about 1e-13439608.
+  EXPECT_EQ(Tndf(12.706204736174, 1, 1e5), 0.0);
+  EXPECT_EQ(Tndf(1.96, 199998, 111803.4), 0.0);
+  EXPECT_EQ(Tndf(-1.96, 199998, 111803.4), 0.0);
+  // Near the bulk, against an independent 30-digit quadrature of
+  // Phi(-ncp) + integral of phi(z) P(chi2_df >= df ((z + ncp) / t)^2) dz:
+  // t = ncp = 1e5, df = 1e6 gives 0.4998119650072283.
+  EXPECT_NEAR(Tndf(1e5, 1e6, 1e5), 0.4998119650072283, 1e-12);
+}
+
 TEST(Distwell, NoAnswerGivesNaN) {
   EXPECT_TRUE(std::isnan(Nordf(kNaN)));
   for (double p : {0.0, 1.0, -0.1, 1.5, kNaN}) {

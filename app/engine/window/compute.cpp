@@ -1,0 +1,198 @@
+// The computation step on the main window: the controls are read into the
+// engine's inputs, the engine computes, and its display changes are applied
+// to the captions, bars, frames and windows.
+#include "mainwindow/design.h"
+
+#include "computeforms.h"
+#include "engine/Compute.h"
+#include "engine/Cost.h"
+#include "forms/geometry.h"
+
+#include <QLocale>
+#include <cmath>
+
+using namespace tw;
+
+namespace {
+
+constexpr int kProblemColour = RGB(200, 0, 0);
+
+// A bar's fill from a percentage the engine worked out; a value that is not a
+// number never reaches the bar.
+int barPercent(double percent)
+{
+    if (!std::isfinite(percent) || percent <= 0)
+        return 0;
+    if (percent >= 100)
+        return 100;
+    return static_cast<int>(toWhole(percent));
+}
+
+bool toolChecked(const CommandBar *bar, const char *name)
+{
+    const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QString::fromLatin1(name)) : nullptr;
+    return t && t->Checked();
+}
+
+void applyShow(QWidget *w, ShowRequest r)
+{
+    if (r == ShowRequest::Show)
+        w->show();
+    else if (r == ShowRequest::Hide)
+        w->hide();
+}
+
+} // namespace
+
+tw::DesignInputs Design::ReadDesignInputs() const
+{
+    DesignInputs in;
+    in.NumLevels = NumLevels;
+    in.RandomizedAt = RandomizedAt;
+    in.DataType = DataType;
+    in.DType = DType;
+    in.BinaryType = BinaryType;
+    in.PowerOption = PowerOption;
+    in.IccMetric = IccMetric;
+    in.TauSqMetric = TauSqMetric;
+    in.txtAlpha = txtAlpha->Value();
+    in.txtTails = txtTails->Value();
+    struct Field {
+        const LevelArray<NumBox> *boxes;
+        LevelValues DesignInputs::*values;
+    };
+    const Field fields[] = {{&txtNT, &DesignInputs::txtNT},       {&txtNC, &DesignInputs::txtNC},
+                            {&txtNB, &DesignInputs::txtNB},       {&txtICC, &DesignInputs::txtICC},
+                            {&txtTauSq, &DesignInputs::txtTauSq}, {&txtRsq, &DesignInputs::txtRsq},
+                            {&txtQ, &DesignInputs::txtQ},         {&txtModel, &DesignInputs::txtModel},
+                            {&txtPop, &DesignInputs::txtPop},     {&txtCostT, &DesignInputs::txtCostT},
+                            {&txtCostC, &DesignInputs::txtCostC}, {&txtCostB, &DesignInputs::txtCostB}};
+    for (int k = 1; k <= 4; ++k) {
+        for (const Field &f : fields)
+            if (f.boxes->loaded(k))
+                (in.*f.values)[k] = (*f.boxes)(k)->Value();
+        in.LogitVar[k] = LogitVar[k - 1];
+    }
+    in.txtd = txtd->Value();
+    in.txtPrev = txtPrev->Value();
+    in.txtEvent2 = txtEvent2->Value();
+    in.ComputedOR = ComputedOR->Value();
+    in.ValidES = static_cast<int>(ValidES->wholeValue());
+    in.ValidICC = ValidICC[0];
+    in.ValidTauSq = ValidTauSq[0];
+    return in;
+}
+
+QString Design::ReFormatCurrency(std::int32_t amount) const
+{
+    return QString::fromStdString(tw::ReFormatCurrency(amount, CurrencySymbol.toStdString(), CurrencyPosition,
+                                                       QLocale().groupSeparator().toStdString()));
+}
+
+void Design::docompute(int redisplay)
+{
+    ComputeOptions options;
+    options.redisplay = redisplay != 0;
+    options.batchMode = BatchMode;
+    options.graphSweep = GraphSweep != 0;
+    options.maxCost = MaxCost;
+    options.currencySymbol = CurrencySymbol.toStdString();
+    options.currencyPosition = CurrencyPosition;
+    options.groupSeparator = QLocale().groupSeparator().toStdString();
+    options.showPowerUsingGraph = toolChecked(ActiveBar1, "Show power using graph");
+    options.showPowerUsingDigits = toolChecked(ActiveBar1, "Show power using digits");
+
+    const ComputeOutcome out = tw::docompute(ReadDesignInputs(), Calc, options);
+    const ComputeDisplay &d = out.display;
+
+    auto request = [this](int form, ShowRequest r) {
+        if (r == ShowRequest::Show)
+            SynchForms(form, 4);
+        else if (r == ShowRequest::Hide)
+            SynchForms(form, 1);
+    };
+    // Gate: the variance and effect-size windows that tell what to change.
+    request(16, d.effectSizeProblemWindow);
+    request(4, d.iccWindow);
+    request(5, d.tauSqWindow);
+
+    if (d.resetCovariateCells) {
+        const QColor row = BpnlLevel(0)->BackColor();
+        for (int k = 1; k <= 4; ++k) {
+            if (pnlRsq.loaded(k))
+                pnlRsq(k)->setBackColor(row);
+            if (pnlQ.loaded(k))
+                pnlQ(k)->setBackColor(row);
+        }
+    }
+    for (int k = 1; k <= NumLevels && k <= 4; ++k)
+        if (txtPop.loaded(k))
+            txtPop(k)->setValue(out.txtPop[k]);
+    if (out.counts)
+        WriteCellCounts(*this, *out.counts);
+    if (d.resetCovariateCells)
+        for (int frame = 2; frame <= 6; ++frame)
+            DrawHighlightBox(false, frame, 60, 60, kProblemColour, nullptr, nullptr);
+
+    // Power caption, bar and which of the two shows.
+    if (d.powerCaption)
+        pnlPower->setCaption(QString::fromStdString(*d.powerCaption));
+    if (d.powerBarPercent)
+        pnlPowerBar->setFloodPercent(barPercent(*d.powerBarPercent));
+    if (d.problemWindow == ShowRequest::Hide)
+        request(15, d.problemWindow);
+    applyShow(pnlPowerOuter, d.powerOuter);
+    applyShow(pnlPower, d.powerPanel);
+    if (d.powerAlignment == 1 && (options.showPowerUsingGraph || options.showPowerUsingDigits)) {
+        // A problem text showed the digits panel: back to the one display
+        // the mode asks for.
+        pnlPowerOuter->setVisible(options.showPowerUsingGraph);
+        pnlPower->setVisible(options.showPowerUsingDigits);
+    }
+    if (d.powerAlignment)
+        pnlPower->setAlignment(*d.powerAlignment);
+
+    // Frames round the covariate cells of the offending levels.
+    for (const InvalidCell &c : d.invalidCells) {
+        if (!pnlQ.loaded(c.level) || !pnlRsq.loaded(c.level))
+            continue;
+        DrawHighlightBox(true, c.frame, 60, 60, kProblemColour, pnlQ(c.level),
+                         c.covariatesOnly ? pnlQ(c.level) : pnlRsq(c.level));
+    }
+    if (d.problemWindow == ShowRequest::Show)
+        request(15, d.problemWindow);
+
+    if (auto *problems = FormAs<frmProblems>(15)) {
+        problems->pnlErr->setCaption(QString::fromStdString(d.problemText));
+        problems->pnlErrTitle->setCaption(QString::fromStdString(d.problemTitle));
+    }
+
+    pnlCost->setCaption(QString::fromStdString(d.costCaption));
+    pnlCostBar->setFloodPercent(barPercent(d.costBarPercent));
+}
+
+std::optional<double> Design::CalcField(const QString &name, int index) const
+{
+    const CalcFields &c = Calc;
+    const std::pair<const char *, double> scalars[] = {
+        {"xLambda", c.xLambda},         {"xdf", c.xdf},
+        {"txtBinaryES", c.txtBinaryES}, {"txtVarPooled", c.txtVarPooled},
+        {"txtVarSep", c.txtVarSep},     {"txtCritT", c.txtCritT},
+        {"txtPower", c.txtPower},       {"txtCost", double(c.txtCost)},
+        {"txtCostProblem", double(c.txtCostProblem)}, {"xValid", double(c.xValid)},
+        {"xValidTestdf", double(c.xValidTestdf)},     {"xValidTotICC", double(c.xValidTotICC)},
+        {"xValidES", double(c.xValidES)},             {"xValidOptimal", double(c.xValidOptimal)},
+        {"Adjusteddf", double(c.Adjusteddf)}};
+    for (const auto &[n, v] : scalars)
+        if (name == QLatin1String(n))
+            return v;
+    const std::pair<const char *, const LevelFlags *> perLevel[] = {
+        {"xValidDF", &c.xValidDF},       {"xValidQ", &c.xValidQ},         {"xValidCost", &c.xValidCost},
+        {"xValidICC", &c.xValidICC},     {"xValidTauSq", &c.xValidTauSq}, {"xValidModel", &c.xValidModel},
+        {"xValidOmega", &c.xValidOmega}};
+    for (const auto &[n, flags] : perLevel)
+        if (name == QLatin1String(n))
+            return index >= 0 && index <= 4 ? std::optional<double>((*flags)[static_cast<size_t>(index)])
+                                              : std::nullopt;
+    return std::nullopt;
+}

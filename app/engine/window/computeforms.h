@@ -1,0 +1,63 @@
+// Windows that the computation step and the refresh driver write: the
+// "Problem with data" window, the cell-count window and the status lines of
+// the minimum-detectable-effect window.
+#pragma once
+
+#include "engine/CellCounts.h"
+#include "forms/controls.h"
+#include "mainwindow/ctlarray.h"
+#include "mainwindow/satellite.h"
+
+class QFrame;
+class QPushButton;
+
+// "Problem with data" (window 15). Only the program hides or unloads it: every
+// close request from outside is refused.
+class frmProblems : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmProblems(Design &design);
+    tw::CaptionPanel *pnlErrTitle;
+    QFrame *Line1;
+    tw::CaptionPanel *pnlErr;
+
+public slots:
+    void reject() override {} // Escape does not close it either
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+};
+
+// "Expected cell counts" (window 25): the figures of the low-cell-count check
+// in columns pnlA(0..5), arranged by FormatCounts.
+class frmCounts : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmCounts(Design &design);
+    CtlArray<tw::CaptionPanel, 6> pnlA;      // columns; 5 is the status panel
+    CtlArray<tw::CaptionPanel, 7> pnlTitle;  // column titles 0, 2, 4, 6
+    CtlArray<tw::CaptionPanel, 3> pnlN;      // 1 treated, 2 control
+    CtlArray<tw::CaptionPanel, 5> pnlRate;   // by cell number 1..4
+    CtlArray<tw::CaptionPanel, 5> pnlMean;
+    CtlArray<tw::CaptionPanel, 5> pnlPctBad;
+    tw::CaptionPanel *pnlInner;              // status text
+    // The window's own back colour, which a cell that is not low shows.
+    QColor BackColor() const;
+};
+
+// The minimum-detectable-effect window (window 18) as far as the refresh
+// driver writes it: its status lines, their frame and the paste button.
+class frmMDES : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmMDES(Design &design);
+    tw::CaptionPanel *pnlMDESOuter;
+    CtlArray<tw::CaptionPanel, 2> pnlMDES;
+    CtlArray<QPushButton, 3> cmdMDESClose; // 2: "Paste effect size to main screen"
+    CtlArray<QFrame, 3> Line9;             // 2: divider under the status
+    QFrame *Line12;
+};
+
+// Writes the figures of one low-cell-count check into the cell-count window
+// and the main window's flags, whether the window is shown or not.
+void WriteCellCounts(Design &design, const tw::CellCounts &counts);

@@ -1,0 +1,237 @@
+// The refresh driver on a started main window: what it rewrites with and
+// without redisplay, the MDES status, and the cell-count window.
+#include "computefixture.h"
+
+#include "forms/geometry.h"
+
+#include <QPushButton>
+
+TEST_F(ComputeTest, RedisplayFalseUpdatesResultsButNoCaption)
+{
+    d->txtd->setValue(0.3);
+    d->DoRefresh(-1);
+    d->DataChanged = false;
+    const QString nt = d->pnlNT(2)->Caption(), pw = power();
+    const double p0 = d->Calc.txtPower;
+
+    setUnits(2, d->txtNT(2)->Value() + 10);
+    d->DoRefresh(0);
+    EXPECT_TRUE(d->DataChanged);
+    EXPECT_GT(d->Calc.txtPower, p0);
+    EXPECT_EQ(d->Calc.xValid, 1);
+    EXPECT_EQ(d->pnlNT(2)->Caption(), nt);
+    EXPECT_EQ(power(), pw);
+
+    // Invalid without redisplay: the flags follow, the window stays closed
+    // for the effect size.
+    makeCovariateProblem();
+    d->DoRefresh(0);
+    EXPECT_EQ(d->Calc.xValid, 0);
+    EXPECT_EQ(d->Calc.xValidQ[2], 0);
+}
+
+TEST_F(ComputeTest, UnitAndEventRateCaptions)
+{
+    setUnits(1, 20);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(1)->Caption(), "Treated (20)");
+    EXPECT_EQ(d->pnlNC(1)->Caption(), "Control (20)");
+    EXPECT_EQ(d->pnlesOuter(1)->Caption(), "Event rate in control group");
+    EXPECT_EQ(d->pnlesOuter(5)->Caption(), "Event rate in treated group");
+    d->GroupNames = {QStringLiteral("Coached"), QStringLiteral("Usual")};
+    d->txtCostT(1)->setValue(12.5);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(1)->Caption(), "Coached (20)");
+    EXPECT_EQ(d->pnlCostT(1)->Caption(), "Coached (12.5)");
+    EXPECT_EQ(d->pnlesOuter(1)->Caption(), "Event rate in usual group");
+}
+
+TEST_F(ComputeTest, AssignmentLevelModelIsResetToRandom)
+{
+    ASSERT_EQ(d->RandomizedAt, 2);
+    d->txtModel(2)->setValue(1);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->txtModel(2)->Value(), 0);
+    EXPECT_TRUE(d->spnModel(2)->isHidden());
+    EXPECT_EQ(d->pnlModel(2)->Caption(), "   Fixed");
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlModel(2)->Caption(), "   Random");
+    EXPECT_TRUE(d->spnModel(1)->isHidden());
+}
+
+TEST_F(ComputeTest, AlphaCaptionByTails)
+{
+    struct Case {
+        double tails;
+        const char *caption;
+    };
+    const Case cases[] = {{2, "Alpha = 0.050, two-tailed"}, {1, "Alpha = 0.050, one-tailed"},
+                          {3, "Alpha = 0.050, one-tailed"}}; // other tails keep the caption
+    d->txtAlpha->setValue(0.05);
+    for (const Case &c : cases) {
+        d->txtTails->setValue(c.tails);
+        d->DoRefresh(-1);
+        EXPECT_EQ(d->pnlAlphaTails->Caption(), c.caption) << c.tails;
+    }
+}
+
+TEST_F(ComputeTest, MdesStatusFollowsValidityWhileMdesRefreshIsSet)
+{
+    d->DoRefresh(-1);
+    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(18));
+    ASSERT_NE(mdes, nullptr);
+    EXPECT_FALSE(mdes->isVisible());
+    EXPECT_EQ(mdes->pnlMDES(0)->Caption(), "Parameters have been changed.");
+    EXPECT_EQ(mdes->pnlMDES(1)->Caption(), "Click <Compute minimum effect size> below.");
+    EXPECT_EQ(mdes->pnlMDESOuter->BackColor(), tw::fromRGB(d->PanelColors[0]));
+    EXPECT_TRUE(mdes->cmdMDESClose(2)->isHidden());
+
+    d->MdesRefresh = 0;
+    makeCovariateProblem();
+    d->DoRefresh(-1);
+    EXPECT_EQ(mdes->pnlMDES(0)->Caption(), "Parameters have been changed.");
+
+    d->MdesRefresh = -1;
+    d->DoRefresh(-1);
+    EXPECT_EQ(mdes->pnlMDES(0)->Caption(), "There is a problem with the design");
+    EXPECT_EQ(mdes->pnlMDES(1)->Caption(), "Please correct the error and try again");
+    EXPECT_EQ(mdes->pnlMDESOuter->BackColor(), tw::fromRGB(tw::RGB(192, 0, 0)));
+}
+
+TEST_F(ComputeTest, FewerLevelsKeepTheUpperRowsAndResetTheDetailsCell)
+{
+    d->AddLevel();
+    d->AddLevel();
+    ASSERT_EQ(d->NumLevels, 4);
+    setUnits(4, 7);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(4)->Caption(), "Treated (7)");
+    const QString row3 = d->pnlNT(3)->Caption();
+
+    d->RemoveLevel();
+    d->RemoveLevel();
+    ASSERT_EQ(d->NumLevels, 2);
+    setUnits(4, 9);
+    setUnits(3, 9);
+    d->DetailsLevel = 3;
+    d->DetailsCol = 5;
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(4)->Caption(), "Treated (7)");
+    EXPECT_EQ(d->pnlNT(3)->Caption(), row3);
+    EXPECT_EQ(d->DetailsLevel, 0);
+    EXPECT_EQ(d->DetailsCol, 0);
+}
+
+TEST_F(ComputeTest, DScaleCaption)
+{
+    d->txtd->setValue(0.25);
+    d->DType = 2;
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnldT->Caption(), "0.250");
+    d->DType = 1;
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnldW->Caption(), "0.250");
+}
+
+// ---------------------------------------------------------------- cell counts
+
+class CountsTest : public ComputeTest {
+protected:
+    void SetUp() override
+    {
+        ComputeTest::SetUp();
+        d->DataType = 2;
+        d->BinaryType = 1;
+        d->txtPrev->setValue(0.5);
+        d->txtEvent2->setValue(0.6);
+        d->ComputedOR->setValue(1.5);
+        d->LogitVar.fill(0);
+    }
+    frmCounts *counts() const { return qobject_cast<frmCounts *>(d->loadedForm(25)); }
+};
+
+TEST_F(CountsTest, FiguresOfTheCheckReachTheWindow)
+{
+    setUnits(1, 20);
+    d->docompute(-1);
+    frmCounts *w = counts();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pnlN(1)->Caption(), "20");
+    EXPECT_EQ(w->pnlN(2)->Caption(), "20");
+    EXPECT_EQ(w->pnlRate(1)->Caption(), "0.600");
+    EXPECT_EQ(w->pnlRate(2)->Caption(), "0.400");
+    EXPECT_EQ(w->pnlRate(3)->Caption(), "0.500");
+    EXPECT_EQ(w->pnlMean(1)->Caption(), "12.0");
+    EXPECT_EQ(w->pnlMean(4)->Caption(), "10.0");
+    // N = 20, p = 0.5, no variance: 0.000263 of clusters are short.
+    EXPECT_EQ(w->pnlPctBad(3)->Caption(), "0.03%");
+    EXPECT_EQ(w->pnlPctBad(3)->BackColor(), w->BackColor());
+    EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are Ok");
+    EXPECT_EQ(w->pnlA(5)->BackColor(), tw::fromRGB(d->PanelColors[0]));
+    EXPECT_EQ(d->CellCountsLow, 0);
+    EXPECT_EQ(w->pnlTitle(0)->Caption(), "Proportion of cells\rwhere expected n is small");
+    EXPECT_EQ(w->pnlTitle(2)->Caption(), "Sample size");
+    EXPECT_EQ(w->pnlTitle(4)->Caption(), "Proportions");
+    EXPECT_EQ(w->pnlTitle(6)->Caption(), "Expected counts\rat mean risk and odds ratio");
+}
+
+TEST_F(CountsTest, LowCountsOpenTheWindowInAutomaticMode)
+{
+    d->CountsViewMode = 2;
+    setUnits(1, 3);
+    d->DoRefresh(-1);
+    frmCounts *w = counts();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(d->CellCountsLow, -1);
+    EXPECT_EQ(d->LowCountCells, (std::array<int, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(w->pnlPctBad(1)->Caption(), "100.00%");
+    EXPECT_EQ(w->pnlPctBad(1)->BackColor(), tw::fromRGB(tw::RGB(255, 192, 192)));
+    EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are low");
+    EXPECT_EQ(w->pnlA(5)->BackColor(), tw::fromRGB(d->PanelColors[1]));
+    EXPECT_EQ(d->WindowStates[25], 4);
+    EXPECT_EQ(tw::Width(w), 11805); // full detail
+
+    // The batch flag keeps it as it is; its figures still follow.
+    d->BatchMode = true;
+    setUnits(1, 20);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->WindowStates[25], 4);
+    EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are Ok");
+    d->BatchMode = false;
+    d->DoRefresh(-1);
+    EXPECT_NE(d->WindowStates[25], 4);
+
+    // A means outcome always hides it; always on shows it when all is well.
+    d->CountsViewMode = 3;
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->WindowStates[25], 4);
+    d->DataType = 1;
+    d->DoRefresh(-1);
+    EXPECT_NE(d->WindowStates[25], 4);
+}
+
+TEST_F(CountsTest, DetailDecidesTheColumnsAndSize)
+{
+    d->docompute(-1);
+    frmCounts *w = counts();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int detail, width, height;
+        std::array<bool, 6> shown;
+    };
+    const Case cases[] = {{3, 11805, 3800, {true, true, true, true, true, false}},
+                          {2, 4440, 3800, {true, false, false, false, true, false}},
+                          {1, 2700, 1745, {false, false, false, false, false, true}}};
+    for (const Case &c : cases) {
+        d->CountsDetail = c.detail;
+        d->FormatCounts();
+        EXPECT_EQ(tw::Width(w), c.width) << c.detail;
+        EXPECT_EQ(tw::Height(w), c.height) << c.detail;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(!w->pnlA(k)->isHidden(), c.shown[k]) << c.detail << " column " << k;
+    }
+    d->CountsDetail = 3;
+    d->FormatCounts();
+    EXPECT_EQ(tw::Left(w->pnlA(4)), 8940);
+    EXPECT_EQ(tw::Left(w->pnlA(2)), 3210);
+}

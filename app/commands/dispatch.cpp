@@ -1,66 +1,67 @@
-// The command dispatcher of the main window's bar and the mouse on the grid.
-// Only the commands the window needs to be driven are here so far.
+// The one handler of every tool of the main window's bar: the command is
+// found by the tool's name, never by its caption.
 #include "mainwindow/design.h"
 
-using namespace tw;
+#include "commandfamilies.h"
+#include "commandsupport.h"
 
-void Design::ActiveBar1_ToolClick(const QString &name)
+#include "forms/controls.h"
+
+using namespace tw;
+using tw::commands::Cmd;
+
+void Design::ActiveBar1_ToolClick(const QString &toolName)
 {
-    // "View" tools: toggle the mark and show or hide the window.
-    for (int n = 2; n <= 25; ++n) {
-        const FormInfo *f = formInfo(n);
-        if (!f || name != QLatin1String(f->tool) || f->modal)
-            continue;
-        Tool *t = ActiveBar1->tool(name);
-        const bool on = !t->Checked();
-        t->setChecked(on);
-        SynchForms(n, on ? 4 : 1);
+    // A click while another edit or a search is under way is refused: its
+    // trial values sit in the boxes until it restores them.
+    if (EditBusy)
+        return;
+    const tw::commands::CommandSpec *spec = tw::commands::FindCommand(cmdsupport::s(toolName));
+    if (spec && spec->cmd == Cmd::About) {
+        cmdfamily::fileCommand(*this, toolName, *spec);
         return;
     }
-    if (name == QLatin1String("About")) {
-        ShowAbout();
-        return;
+    {
+        EditBusyScope busy(EditBusy);
+        if (spec) {
+            switch (spec->cmd) {
+            case Cmd::Exit: case Cmd::Clear: case Cmd::Open: case Cmd::Save: case Cmd::AddScenario:
+            case Cmd::RestoreScenario: case Cmd::Report: case Cmd::Graph: case Cmd::HelpDocument:
+            case Cmd::About:
+                cmdfamily::fileCommand(*this, toolName, *spec);
+                break;
+            case Cmd::ToggleWindow: case Cmd::ToggleSheet: case Cmd::KeptWindow: case Cmd::StdDesigns:
+            case Cmd::Details: case Cmd::ShowOmega: case Cmd::IccView: case Cmd::TauView:
+            case Cmd::CountsView: case Cmd::CountsDetail:
+                cmdfamily::windowCommand(*this, toolName, *spec);
+                break;
+            case Cmd::PowerMode: case Cmd::CostMode: case Cmd::MaxCostPane: case Cmd::StepTool:
+            case Cmd::DecimalsTool: case Cmd::LinkN: case Cmd::LinkCost: case Cmd::NStepTool:
+            case Cmd::CostStepTool:
+                cmdfamily::displayCommand(*this, toolName, *spec);
+                break;
+            case Cmd::IccEntry: case Cmd::TauEntry: case Cmd::Randomize: case Cmd::AddLevel:
+            case Cmd::RemoveLevel: case Cmd::OutcomeIndex: case Cmd::Alpha: case Cmd::AlphaEdit:
+            case Cmd::Tails: case Cmd::PowerOption:
+                cmdfamily::designCommand(*this, toolName, *spec);
+                break;
+            case Cmd::Optimal: case Cmd::Mdes: case Cmd::SetPower: case Cmd::Iterations:
+            case Cmd::LowCounts:
+                cmdfamily::optimalCommand(*this, toolName, *spec);
+                break;
+            }
+        }
     }
-    if (name == QLatin1String("StdDesigns"))
-        ShowDesignChooser();
-    else if (name == QLatin1String("Mean difference W") || name == QLatin1String("Mean difference T")
-             || name == QLatin1String("Odds ratio") || name == QLatin1String("Risk difference"))
-        ChooseOutcome(name);
-    else if (name == QLatin1String("Add a level"))
-        AddLevel();
-    else if (name == QLatin1String("Remove a level"))
-        RemoveLevel();
-    else if (name.startsWith(QLatin1String("Randomize Level ")))
-        DoRandomize(name.mid(16).toInt());
-    else if (name == QLatin1String("Show power using digits"))
-        DisplayPowerMode(1);
-    else if (name == QLatin1String("Show power using graph"))
-        DisplayPowerMode(2);
-    else if (name == QLatin1String("Show cost using digits"))
-        DisplayCostMode(1);
-    else if (name == QLatin1String("Show cost using graph"))
-        DisplayCostMode(2);
-    else if (name == QLatin1String("Exit"))
-        close();
+    ShowTreatedSpinners();
 }
 
-void Design::CellMouseDown(const QString &cell, int level, int button, int shift, QPoint posTwips)
+void Design::ShowTreatedSpinners()
 {
-    (void)shift;
-    (void)posTwips;
-    if (button != 2)
-        return;
-    const QString k = QString::number(level);
-    if (cell == QLatin1String("txtName"))
-        EditLevelNames();
-    else if (cell == QLatin1String("pnlLevel"))
-        ActiveBar1->PopupMenu(QStringLiteral("popRandomize"));
-    else if (cell == QLatin1String("pnlNT") || cell == QLatin1String("pnlNC"))
-        ActiveBar1->PopupMenu(QStringLiteral("popLinkN") + k);
-    else if (cell == QLatin1String("pnlNB"))
-        ActiveBar1->PopupMenu(QStringLiteral("popLinkN") + k + QStringLiteral("B"));
-    else if (cell == QLatin1String("pnlCostT") || cell == QLatin1String("pnlCostC"))
-        ActiveBar1->PopupMenu(QStringLiteral("popLinkCost") + k);
-    else if (cell == QLatin1String("pnlCostB"))
-        ActiveBar1->PopupMenu(QStringLiteral("popCostB") + k);
+    // A linked pair is moved by its control-group spinner alone.
+    for (int i = 1; i <= 4; ++i) {
+        if (spnNT.loaded(i))
+            spnNT(i)->setVisible(!LinkN[i]);
+        if (spnCostT.loaded(i))
+            spnCostT(i)->setVisible(!LinkCost[i]);
+    }
 }

@@ -1,60 +1,72 @@
-// Highlight frames round spans of grid cells, and the effect-size format.
+// Highlight frames: four flat edge panels round the span from one control to
+// another, eight sets of them.
 #include "mainwindow/design.h"
 
+#include "commands/model/frames.h"
+
+#include "forms/controls.h"
 #include "forms/geometry.h"
 
 #include <QCoreApplication>
 
 using namespace tw;
+namespace model = tw::commands;
+
+namespace {
+
+// A control's place in the window's client surface, in twips, summed over
+// its containers.
+QPoint placeInClient(const QWidget *w, const QWidget *client)
+{
+    int x = 0, y = 0;
+    for (const QWidget *c = w; c && c != client; c = c->parentWidget()) {
+        x += Left(c);
+        y += Top(c);
+    }
+    return {x, y};
+}
+
+} // namespace
 
 void Design::DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
                               QWidget *last)
 {
     if (frame < 1 || frame > 8)
         return;
-    auto side = [this, frame](int s) {
-        const int at = 4 * (frame - 1) + s;
+    colour = model::FrameColour(colour, PanelColors[0]);
+    CaptionPanel *edge[4];
+    for (int i = 1; i <= 4; ++i) {
+        const int at = 4 * (frame - 1) + i - 1;
         if (!HighlightPanels.loaded(at)) {
-            auto *p = new CaptionPanel(client, QStringLiteral("Highlight"));
-            p->setProperty("Index", at);
-            p->setFlat(true);
+            static const char *const names[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH"};
+            auto *p = new CaptionPanel(client, QString::fromLatin1(names[frame - 1]));
+            p->setProperty("Index", i);
             p->hide();
             HighlightPanels.slot(at) = p;
         }
-        return HighlightPanels(at);
-    };
+        edge[i - 1] = HighlightPanels(at);
+    }
     if (ResetFrames)
-        for (int s = 0; s < 4; ++s)
-            side(s)->hide();
+        for (CaptionPanel *e : edge) {
+            e->hide();
+            if (e->parentWidget() != client)
+                e->setParent(client);
+        }
     if (!show || !first || !last)
         return;
-    // The span in the window's twips.
-    const QRect a(first->mapTo(client, QPoint(0, 0)), first->size());
-    const QRect b(last->mapTo(client, QPoint(0, 0)), last->size());
-    const QRect u = a.united(b);
-    const int l = static_cast<int>(toTwips(u.left())) - margin, t = static_cast<int>(toTwips(u.top())) - margin;
-    const int r = static_cast<int>(toTwips(u.right() + 1)) + margin, bt = static_cast<int>(toTwips(u.bottom() + 1)) + margin;
-    const QColor c = fromRGB(colour == 125 ? PanelColors[0] : colour);
-    Move(side(0), l - thickness, t - thickness, r - l + 2 * thickness, thickness);
-    Move(side(1), l - thickness, bt, r - l + 2 * thickness, thickness);
-    Move(side(2), l - thickness, t, thickness, bt - t);
-    Move(side(3), r, t, thickness, bt - t);
-    for (int s = 0; s < 4; ++s) {
-        side(s)->setBackColor(c);
-        side(s)->setFocus();
-    }
-    // Pending window messages run before the frame shows; user input waits.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    for (int s = 0; s < 4; ++s) {
-        side(s)->show();
-        side(s)->raise();
-    }
-}
 
-int Design::GetCurrFmt()
-{
-    for (NumBox *b : {txtPrev, txtP2, txtOR, txtRD})
-        if (b->FmtDecDigits() == 4)
-            return 4;
-    return 3;
+    const QPoint a = placeInClient(first, client);
+    const QPoint b = placeInClient(last, client);
+    const auto rects = model::FrameEdges(a.x(), a.y(), b.x() + Width(last), b.y() + Height(last), margin, thickness);
+    for (int i = 0; i < 4; ++i) {
+        edge[i]->setFlat(true);
+        edge[i]->setBackColor(fromRGB(colour));
+        Move(edge[i], rects[i].left, rects[i].top, rects[i].width, rects[i].height);
+    }
+    for (CaptionPanel *e : edge)
+        e->raise();
+    // Pending window messages run before the frame shows; input waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (CaptionPanel *e : edge)
+        e->show();
 }

@@ -1,34 +1,108 @@
-// The maximum-cost pane: hidden until the maximum-cost command shows it.
+// The maximum-cost pane: the cost that fills the cost bar, typed and
+// applied inside the main window.
 #include "mainwindow/design.h"
 
-#include "forms/geometry.h"
+#include "commands/model/maxcost.h"
+#include "commands/model/spin.h"
+#include "commandsupport.h"
 
+#include "forms/controls.h"
+#include "forms/geometry.h"
+#include "ui/ui.h"
+
+#include <QLocale>
 #include <QPushButton>
+#include <optional>
 
 using namespace tw;
+namespace model = tw::commands;
 
 void Design::CreateMaxCostPane()
 {
     auto *holder = new QWidget(hiddenPage);
     holder->setObjectName(QStringLiteral("pic"));
     holder->setProperty("Index", 7);
-    Move(holder, 0, 0, 4400, 1700);
+    Move(holder, 0, 0, 4800, 2700);
     pic.slot(7) = holder;
     auto *pane = new InFormPane(holder, QStringLiteral("vs"));
     pane->setProperty("Index", 7);
     pane->setTitle(QStringLiteral("Maximum cost"));
-    Move(pane, 0, 0, 4400, 1700);
+    Move(pane, 0, 0, 4800, 2700);
     vs.slot(7) = pane;
+    connect(pane, &InFormPane::closeClicked, this, [this] { vs_Close(7); });
+
     SSPanel13 = new CaptionPanel(pane->body(), QStringLiteral("SSPanel13"));
-    Move(SSPanel13, 0, 0, 4300, 1300);
+    Move(SSPanel13, 0, 0, 4700, 2300);
     SSPanel13->setFlat(true);
+    auto *title = new CaptionPanel(SSPanel13, QStringLiteral("SSPanel14"));
+    title->setCaption(QStringLiteral("Set the maximum possible cost"));
+    title->setBold(true);
+    Move(title, 60, 60, 4580, 360);
+    auto *about = new CaptionPanel(SSPanel13, QStringLiteral("pnlMaxCostText"));
+    about->setProperty("Index", 0);
+    about->setFlat(true);
+    about->setAlignment(0);
+    about->setCaption(
+        QStringLiteral("The program will display the current cost as a percentage of the value entered here."));
+    Move(about, 60, 480, 4580, 480);
+    auto *note = new CaptionPanel(SSPanel13, QStringLiteral("pnlMaxCostText"));
+    note->setProperty("Index", 1);
+    note->setFlat(true);
+    note->setAlignment(0);
+    note->setCaption(QStringLiteral("This affects the display only, and has no impact on the computations."));
+    Move(note, 60, 1000, 4580, 480);
     txtMaxCost = new WholeBox(SSPanel13, QStringLiteral("txtMaxCost"));
-    Move(txtMaxCost, 120, 120, 1800, 375);
-    int left = 120;
-    for (const char *b : {"Apply", "Ok", "Cancel"}) {
-        auto *btn = new QPushButton(QString::fromLatin1(b), SSPanel13);
-        btn->setObjectName(QStringLiteral("cmdMaxCost"));
-        Move(btn, left, 700, 1200, 400);
-        left += 1350;
+    Move(txtMaxCost, 60, 1620, 1500, 375);
+    const char *captions[3] = {"Cancel", "Apply", "Ok"};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(captions[i]), SSPanel13);
+        b->setObjectName(QStringLiteral("cmdSetMaxCost"));
+        b->setProperty("Index", i);
+        Move(b, 1680 + i * 1000, 1600, 940, 420);
+        cmdSetMaxCost.slot(i) = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdSetMaxCost_Click(i); });
     }
+}
+
+void Design::ShowMaxCostPane()
+{
+    pic(7)->show();
+    pic(7)->raise();
+}
+
+void Design::cmdSetMaxCost_Click(int index)
+{
+    if (index == 1 || index == 2) {
+        // The bar divides by the maximum: only a number above 0 is taken,
+        // typing that has not been taken into the box yet included.
+        std::optional<double> accepted;
+        if (txtMaxCost->isModified()) {
+            bool ok = false;
+            double typed = QLocale().toDouble(txtMaxCost->text().trimmed(), &ok);
+            if (!ok)
+                typed = QLocale::c().toDouble(txtMaxCost->text().trimmed(), &ok);
+            if (ok)
+                accepted = model::AcceptMaxCost(typed);
+        } else {
+            accepted = model::AcceptMaxCost(txtMaxCost->Value());
+        }
+        if (!accepted) {
+            MsgBox(QStringLiteral("Please enter a maximum cost greater than 0."), MsgButtons::OK,
+                   MsgIcon::Information, QStringLiteral("Set maximum cost"));
+            return;
+        }
+        MaxCost = *accepted;
+        if (txtMaxCost->isModified())
+            txtMaxCost->setValue(MaxCost);
+        pnlCostBar->setFloodPercent(
+            static_cast<int>(model::RoundHalfEven(model::CostBarPercent(static_cast<double>(Calc.txtCost), MaxCost))));
+    }
+    if (index == 0 || index == 2)
+        pic(7)->hide();
+}
+
+void Design::vs_Close(int index)
+{
+    if (index == 7)
+        pic(7)->hide();
 }

@@ -1,68 +1,107 @@
-// Stepping of the level rows' inputs by their spin buttons, within the
-// limits the power and cost procedures rely on.
+// The spin buttons of the main window: each press steps its box within the
+// input's limits, snaps it to the step setting, moves the linked box of the
+// other group, and recomputes.
 #include "mainwindow/design.h"
 
-#include <algorithm>
-#include <cmath>
+#include "commands/model/spinners.h"
+#include "commandsupport.h"
+
+#include "forms/controls.h"
 
 using namespace tw;
+namespace model = tw::commands;
+
+void Design::Spin(int direction, NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac)
+{
+    if (!q)
+        return;
+    const double v = model::Spin(direction, q->Value(), q->FmtDecDigits(), {xMin, minOk, xmax, maxOk}, mfac);
+    if (direction == 1 || direction == -1)
+        q->setValue(v);
+}
 
 namespace {
-// One unit of the box's last decimal.
-double unitOf(const NumBox *b) { return std::pow(10.0, -std::clamp(b->FmtDecDigits(), 0, 5)); }
+
+model::SpinSettings spinSettings(const Design &d)
+{
+    model::SpinSettings s;
+    for (int k = 1; k <= 4; ++k) {
+        s.NStep[k] = static_cast<int>(d.NStep[k]);
+        s.CostStep[k] = static_cast<int>(d.CostStep[k]);
+        s.LinkN[k] = d.LinkN[k];
+        s.LinkCost[k] = d.LinkCost[k];
+    }
+    s.SpanStep = static_cast<int>(d.SpanStep);
+    s.MaxSpan = d.MaxSpan;
+    return s;
+}
+
 } // namespace
 
 void Design::SpinCell(const QString &spinner, int level, int direction)
 {
-    if (level < 1 || level > 4 || (direction != 1 && direction != -1))
+    if (EditBusy)
         return;
-    auto step = [&](NumBox *box, double by, double low, double high) {
-        double v = box->Value() + direction * by;
-        v = roundDecimals(v, std::clamp(box->FmtDecDigits(), 0, 5));
-        box->setValue(std::clamp(v, low, high));
-    };
-    auto units = [&](NumBox *box) {
-        const double s = NStep[level] > 0 ? NStep[level] : 1;
-        double v = box->Value() + direction * s;
-        v = std::round(v / s) * s; // a multiple of the step
-        box->setValue(std::clamp(v, 1.0, 1000000.0));
-    };
-    auto cost = [&](NumBox *box) { step(box, CostStep[level] > 0 ? CostStep[level] : 1, 0, 1e12); };
-
-    if (spinner == QLatin1String("spnNT")) {
-        units(txtNT(level));
-    } else if (spinner == QLatin1String("spnNC")) {
-        units(txtNC(level));
-        if (LinkN[level])
-            txtNT(level)->setValue(txtNC(level)->Value());
-    } else if (spinner == QLatin1String("spnNB")) {
-        units(txtNB(level));
-    } else if (spinner == QLatin1String("spnIcc")) {
-        step(txtICC(level), unitOf(txtICC(level)), 0, 1 - unitOf(txtICC(level)));
-    } else if (spinner == QLatin1String("spnRsq")) {
-        step(txtRsq(level), unitOf(txtRsq(level)), 0, 1 - unitOf(txtRsq(level)));
-    } else if (spinner == QLatin1String("spnQ")) {
-        step(txtQ(level), 1, 0, 99);
-    } else if (spinner == QLatin1String("spnTauSq")) {
-        step(txtTauSq(level), unitOf(txtTauSq(level)), 0, 1000000);
-    } else if (spinner == QLatin1String("spnMRange")) {
-        step(txtMRange(level), SpanStep > 0 ? SpanStep : 1, 0, 1e6);
-    } else if (spinner == QLatin1String("spnDRange")) {
-        step(txtDRange(level), unitOf(txtDRange(level)), 0, 1e6);
-    } else if (spinner == QLatin1String("spnOmega")) {
-        step(txtOmega(level), unitOf(txtOmega(level)), 0, 1e6);
-    } else if (spinner == QLatin1String("spnModel")) {
-        txtModel(level)->setValue(direction == 1 ? 1 : 0);
-    } else if (spinner == QLatin1String("spnCostT")) {
-        cost(txtCostT(level));
-    } else if (spinner == QLatin1String("spnCostC")) {
-        cost(txtCostC(level));
-        if (LinkCost[level])
-            txtCostT(level)->setValue(txtCostC(level)->Value());
-    } else if (spinner == QLatin1String("spnCostB")) {
-        cost(txtCostB(level));
-    } else {
+    if (spinner == QLatin1String("spnModel")) {
+        ModelSpin(level, direction);
         return;
     }
+    const model::SpinnerSpec *spec = model::FindSpinner(cmdsupport::s(spinner));
+    if (!spec)
+        return;
+    const int index = spec->perLevel ? level : -1;
+    NumBox *box = cmdsupport::box(*this, spec->box, index);
+    if (!box)
+        return;
+    EditBusyScope busy(EditBusy);
+    if (spec->extra == model::SpinExtra::ShowIccBefore)
+        ShowICC(true);
+    const model::SpinSettings settings = spinSettings(*this);
+    const int mfac = model::StepMultiplier(*spec, level, settings);
+    const model::SpinLimits limits = model::LimitsOf(*spec, settings);
+    Spin(direction, box, limits.xMin, limits.minOk, limits.xMax, limits.maxOk, mfac);
+    if (spec->snap)
+        box->setValue(model::SnapToStep(box->Value(), mfac, direction));
+    if (model::LinkIsOn(*spec, level, settings))
+        if (NumBox *other = cmdsupport::box(*this, spec->linkedBox, index))
+            other->setValue(box->Value());
     DoRefresh(-1);
+    if (spec->extra == model::SpinExtra::TauSqAfter) {
+        SynchTauSq();
+        ShowTauSq(true);
+    }
+}
+
+void Design::ModelSpin(int level, int direction)
+{
+    if (EditBusy || !txtModel.loaded(level))
+        return;
+    EditBusyScope busy(EditBusy);
+    txtModel(level)->setValue(model::PressModelSpinner(direction, txtModel(level)->Value()));
+    DoRefresh(-1);
+}
+
+int Design::GetCurrFmt()
+{
+    for (NumBox *b : {txtPrev, txtP2, txtOR, txtRD})
+        if (b && b->FmtDecDigits() == 4)
+            return 4;
+    return 3;
+}
+
+void Design::WireSpinButtons()
+{
+    // The level rows' spinners are wired where the rows are made; these are
+    // the effect-size panels' own. Calling it again wires only new ones.
+    for (const model::SpinnerSpec &spec : model::MainSpinners()) {
+        if (spec.perLevel)
+            continue;
+        const QString name = cmdsupport::q(spec.spinner);
+        auto *spn = qobject_cast<SpinButton *>(control(name));
+        if (!spn || spn->property("SpinWired").toBool())
+            continue;
+        spn->setProperty("SpinWired", true);
+        connect(spn, &SpinButton::SpinUp, this, [this, name] { SpinCell(name, -1, 1); });
+        connect(spn, &SpinButton::SpinDown, this, [this, name] { SpinCell(name, -1, -1); });
+    }
 }

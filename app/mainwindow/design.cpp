@@ -57,6 +57,7 @@ Design::Design(QWidget *parent) : QMainWindow(parent)
     buildWindowDefinition();
     CreateActiveBar1();
     InstallFormFactories();
+    WireCommandControls();
 }
 
 Design::~Design()

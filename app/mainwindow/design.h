@@ -28,6 +28,7 @@ class QFrame;
 class QPushButton;
 class SatelliteForm;
 class frmDesigns;
+class VarianceParts;
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
 inline constexpr int kLevelRows = 5;
@@ -287,21 +288,89 @@ public:
     void ShowCounts(int show);
     std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
     std::array<int, 5> ValidTauSq{}; // of the tau-squared window
+    int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
+    // The variance model (kept between refreshes) and the work sheets.
+    VarianceParts &variance();
+    VarianceParts *m_variance = nullptr;
+    QString GetInsertICC(int xrow, int xCol, bool AddPoints);
+    QString GetInsertTauSq(int xrow, int xCol);
+    double GetSDW();
+    double GetSDT();
+    // SETDECS on a txtICC box: the work sheet's ICCW column follows it.
+    void SetIccColumnDecimals(int decimals);
 
     // ================================================================
     // Commands and editing (app/commands/)
     // ================================================================
+    // The bar built from the table of bands, and its one click handler.
     void CreateActiveBar1();
     void ActiveBar1_ToolClick(const QString &toolName);
+    // Shows each treated-group spinner only while its pair is unlinked.
+    void ShowTreatedSpinners();
+    // True while an edit, a command or a search runs: trial values may sit in
+    // the boxes, so a second edit is refused until it ends. The input handlers
+    // (tools, spinners, mouse) refuse while it is set; a search or any routine
+    // that yields holds it (EditBusyScope, commands/commandsupport.h) without
+    // refusing, since commands start searches themselves.
+    bool EditBusy = false;
+
+    // Spin buttons: one press of the stepping rule on a box, and the handler
+    // of every spinner of the main window (level -1 for the single ones).
+    void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac);
+    void SpinCell(const QString &spinner, int level, int direction);
+    void ModelSpin(int level, int direction);
+    void WireSpinButtons();
+    int GetCurrFmt();
+
+    // Alpha and tails.
+    void AlphaApply();
+    void AlphaEdit();
+    void TailsApply();
+
+    // Help documents from the program's data folder; the graph command.
+    void ShowdPDF(const QString &name);
+    void DoGraph();
+
+    // Highlight frames, sets 1 to 8.
     void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
                           QWidget *last);
-    int GetCurrFmt();
-    void CreateMaxCostPane();
-    // Mouse on a level row's cell: the cell's control name and level.
+    CtlArray<tw::CaptionPanel, 36> HighlightPanels; // set f edge e (1 top, 2 left, 3 bottom, 4 right) at 4*(f-1)+e-1
+
+    // The mouse on grid cells, panels and headers.
+    void WireCommandControls();
+    void WireCell(tw::CaptionPanel *cell, const QString &name, int level);
+    void CellClick(const QString &cell, int level);
+    void CellDblClick(const QString &cell, int level);
     void CellMouseDown(const QString &cell, int level, int button, int shift, QPoint posTwips);
-    // A level row's spin button: its control name, level and direction (+1 up, -1 down).
-    void SpinCell(const QString &spinner, int level, int direction);
-    CtlArray<tw::CaptionPanel, 36> HighlightPanels; // frame f side s at 4*(f-1)+s
+    void PanelMouseDown(const QString &panel, int button);
+    void PanelDblClick(const QString &panel);
+    void HeaderMouseDown(int index, int button);
+    void AlphaTailsMouseDown(int button);
+    void PowerTooltip(tw::CaptionPanel *panel);
+    void PopupBand(const QString &band);
+    void GuideStep(int section, int detailsCode);
+
+    // The maximum-cost pane.
+    void CreateMaxCostPane();
+    void ShowMaxCostPane();
+    void cmdSetMaxCost_Click(int index);
+    void vs_Close(int index);
+    CtlArray<QPushButton, 3> cmdSetMaxCost;
+
+    // Services of other subsystems that the commands call; each is defined
+    // in its subsystem's folder (commandservices.cpp) as far as built.
+    void ShowICC(bool show);                        // app/variance/window
+    QWidget *WorkSheet(const QString &name);        // app/variance/window
+    // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and
+    // ShowDesignChooser are the study design's, above.)
+    void FileSave(int index, bool &success);        // app/scenarios
+    void ScenariosAdd();                            // app/scenarios
+    void ScenariosRestore();                        // app/scenarios
+    void ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate); // app/reports
+    QString ReportFileName;                         // app/reports
+    void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost); // app/graph
+    bool GraphBuilt = false;                        // app/graph
+    std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324}; // app/guide
 
     // ================================================================
     // Optimal design and detectable effect (app/optimal/)

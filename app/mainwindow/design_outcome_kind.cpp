@@ -163,4 +163,8 @@ void Design::SETDECS(NumBox *box, int decimals)
     box->setFmtDecDigits(d);
     box->setValue(r);
     layoutRefresh.request();
+    // The ICC work sheet's within-level column follows an ICC box.
+    for (int k = 1; k <= 4; ++k)
+        if (txtICC.loaded(k) && box == txtICC(k))
+            SetIccColumnDecimals(d);
 }

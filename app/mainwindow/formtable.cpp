@@ -3,18 +3,25 @@
 #include "design.h"
 #include "satellite.h"
 
+#include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
 #include "guide/guideforms.h"
+#include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/varianceforms.h"
 
 void Design::InstallFormFactories()
 {
+    setFormFactory(2, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
     setFormFactory(6, [](Design &d) -> SatelliteForm * { return new frmGroupNames(d); });
     setFormFactory(7, [](Design &d) -> SatelliteForm * { return new frmLevelNames(d); });
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
+    setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
+    setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
+    setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
+    setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
     setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });

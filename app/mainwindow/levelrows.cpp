@@ -21,14 +21,6 @@ const ClickCode kClickCodes[] = {
     {"pnlRsq", 10},  {"pnlCostT", 11}, {"pnlCostC", 11}, {"pnlCostB", 11},
 };
 
-int clickCodeOf(const QString &cell)
-{
-    for (const auto &c : kClickCodes)
-        if (cell == QLatin1String(c.cell))
-            return c.code;
-    return 0;
-}
-
 void copyCommon(const QWidget *from, QWidget *to, int index)
 {
     to->setObjectName(from->objectName());
@@ -244,18 +236,7 @@ void Design::DoLoad()
         // Events of the row's cells.
         chk->setText(QString());
         connect(chk, &CheckBox3D::clickedValue, this, [this, i](int v) { chkMatch_Click(i, v); });
-        auto wire = [this, i](CaptionPanel *p) {
-            const QString cell = p->objectName();
-            const int code = clickCodeOf(cell);
-            if (code != 0)
-                connect(p, &CaptionPanel::clicked, this, [this, code, i] {
-                    QString title, text;
-                    GetDetails(code, i, title, text, -1);
-                });
-            connect(p, &CaptionPanel::mouseDown, this, [this, cell, i](int button, int shift, QPoint pos) {
-                CellMouseDown(cell, i, button, shift, pos);
-            });
-        };
+        auto wire = [this, i](CaptionPanel *p) { WireCell(p, p->objectName(), i); };
         for (const Cell &c : cells) {
             SpinButton *sp = (*c.spn)(i);
             const QString name = sp->objectName();

@@ -61,6 +61,16 @@ frmScenarios::frmScenarios(Design &design) : SatelliteForm(design, 9, QStringLit
     pnlScenarios = new CaptionPanel(this, QStringLiteral("pnlScenarios"));
     pnlScenarios->setFlat(true);
     Move(pnlScenarios, 0, 0, 1600, 2400);
+    const char *captions[2] = {"Add", "Restore"};
+    for (int i = 0; i < 2; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(captions[i]), pnlScenarios);
+        b->setObjectName(QStringLiteral("cmdScenarios"));
+        b->setProperty("Index", i);
+        Move(b, 120, 120 + i * 540, 1360, 420);
+        cmdScenarios.slot(i) = b;
+    }
+    connect(cmdScenarios(0), &QPushButton::clicked, this, [this] { m_design.ScenariosAdd(); });
+    connect(cmdScenarios(1), &QPushButton::clicked, this, [this] { m_design.ScenariosRestore(); });
 }
 
 frmStart::frmStart(Design &design) : SatelliteForm(design, 20, QStringLiteral("Welcome"), 0)

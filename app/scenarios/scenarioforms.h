@@ -33,6 +33,7 @@ public:
     explicit frmScenarios(Design &design);
     QTableWidget *vsNames;
     tw::CaptionPanel *pnlScenarios; // the button panel
+    CtlArray<QPushButton, 2> cmdScenarios; // 0 "Add", 1 "Restore"
 };
 
 // The start wizard "Welcome" (window 20), shown modally at start-up.

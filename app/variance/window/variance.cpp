@@ -1,28 +1,288 @@
-// The variance conversions as the main window calls them. Until they are
-// wired, the entries stand as entered and are taken as valid.
+// The variance steps on the main window: read the boxes, run the plain
+// variance library, write every result back.
+#include "varianceforms.h"
+#include "varianceparts.h"
+
+#include "forms/geometry.h"
 #include "mainwindow/design.h"
 
-void Design::LoadSpreadICC() {}
-void Design::LoadSpreadTauSq() {}
+#include <QPushButton>
+
+using namespace tw;
+namespace var = tw::variance;
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromStdString(s); }
+std::string s(const QString &q) { return q.toStdString(); }
+
+QColor colourOf(const var::Rgb &c) { return QColor(c.r, c.g, c.b); }
+
+// Writes the values a step produced into a box array of the main window.
+void WriteLevels(LevelArray<NumBox> &boxes, const var::LevelWrites &w)
+{
+    for (int k = 1; k <= 4; ++k)
+        if (w[k] && boxes.loaded(k))
+            boxes(k)->setValue(*w[k]);
+}
+
+template <class Box>
+void CopyLevels(VarLevels<Box> &boxes, const var::LevelValues &v, int from, int to)
+{
+    for (int k = from; k <= to; ++k)
+        boxes(k)->setValue(v[k]);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ model
+
+VarianceParts::VarianceParts(Design &design) : QObject(&design), m_design(design) {}
+
+frmSpreadICC *VarianceParts::SpreadICC()
+{
+    if (!m_spreadIcc)
+        m_spreadIcc = new frmSpreadICC(&m_design);
+    return m_spreadIcc;
+}
+
+frmSpreadTauSq *VarianceParts::SpreadTauSq()
+{
+    if (!m_spreadTau)
+        m_spreadTau = new frmSpreadTauSq(&m_design);
+    return m_spreadTau;
+}
+
+frmLimits *VarianceParts::Limits()
+{
+    if (!m_limits)
+        m_limits = new frmLimits(m_design);
+    return m_limits;
+}
+
+VarianceParts &Design::variance()
+{
+    if (!m_variance)
+        m_variance = new VarianceParts(*this);
+    return *m_variance;
+}
+
+var::VarianceInputs ReadVarianceInputs(Design &d)
+{
+    var::VarianceInputs in;
+    in.NumLevels = d.NumLevels;
+    in.RandomizedAt = d.RandomizedAt;
+    in.DataType = d.DataType;
+    in.DType = d.DType;
+    in.BinaryType = d.BinaryType;
+    in.IccMetric = d.IccMetric;
+    in.TauSqMetric = d.TauSqMetric;
+    in.RiskRangeMode = d.RiskRangeMode;
+    for (int i = 0; i < 4; ++i)
+        in.LevelNames[i] = s(d.LevelNames[i]);
+    for (int i = 0; i < 2; ++i)
+        in.GroupNames[i] = s(d.GroupNames[i]);
+    struct Col {
+        LevelArray<NumBox> &boxes;
+        var::LevelValues &values;
+        var::LevelDecimals &decimals;
+    };
+    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
+                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
+                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
+                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
+        for (int k = 1; k <= 4; ++k)
+            if (c.boxes.loaded(k)) {
+                c.values[k] = c.boxes(k)->Value();
+                c.decimals[k] = c.boxes(k)->FmtDecDigits();
+            }
+    in.txtSD = d.txtSD->Value();
+    in.txtMean = d.txtMean->Value();
+    in.txtPrev = d.txtPrev->Value();
+    in.txtd = d.txtd->Value();
+    in.txtOR = d.txtOR->Value();
+    in.txtRR = d.txtRR->Value();
+    in.txtRD = d.txtRD->Value();
+    in.txtP2 = d.txtP2->Value();
+    in.CurrFmt = d.GetCurrFmt();
+    in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
+    in.IccWindowBaseHeight = d.IccWindowBaseHeight;
+    in.TauWindowBaseHeight = d.TauWindowBaseHeight;
+    return in;
+}
+
+// ------------------------------------------------------------ the steps
+
+namespace {
+
+void WriteES(Design &d, const var::EsResult &r)
+{
+    d.ValidES->setValue(r.ValidES);
+    if (r.ComputedOR)
+        d.ComputedOR->setValue(*r.ComputedOR);
+    if (r.txtEvent2)
+        d.txtEvent2->setValue(*r.txtEvent2);
+    if (r.ValueCaption)
+        d.SSPanel10->setCaption(q(*r.ValueCaption));
+    if (r.ValueColour)
+        d.SSPanel10->setForeColor(colourOf(*r.ValueColour));
+    if (r.ExplainLabel)
+        d.pnlExplainES->setCaption(q(*r.ExplainLabel));
+    if (r.ProblemTitle || r.ProblemText) {
+        auto *w = d.FormAs<frmProblemES>(16);
+        if (r.ProblemTitle)
+            w->pnlErrESTitle->setCaption(q(*r.ProblemTitle));
+        if (r.ProblemText)
+            w->pnlErrES->setCaption(q(*r.ProblemText));
+    }
+    if (r.ProblemWindow == var::WindowRequest::Show)
+        d.SynchForms(16, 4);
+    else if (r.ProblemWindow == var::WindowRequest::Hide)
+        d.SynchForms(16, 1);
+}
+
+void WriteIccWindow(Design &d, const var::IccState &st, const var::IccWindowView &v)
+{
+    auto *w = d.FormAs<frmDisplayICC>(4);
+    for (int k = 0; k <= 4; ++k) {
+        w->ValidICC(k)->setValue(st.ValidICC[k]);
+        d.ValidICC[k] = static_cast<int>(st.ValidICC[k]);
+    }
+    const int L = std::clamp(d.NumLevels, 2, 4);
+    CopyLevels(w->ValidSpan, st.ValidSpan, 1, L);
+    CopyLevels(w->txtICC, st.txtICC, 1, L);
+    CopyLevels(w->txtSpan, st.txtSpan, 1, L);
+    w->ShowICC->setValue(st.ShowICC);
+    w->ShowSpan->setValue(st.ShowSpan);
+
+    setHeight(w, v.Height);
+    w->msg.pnlMsgOuter->setBackColor(colourOf(v.MessageColour));
+    if (v.Message)
+        w->msg.pnlMsgInner->setCaption(q(*v.Message));
+    w->msg.pnlMsgOuter->setVisible(v.MessageVisible);
+    w->cmdDelta->setVisible(v.DeltaButtonVisible);
+}
+
+} // namespace
+
+void Design::LoadSpreadICC() { variance().SpreadICC()->Fill(variance().model.icc.Sheet); }
+
+void Design::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau.Sheet); }
 
 void Design::SynchICC()
 {
-    ValidICC.fill(1);
+    VarianceParts &vp = variance();
+    var::IccState &st = vp.model.icc;
+    const var::IccPassResult r = var::SynchICC(ReadVarianceInputs(*this), st);
+
+    if (r.txtDelta)
+        FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
+    var::ApplyTo(r.es, vp.model.es);
+    WriteES(*this, r.es);
+    if (r.txtSD)
+        txtSD->setValue(*r.txtSD);
+    WriteLevels(txtMRange, r.txtMRange);
+    WriteLevels(txtICC, r.txtICC);
+    for (int i = 0; i < 4; ++i)
+        LogitVar[i] = st.LogitVar[i];
+    WriteIccWindow(*this, st, r.view);
+    if (DataType == 2 || vp.LoadedLimits())
+        vp.Limits()->ShowLimits();
+    vp.SpreadICC()->Fill(st.Sheet);
 }
 
 void Design::SynchTauSq()
 {
-    ValidTauSq.fill(1);
+    VarianceParts &vp = variance();
+    var::TauState &st = vp.model.tau;
+    const var::TauPassResult r = var::SynchTauSq(ReadVarianceInputs(*this), vp.model.icc.ValidICC[0], st);
+
+    WriteLevels(txtTauSq, r.txtTauSq);
+    WriteLevels(txtDRange, r.txtDRange);
+    WriteLevels(txtOmega, r.txtOmega);
+
+    auto *w = FormAs<frmDisplayTauSq>(5);
+    for (int k = 0; k <= 4; ++k) {
+        w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
+        ValidTauSq[k] = static_cast<int>(st.ValidTauSq[k]);
+    }
+    CopyLevels(w->ValidSpan, st.ValidSpan, 0, 4);
+    CopyLevels(w->ValidOmega, st.ValidOmega, 0, 4);
+    CopyLevels(w->ShowTauSq, st.ShowTauSq, 0, 4);
+    CopyLevels(w->ShowSpan, st.ShowSpan, 0, 4);
+    CopyLevels(w->ShowOmega, st.ShowOmega, 0, 4);
+    CopyLevels(w->txtTauSq, st.txtTauSq, 2, 4);
+    CopyLevels(w->txtSpan, st.txtSpan, 2, 4);
+    CopyLevels(w->txtOmega, st.txtOmega, 2, 4);
+    for (int k = 2; k <= 4; ++k) {
+        if (r.pnlTauSq[k])
+            w->pnlTauSq(k)->setCaption(q(*r.pnlTauSq[k]));
+        if (r.pnlWidth[k])
+            w->pnlWidth(k)->setCaption(q(*r.pnlWidth[k]));
+        if (r.pnlOmega[k])
+            w->pnlOmega(k)->setCaption(q(*r.pnlOmega[k]));
+        if (r.AlignTauSq[k])
+            w->pnlTauSq(k)->setAlignment(*r.AlignTauSq[k]);
+        if (r.AlignWidth[k])
+            w->pnlWidth(k)->setAlignment(*r.AlignWidth[k]);
+        if (r.AlignOmega[k])
+            w->pnlOmega(k)->setAlignment(*r.AlignOmega[k]);
+    }
+    w->msg.pnlMsgInner->setCaption(q(r.Message));
+    if (r.MessageVisible)
+        w->msg.pnlMsgOuter->setVisible(*r.MessageVisible);
+    if (r.Height)
+        setHeight(w, *r.Height);
+    if (r.HideWindow)
+        SynchForms(5, 1);
+    vp.SpreadTauSq()->Fill(st.Sheet);
 }
 
 void Design::ComputeES(int redisplay)
 {
-    (void)redisplay;
-    ValidES->setValue(1);
+    VarianceParts &vp = variance();
+    const var::EsResult r = var::ComputeES(ReadVarianceInputs(*this), redisplay != 0);
+    var::ApplyTo(r, vp.model.es);
+    WriteES(*this, r);
 }
 
-void Design::SetupfrmDisplayICC() {}
-void Design::SetupfrmDisplayTauSq() {}
+QString Design::GetInsertICC(int xrow, int xCol, bool AddPoints)
+{
+    return q(var::GetInsertICC(variance().model.icc, DataType, xrow, xCol, AddPoints));
+}
+
+QString Design::GetInsertTauSq(int xrow, int xCol)
+{
+    return q(var::GetInsertTauSq(variance().model.tau, DataType, BinaryType, xrow, xCol));
+}
+
+double Design::GetSDW() { return var::GetSDW(variance().model.icc, DataType); }
+double Design::GetSDT() { return var::GetSDT(variance().model.icc, DataType); }
+
+void Design::SetIccColumnDecimals(int decimals)
+{
+    var::SetIccColumnDecimals(variance().model.icc, decimals);
+    variance().SpreadICC()->Fill(variance().model.icc.Sheet);
+}
+
+// ------------------------------------------------------------ layouts
+
+void Design::SetupfrmDisplayICC()
+{
+    MaxSpan = DataType == 2 ? 1 : 1000000;
+    if (ActiveBar1)
+        if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
+            t->setCaption(DataType == 2 ? QStringLiteral("Enter span of risks") : QStringLiteral("Enter span of means"));
+    FormAs<frmDisplayICC>(4)->Layout();
+}
+
+void Design::SetupfrmDisplayTauSq()
+{
+    auto *w = FormAs<frmDisplayTauSq>(5);
+    if (RandomizedAt >= NumLevels)
+        SynchForms(5, 1);
+    w->Layout();
+}
 
 void Design::ShowTauSq(bool show)
 {

@@ -1,19 +1,152 @@
-// Windows of the variance subsystem that the main window uses at start-up.
+// Windows of the variance subsystem: the ICC and tau-squared views with their
+// hidden state boxes, the effect-size problem window, the risk-limit dialogs,
+// the two hidden work sheets and the control-group mean dialog.
 #pragma once
 
 #include "forms/controls.h"
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
+#include "app/variance/worksheet.h"
 
-// The risk-limits dialog (window 23).
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+class QFrame;
+
+template <class T>
+using VarLevels = CtlArray<T, 5>; // index 0 the overall entry, 1..4 the levels
+
+// The message strip at the foot of the ICC and tau-squared windows.
+struct MessagePanel {
+    tw::CaptionPanel *pnlMsgOuter = nullptr;
+    tw::CaptionPanel *pnlMsgInner = nullptr;
+    void build(QWidget *parent);
+    // The panel sits 600 twips above the foot of a window `height` high.
+    void place(int height, int width);
+};
+
+// The ICC window (window 4): a second view of the main window's ICCs and spans.
+class frmDisplayICC : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmDisplayICC(Design &design);
+
+    VarLevels<tw::WholeBox> ValidICC, ValidSpan;
+    VarLevels<tw::NumBox> txtICC, txtSpan;
+    tw::WholeBox *ShowICC = nullptr, *ShowSpan = nullptr;
+    VarLevels<tw::CaptionPanel> pnlUnit, pnlWidth, pnlExample, pnlICC;
+    VarLevels<tw::SpinButton> spnMRange, spnIcc;
+    MessagePanel msg;
+    QPushButton *cmdDelta = nullptr; // "Options", inside the message panel
+
+    void Layout();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+};
+
+// The tau-squared window (window 5).
+class frmDisplayTauSq : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmDisplayTauSq(Design &design);
+
+    VarLevels<tw::WholeBox> ValidTauSq, ValidSpan, ValidOmega, ShowTauSq, ShowSpan, ShowOmega;
+    VarLevels<tw::NumBox> txtTauSq, txtSpan, txtOmega;
+    VarLevels<tw::CaptionPanel> pnlUnit, pnlWidth, pnlExample, pnlTauSq, pnlOmega;
+    VarLevels<tw::SpinButton> spnDRange, spnTauSq, spnOmega;
+    MessagePanel msg;
+
+    void Layout();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+};
+
+// "Problem with effect size" (window 16). Only the program closes it.
+class frmProblemES : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmProblemES(Design &design);
+    tw::CaptionPanel *pnlErrESTitle, *pnlErrES;
+    QFrame *Line1;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+};
+
+// The lowest allowed risk (window 23).
 class frmDelta : public SatelliteForm {
     Q_OBJECT
 public:
     explicit frmDelta(Design &design);
+    tw::CaptionPanel *SSPanel3, *SSPanel1, *SSPanel2;
     tw::NumBox *txtDelta; // lowest risk allowed for any cluster
+    QPushButton *cmdHelp;
+    std::array<QPushButton *, 2> Command1; // 0 "Ok", 1 "Apply"
+
+    void GoDisplay();
+    void Command1_Click(int index);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
 };
 
-class QPushButton;
+// The risk-limits work sheet. Its limits live in the variance model, so the
+// window can be closed without losing what was typed.
+class frmLimits : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLimits(Design &design);
+    VarLevels<tw::CaptionPanel> SSPanel1; // level labels 2..4
+    VarLevels<tw::NumBox> txtLL, txtUL, txtVariance, txtICC, txtSpan, txtTauSq, txtDRange, txtOmega;
+    tw::NumBox *txtRD, *txtOR, *txtDW, *txtDT;
+    QPushButton *Command1, *Command2, *Command3;
+
+    // Shows the model's limits and variances.
+    void ShowLimits();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void typed(int level);
+    Design &m_design;
+    bool m_filling = false;
+};
+
+// A hidden work sheet: the grid `VS` shows the model's sheet.
+class frmSpreadSheet : public QDialog {
+    Q_OBJECT
+public:
+    frmSpreadSheet(QWidget *owner, const QString &name, const QString &caption);
+    QTableWidget *VS;
+    // Shows rows 0..6 of the sheet with its column patterns.
+    void Fill(const tw::variance::WorkSheet &sheet);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+};
+
+class frmSpreadICC : public frmSpreadSheet {
+    Q_OBJECT
+public:
+    explicit frmSpreadICC(QWidget *owner);
+};
+
+class frmSpreadTauSq : public frmSpreadSheet {
+    Q_OBJECT
+public:
+    explicit frmSpreadTauSq(QWidget *owner);
+};
 
 // The control-group mean dialog (window 24); EditMean writes its texts and
 // values.

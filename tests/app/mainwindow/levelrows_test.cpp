@@ -112,7 +112,7 @@ TEST_F(DesignTest, ClickOnACellAsksForItsDetails)
     emit d->pnlICC(2)->clicked();
     EXPECT_EQ(d->DetailsCol, 4);
     EXPECT_EQ(d->DetailsLevel, 2);
-    EXPECT_EQ(d->WindowStates[3], 4);
+    EXPECT_EQ(d->WindowStates[3], 0); // a click refreshes the details; only tau-squared opens them
     emit d->pnlCostB(1)->clicked();
     EXPECT_EQ(d->DetailsCol, 11);
     EXPECT_EQ(d->DetailsLevel, 1);

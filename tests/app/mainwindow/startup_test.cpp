@@ -43,7 +43,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.CountCellNumbers, (std::array<int, 4>{1, 2, 3, 4}));
     EXPECT_EQ(w.PanelColors[0], tw::RGB(43, 67, 106));
     EXPECT_EQ(w.PanelColors[1], tw::RGB(128, 0, 0));
-    EXPECT_DOUBLE_EQ(w.MaxSpan, 0.99);
+    EXPECT_DOUBLE_EQ(w.MaxSpan, 1000000); // the ICC layout's limit for means
     EXPECT_EQ(w.CountsDetail, 3);
     EXPECT_EQ(w.OptimalIterations, 30);
     EXPECT_FALSE(w.AllowLowCounts);
@@ -82,10 +82,12 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     };
     for (const In &in : {In{w.txtLevels, 2, 0}, In{w.txtAlpha, 0.05, 3}, In{w.txtTails, 2, 0}, In{w.txtd, 0, 2},
                          In{w.txtPrev, 0.5, 2}, In{w.txtOR, 1, 2}, In{w.txtRR, 1, 2}, In{w.txtRD, 0, 2},
-                         In{w.txtP2, 0.5, 2}, In{w.txtMean, 100, 0}, In{w.txtSD, 1, 0}}) {
+                         In{w.txtP2, 0.5, 2}, In{w.txtMean, 100, 0}}) {
         EXPECT_DOUBLE_EQ(in.box->Value(), in.value) << in.box->objectName().toStdString();
         EXPECT_EQ(in.box->FmtDecDigits(), in.decimals) << in.box->objectName().toStdString();
     }
+    // The first refresh derives the level-1 standard deviation from the span 10.
+    EXPECT_DOUBLE_EQ(w.txtSD->Value(), 2.5);
     EXPECT_EQ(w.ValidES->wholeValue(), 1);
 
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"))->Caption(),

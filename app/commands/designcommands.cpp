@@ -1,0 +1,85 @@
+// Commands that change the design itself: entry modes, the randomised
+// level, the number of levels, the outcome, alpha, tails and the test of a
+// risk difference.
+#include "mainwindow/design.h"
+
+#include "commandfamilies.h"
+#include "commandsupport.h"
+
+#include "forms/commandbar.h"
+#include "forms/controls.h"
+#include "ui/ui.h"
+
+using namespace tw;
+using tw::commands::Cmd;
+using tw::commands::CommandSpec;
+
+namespace {
+
+void iccEntry(Design &d, const QString &tool, int mode)
+{
+    cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
+    QWidget *limits = d.WorkSheet(QStringLiteral("frmLimits"));
+    if (mode == 1) {
+        d.IccMetric = 1;
+        if (limits)
+            limits->setVisible(false);
+    } else {
+        d.IccMetric = 2;
+    }
+    d.Reset();
+    if (mode == 2) {
+        d.RiskRangeMode = 1;
+        if (limits)
+            limits->setVisible(false);
+    } else if (mode == 3) {
+        d.RiskRangeMode = 2;
+        if (limits)
+            limits->setVisible(true);
+    }
+}
+
+} // namespace
+
+void cmdfamily::designCommand(Design &d, const QString &tool, const CommandSpec &c)
+{
+    switch (c.cmd) {
+    case Cmd::IccEntry:
+        iccEntry(d, tool, c.arg);
+        break;
+    case Cmd::TauEntry:
+        cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
+        d.ApplyBlocked();
+        break;
+    case Cmd::Randomize:
+        d.DoRandomize(c.arg);
+        break;
+    case Cmd::AddLevel:
+        d.AddLevel();
+        break;
+    case Cmd::RemoveLevel:
+        d.RemoveLevel();
+        break;
+    case Cmd::OutcomeIndex:
+        d.ChooseOutcome(tool);
+        break;
+    case Cmd::Alpha:
+        d.txtAlpha->setValue(c.value);
+        d.AlphaApply();
+        break;
+    case Cmd::AlphaEdit:
+        d.AlphaEdit();
+        break;
+    case Cmd::Tails:
+        d.txtTails->setValue(c.arg);
+        d.TailsApply();
+        break;
+    case Cmd::PowerOption:
+        cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
+        d.PowerOption = c.arg;
+        d.docompute(-1);
+        break;
+    default:
+        break;
+    }
+}

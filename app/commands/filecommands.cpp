@@ -1,0 +1,132 @@
+// Commands on the whole study: exit, new, open, save, scenarios, report,
+// graph, the help documents and the about window.
+#include "mainwindow/design.h"
+
+#include "commandfamilies.h"
+#include "commandsupport.h"
+
+#include "forms/commandbar.h"
+#include "reports/printform.h"
+#include "ui/ui.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace tw;
+using tw::commands::Cmd;
+using tw::commands::CommandSpec;
+
+namespace {
+
+const QString kClearText = QStringLiteral("This will clear all data and saved scenarios. Ok to proceed?         ");
+const QString kCouldNotOpen = QStringLiteral("Sorry, that file could not be opened             ");
+
+// "Clear" and "Open": confirm while the data have changed, then open.
+void clearOrOpen(Design &d, const QString &file)
+{
+    if (d.DataChanged) {
+        d.SuspendForms(1);
+        const MsgAnswer a = MsgBox(kClearText, MsgButtons::OKCancel, MsgIcon::Information,
+                                   QStringLiteral("Confirmation needed"));
+        if (a != MsgAnswer::OK) {
+            d.RestoreForms(1);
+            return;
+        }
+    }
+    // OpenFile takes the satellite windows over from here.
+    d.OpenFile(file);
+}
+
+// Presses a button of a window as the user would, so that its own handler runs.
+void press(QWidget *window, const QString &name, int index)
+{
+    if (!window)
+        return;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>(name))
+        if (b->property("Index").toInt() == index) {
+            b->click();
+            return;
+        }
+}
+
+void report(Design &d, const QString &tool)
+{
+    Tool *t = d.ActiveBar1->tool(tool);
+    if (t && t->Checked()) {
+        d.SynchForms(22, 1);
+        return;
+    }
+    bool cancel = false;
+    d.ReportMake(cancel, d.ReportFileName, 1, 1, true);
+    if (cancel)
+        return;
+    d.SynchForms(22, 4);
+    auto *preview = d.FormAs<frmPrint>(22);
+    if (preview)
+        preview->Displaypage();
+    d.SuspendForms(1);
+    if (preview)
+        preview->VSPrinter1->setFocus();
+}
+
+void graph(Design &d)
+{
+    d.SuspendForms(1);
+    d.DoGraph();
+    d.RestoreForms(d.GraphBuilt ? 2 : 1);
+}
+
+} // namespace
+
+void Design::ShowdPDF(const QString &name)
+{
+    const QString path =
+        QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/") + name + QStringLiteral(".pdf"));
+    // A document that is missing or that the shell cannot open is reported.
+    if (!QFileInfo(path).isFile() || !ui().shellOpen(path))
+        MsgBox(kCouldNotOpen + QStringLiteral("\n\n") + QDir::toNativeSeparators(path), MsgButtons::OK,
+               MsgIcon::Information, cmdsupport::appTitle());
+}
+
+void Design::DoGraph() { MakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
+
+void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c)
+{
+    switch (c.cmd) {
+    case Cmd::Exit:
+        d.close();
+        break;
+    case Cmd::Clear:
+        clearOrOpen(d, QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("Template Means.Tallwick")));
+        break;
+    case Cmd::Open:
+        clearOrOpen(d, QString());
+        break;
+    case Cmd::Save: {
+        bool success = false;
+        d.FileSave(c.arg, success);
+        break;
+    }
+    case Cmd::AddScenario:
+        press(d.Form(9), QStringLiteral("cmdScenarios"), 0);
+        break;
+    case Cmd::RestoreScenario:
+        press(d.Form(9), QStringLiteral("cmdScenarios"), 1);
+        break;
+    case Cmd::Report:
+        report(d, tool);
+        break;
+    case Cmd::Graph:
+        graph(d);
+        break;
+    case Cmd::HelpDocument:
+        d.ShowdPDF(tool);
+        break;
+    case Cmd::About:
+        d.ShowAbout();
+        break;
+    default:
+        break;
+    }
+}

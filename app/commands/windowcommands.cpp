@@ -1,0 +1,145 @@
+// Commands that open, close and size the satellite windows and choose when
+// the schematic windows appear.
+#include "mainwindow/design.h"
+
+#include "commandfamilies.h"
+#include "commandsupport.h"
+
+#include "forms/commandbar.h"
+#include "forms/geometry.h"
+#include "mainwindow/satellite.h"
+
+#include <QFrame>
+
+using namespace tw;
+using tw::commands::Cmd;
+using tw::commands::CommandSpec;
+
+namespace {
+
+// Flips the tool's own mark and answers the new state.
+bool flip(Design &d, const QString &tool)
+{
+    Tool *t = d.ActiveBar1->tool(tool);
+    if (!t)
+        return false;
+    t->setChecked(!t->Checked());
+    return t->Checked();
+}
+
+bool marked(Design &d, const QString &tool)
+{
+    Tool *t = d.ActiveBar1->tool(tool);
+    return t && t->Checked();
+}
+
+QWidget *sheet(Design &d, int which)
+{
+    switch (which) {
+    case tw::commands::SheetLimits: return d.WorkSheet(QStringLiteral("frmLimits"));
+    case tw::commands::SheetSpreadICC: return d.WorkSheet(QStringLiteral("frmSpreadICC"));
+    case tw::commands::SheetSpreadTauSq: return d.WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    default: return nullptr;
+    }
+}
+
+void showOmega(Design &d, const QString &tool)
+{
+    flip(d, tool);
+    Tool *t = d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega"));
+    const bool on = t && t->Checked();
+    QWidget *w = d.Form(5);
+    if (!w)
+        return;
+    setWidth(w, on ? 11935 : 10635);
+    // The heading rule ends where the widened or narrowed window does.
+    for (QFrame *line : w->findChildren<QFrame *>(QStringLiteral("Line13")))
+        if (line->property("Index").toInt() == 0)
+            setWidth(line, (on ? 11550 : 10200) - Left(line));
+}
+
+// One schematic-mode group: marks in its band, and for the cell-count
+// window's two groups the same marks in that window's own bar.
+void viewMode(Design &d, const QString &tool, const CommandSpec &c)
+{
+    cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
+    switch (c.cmd) {
+    case Cmd::IccView:
+        d.IccViewMode = c.arg;
+        if (c.arg == 1)
+            d.ShowICC(false);
+        else if (c.arg == 3)
+            d.ShowICC(true);
+        break;
+    case Cmd::TauView:
+        d.TauViewMode = c.arg;
+        if (c.arg == 1)
+            d.ShowTauSq(false);
+        else if (c.arg == 3)
+            d.ShowTauSq(true);
+        break;
+    case Cmd::CountsView:
+    case Cmd::CountsDetail:
+        cmdsupport::copyGroupMarks(*d.ActiveBar1, cmdsupport::barOf(d.Form(25)), QStringLiteral("popCountsView"),
+                                   tool);
+        if (c.cmd == Cmd::CountsView)
+            d.CountsViewMode = c.arg;
+        else
+            d.CountsDetail = c.arg;
+        d.SynchCellCounts();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec &c)
+{
+    switch (c.cmd) {
+    case Cmd::ToggleWindow: {
+        const bool on = flip(d, tool);
+        if (!on)
+            d.SynchForms(c.arg, 1);
+        else if (c.arg == 24)
+            d.EditMean();
+        else
+            d.SynchForms(c.arg, 4);
+        break;
+    }
+    case Cmd::ToggleSheet:
+        if (QWidget *w = sheet(d, c.arg))
+            w->setVisible(flip(d, tool));
+        break;
+    case Cmd::KeptWindow:
+        if (marked(d, tool))
+            d.SynchForms(c.arg, c.arg2);
+        else if (c.arg == 7)
+            d.EditLevelNames();
+        else if (c.arg == 6)
+            d.EditGroupNames();
+        else
+            d.SynchForms(c.arg, 4);
+        break;
+    case Cmd::StdDesigns:
+        d.ShowDesignChooser();
+        break;
+    case Cmd::Details: {
+        QString title, text;
+        d.GetDetails(c.arg, 1, title, text, -1);
+        break;
+    }
+    case Cmd::ShowOmega:
+        showOmega(d, tool);
+        break;
+    case Cmd::IccView:
+    case Cmd::TauView:
+    case Cmd::CountsView:
+    case Cmd::CountsDetail:
+        viewMode(d, tool, c);
+        break;
+    default:
+        break;
+    }
+}

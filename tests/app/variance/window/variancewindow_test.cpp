@@ -1,0 +1,245 @@
+// The variance steps on a started main window, with scripted message boxes.
+#include "../../mainwindow/designfixture.h"
+
+#include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+#include "forms/geometry.h"
+
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+class VarianceWindowTest : public DesignTest {
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        start();
+    }
+    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
+    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
+    frmDelta *delta() { return d->FormAs<frmDelta>(23); }
+    void binary(const char *kind, double prev)
+    {
+        d->SetDataType(QString::fromLatin1(kind));
+        d->txtPrev->setValue(prev);
+    }
+};
+
+TEST_F(VarianceWindowTest, OddsRatioAndControlRateGiveTheTreatedRate)
+{
+    binary("Odds ratio", 0.3);
+    d->txtOR->setValue(2);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->ValidES->wholeValue(), 1);
+    EXPECT_NEAR(d->ComputedOR->Value(), 2, 1e-12);
+    EXPECT_NEAR(d->txtEvent2->Value(), 0.6 / 1.3, 1e-12);
+    EXPECT_EQ(d->pnlExplainES->Caption(), "Event rate in treated group ");
+    EXPECT_EQ(d->SSPanel10->Caption(), "0.462");
+
+    d->txtOR->setValue(3);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->ComputedOR->Value(), 3, 1e-12);
+    EXPECT_NEAR(d->txtEvent2->Value(), 0.9 / 1.6, 1e-12);
+
+    d->txtPrev->setValue(0.5);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtEvent2->Value(), 0.75, 1e-12);
+    EXPECT_EQ(d->ValidICC[0], 1);
+    EXPECT_EQ(d->WindowStates[16], 0); // never needed
+}
+
+TEST_F(VarianceWindowTest, OutOfRangeRateOpensTheProblemWindow)
+{
+    binary("Risk difference", 0.5);
+    delta()->txtDelta->setValue(0.01);
+    d->txtRD->setValue(0.6);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->ValidES->wholeValue(), 0);
+    EXPECT_EQ(d->txtEvent2->Value(), 0);
+    EXPECT_EQ(d->WindowStates[16], 4);
+    auto *w = d->FormAs<frmProblemES>(16);
+    EXPECT_EQ(w->pnlErrESTitle->Caption(), "Problem with risk difference");
+    EXPECT_EQ(w->pnlErrES->Caption(),
+              "An event rate of 0.500 in the control group, coupled with risk difference of 0.60, implies that "
+              "the event rate for the treated group is 1.100.\r\rPlease modify these values so that the event "
+              "rate in the treated group is less than 0.9900.\r\rTo modify the limits click the <Options> menu.");
+    EXPECT_EQ(d->SSPanel10->Caption(), "1.100");
+    EXPECT_EQ(d->SSPanel10->ForeColor(), QColor(200, 0, 0));
+    EXPECT_EQ(d->ValidICC[0], 0);
+    EXPECT_EQ(icc()->msg.pnlMsgInner->Caption(), "There is a problem with the risk difference");
+
+    // The user cannot close it; a valid pair hides it.
+    w->close();
+    EXPECT_EQ(d->WindowStates[16], 4);
+    d->txtRD->setValue(0.1);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->ValidES->wholeValue(), 1);
+    EXPECT_EQ(d->WindowStates[16], 1);
+    EXPECT_NEAR(d->txtEvent2->Value(), 0.6, 1e-12);
+}
+
+TEST_F(VarianceWindowTest, SpanEntryWritesTheImpliedIcc)
+{
+    d->IccMetric = 2;
+    d->txtMRange(1)->setValue(4);
+    d->txtMRange(2)->setValue(2);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtICC(2)->Value(), 0.2, 1e-12);
+    EXPECT_NEAR(icc()->txtICC(2)->Value(), 0.2, 1e-12);
+    EXPECT_EQ(icc()->ValidICC(0)->wholeValue(), 1);
+    EXPECT_NEAR(d->GetSDW(), 1, 1e-12);
+    EXPECT_NEAR(d->GetSDT(), std::sqrt(1.25), 1e-3); // as the sheet shows it
+    // Back in ICC entry the same spans come out again.
+    d->IccMetric = 1;
+    d->txtMRange(2)->setValue(0);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtMRange(2)->Value(), 2, 1e-9);
+}
+
+TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
+{
+    d->IccMetric = 1;
+    d->txtICC(2)->setValue(0.995);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->ValidICC[0], 0);
+    EXPECT_EQ(icc()->ValidICC(0)->wholeValue(), 0);
+    EXPECT_EQ(icc()->msg.pnlMsgInner->Caption(), "The sum of the ICCs must fall in the range of 0 to 0.99");
+    EXPECT_FALSE(icc()->msg.pnlMsgOuter->isHidden());
+    EXPECT_EQ(tw::Height(icc()), d->IccWindowBaseHeight + 1000);
+
+    d->txtICC(2)->setValue(0.05);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->ValidICC[0], 1);
+    EXPECT_TRUE(icc()->msg.pnlMsgOuter->isHidden());
+    EXPECT_EQ(tw::Height(icc()), d->IccWindowBaseHeight);
+}
+
+TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
+{
+    d->RandomizedAt = 1; // level 2 is blocked
+    d->txtICC(2)->setValue(0.1);
+    d->TauSqMetric = 1;
+    d->txtTauSq(2)->setValue(0.04);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtDRange(2)->Value(), 0.8, 1e-12);
+    EXPECT_NEAR(tau()->txtTauSq(2)->Value(), 0.04, 1e-12);
+    EXPECT_EQ(d->ValidTauSq[0], 1);
+
+    d->TauSqMetric = 2;
+    d->txtTauSq(2)->setValue(0);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.04, 1e-12);
+    const double omega = d->txtOmega(2)->Value();
+
+    d->TauSqMetric = 3;
+    d->txtTauSq(2)->setValue(0);
+    d->DoRefresh(-1);
+    EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.04, 1e-12);
+    EXPECT_NEAR(d->txtOmega(2)->Value(), omega, 1e-12);
+    // The tau-squared window steps only the entry column.
+    d->SetupfrmDisplayTauSq();
+    EXPECT_FALSE(tau()->spnOmega(2)->isHidden());
+    EXPECT_TRUE(tau()->spnTauSq(2)->isHidden());
+}
+
+TEST_F(VarianceWindowTest, DeltaOkClampsAndRewritesTheToolCaption)
+{
+    auto *w = delta();
+    auto *tool = d->ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"));
+    d->SynchForms(23, 4);
+    w->txtDelta->setValue(0.00005);
+    script.queueAnswer(tw::MsgAnswer::OK);
+    w->Command1[0]->click();
+    EXPECT_DOUBLE_EQ(w->txtDelta->Value(), 0.0001);
+    EXPECT_EQ(tool->Caption(), "Modify limits for risks (currently 0.0001 to 0.9999)");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Value has been reset to 0.0001");
+    EXPECT_EQ(d->WindowStates[23], 4); // stays open after a reset
+
+    w->txtDelta->setValue(0.02);
+    w->Command1[1]->click(); // Apply
+    EXPECT_EQ(tool->Caption(), "Modify limits for risks (currently 0.0200 to 0.9800)");
+    EXPECT_TRUE(w->SSPanel2->Caption().startsWith("Risks below 0.0200 will be truncated at 0.0200\r"));
+    EXPECT_EQ(d->WindowStates[23], 4);
+
+    w->close(); // the close box is "Ok"
+    EXPECT_EQ(d->WindowStates[23], 1);
+    EXPECT_EQ(script.messages().size(), 1u);
+}
+
+TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
+{
+    binary("Odds ratio", 0.5);
+    d->IccMetric = 2;
+    d->RiskRangeMode = 2;
+    frmLimits *lim = d->variance().Limits();
+    lim->show();
+    lim->txtLL(2)->setValue(0.3);
+    lim->txtUL(2)->setValue(0.7);
+    lim->close();
+    d->DoRefresh(-1);
+    const auto &model = d->variance().model.icc.Limits;
+    EXPECT_DOUBLE_EQ(model.txtLL[2], 0.3);
+    EXPECT_DOUBLE_EQ(model.txtUL[2], 0.7);
+    frmLimits *again = d->variance().Limits();
+    EXPECT_DOUBLE_EQ(again->txtLL(2)->Value(), 0.3);
+    EXPECT_DOUBLE_EQ(again->txtUL(2)->Value(), 0.7);
+    // A span of 0.4 around 0.5: ICC = (0.4 / 4)^2 / 0.25.
+    EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
+}
+
+TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
+{
+    d->IccMetric = 1;
+    d->txtICC(2)->setValue(0.05);
+    d->DoRefresh(-1);
+    const double before = d->txtICC(2)->Value();
+    icc()->spnIcc(2)->clickUp();
+    EXPECT_GT(d->txtICC(2)->Value(), before);
+    EXPECT_NEAR(icc()->txtICC(2)->Value(), d->txtICC(2)->Value(), 1e-12);
+
+    d->IccViewMode = 3;
+    d->SynchForms(4, 4);
+    ASSERT_EQ(d->WindowStates[4], 4);
+    icc()->close();
+    EXPECT_EQ(d->WindowStates[4], 1);
+    EXPECT_EQ(d->IccViewMode, 2);
+    EXPECT_TRUE(d->loadedForm(4) != nullptr); // hidden, not unloaded
+}
+
+// No box or caption of the main window or the variance windows shows a NaN.
+void ExpectNoNaN(QWidget *root)
+{
+    for (auto *b : root->findChildren<tw::NumBox *>()) {
+        EXPECT_TRUE(std::isfinite(b->Value())) << b->objectName().toStdString();
+        EXPECT_FALSE(b->text().contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << b->objectName().toStdString();
+    }
+    for (auto *p : root->findChildren<tw::CaptionPanel *>())
+        EXPECT_FALSE(p->Caption().contains(QStringLiteral("nan"), Qt::CaseInsensitive)
+                     || p->Caption().contains(QStringLiteral("inf"), Qt::CaseInsensitive))
+            << p->objectName().toStdString() << ": " << p->Caption().toStdString();
+}
+
+TEST_F(VarianceWindowTest, EverySpanZeroLeavesNoNaN)
+{
+    for (int levels : {2, 3, 4}) {
+        d->txtLevels->setValue(levels);
+        d->ApplyNumLevels();
+        for (int data : {1, 2}) {
+            d->SetDataType(data == 1 ? QStringLiteral("Mean difference T") : QStringLiteral("Odds ratio"));
+            d->IccMetric = 2;
+            d->RandomizedAt = 1;
+            d->TauSqMetric = 3;
+            for (int k = 1; k <= 4; ++k)
+                d->txtMRange(k)->setValue(0);
+            d->DoRefresh(-1);
+            if (data == 1)
+                EXPECT_EQ(d->ValidICC[0], 0); // the level-1 span must exceed 0.001
+            ExpectNoNaN(d.get());
+        }
+    }
+}
+
+} // namespace

@@ -39,24 +39,6 @@ void iccEntry(Design &d, const QString &tool, int mode)
     }
 }
 
-void outcome(Design &d, const QString &tool)
-{
-    Tool *t = d.ActiveBar1->tool(QStringLiteral("popDesign"), tool);
-    if (t && t->Checked())
-        return;
-    if (d.NeedOk()) {
-        d.SuspendForms(1);
-        const MsgAnswer a =
-            MsgBox(QStringLiteral("This will clear values for effect size, ICC, spans, covariates, and R-squared  "),
-                   MsgButtons::OKCancel, MsgIcon::None, QStringLiteral("Clear values"));
-        d.RestoreForms(1);
-        if (a != MsgAnswer::OK)
-            return;
-    }
-    d.ClearVals();
-    d.SetDataType(tool);
-}
-
 } // namespace
 
 void cmdfamily::designCommand(Design &d, const QString &tool, const CommandSpec &c)
@@ -79,7 +61,7 @@ void cmdfamily::designCommand(Design &d, const QString &tool, const CommandSpec 
         d.RemoveLevel();
         break;
     case Cmd::OutcomeIndex:
-        outcome(d, tool);
+        d.ChooseOutcome(tool);
         break;
     case Cmd::Alpha:
         d.txtAlpha->setValue(c.value);

@@ -10,8 +10,12 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
+#include "mainwindow/model/deferred_action.h"
+#include "mainwindow/model/design_layout_model.h"
+#include "mainwindow/model/design_outcome.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -23,6 +27,7 @@
 class QFrame;
 class QPushButton;
 class SatelliteForm;
+class frmDesigns;
 class VarianceParts;
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
@@ -166,25 +171,57 @@ public:
     // The level row number a control of a row carries, -1 for none.
     static int RowIndexOf(const QWidget *w);
 
-    // Grid layout per design (app/mainwindow/layout.cpp)
+    // ================================================================
+    // Study design: grid layout, assignment level and blocked levels,
+    // number of levels and names, outcome kind, display modes and input
+    // formats, design chooser, about window (app/mainwindow/design_*.cpp;
+    // the arithmetic and the tables in app/mainwindow/model/)
+    // ================================================================
     void Reset();
+    // The settings the layout reads: module state and the blocked flags.
+    tw::design::Settings designSettings() const;
+    // The refresh that ends a layout change. Inside a group (each layout
+    // operation opens one) the refreshes that the steps and every box's new
+    // decimals ask for run once, when the outermost group ends.
+    tw::design::DeferredAction layoutRefresh{[this] { DoRefresh(-1); }};
+    // What the last layout decided for the spin buttons of the ICC and
+    // tau-squared windows, for those windows to apply when they lay out.
+    tw::design::IccWindowSpins IccWindowSpinState;
+    tw::design::TauWindowSpins TauWindowSpinState;
 
-    // Assignment level and blocked levels, number of levels and names
-    // (app/mainwindow/levels.cpp)
-    void DoRandomize(int level);
+    // False, with nothing changed, for a level outside 1 to NumLevels.
+    bool DoRandomize(int level);
     void chkMatch_Click(int index, int value);
     void ApplyBlocked();
-    void ApplyNumLevels();
+    // False, with nothing changed, when txtLevels is not 2, 3 or 4.
+    bool ApplyNumLevels();
     void AddLevel();
     void RemoveLevel();
     void ApplyLevels();
     void ShowLevelNameBoxes();
 
-    // Outcome kind, display modes and input formats (app/mainwindow/outcome.cpp)
     void SetDataType(const QString &name);
+    // The inputs that NeedOk compares and ClearVals writes.
+    tw::design::VarianceInputs readVarianceInputs() const;
+    bool NeedOk();
+    void ClearVals();
+    // The "Effect size" menu's route to SetDataType: asks before clearing
+    // inputs that differ from their neutral values.
+    void ChooseOutcome(const QString &name);
+    void EditGroupNames();
+    void EditMean();
     void DisplayPowerMode(int mode);
     void DisplayCostMode(int mode);
     void SETDECS(tw::NumBox *box, int decimals);
+
+    // Presets levels, assignment level and outcome (1 continuous, 2 binary);
+    // false, with nothing changed, for a design that cannot exist.
+    bool ResetForDesign(int levels, int assignmentLevel, int outcome);
+    // The design chooser, not modal; it unloads itself when closed.
+    void ShowDesignChooser();
+    QPointer<frmDesigns> designChooser;
+    // The about window, modal.
+    void ShowAbout();
 
     // ================================================================
     // Window manager and exit (app/mainwindow/windowmanager.cpp)
@@ -324,12 +361,8 @@ public:
     // in its subsystem's folder (commandservices.cpp) as far as built.
     void ShowICC(bool show);                        // app/variance/window
     QWidget *WorkSheet(const QString &name);        // app/variance/window
-    bool NeedOk();                                  // app/mainwindow
-    void ClearVals();                               // app/mainwindow
-    void EditMean();                                // app/mainwindow
-    void EditGroupNames();                          // app/mainwindow
-    void ShowAbout();                               // app/mainwindow
-    void ShowDesignChooser();                       // app/mainwindow
+    // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and
+    // ShowDesignChooser are the study design's, above.)
     void FileSave(int index, bool &success);        // app/scenarios
     void ScenariosAdd();                            // app/scenarios
     void ScenariosRestore();                        // app/scenarios

@@ -13,6 +13,7 @@
 void Design::InstallFormFactories()
 {
     setFormFactory(2, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
+    setFormFactory(6, [](Design &d) -> SatelliteForm * { return new frmGroupNames(d); });
     setFormFactory(7, [](Design &d) -> SatelliteForm * { return new frmLevelNames(d); });
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
@@ -25,4 +26,5 @@ void Design::InstallFormFactories()
     setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
     setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
+    setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
 }

@@ -29,6 +29,28 @@ frmLevelNames::frmLevelNames(Design &design) : SatelliteForm(design, 7, QStringL
     m_design.NamesDirty[0] = 0;
 }
 
+frmGroupNames::frmGroupNames(Design &design) : SatelliteForm(design, 6, QStringLiteral("Group names"), 0)
+{
+    keepOnTop();
+    Move(this, 0, 0, 4600, 1700);
+    const char *labels[2] = {"Treated group", "Control group"};
+    for (int i = 1; i <= 2; ++i) {
+        auto *row = new CaptionPanel(this, QStringLiteral("pnlGroupNamesOuter"));
+        row->setProperty("Index", i);
+        row->setFlat(true);
+        row->setAlignment(1);
+        row->setCaption(QString::fromLatin1(labels[i - 1]));
+        Move(row, 240, 240 + (i - 1) * 540, 4100, 420);
+        auto *box = new TextBox(row, QStringLiteral("txtGroupName"));
+        box->setProperty("Index", i);
+        Move(box, 1700, 0, 2400, 420);
+        connect(box, &QLineEdit::textEdited, this, [this] { m_design.NamesDirty[1] = -1; });
+        pnlGroupNamesOuter.slot(i) = row;
+        txtGroupName.slot(i) = box;
+    }
+    m_design.NamesDirty[1] = 0;
+}
+
 frmScenarios::frmScenarios(Design &design) : SatelliteForm(design, 9, QStringLiteral("Scenarios"))
 {
     keepOnTop();

@@ -17,6 +17,15 @@ public:
     CtlArray<tw::TextBox, 5> txtLevelNames; // 1 to 4
 };
 
+// The group-names dialog (window 6); EditGroupNames fills its boxes.
+class frmGroupNames : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmGroupNames(Design &design);
+    CtlArray<tw::CaptionPanel, 3> pnlGroupNamesOuter; // 1 treated, 2 control
+    CtlArray<tw::TextBox, 3> txtGroupName;            // 1 treated, 2 control
+};
+
 // The scenario list (window 9).
 class frmScenarios : public SatelliteForm {
     Q_OBJECT

@@ -20,6 +20,13 @@ Tool::Tool(const QString &name, const QString &caption, QObject *parent) : QObje
 void Tool::setCaption(const QString &caption)
 {
     m_caption = caption;
+    m_literal = false;
+    sync();
+}
+void Tool::setLiteralCaption(const QString &caption)
+{
+    m_caption = caption;
+    m_literal = true;
     sync();
 }
 void Tool::setVisible(bool v)
@@ -40,7 +47,7 @@ void Tool::setChecked(bool v)
 
 void Tool::sync()
 {
-    m_action->setText(m_caption);
+    m_action->setText(m_literal ? QString(m_caption).replace(u'&', QStringLiteral("&&")) : m_caption);
     m_action->setVisible(m_visible);
     m_action->setEnabled(m_enabled);
     // Checkable only while checked, so a click never flips the mark itself

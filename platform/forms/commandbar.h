@@ -28,6 +28,9 @@ public:
     QString Name() const { return objectName(); }
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    // A caption shown exactly as written: an '&' in it is no mnemonic. For
+    // captions that carry the user's own text, such as level names.
+    void setLiteralCaption(const QString &caption);
     bool Visible() const { return m_visible; }
     void setVisible(bool v);
     bool Enabled() const { return m_enabled; }
@@ -44,6 +47,7 @@ private:
     QAction *m_action;
     QString m_caption, m_subBand;
     bool m_visible = true, m_enabled = true, m_checked = false;
+    bool m_literal = false;
 };
 
 enum class BandKind { MenuBar, Toolbar, Popup };

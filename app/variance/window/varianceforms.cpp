@@ -514,3 +514,32 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
     : frmSpreadSheet(owner, QStringLiteral("frmSpreadTauSq"), QStringLiteral("Form5"))
 {
 }
+
+// ------------------------------------------------------- control-group mean
+
+frmSetMean::frmSetMean(Design &design) : SatelliteForm(design, 24, QStringLiteral("Set control-group mean"), 0)
+{
+    keepOnTop();
+    Move(this, 0, 0, 6400, 3400);
+    auto label = [this](const char *name, int l, int t, int w, int h) {
+        CaptionPanel *p = panel(this, QString::fromLatin1(name), {}, l, t, w, h);
+        p->setFlat(true);
+        p->setAlignment(1);
+        return p;
+    };
+    pnlTitle = label("pnlTitle", 240, 120, 5900, 405);
+    pnlTitle->setBold(true);
+    pnlMean = label("pnlMean", 240, 640, 3600, 375);
+    pnlSpan = label("pnlSpan", 240, 1120, 3600, 375);
+    pnlAnnotate = label("pnlAnnotate", 240, 1600, 5900, 700);
+    pnlAnnotate->setAlignment(0);
+    txtMean = new NumBox(this, QStringLiteral("txtMean"));
+    Move(txtMean, 4000, 640, 1400, 375);
+    txtSpan = new NumBox(this, QStringLiteral("txtSpan"));
+    Move(txtSpan, 4000, 1120, 1400, 375);
+    QPushButton *ok = button(this, QStringLiteral("Command2"), QStringLiteral("Ok"), 4700, 2500, 1400, 420);
+    // The focused "Ok" takes the Enter key, as the dialog opens with it focused.
+    ok->setAutoDefault(true);
+    ok->setProperty("Index", 1);
+    Command2.slot(1) = ok;
+}

@@ -1,6 +1,6 @@
 // Windows of the variance subsystem: the ICC and tau-squared views with their
-// hidden state boxes, the effect-size problem window, the risk-limit dialogs
-// and the two hidden work sheets.
+// hidden state boxes, the effect-size problem window, the risk-limit dialogs,
+// the two hidden work sheets and the control-group mean dialog.
 #pragma once
 
 #include "forms/controls.h"
@@ -146,4 +146,15 @@ class frmSpreadTauSq : public frmSpreadSheet {
     Q_OBJECT
 public:
     explicit frmSpreadTauSq(QWidget *owner);
+};
+
+// The control-group mean dialog (window 24); EditMean writes its texts and
+// values.
+class frmSetMean : public SatelliteForm {
+    Q_OBJECT
+public:
+    explicit frmSetMean(Design &design);
+    tw::NumBox *txtMean, *txtSpan;
+    tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
+    CtlArray<QPushButton, 2> Command2; // 1 "Ok"
 };

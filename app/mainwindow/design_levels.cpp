@@ -1,0 +1,164 @@
+// Assignment level and blocked levels, the number of levels and the level
+// names, onto the main window's controls and menus.
+#include "design.h"
+
+#include "mainwindow/model/design_captions.h"
+#include "mainwindow/model/design_layout_model.h"
+#include "scenarios/scenarioforms.h"
+
+#include "forms/geometry.h"
+
+#include <cmath>
+
+using namespace tw;
+using namespace tw::design;
+
+namespace {
+const QString BandTauSqView = QStringLiteral("popTauSqView");
+} // namespace
+
+bool Design::DoRandomize(int level)
+{
+    // A level outside the design would give roles that contradict the layout.
+    if (!validAssignmentLevel(level, NumLevels))
+        return false;
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    for (int k = MaxLevels; k >= 1; --k)
+        if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(k)))
+            t->setChecked(false);
+    const Randomization r = randomizationFor(level, NumLevels);
+    for (int i = 1; i <= MaxLevels; ++i)
+        chkMatch(i)->setValue(r.blocked[i] ? 1 : 0);
+    std::array<QString, 5> roles;
+    for (int i = 1; i <= MaxLevels; ++i) {
+        pnlLevel(i)->setCaption(r.roles[i]);
+        roles[i] = pnlLevel(i)->Caption();
+    }
+    RandomizedLevel = level;
+    LowestBlockedLevel = lowestBlockedLevel(roles, NumLevels);
+    if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(level)))
+        t->setChecked(true);
+    Reset();
+    DisplayOptimalOptions();
+    return true;
+}
+
+void Design::chkMatch_Click(int index, int value)
+{
+    if (index < 1 || index > MaxLevels)
+        return;
+    std::array<bool, 5> flags{};
+    for (int i = 1; i <= MaxLevels; ++i)
+        flags[i] = chkMatch(i)->Value() != 0;
+    flags = afterMatchClick(flags, index, value, NumLevels);
+    for (int i = 1; i <= MaxLevels; ++i)
+        chkMatch(i)->setValue(flags[i] ? 1 : 0);
+    Reset();
+}
+
+void Design::ApplyBlocked()
+{
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    const QString modes[3] = {QStringLiteral("Enter tau-squared"), QStringLiteral("Enter range of effects"),
+                              QStringLiteral("Enter omega")};
+    for (int m = 0; m < 3; ++m)
+        if (Tool *t = ActiveBar1->tool(BandTauSqView, modes[m]); t && t->Checked())
+            TauSqMetric = m + 1;
+    for (int i = 2; i <= MaxLevels; ++i) {
+        pnlOmega(i)->hide();
+        pnlTauSq(i)->hide();
+        pnlDRange(i)->hide();
+    }
+    // Rows above the levels in use count too: they stay checked.
+    for (int i = 2; i <= MaxLevels; ++i) {
+        if (chkMatch(i)->Value() == 0)
+            continue;
+        const HeterogeneityCells h = heterogeneityFor(true, TauSqMetric);
+        if (h.tauSq == Vis::Keep)
+            continue;
+        pnlTauSq(i)->setVisible(h.tauSq == Vis::Shown);
+        pnlDRange(i)->setVisible(h.dRange == Vis::Shown);
+        pnlOmega(i)->setVisible(h.omega == Vis::Shown);
+        TauWindowSpinState = tauWindowSpinsFor(TauSqMetric);
+    }
+    if (const auto caption = hetHeaderCaption(TauSqMetric))
+        SSPanel1(10)->setCaption(*caption);
+    if (TauSqMetric == 3) {
+        if (Tool *t = ActiveBar1->tool(BandTauSqView, QStringLiteral("Show omega")))
+            t->setChecked(true);
+        setWidth(Form(5), 11935);
+    }
+    SetupfrmDisplayTauSq();
+    layoutRefresh.request();
+}
+
+bool Design::ApplyNumLevels()
+{
+    // The box may hold anything a restored scenario wrote: check it before
+    // anything indexes with it, and leave everything as it is when it is bad.
+    const double v = txtLevels->Value();
+    const int levels = std::isfinite(v) && std::fabs(v) < 1e6 ? static_cast<int>(toWhole(v)) : 0;
+    if (!validNumLevels(levels)) {
+        if (validNumLevels(NumLevels))
+            txtLevels->setValue(NumLevels);
+        return false;
+    }
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    SeriesVar = txtNone;
+    XVar = txtNone;
+    NumLevels = levels;
+    for (const LevelToolVisibility &t : levelToolVisibility())
+        if (Tool *tool = ActiveBar1->tool(t.band, t.tool))
+            tool->setVisible(t.level <= NumLevels);
+    if (Tool *t = ActiveBar1->tool(BandLevels, ToolAddLevel))
+        t->setEnabled(addLevelEnabled(levels));
+    if (Tool *t = ActiveBar1->tool(BandLevels, ToolRemoveLevel))
+        t->setEnabled(removeLevelEnabled(levels));
+    ActiveBar1->RecalcLayout();
+    DoRandomize(NumLevels);
+    Reset();
+    DisplayOptimalOptions();
+    return true;
+}
+
+void Design::AddLevel()
+{
+    txtLevels->setValue(steppedLevels(txtLevels->Value(), 1));
+    ApplyNumLevels();
+}
+
+void Design::RemoveLevel()
+{
+    txtLevels->setValue(steppedLevels(txtLevels->Value(), -1));
+    ApplyNumLevels();
+}
+
+void Design::ApplyLevels()
+{
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    auto *names = FormAs<frmLevelNames>(7);
+    for (int i = 1; i <= MaxLevels; ++i) {
+        LevelNames[static_cast<std::size_t>(i - 1)] = names->txtLevelNames(i)->text();
+        txtName(i)->setCaption(LevelNames[static_cast<std::size_t>(i - 1)]);
+        txtAssignName(i)->hide();
+        txtName(i)->show();
+        txtName(i)->raise();
+    }
+    NamesDirty[0] = 0;
+    for (const ToolCaption &c : levelToolCaptions(LevelNames))
+        if (Tool *t = ActiveBar1->tool(c.band, c.tool))
+            t->setLiteralCaption(c.caption);
+    DisplayOptimalOptions();
+    SetupfrmDisplayICC();
+    SetupfrmDisplayTauSq();
+    ActiveBar1->RecalcLayout();
+    layoutRefresh.request();
+}
+
+void Design::ShowLevelNameBoxes()
+{
+    for (int i = 1; i <= MaxLevels; ++i) {
+        txtAssignName(i)->show();
+        txtName(i)->hide();
+    }
+}

@@ -1,0 +1,170 @@
+// Outcome kind, the clearing of effect-size and variance inputs, the power
+// and cost display modes, and the decimals of an input box.
+#include "design.h"
+
+#include "guide/guideforms.h"
+#include "mainwindow/model/design_outcome.h"
+#include "mainwindow/model/design_texts.h"
+#include "scenarios/scenarioforms.h"
+#include "variance/window/varianceforms.h"
+
+#include <QPushButton>
+
+#include "ui/ui.h"
+
+using namespace tw;
+using namespace tw::design;
+
+void Design::SetDataType(const QString &name)
+{
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    for (const OutcomeChoice &c : outcomeChoices())
+        if (Tool *t = ActiveBar1->tool(BandDesign, c.name))
+            t->setChecked(false);
+    const OutcomeChoice *choice = findOutcome(name);
+    if (choice && selectsOutcome(*choice)) {
+        if (Tool *t = ActiveBar1->tool(BandDesign, choice->name))
+            t->setChecked(true);
+        if (auto *tips = FormAs<frmTips>(12); tips && tips->optdatatype.loaded(choice->guideOption))
+            tips->optdatatype(choice->guideOption)->setValue(true);
+    }
+    const OutcomeState s = applyOutcome({DataType, DType, BinaryType}, name);
+    DataType = s.dataType;
+    DType = s.dType;
+    BinaryType = s.binaryType;
+    Reset();
+}
+
+VarianceInputs Design::readVarianceInputs() const
+{
+    VarianceInputs v;
+    v.d = txtd->Value();
+    v.rd = txtRD->Value();
+    v.oddsRatio = txtOR->Value();
+    v.prev = txtPrev->Value();
+    for (int i = 1; i <= 4; ++i) {
+        v.icc[i] = txtICC(i)->Value();
+        v.mRange[i] = txtMRange(i)->Value();
+        v.tauSq[i] = txtTauSq(i)->Value();
+        v.dRange[i] = txtDRange(i)->Value();
+        v.omega[i] = txtOmega(i)->Value();
+        v.q[i] = txtQ(i)->Value();
+        v.rsq[i] = txtRsq(i)->Value();
+    }
+    return v;
+}
+
+bool Design::NeedOk()
+{
+    return needOk(readVarianceInputs());
+}
+
+void Design::ClearVals()
+{
+    const VarianceInputs n = neutralInputs();
+    txtd->setValue(n.d);
+    txtRD->setValue(n.rd);
+    txtOR->setValue(n.oddsRatio);
+    txtPrev->setValue(n.prev);
+    for (int i = 1; i <= 4; ++i) {
+        txtICC(i)->setValue(n.icc[i]);
+        txtMRange(i)->setValue(0);
+        txtTauSq(i)->setValue(n.tauSq[i]);
+        txtDRange(i)->setValue(n.dRange[i]);
+        txtOmega(i)->setValue(n.omega[i]);
+        txtQ(i)->setValue(n.q[i]);
+        txtRsq(i)->setValue(n.rsq[i]);
+    }
+    txtMRange(1)->setValue(n.mRange[1]);
+}
+
+void Design::ChooseOutcome(const QString &name)
+{
+    if (Tool *t = ActiveBar1->tool(BandDesign, name); t && t->Checked())
+        return;
+    if (NeedOk()) {
+        SuspendForms(1);
+        const MsgAnswer a = MsgBox(ClearValsText, MsgButtons::OKCancel, MsgIcon::None, ClearValsTitle);
+        RestoreForms(1);
+        if (a != MsgAnswer::OK)
+            return;
+    }
+    DeferredAction::Group refreshOnce(layoutRefresh);
+    ClearVals();
+    SetDataType(name);
+}
+
+void Design::EditGroupNames()
+{
+    SynchForms(6, 4);
+    auto *dlg = FormAs<frmGroupNames>(6);
+    if (!dlg)
+        return;
+    for (int i = 1; i <= 2; ++i) {
+        dlg->pnlGroupNamesOuter(i)->setBevelOuter(0);
+        dlg->txtGroupName(i)->setText(GroupNames[static_cast<std::size_t>(i - 1)]);
+    }
+}
+
+void Design::EditMean()
+{
+    SynchForms(24, 4);
+    auto *dlg = FormAs<frmSetMean>(24);
+    if (!dlg)
+        return;
+    const int spanDecimals = txtMRange(1)->FmtDecDigits();
+    dlg->txtMean->setFmtDecDigits(spanDecimals);
+    dlg->txtMean->setValue(txtMean->Value());
+    dlg->txtSpan->setFmtDecDigits(txtMean->FmtDecDigits());
+    dlg->txtSpan->setValue(txtMRange(1)->Value());
+    const MeanDialogTexts t =
+        meanDialogTexts(GroupNames[1], LevelNames[0], LevelNames[1], dlg->txtSpan->Value(), spanDecimals);
+    dlg->setWindowTitle(t.caption);
+    dlg->pnlTitle->setCaption(t.title);
+    dlg->pnlMean->setCaption(t.mean);
+    dlg->pnlSpan->setCaption(t.span);
+    dlg->pnlAnnotate->setCaption(t.annotate);
+    dlg->Command2(1)->setFocus();
+}
+
+void Design::DisplayPowerMode(int mode)
+{
+    Powermode = mode;
+    if (mode != 1 && mode != 2)
+        return;
+    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolPowerGraph))
+        t->setChecked(mode == 2);
+    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolPowerDigits))
+        t->setChecked(mode == 1);
+    pnlPower->setVisible(mode == 1);
+    pnlPowerOuter->setVisible(mode == 2);
+}
+
+void Design::DisplayCostMode(int mode)
+{
+    Costmode = mode;
+    if (mode != 1 && mode != 2)
+        return;
+    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolCostGraph))
+        t->setChecked(mode == 2);
+    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolCostDigits))
+        t->setChecked(mode == 1);
+    pnlCost->setVisible(mode == 1);
+    pnlCostOuter->setVisible(mode == 2);
+    if (mode == 1)
+        pnlCost->raise();
+}
+
+void Design::SETDECS(NumBox *box, int decimals)
+{
+    // The number itself is rounded: its text depends on the locale.
+    const int d = boxDecimals(decimals);
+    const double r = roundedForDecimals(box->Value(), d);
+    box->setFmtDecDigits(d);
+    box->setValue(r);
+    layoutRefresh.request();
+    // The ICC work sheet's within-level column follows an ICC box.
+    for (int k = 1; k <= 4; ++k)
+        if (txtICC.loaded(k) && box == txtICC(k))
+            SetIccColumnDecimals(d);
+}

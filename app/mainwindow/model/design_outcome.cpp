@@ -1,0 +1,79 @@
+#include "mainwindow/model/design_outcome.h"
+
+#include "forms/format.h"
+
+#include <algorithm>
+
+namespace tw::design {
+
+const std::array<OutcomeChoice, 6> &outcomeChoices()
+{
+    static const std::array<OutcomeChoice, 6> c = {{
+        {QStringLiteral("Mean difference W"), QStringLiteral("Standardized mean difference, d (within)"), 1, 1, 1, 0},
+        {QStringLiteral("Mean difference T"), QStringLiteral("Standardized mean difference, d (total)"), 2, 1, 2, 0},
+        {QStringLiteral("Odds ratio"), QStringLiteral("Odds ratio"), 3, 2, 0, 1},
+        {QStringLiteral("Risk difference"), QStringLiteral("Risk difference"), 4, 2, 0, 3},
+        {QStringLiteral("Risk ratio"), QStringLiteral("Risk ratio"), 0, 0, 0, 0},
+        {QStringLiteral("Two risks"), QStringLiteral("Event rate in each group"), 0, 0, 0, 0},
+    }};
+    return c;
+}
+
+const OutcomeChoice *findOutcome(const QString &name)
+{
+    for (const OutcomeChoice &c : outcomeChoices())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool selectsOutcome(const OutcomeChoice &c)
+{
+    return c.dataType != 0;
+}
+
+OutcomeState applyOutcome(OutcomeState s, const QString &name)
+{
+    const OutcomeChoice *c = findOutcome(name);
+    if (!c || !selectsOutcome(*c))
+        return s;
+    s.dataType = c->dataType;
+    if (c->dType)
+        s.dType = c->dType;
+    if (c->binaryType)
+        s.binaryType = c->binaryType;
+    return s;
+}
+
+VarianceInputs neutralInputs()
+{
+    VarianceInputs v;
+    v.mRange[1] = 10;
+    return v;
+}
+
+bool needOk(const VarianceInputs &v)
+{
+    const VarianceInputs n = neutralInputs();
+    if (v.d != n.d || v.rd != n.rd || v.oddsRatio != n.oddsRatio || v.prev != n.prev)
+        return true;
+    for (int i = 1; i <= 4; ++i) {
+        if (v.icc[i] != n.icc[i] || v.mRange[i] != n.mRange[i] || v.tauSq[i] != n.tauSq[i]
+            || v.dRange[i] != n.dRange[i] || v.omega[i] != n.omega[i] || v.q[i] != n.q[i]
+            || v.rsq[i] != n.rsq[i])
+            return true;
+    }
+    return false;
+}
+
+int boxDecimals(int decimals)
+{
+    return std::clamp(decimals, 0, 5);
+}
+
+double roundedForDecimals(double v, int decimals)
+{
+    return roundDecimals(v, boxDecimals(decimals));
+}
+
+} // namespace tw::design

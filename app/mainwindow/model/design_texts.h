@@ -1,0 +1,19 @@
+// Texts that the design procedures write into dialogs: the control-group
+// mean dialog's caption, title and annotation.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace tw::design {
+
+struct MeanDialogTexts {
+    QString caption, title, mean, span, annotate;
+};
+
+// controlGroup as typed, level1 and level2 the names of levels 1 and 2;
+// span the dialog's span, spanDecimals those of the level-1 span box.
+MeanDialogTexts meanDialogTexts(const QString &controlGroup, const QString &level1, const QString &level2,
+                                double span, int spanDecimals, const QLocale &loc = QLocale());
+
+} // namespace tw::design

@@ -213,6 +213,14 @@ void Design::buildEffectSizePanel()
     pnldT = value(8, "pnldT");
     spnD = new SpinButton(pnlesOuter(8), QStringLiteral("spnD"));
     Move(spnD, 5650, 0, 300, 375);
+    // The binary effect sizes step in their own rows; they show with the row.
+    struct RowSpin {
+        int row;
+        const char *name;
+    };
+    for (const RowSpin &r : {RowSpin{1, "spnPrev"}, RowSpin{2, "spnOR"}, RowSpin{3, "spnRR"}, RowSpin{4, "spnRD"},
+                             RowSpin{5, "spnP2"}})
+        Move(new SpinButton(pnlesOuter(r.row), QString::fromLatin1(r.name)), 5650, 0, 300, 375);
 
     pnlExplainES = panel(pnlEffectSize, QStringLiteral("pnlExplainES"), 120, 1550, 6000, 375,
                          QStringLiteral("Computed"));

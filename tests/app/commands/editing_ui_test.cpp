@@ -272,3 +272,30 @@ TEST_F(DesignTest, MaximumCostPane)
     EXPECT_EQ(d->MaxCost, 10000);
     EXPECT_TRUE(script.allConsumed());
 }
+
+TEST_F(DesignTest, EffectSizeSpinnersStepTheBinaryEffect)
+{
+    start();
+    d->SetDataType(QStringLiteral("Odds ratio"));
+    auto *spnOR = qobject_cast<tw::SpinButton *>(d->control(QStringLiteral("spnOR")));
+    ASSERT_NE(spnOR, nullptr);
+    EXPECT_TRUE(d->pnlesOuter(2)->isVisibleTo(d.get())); // the odds-ratio row
+    EXPECT_TRUE(spnOR->isVisibleTo(d.get()));
+    d->txtOR->setFmtDecDigits(2);
+    d->txtOR->setValue(2);
+    d->DoRefresh(-1);
+    const double orBefore = d->ComputedOR->Value();
+    const double power = d->Calc.txtPower;
+    spnOR->clickUp();
+    EXPECT_DOUBLE_EQ(d->txtOR->Value(), 2.01);
+    EXPECT_GT(d->ComputedOR->Value(), orBefore);
+    EXPECT_GT(d->Calc.txtPower, power); // a larger effect, more power
+
+    auto *spnPrev = qobject_cast<tw::SpinButton *>(d->control(QStringLiteral("spnPrev")));
+    ASSERT_NE(spnPrev, nullptr);
+    const double prev = d->txtPrev->Value();
+    spnPrev->clickDown();
+    EXPECT_LT(d->txtPrev->Value(), prev);
+    for (const char *name : {"spnRR", "spnRD", "spnP2"})
+        EXPECT_NE(d->control(QString::fromLatin1(name)), nullptr) << name;
+}

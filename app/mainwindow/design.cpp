@@ -235,28 +235,24 @@ void Design::buildEffectSizePanel()
 
 void Design::buildResultPanels()
 {
-    pnlPower = panel(client, QStringLiteral("pnlPower"), 15400, 3240, 3600, 700);
-    pnlPower->setAlignment(1);
-    QFont big = pnlPower->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    pnlPower->setFont(big);
-    pnlPowerOuter = panel(client, QStringLiteral("pnlPowerOuter"), 15400, 3240, 3600, 700);
-    pnlPowerOuter->setBevelOuter(1);
-    pnlPowerBar = panel(pnlPowerOuter, QStringLiteral("pnlPowerBar"), 60, 60, 3480, 580);
-    pnlPowerBar->setFloodPercent(0);
-    pnlPowerBar->setFont(big);
-    pnlPowerBar->setBackColor(Qt::white);
-
-    pnlCost = panel(client, QStringLiteral("pnlCost"), 11790, 3240, 3600, 700);
-    pnlCost->setAlignment(1);
-    pnlCost->setFont(big);
-    pnlCostOuter = panel(client, QStringLiteral("pnlCostOuter"), 11790, 3240, 3600, 700);
-    pnlCostOuter->setBevelOuter(1);
-    pnlCostBar = panel(pnlCostOuter, QStringLiteral("pnlCostBar"), 60, 60, 3480, 580);
-    pnlCostBar->setFloodPercent(0);
-    pnlCostBar->setFont(big);
-    pnlCostBar->setBackColor(Qt::white);
+    // Power and cost each show as a large figure or as a bar in a frame, at one place.
+    auto resultPanels = [this](const QString &name, int left, CaptionPanel *&value, CaptionPanel *&outer,
+                               CaptionPanel *&bar) {
+        value = panel(client, name, left, 3240, 3600, 700);
+        value->setAlignment(1);
+        QFont big = value->font();
+        big.setPointSizeF(big.pointSizeF() * 1.3);
+        big.setBold(true);
+        value->setFont(big);
+        outer = panel(client, name + QStringLiteral("Outer"), left, 3240, 3600, 700);
+        outer->setBevelOuter(1);
+        bar = panel(outer, name + QStringLiteral("Bar"), 60, 60, 3480, 580);
+        bar->setFloodPercent(0);
+        bar->setFont(big);
+        bar->setBackColor(Qt::white);
+    };
+    resultPanels(QStringLiteral("pnlPower"), 15400, pnlPower, pnlPowerOuter, pnlPowerBar);
+    resultPanels(QStringLiteral("pnlCost"), 11790, pnlCost, pnlCostOuter, pnlCostBar);
     pnlCostOuter->hide();
 
     pnlAlphaTails = panel(client, QStringLiteral("pnlAlphaTails"), 8290, 3240, 3000, 700);

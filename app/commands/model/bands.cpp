@@ -1,4 +1,5 @@
 #include "commands/model/bands.h"
+#include "commands/model/findrow.h"
 
 #include "commands/model/commandtable.h"
 
@@ -340,10 +341,7 @@ const std::vector<BandSpec> &MainBands()
 
 const BandSpec *FindBand(std::string_view name)
 {
-    for (const auto &b : MainBands())
-        if (b.name == name)
-            return &b;
-    return nullptr;
+    return FindRow(MainBands(), &BandSpec::name, name);
 }
 
 } // namespace tw::commands

@@ -47,6 +47,23 @@ bool isViewBand(const QString &band)
     return band == QLatin1String("popICCView") || band == QLatin1String("popTauSqView");
 }
 
+// A click or double-click on a grid cell: its details, then the variance
+// window it leads to. A double-click always forces the details.
+void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
+{
+    if (d.EditBusy)
+        return;
+    const model::CellMouse *c = model::FindGridCell(cmdsupport::s(cell));
+    if (!c)
+        return;
+    QString title, text;
+    d.GetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
+    if (c->after == model::AfterClick::ShowIcc)
+        d.ShowICC(true);
+    else if (c->after == model::AfterClick::ShowTauSq)
+        d.ShowTauSq(true);
+}
+
 } // namespace
 
 void Design::PopupBand(const QString &band)
@@ -70,32 +87,12 @@ void Design::GuideStep(int section, int detailsCode)
 
 void Design::CellClick(const QString &cell, int level)
 {
-    if (EditBusy)
-        return;
-    const model::CellMouse *c = model::FindGridCell(cmdsupport::s(cell));
-    if (!c)
-        return;
-    QString title, text;
-    GetDetails(c->detailsCode, level, title, text, c->clickForces ? -1 : 0);
-    if (c->after == model::AfterClick::ShowIcc)
-        ShowICC(true);
-    else if (c->after == model::AfterClick::ShowTauSq)
-        ShowTauSq(true);
+    cellDetails(*this, cell, level, false);
 }
 
 void Design::CellDblClick(const QString &cell, int level)
 {
-    if (EditBusy)
-        return;
-    const model::CellMouse *c = model::FindGridCell(cmdsupport::s(cell));
-    if (!c)
-        return;
-    QString title, text;
-    GetDetails(c->detailsCode, level, title, text, -1);
-    if (c->after == model::AfterClick::ShowIcc)
-        ShowICC(true);
-    else if (c->after == model::AfterClick::ShowTauSq)
-        ShowTauSq(true);
+    cellDetails(*this, cell, level, true);
 }
 
 void Design::CellMouseDown(const QString &cell, int level, int button, int shift, QPoint posTwips)

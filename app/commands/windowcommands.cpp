@@ -58,6 +58,17 @@ void showOmega(Design &d, const QString &tool)
             setWidth(line, (on ? 11550 : 10200) - Left(line));
 }
 
+// A variance window's schematic mode: always off (1) hides the window,
+// always on (3) shows it, automatic leaves it as it is.
+void schematicMode(Design &d, int &viewMode, int mode, void (Design::*show)(bool))
+{
+    viewMode = mode;
+    if (mode == 1)
+        (d.*show)(false);
+    else if (mode == 3)
+        (d.*show)(true);
+}
+
 // One schematic-mode group: marks in its band, and for the cell-count
 // window's two groups the same marks in that window's own bar.
 void viewMode(Design &d, const QString &tool, const CommandSpec &c)
@@ -65,18 +76,10 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     switch (c.cmd) {
     case Cmd::IccView:
-        d.IccViewMode = c.arg;
-        if (c.arg == 1)
-            d.ShowICC(false);
-        else if (c.arg == 3)
-            d.ShowICC(true);
+        schematicMode(d, d.IccViewMode, c.arg, &Design::ShowICC);
         break;
     case Cmd::TauView:
-        d.TauViewMode = c.arg;
-        if (c.arg == 1)
-            d.ShowTauSq(false);
-        else if (c.arg == 3)
-            d.ShowTauSq(true);
+        schematicMode(d, d.TauViewMode, c.arg, &Design::ShowTauSq);
         break;
     case Cmd::CountsView:
     case Cmd::CountsDetail:

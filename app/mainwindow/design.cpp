@@ -2,6 +2,7 @@
 // its Load event runs, with its initial place, caption and value.
 #include "design.h"
 #include "satellite.h"
+#include "placedpanel.h"
 
 #include "forms/geometry.h"
 
@@ -17,17 +18,6 @@ namespace {
 constexpr int kClientOriginTwips = 480;
 constexpr int kWindowWidth = 19400;
 constexpr int kWindowHeight = 7400;
-
-CaptionPanel *panel(QWidget *parent, const QString &name, int left, int top, int width, int height,
-                    const QString &caption = {}, int index = -1)
-{
-    auto *p = new CaptionPanel(parent, name);
-    Move(p, left, top, width, height);
-    p->setCaption(caption);
-    if (index >= 0)
-        p->setProperty("Index", index);
-    return p;
-}
 
 NumBox *numBox(QWidget *parent, const QString &name, double value, int decimals)
 {
@@ -85,7 +75,7 @@ void Design::buildWindowDefinition()
 
 void Design::buildHeader()
 {
-    pnlHeader = panel(client, QStringLiteral("pnlHeader"), 0, 600, 19035, 620);
+    pnlHeader = placedPanel(client, QStringLiteral("pnlHeader"), 0, 600, 19035, 620);
     pnlHeader->setFlat(true);
     struct H {
         int index;
@@ -97,7 +87,7 @@ void Design::buildHeader()
                        {4, "# Covariates, R-sq", 8360, 1700}, {8, "Model", 10260, 1140},
                        {13, "Costs", 11600, 3600},        {9, "N in pop", 15400, 1000}};
     for (const H &h : heads) {
-        auto *p = panel(pnlHeader, QStringLiteral("SSPanel1"), h.left, 40, h.width, 540, QString::fromLatin1(h.caption),
+        auto *p = placedPanel(pnlHeader, QStringLiteral("SSPanel1"), h.left, 40, h.width, 540, QString::fromLatin1(h.caption),
                         h.index);
         p->setFlat(true);
         p->setAlignment(8); // centred, at the bottom, next to the rule
@@ -116,10 +106,10 @@ void Design::buildHeader()
 
 void Design::buildTemplateRow()
 {
-    auto row = panel(client, QStringLiteral("BpnlLevel"), 0, 1920, 19035, 420, {}, 0);
+    auto row = placedPanel(client, QStringLiteral("BpnlLevel"), 0, 1920, 19035, 420, {}, 0);
     BpnlLevel.slot(0) = row;
 
-    txtName.slot(0) = panel(row, QStringLiteral("txtName"), 360, 0, 900, 405, {}, 0);
+    txtName.slot(0) = placedPanel(row, QStringLiteral("txtName"), 360, 0, 900, 405, {}, 0);
     auto *assign = new TextBox(row, QStringLiteral("txtAssignName"));
     assign->setProperty("Index", 0);
     Move(assign, 360, 0, 800, 405);
@@ -129,7 +119,7 @@ void Design::buildTemplateRow()
     chk->setProperty("Index", 0);
     Move(chk, 1360, 0, 740, 405);
     chkMatch.slot(0) = chk;
-    pnlLevel.slot(0) = panel(row, QStringLiteral("pnlLevel"), 1360, 0, 1335, 375, {}, 0);
+    pnlLevel.slot(0) = placedPanel(row, QStringLiteral("pnlLevel"), 1360, 0, 1335, 375, {}, 0);
 
     // A cell: caption panel, hidden value box, spin button.
     struct Cell {
@@ -160,7 +150,7 @@ void Design::buildTemplateRow()
         {&pnlCostB, &txtCostB, &spnCostB, "pnlCostB", "txtCostB", "spnCostB", 11600, 3600, 405, 0, 0, 3300},
     };
     for (const Cell &c : cells) {
-        auto *p = panel(row, QString::fromLatin1(c.pnlName), c.left, 0, c.width, c.height, {}, 0);
+        auto *p = placedPanel(row, QString::fromLatin1(c.pnlName), c.left, 0, c.width, c.height, {}, 0);
         auto *t = numBox(p, QString::fromLatin1(c.txtName), c.value, c.decimals);
         t->setProperty("Index", 0);
         Move(t, 0, 0, std::min(c.width, 900), c.height);
@@ -178,7 +168,7 @@ void Design::buildTemplateRow()
 
 void Design::buildEffectSizePanel()
 {
-    pnlEffectSize = panel(client, QStringLiteral("pnlEffectSize"), 240, 3120, 6320, 2295);
+    pnlEffectSize = placedPanel(client, QStringLiteral("pnlEffectSize"), 240, 3120, 6320, 2295);
     pnlEffectSize->setBevelOuter(1);
     // Rows: a caption on the left, the value cell on the right.
     const char *rowCaptions[9] = {"Standardized mean difference, d",
@@ -191,7 +181,7 @@ void Design::buildEffectSizePanel()
                                   "Standardized mean difference, d (within)",
                                   "Standardized mean difference, d (total)"};
     for (int k = 0; k < 9; ++k) {
-        auto *r = panel(pnlEffectSize, QStringLiteral("pnlesOuter"), 120, 120, 6000, 375,
+        auto *r = placedPanel(pnlEffectSize, QStringLiteral("pnlesOuter"), 120, 120, 6000, 375,
                         QString::fromLatin1(rowCaptions[k]), k);
         r->setFlat(true);
         r->setAlignment(1);
@@ -199,7 +189,7 @@ void Design::buildEffectSizePanel()
     }
     pnlesOuter(6)->setBold(true);
     auto value = [this](int row, const char *name) {
-        auto *v = panel(pnlesOuter(row), QString::fromLatin1(name), 3900, 0, 1700, 375);
+        auto *v = placedPanel(pnlesOuter(row), QString::fromLatin1(name), 3900, 0, 1700, 375);
         v->setAlignment(4);
         return v;
     };
@@ -222,11 +212,11 @@ void Design::buildEffectSizePanel()
                              RowSpin{5, "spnP2"}})
         Move(new SpinButton(pnlesOuter(r.row), QString::fromLatin1(r.name)), 5650, 0, 300, 375);
 
-    pnlExplainES = panel(pnlEffectSize, QStringLiteral("pnlExplainES"), 120, 1550, 6000, 375,
+    pnlExplainES = placedPanel(pnlEffectSize, QStringLiteral("pnlExplainES"), 120, 1550, 6000, 375,
                          QStringLiteral("Computed"));
     pnlExplainES->setFlat(true);
     pnlExplainES->setAlignment(1);
-    SSPanel10 = panel(pnlExplainES, QStringLiteral("SSPanel10"), 3900, 0, 1700, 375);
+    SSPanel10 = placedPanel(pnlExplainES, QStringLiteral("SSPanel10"), 3900, 0, 1700, 375);
     SSPanel10->setAlignment(4);
     for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
         pnlesOuter(k)->hide();
@@ -235,31 +225,27 @@ void Design::buildEffectSizePanel()
 
 void Design::buildResultPanels()
 {
-    pnlPower = panel(client, QStringLiteral("pnlPower"), 15400, 3240, 3600, 700);
-    pnlPower->setAlignment(1);
-    QFont big = pnlPower->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    pnlPower->setFont(big);
-    pnlPowerOuter = panel(client, QStringLiteral("pnlPowerOuter"), 15400, 3240, 3600, 700);
-    pnlPowerOuter->setBevelOuter(1);
-    pnlPowerBar = panel(pnlPowerOuter, QStringLiteral("pnlPowerBar"), 60, 60, 3480, 580);
-    pnlPowerBar->setFloodPercent(0);
-    pnlPowerBar->setFont(big);
-    pnlPowerBar->setBackColor(Qt::white);
-
-    pnlCost = panel(client, QStringLiteral("pnlCost"), 11790, 3240, 3600, 700);
-    pnlCost->setAlignment(1);
-    pnlCost->setFont(big);
-    pnlCostOuter = panel(client, QStringLiteral("pnlCostOuter"), 11790, 3240, 3600, 700);
-    pnlCostOuter->setBevelOuter(1);
-    pnlCostBar = panel(pnlCostOuter, QStringLiteral("pnlCostBar"), 60, 60, 3480, 580);
-    pnlCostBar->setFloodPercent(0);
-    pnlCostBar->setFont(big);
-    pnlCostBar->setBackColor(Qt::white);
+    // Power and cost each show as a large figure or as a bar in a frame, at one place.
+    auto resultPanels = [this](const QString &name, int left, CaptionPanel *&value, CaptionPanel *&outer,
+                               CaptionPanel *&bar) {
+        value = placedPanel(client, name, left, 3240, 3600, 700);
+        value->setAlignment(1);
+        QFont big = value->font();
+        big.setPointSizeF(big.pointSizeF() * 1.3);
+        big.setBold(true);
+        value->setFont(big);
+        outer = placedPanel(client, name + QStringLiteral("Outer"), left, 3240, 3600, 700);
+        outer->setBevelOuter(1);
+        bar = placedPanel(outer, name + QStringLiteral("Bar"), 60, 60, 3480, 580);
+        bar->setFloodPercent(0);
+        bar->setFont(big);
+        bar->setBackColor(Qt::white);
+    };
+    resultPanels(QStringLiteral("pnlPower"), 15400, pnlPower, pnlPowerOuter, pnlPowerBar);
+    resultPanels(QStringLiteral("pnlCost"), 11790, pnlCost, pnlCostOuter, pnlCostBar);
     pnlCostOuter->hide();
 
-    pnlAlphaTails = panel(client, QStringLiteral("pnlAlphaTails"), 8290, 3240, 3000, 700);
+    pnlAlphaTails = placedPanel(client, QStringLiteral("pnlAlphaTails"), 8290, 3240, 3000, 700);
     pnlAlphaTails->setAlignment(7);
 }
 
@@ -284,8 +270,8 @@ void Design::buildHiddenPage()
     txtEvent2 = numBox(hiddenPage, QStringLiteral("txtEvent2"), 0.5, 4);
     ValidES = new WholeBox(hiddenPage, QStringLiteral("ValidES"));
     ValidES->setValue(1);
-    pnlMean = panel(hiddenPage, QStringLiteral("pnlMean"), 0, 0, 1200, 375);
-    pnlSD = panel(hiddenPage, QStringLiteral("pnlSD"), 0, 0, 1200, 375);
+    pnlMean = placedPanel(hiddenPage, QStringLiteral("pnlMean"), 0, 0, 1200, 375);
+    pnlSD = placedPanel(hiddenPage, QStringLiteral("pnlSD"), 0, 0, 1200, 375);
 }
 
 QWidget *Design::control(const QString &name, int index) const

@@ -127,30 +127,35 @@ void Design::EditMean()
     dlg->Command2(1)->setFocus();
 }
 
+namespace {
+
+// A result as digits (mode 1) or as a bar (mode 2): its two toolbar buttons
+// and its two panels follow; any other mode changes nothing.
+void showResultAs(int mode, CommandBar *bar, const QString &graphTool, const QString &digitsTool, QWidget *digits,
+                  QWidget *graph)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    if (Tool *t = bar->tool(BandToolbar, graphTool))
+        t->setChecked(mode == 2);
+    if (Tool *t = bar->tool(BandToolbar, digitsTool))
+        t->setChecked(mode == 1);
+    digits->setVisible(mode == 1);
+    graph->setVisible(mode == 2);
+}
+
+} // namespace
+
 void Design::DisplayPowerMode(int mode)
 {
     Powermode = mode;
-    if (mode != 1 && mode != 2)
-        return;
-    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolPowerGraph))
-        t->setChecked(mode == 2);
-    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolPowerDigits))
-        t->setChecked(mode == 1);
-    pnlPower->setVisible(mode == 1);
-    pnlPowerOuter->setVisible(mode == 2);
+    showResultAs(mode, ActiveBar1, ToolPowerGraph, ToolPowerDigits, pnlPower, pnlPowerOuter);
 }
 
 void Design::DisplayCostMode(int mode)
 {
     Costmode = mode;
-    if (mode != 1 && mode != 2)
-        return;
-    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolCostGraph))
-        t->setChecked(mode == 2);
-    if (Tool *t = ActiveBar1->tool(BandToolbar, ToolCostDigits))
-        t->setChecked(mode == 1);
-    pnlCost->setVisible(mode == 1);
-    pnlCostOuter->setVisible(mode == 2);
+    showResultAs(mode, ActiveBar1, ToolCostGraph, ToolCostDigits, pnlCost, pnlCostOuter);
     if (mode == 1)
         pnlCost->raise();
 }

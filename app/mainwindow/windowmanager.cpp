@@ -61,6 +61,17 @@ bool firstPlace(int number, float W, float H, float w, float h, float &left, flo
 const int kGroup1[] = {12, 3, 6, 7, 10, 9, 4, 5, 15, 23, 25, 24, 16, 17, 18};
 const int kGroup2[] = {13, 8, 19, 11};
 
+// Suspending (2) or restoring (3) one group of windows; other groups are none.
+void synchGroup(Design &d, int group, int newState)
+{
+    if (group == 1)
+        for (int n : kGroup1)
+            d.SynchForms(n, newState);
+    else if (group == 2)
+        for (int n : kGroup2)
+            d.SynchForms(n, newState);
+}
+
 } // namespace
 
 const Design::FormInfo *Design::formInfo(int number)
@@ -182,22 +193,12 @@ void Design::SynchForms(int formNumber, int newState)
 
 void Design::SuspendForms(int suspendType)
 {
-    if (suspendType == 1)
-        for (int n : kGroup1)
-            SynchForms(n, 2);
-    else if (suspendType == 2)
-        for (int n : kGroup2)
-            SynchForms(n, 2);
+    synchGroup(*this, suspendType, 2);
 }
 
 void Design::RestoreForms(int restoreType)
 {
-    if (restoreType == 1)
-        for (int n : kGroup1)
-            SynchForms(n, 3);
-    else if (restoreType == 2)
-        for (int n : kGroup2)
-            SynchForms(n, 3);
+    synchGroup(*this, restoreType, 3);
 }
 
 bool Design::QueryUnload()

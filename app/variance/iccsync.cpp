@@ -16,21 +16,7 @@ using C = IccSheetCols;
 constexpr Rgb kDarkRed{192, 0, 0};
 constexpr Rgb kDarkBlue{0, 0, 125};
 
-// The first message of a pass wins.
-struct Pending {
-    std::string text;
-    bool Offer(const std::string &t)
-    {
-        if (!text.empty())
-            return false;
-        text = t;
-        return true;
-    }
-};
-
 bool LevelsOk(int L) { return L >= 2 && L <= 4; }
-
-int Row(int level) { return SheetRowOfLevel.at(level); }
 
 void WriteBox(LevelWrites &w, LevelValues &box, int k, double v)
 {
@@ -57,14 +43,14 @@ void WriteCoreCells(WorkSheet &s, int L, const LevelValues &icc, const LevelValu
                     const LevelValues &span, const LevelValues &cum)
 {
     for (int k = 1; k <= L; ++k)
-        s.SetNumber(Row(k), C::ICCW, icc[k]);
+        s.SetNumber(SheetRow(k), C::ICCW, icc[k]);
     for (int k = 1; k <= L; ++k)
-        s.SetNumber(Row(k), C::SDW, sd[k]);
-    s.SetNumber(Row(5), C::SDW, total);
+        s.SetNumber(SheetRow(k), C::SDW, sd[k]);
+    s.SetNumber(SheetRow(5), C::SDW, total);
     for (int k = 1; k <= L; ++k)
-        s.SetNumber(Row(k), C::SpanW, span[k]);
+        s.SetNumber(SheetRow(k), C::SpanW, span[k]);
     for (int k = 1; k <= L; ++k)
-        s.SetNumber(Row(k), C::SpanC, cum[k]);
+        s.SetNumber(SheetRow(k), C::SpanC, cum[k]);
 }
 
 void MeansStep(VarianceInputs &in, IccPassResult &r, IccState &st)
@@ -175,8 +161,8 @@ void CompleteSheet(const VarianceInputs &in, IccState &st)
 {
     const int L = in.NumLevels;
     WorkSheet &s = st.Sheet;
-    auto num = [&](int k, int c) { return s.Number(Row(k), c); };
-    auto set = [&](int k, int c, double v) { s.SetNumber(Row(k), c, v); };
+    auto num = [&](int k, int c) { return s.Number(SheetRow(k), c); };
+    auto set = [&](int k, int c, double v) { s.SetNumber(SheetRow(k), c, v); };
     for (int k = 1; k <= L; ++k)
         set(k, C::VarW, num(k, C::SDW) * num(k, C::SDW));
     set(L, C::VarC, num(L, C::VarW));
@@ -207,7 +193,7 @@ void CompleteSheet(const VarianceInputs &in, IccState &st)
         set(k, C::PctC, 100 * num(k, C::ICCC));
     }
     for (int k = 1; k <= L; ++k)
-        s.SetText(Row(k), C::Level, in.LevelNames[k - 1]);
+        s.SetText(SheetRow(k), C::Level, in.LevelNames[k - 1]);
 }
 
 void SetFormats(const VarianceInputs &in, IccState &st)
@@ -235,7 +221,7 @@ void Checks(const VarianceInputs &in, IccPassResult &r, IccState &st, double del
 {
     const int L = in.NumLevels;
     const int top = std::min(L, 4);
-    Pending msg;
+    FirstMessage msg;
     r.view.MessageColour = kDarkRed;
     auto &valid = st.ValidICC;
 
@@ -417,7 +403,7 @@ void SetIccColumnDecimals(IccState &st, int decimals)
 std::string GetInsertICC(const IccState &st, int DataType, int xrow, int xCol, bool AddPoints)
 {
     const WorkSheet &s = st.Sheet;
-    const int row = SheetRowOfLevel.at(xrow);
+    const int row = SheetRow(xrow);
     const bool bin = DataType == 2;
     auto num = [&](int c) { return s.Number(row, c); };
     auto shown = [&](int c) { return s.DisplayText(row, c); };

@@ -11,8 +11,6 @@ namespace {
 
 using C = TauSheetCols;
 
-int Row(int level) { return SheetRowOfLevel.at(level); }
-
 // 4 sqrt(tau); a negative tau-squared has no real span and shows as 0 (its
 // level is flagged invalid).
 double SpanOfTau(double tau) { return tau > 0 ? 4 * std::sqrt(tau) : 0.0; }
@@ -92,11 +90,8 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
 {
     TauPassResult r;
     st.Sheet.SetRedraw(0);
-    std::string msg;
-    auto offer = [&](Text t) {
-        if (msg.empty())
-            msg = TextOf(t);
-    };
+    FirstMessage msg;
+    auto offer = [&](Text t) { msg.Offer(TextOf(t)); };
 
     const BlockingOfDesign b = DeriveBlocking(in.NumLevels, in.RandomizedAt);
     st.BlockedCase = b.BlockedCase;
@@ -229,14 +224,14 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
     } else {
         r.Height = in.TauWindowBaseHeight + 1000;
         r.MessageVisible = true;
-        r.Message = msg;
+        r.Message = msg.text;
     }
 
     // work sheet: within levels
     WorkSheet &s = st.Sheet;
     const std::optional<double> centre = Centre(now);
     for (int k = first; k <= L; ++k) {
-        const int row = Row(k);
+        const int row = SheetRow(k);
         s.SetText(row, C::LevelW, now.LevelNames[k - 1]);
         s.SetNumber(row, C::TauSqW, now.txtTauSq[k]);
         s.SetNumber(row, C::SpanW, now.txtDRange[k]);
@@ -254,7 +249,7 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
     for (int k = L; k >= first; --k) {
         tcum = k == L ? now.txtTauSq[L] : now.txtTauSq[k] + tcum;
         const double scum = SpanOfTau(tcum);
-        const int row = Row(k);
+        const int row = SheetRow(k);
         s.SetText(row, C::LevelA, now.LevelNames[k - 1]);
         s.SetNumber(row, C::TauSqA, tcum);
         s.SetNumber(row, C::SpanA, scum);
@@ -294,7 +289,7 @@ void ApplyTo(const TauPassResult &r, VarianceInputs &in)
 std::string GetInsertTauSq(const TauState &st, int DataType, int BinaryType, int xrow, int xCol)
 {
     const WorkSheet &s = st.Sheet;
-    const int row = SheetRowOfLevel.at(xrow);
+    const int row = SheetRow(xrow);
     const bool binary = DataType == 2;
     const bool odds = binary && BinaryType == 1;
     const bool other = binary && BinaryType != 1 && BinaryType != 3;

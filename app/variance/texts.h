@@ -61,6 +61,19 @@ const std::string &TextOf(Text id);
 // searched for markers again.
 std::string Fill(Text id, std::initializer_list<std::string> values = {});
 
+// The message of a pass: the first one offered wins.
+struct FirstMessage {
+    std::string text;
+    // True when t became the message.
+    bool Offer(const std::string &t)
+    {
+        if (!text.empty())
+            return false;
+        text = t;
+        return true;
+    }
+};
+
 // The single carriage return that breaks lines in captions and problem texts.
 inline constexpr char CR = '\r';
 

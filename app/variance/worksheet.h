@@ -71,6 +71,7 @@ private:
 
 // Row of a level index: 0 the column headers, 1..4 the levels, 5 the totals.
 inline constexpr std::array<int, 6> SheetRowOfLevel = {1, 5, 4, 3, 2, 6};
+inline int SheetRow(int level) { return SheetRowOfLevel.at(level); }
 
 // Column numbers of the ICC work sheet.
 struct IccSheetCols {

@@ -3,8 +3,7 @@
 
 #include <array>
 
-#include "calclib.h"
-#include "matrix.h"
+#include "acos_call.h"
 #include "platform/kernova/kernova.h"
 
 extern "C" std::int32_t acos_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
@@ -28,16 +27,7 @@ static void BM_DirectEngineCall(benchmark::State &state) {
 }
 BENCHMARK(BM_DirectEngineCall);
 
-static void BM_EngineCall(benchmark::State &state) {
-  auto lib = Calclib::Create();
-  lib->put_IsXL(VARIANT_TRUE);
-  SafeArray list = SafeArray::List({Variant::R8(0.5)});
-  for (auto _ : state) {
-    Variant r;
-    lib->acos(&list, &r);
-    benchmark::DoNotOptimize(r);
-  }
-}
+static void BM_EngineCall(benchmark::State &state) { RunAcosCalls(state, true); }
 BENCHMARK(BM_EngineCall);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // converting arguments, binding, wrapping results, releasing.
 #include <benchmark/benchmark.h>
 
+#include "acos_call.h"
 #include "calclib.h"
 #include "fake_engine.h"
 #include "matrix.h"
@@ -12,26 +13,13 @@ using namespace tw::automation;
 
 static void BM_EngineCallOneNumber(benchmark::State &state) {
   test::FakeEngine engine;
-  auto lib = Calclib::Create();
-  SafeArray list = SafeArray::List({Variant::R8(0.5)});
-  for (auto _ : state) {
-    Variant r;
-    lib->acos(&list, &r);
-    benchmark::DoNotOptimize(r);
-  }
+  RunAcosCalls(state, false);
 }
 BENCHMARK(BM_EngineCallOneNumber);
 
 static void BM_EngineCallIsXL(benchmark::State &state) {
   test::FakeEngine engine;
-  auto lib = Calclib::Create();
-  lib->put_IsXL(VARIANT_TRUE);
-  SafeArray list = SafeArray::List({Variant::R8(0.5)});
-  for (auto _ : state) {
-    Variant r;
-    lib->acos(&list, &r);
-    benchmark::DoNotOptimize(r);
-  }
+  RunAcosCalls(state, true);
 }
 BENCHMARK(BM_EngineCallIsXL);
 

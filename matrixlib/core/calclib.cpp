@@ -285,17 +285,10 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   return Variant::Array(std::move(arr));
 }
 
-HRESULT Calclib::GetTypeInfoCount(std::uint32_t *count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
-}
+HRESULT Calclib::GetTypeInfoCount(std::uint32_t *count) { return DispatchGetTypeInfoCount(count); }
 
 HRESULT Calclib::GetTypeInfo(std::uint32_t index, LCID, const InterfaceDesc **info) {
-  if (!info) return E_POINTER;
-  if (index != 0) return DISP_E_BADINDEX;
-  *info = &CalclibInterface();
-  return S_OK;
+  return DispatchGetTypeInfo(CalclibInterface(), index, info);
 }
 
 HRESULT Calclib::GetIDsOfNames(const Guid &, const char *const *names, std::uint32_t count, LCID, DISPID *ids) {

@@ -327,17 +327,10 @@ HRESULT Matrix::Show(Variant *how) {
   });
 }
 
-HRESULT Matrix::GetTypeInfoCount(std::uint32_t *count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
-}
+HRESULT Matrix::GetTypeInfoCount(std::uint32_t *count) { return DispatchGetTypeInfoCount(count); }
 
 HRESULT Matrix::GetTypeInfo(std::uint32_t index, LCID, const InterfaceDesc **info) {
-  if (!info) return E_POINTER;
-  if (index != 0) return DISP_E_BADINDEX;
-  *info = &MatrixInterface();
-  return S_OK;
+  return DispatchGetTypeInfo(MatrixInterface(), index, info);
 }
 
 HRESULT Matrix::GetIDsOfNames(const Guid &, const char *const *names, std::uint32_t count, LCID, DISPID *ids) {

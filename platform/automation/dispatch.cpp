@@ -36,6 +36,19 @@ SafeArray DispArgs::collect(std::size_t from) const {
   return SafeArray::List(std::move(items));
 }
 
+HRESULT DispatchGetTypeInfoCount(std::uint32_t *count) {
+  if (!count) return E_POINTER;
+  *count = 1;
+  return S_OK;
+}
+
+HRESULT DispatchGetTypeInfo(const InterfaceDesc &desc, std::uint32_t index, const InterfaceDesc **info) {
+  if (!info) return E_POINTER;
+  if (index != 0) return DISP_E_BADINDEX;
+  *info = &desc;
+  return S_OK;
+}
+
 HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *names, std::uint32_t count, DISPID *ids) {
   if (!names || !ids || count == 0) return E_POINTER;
   const MemberDesc *m = desc.findName(names[0]);

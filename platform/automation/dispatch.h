@@ -35,6 +35,9 @@ class DispArgs {
 
 using MemberHandler = std::function<HRESULT(const MemberDesc &, DispArgs &, Variant *result)>;
 
+// An object described by one interface: one type description, `desc`.
+HRESULT DispatchGetTypeInfoCount(std::uint32_t *count);
+HRESULT DispatchGetTypeInfo(const InterfaceDesc &desc, std::uint32_t index, const InterfaceDesc **info);
 HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *names, std::uint32_t count, DISPID *ids);
 // Finds the member, checks the argument count and runs `handler`; a failure
 // with an automation error comes back as DISP_E_EXCEPTION with `excepInfo`.

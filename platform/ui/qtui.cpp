@@ -56,6 +56,20 @@ QMessageBox::Icon iconOf(MsgIcon i)
     }
     return QMessageBox::NoIcon;
 }
+// A file dialog opens in the directory, on the suggested name when there is one.
+QString startPath(const FileRequest &r)
+{
+    return r.fileName.isEmpty() ? r.directory : QFileInfo(r.directory, r.fileName).filePath();
+}
+
+// A cancelled file dialog answers an empty name.
+std::optional<QString> chosenFile(const QString &p)
+{
+    if (p.isEmpty())
+        return std::nullopt;
+    return p;
+}
+
 } // namespace
 
 MsgAnswer QtUi::message(const MsgRequest &r)
@@ -87,22 +101,12 @@ MsgAnswer QtUi::message(const MsgRequest &r)
 
 std::optional<QString> QtUi::openFile(const FileRequest &r)
 {
-    QString p = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title,
-                                             r.fileName.isEmpty() ? r.directory : QFileInfo(r.directory, r.fileName).filePath(),
-                                             r.filter);
-    if (p.isEmpty())
-        return std::nullopt;
-    return p;
+    return chosenFile(QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
 std::optional<QString> QtUi::saveFile(const FileRequest &r)
 {
-    QString p = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title,
-                                             r.fileName.isEmpty() ? r.directory : QFileInfo(r.directory, r.fileName).filePath(),
-                                             r.filter);
-    if (p.isEmpty())
-        return std::nullopt;
-    return p;
+    return chosenFile(QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
 bool QtUi::shellOpen(const QString &target)

@@ -30,31 +30,19 @@ void ScriptedUi::unexpected(const QString &what)
 MsgAnswer ScriptedUi::message(const MsgRequest &r)
 {
     m_messages.push_back(r);
-    if (m_answers.empty())
-        unexpected("message box \"" + r.title + "\": " + r.text);
-    MsgAnswer a = m_answers.front();
-    m_answers.pop_front();
-    return a;
+    return next(m_answers, "message box \"" + r.title + "\": " + r.text);
 }
 
 std::optional<QString> ScriptedUi::openFile(const FileRequest &r)
 {
     m_files.push_back(r);
-    if (m_opens.empty())
-        unexpected("open dialog \"" + r.title + "\"");
-    auto p = m_opens.front();
-    m_opens.pop_front();
-    return p;
+    return next(m_opens, "open dialog \"" + r.title + "\"");
 }
 
 std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
 {
     m_files.push_back(r);
-    if (m_saves.empty())
-        unexpected("save dialog \"" + r.title + "\"");
-    auto p = m_saves.front();
-    m_saves.pop_front();
-    return p;
+    return next(m_saves, "save dialog \"" + r.title + "\"");
 }
 
 bool ScriptedUi::shellOpen(const QString &target)

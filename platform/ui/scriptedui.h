@@ -52,6 +52,16 @@ public:
 
 private:
     [[noreturn]] void unexpected(const QString &what);
+    // The next scripted answer; none left means a window nobody expected.
+    template <class T>
+    T next(std::deque<T> &queue, const QString &what)
+    {
+        if (queue.empty())
+            unexpected(what);
+        T a = std::move(queue.front());
+        queue.pop_front();
+        return a;
+    }
     std::deque<MsgAnswer> m_answers;
     std::deque<std::optional<QString>> m_opens, m_saves;
     std::deque<std::pair<QString, ModalScript>> m_modals;

@@ -1,4 +1,5 @@
 #include "commands/model/bands.h"
+#include "commands/model/findrow.h"
 
 #include "commands/model/commandtable.h"
 
@@ -299,30 +300,23 @@ std::vector<BandSpec> buildBands()
     popup("popPowerMode", names({"Show power using digits", "Show power using graph"}));
     popup("popCostMode", names({"Show cost using digits", "Show cost using graph", "Set maximum cost"}));
     popup("popMean2", names({"gfrmControlMean"}));
-    for (int k = 1; k <= 4; ++k) {
-        std::vector<std::string> t{LinkNTool(k, true), LinkNTool(k, false)};
-        for (int s : kSteps)
-            t.push_back(NStepToolName(k, s));
-        popup("popLinkN" + std::to_string(k), t);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        std::vector<std::string> t;
-        for (int s : kSteps)
-            t.push_back(NStepToolName(k, s));
-        popup("popLinkN" + std::to_string(k) + "B", t);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        std::vector<std::string> t{LinkCostTool(k, true), LinkCostTool(k, false)};
-        for (int s : kSteps)
-            t.push_back(CostStepToolName(k, s));
-        popup("popLinkCost" + std::to_string(k), t);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        std::vector<std::string> t;
-        for (int s : kSteps)
-            t.push_back(CostStepToolName(k, s));
-        popup("popCostB" + std::to_string(k), t);
-    }
+    // One band per level of step tools, after the level's two link tools when it has them.
+    using LinkTool = std::string (*)(int, bool);
+    auto levelBands = [&popup](const std::string &prefix, const std::string &suffix, std::string (*step)(int, int),
+                               LinkTool link) {
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<std::string> t;
+            if (link)
+                t = {link(k, true), link(k, false)};
+            for (int s : kSteps)
+                t.push_back(step(k, s));
+            popup(prefix + std::to_string(k) + suffix, t);
+        }
+    };
+    levelBands("popLinkN", "", NStepToolName, LinkNTool);
+    levelBands("popLinkN", "B", NStepToolName, nullptr);
+    levelBands("popLinkCost", "", CostStepToolName, LinkCostTool);
+    levelBands("popCostB", "", CostStepToolName, nullptr);
     return bands;
 }
 
@@ -347,10 +341,7 @@ const std::vector<BandSpec> &MainBands()
 
 const BandSpec *FindBand(std::string_view name)
 {
-    for (const auto &b : MainBands())
-        if (b.name == name)
-            return &b;
-    return nullptr;
+    return FindRow(MainBands(), &BandSpec::name, name);
 }
 
 } // namespace tw::commands

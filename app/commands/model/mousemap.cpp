@@ -1,4 +1,5 @@
 #include "commands/model/mousemap.h"
+#include "commands/model/findrow.h"
 
 namespace tw::commands {
 
@@ -60,10 +61,7 @@ std::span<const CellMouse> GridCells() { return kCells; }
 
 const CellMouse *FindGridCell(std::string_view cell)
 {
-    for (const auto &c : kCells)
-        if (c.cell == cell)
-            return &c;
-    return nullptr;
+    return FindRow(kCells, &CellMouse::cell, cell);
 }
 
 std::string CellBand(const CellMouse &cell, int level)
@@ -82,18 +80,12 @@ std::span<const PanelMouse> Panels() { return kPanels; }
 
 const PanelMouse *FindPanel(std::string_view panel)
 {
-    for (const auto &p : kPanels)
-        if (p.panel == panel)
-            return &p;
-    return nullptr;
+    return FindRow(kPanels, &PanelMouse::panel, panel);
 }
 
 const HeaderMouse *FindHeader(int index)
 {
-    for (const auto &h : kHeaders)
-        if (h.index == index)
-            return &h;
-    return nullptr;
+    return FindRow(kHeaders, &HeaderMouse::index, index);
 }
 
 } // namespace tw::commands

@@ -1,4 +1,5 @@
 #include "commands/model/spinners.h"
+#include "commands/model/findrow.h"
 
 namespace tw::commands {
 
@@ -40,10 +41,7 @@ std::span<const SpinnerSpec> MainSpinners() { return kSpinners; }
 
 const SpinnerSpec *FindSpinner(std::string_view spinner)
 {
-    for (const auto &s : kSpinners)
-        if (s.spinner == spinner)
-            return &s;
-    return nullptr;
+    return FindRow(kSpinners, &SpinnerSpec::spinner, spinner);
 }
 
 int StepMultiplier(const SpinnerSpec &spec, int level, const SpinSettings &settings)

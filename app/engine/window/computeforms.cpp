@@ -2,6 +2,7 @@
 
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
+#include "mainwindow/placedpanel.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,17 +12,6 @@
 using namespace tw;
 
 namespace {
-CaptionPanel *panel(QWidget *parent, const QString &name, int left, int top, int width, int height,
-                    const QString &caption = {}, int index = -1)
-{
-    auto *p = new CaptionPanel(parent, name);
-    Move(p, left, top, width, height);
-    p->setCaption(caption);
-    if (index >= 0)
-        p->setProperty("Index", index);
-    return p;
-}
-
 QFrame *rule(QWidget *parent, const QString &name, int left, int top, int width, int index = -1)
 {
     auto *l = new QFrame(parent);
@@ -44,12 +34,12 @@ frmProblems::frmProblems(Design &design) : SatelliteForm(design, 15, QStringLite
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Move(this, 0, 0, 5370, 3225);
     setFixedSize(size());
-    pnlErrTitle = panel(this, QStringLiteral("pnlErrTitle"), 360, 120, 4800, 405);
+    pnlErrTitle = placedPanel(this, QStringLiteral("pnlErrTitle"), 360, 120, 4800, 405);
     pnlErrTitle->setFlat(true);
     pnlErrTitle->setAlignment(1);
     pnlErrTitle->setBold(true);
     Line1 = rule(this, QStringLiteral("Line1"), 360, 600, 5100 - 360);
-    pnlErr = panel(this, QStringLiteral("pnlErr"), 360, 840, 4800, 2055);
+    pnlErr = placedPanel(this, QStringLiteral("pnlErr"), 360, 840, 4800, 2055);
     pnlErr->setFlat(true);
     pnlErr->setAlignment(0);
     pnlErr->setWordWrap(true);
@@ -79,16 +69,16 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
     const Column cols[6] = {{0, 120, 1335},    {1575, 120, 1395}, {3210, 120, 2625},
                             {6075, 120, 2625}, {8940, 120, 2625}, {11760, 0, 2640}};
     for (int c = 0; c < 6; ++c)
-        pnlA.slot(c) = panel(this, QStringLiteral("pnlA"), cols[c].left, cols[c].top, cols[c].width, 3000, {}, c);
+        pnlA.slot(c) = placedPanel(this, QStringLiteral("pnlA"), cols[c].left, cols[c].top, cols[c].width, 3000, {}, c);
 
-    panel(pnlA(0), QStringLiteral("SSPanel2"), 240, 1600, 1100, 405, QStringLiteral("Treated"), 3);
-    panel(pnlA(0), QStringLiteral("SSPanel2"), 240, 2040, 1100, 405, QStringLiteral("Control"), 4);
+    placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 1600, 1100, 405, QStringLiteral("Treated"), 3);
+    placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 2040, 1100, 405, QStringLiteral("Control"), 4);
 
-    pnlTitle.slot(2) = panel(pnlA(1), QStringLiteral("pnlTitle"), 45, 120, 1200, 855, {}, 2);
+    pnlTitle.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlTitle"), 45, 120, 1200, 855, {}, 2);
     rule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
-    panel(pnlA(1), QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("N"), 2);
-    pnlN.slot(1) = panel(pnlA(1), QStringLiteral("pnlN"), 50, 1600, 1200, 405, {}, 1);
-    pnlN.slot(2) = panel(pnlA(1), QStringLiteral("pnlN"), 50, 2040, 1200, 405, {}, 2);
+    placedPanel(pnlA(1), QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("N"), 2);
+    pnlN.slot(1) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 1600, 1200, 405, {}, 1);
+    pnlN.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 2040, 1200, 405, {}, 2);
 
     // The three columns of four cells: title, headers, cells 1 and 2 (treated)
     // over cells 3 and 4 (control).
@@ -103,18 +93,18 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
                              {4, 0, &pnlPctBad, "pnlPctBad", 1305}};
     for (const Group &g : groups) {
         CaptionPanel *col = pnlA(g.column);
-        pnlTitle.slot(g.title) = panel(col, QStringLiteral("pnlTitle"), 50, 120, 2500, 855, {}, g.title);
+        pnlTitle.slot(g.title) = placedPanel(col, QStringLiteral("pnlTitle"), 50, 120, 2500, 855, {}, g.title);
         rule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
-        panel(col, QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("Events"));
-        panel(col, QStringLiteral("SSPanel2"), 1300, 1100, 1200, 405, QStringLiteral("Non-Events"));
+        placedPanel(col, QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("Events"));
+        placedPanel(col, QStringLiteral("SSPanel2"), 1300, 1100, 1200, 405, QStringLiteral("Non-Events"));
         const int left[5] = {0, 50, 1300, 50, g.cell4Left};
         const int top[5] = {0, 1600, 1600, 2040, 2040};
         for (int cell = 1; cell <= 4; ++cell)
             g.cells->slot(cell) =
-                panel(col, QString::fromLatin1(g.name), left[cell], top[cell], 1200, 405, {}, cell);
+                placedPanel(col, QString::fromLatin1(g.name), left[cell], top[cell], 1200, 405, {}, cell);
     }
 
-    pnlInner = panel(pnlA(5), QStringLiteral("pnlInner"), 120, 120, 2400, 705, QStringLiteral("Cell counts are Ok"));
+    pnlInner = placedPanel(pnlA(5), QStringLiteral("pnlInner"), 120, 120, 2400, 705, QStringLiteral("Cell counts are Ok"));
     QFont candara(QStringLiteral("Candara"));
     candara.setPointSizeF(12);
     pnlInner->setFont(candara);
@@ -138,9 +128,9 @@ QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); 
 frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, QStringLiteral("Minimum detectable effect size"))
 {
     Move(this, 0, 0, 6000, 3600);
-    pnlMDESOuter = panel(this, QStringLiteral("pnlMDESOuter"), 120, 120, 5640, 1200);
-    pnlMDES.slot(0) = panel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 60, 5520, 520, {}, 0);
-    pnlMDES.slot(1) = panel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 620, 5520, 520, {}, 1);
+    pnlMDESOuter = placedPanel(this, QStringLiteral("pnlMDESOuter"), 120, 120, 5640, 1200);
+    pnlMDES.slot(0) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 60, 5520, 520, {}, 0);
+    pnlMDES.slot(1) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 620, 5520, 520, {}, 1);
     for (int i = 0; i < 2; ++i) {
         pnlMDES(i)->setFlat(true);
         pnlMDES(i)->setForeColor(Qt::white);

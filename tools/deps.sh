@@ -4,10 +4,10 @@
 set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
-  qt6-base-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-crosextra-carlito fonts-liberation2
+  fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf
   xvfb xauth
 )
 missing=()

@@ -1,5 +1,7 @@
 #include "app/variance/texts.h"
 
+#include "texts/textfill.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -76,21 +78,7 @@ const std::string &TextOf(Text id)
 
 std::string Fill(Text id, std::initializer_list<std::string> values)
 {
-    const std::string &t = TextOf(id);
-    const std::vector<std::string> v(values);
-    std::string out;
-    out.reserve(t.size() + 32);
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '{' && i + 2 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9' && t[i + 2] == '}') {
-            const size_t n = static_cast<size_t>(t[i + 1] - '0');
-            if (n < v.size())
-                out += v[n];
-            i += 2;
-            continue;
-        }
-        out += t[i];
-    }
-    return out;
+    return texts::Fill(TextOf(id), values);
 }
 
 } // namespace tw::variance

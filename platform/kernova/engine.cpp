@@ -3,6 +3,8 @@
 #include "kernova.h"
 
 #include <csignal>
+#include <dlfcn.h>
+#include <filesystem>
 #include <cstring>
 #include <new>
 #include <streambuf>
@@ -99,6 +101,17 @@ void quiet_call(octave::interpreter &in, const char *name, const octave_value_li
     }
 }
 
+// The folder of the engine's own functions, beside this library.
+std::string own_functions_folder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&own_functions_folder), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    const auto dir = std::filesystem::path(info.dli_fname).parent_path() / "kernova-m";
+    return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
+}
+
 void configure(octave::interpreter &in)
 {
     in.get_error_system().set_quiet_warning(true);
@@ -111,6 +124,18 @@ void configure(octave::interpreter &in)
     // toolkit would bring a second Qt into the host.
     quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
     quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
+    // Our own functions come first, so they also stand in for Octave's where
+    // one of theirs would be unsafe or answer otherwise.
+    const std::string own = own_functions_folder();
+    if (!own.empty()) {
+        try {
+            const octave_value_list folders = in.feval("genpath", ovl(own), 1);
+            if (folders.length() > 0)
+                quiet_call(in, "addpath", ovl(folders(0), "-begin"));
+        } catch (const octave::execution_exception &) {
+            clear_interrupt_state();
+        }
+    }
 }
 
 } // namespace

@@ -190,16 +190,18 @@ bool is_callback_property(const std::string &text)
     return false;
 }
 
-// Text that gnuplot could read past the end of the quoted string Octave
-// writes it into: a double quote, a line break or other control character,
-// a closing backslash, or several rows (Octave joins them with line breaks).
+// Text that gnuplot would run or read past the end of the quoted string
+// Octave writes it into: a back quote (gnuplot runs what stands between two
+// in a shell, quoted or not), a double quote, a line break or other control
+// character, a closing backslash, or several rows (Octave joins them with
+// line breaks).
 bool breaks_out_of_gnuplot_text(const octave_value &v)
 {
     if (v.rows() > 1)
         return true;
     const std::string s = v.string_value();
     for (unsigned char c : s)
-        if (c == '"' || c < 32 || c == 127)
+        if (c == '"' || c == '`' || c < 32 || c == 127)
             return true;
     return !s.empty() && s.back() == '\\';
 }
@@ -212,8 +214,14 @@ void make_safe(octave::interpreter &in)
     install(in, "__kn_movefile__", kn_movefile);
     const fs::path quiet = fs::path(library_folder()) / "kernova-gnuplot";
     std::error_code ec;
-    if (!library_folder().empty() && fs::is_regular_file(quiet, ec))
-        in.feval("gnuplot_binary", ovl(quiet.string()), 0);
+    if (!library_folder().empty() && fs::is_regular_file(quiet, ec)) {
+        try {
+            in.feval("gnuplot_binary", ovl(quiet.string()), 0);
+        } catch (const octave::execution_exception &) {
+            // gnuplot as found on the path; only its warnings may show.
+            octave_interrupt_state = 0;
+        }
+    }
 }
 
 std::string refuse_unsafe_arguments(std::string_view function, const octave_value_list &args)
@@ -226,8 +234,8 @@ std::string refuse_unsafe_arguments(std::string_view function, const octave_valu
         if (!a.is_string())
             continue;
         if (breaks_out_of_gnuplot_text(a))
-            return who + ": text for a figure may not hold double quotes, line breaks or other control characters, "
-                         "several rows or a closing backslash";
+            return who + ": text for a figure may not hold double or back quotes, line breaks or other control "
+                         "characters, several rows or a closing backslash";
         if (k + 1 < args.length() && args(k + 1).is_string() && is_callback_property(a.string_value()))
             return who + ": callback properties given as text are refused: the figures are off screen and the text "
                          "would run as code";

@@ -26,8 +26,11 @@ struct Attack
 
 using In = std::vector<kn_handle>;
 
+// The figure the attacks draw into, by its handle.
+double g_figure = 1;
+
 const std::string kCallbacks = "callback properties given as text are refused";
-const std::string kFigureText = "text for a figure may not hold";
+const std::string kFigureText = "text for a figure may not hold double or back quotes";
 
 std::vector<Attack> attacks()
 {
@@ -63,7 +66,7 @@ std::vector<Attack> attacks()
          [](const std::string &c) { return In{scalar(0), text("defaultfigurecreatefcn"), text("system('" + c + "')")}; },
          "mset: " + kCallbacks},
         {"mset of an abbreviated delete callback", mset_v, 1,
-         [](const std::string &c) { return In{scalar(1), text("DeleteF"), text("system('" + c + "')")}; },
+         [](const std::string &c) { return In{scalar(g_figure), text("DeleteF"), text("system('" + c + "')")}; },
          "mset: " + kCallbacks},
         {"mline with an abbreviated callback", mline_v, 1,
          [](const std::string &c) {
@@ -72,8 +75,16 @@ std::vector<Attack> attacks()
          "mline: " + kCallbacks},
         {"title closing gnuplot's quotes", title_v, 1,
          [](const std::string &c) { return In{text("a\" ; system \"" + c + "\" ; \"")}; }, "title: " + kFigureText},
-        {"title with a line break", title_v, 1,
-         [](const std::string &c) { return In{text("a\nsystem '" + c + "'")}; }, "title: " + kFigureText},
+        {"ylabel with back quotes", ylabel_v, 1,
+         [](const std::string &c) { return In{text("a `" + c + "` b")}; }, "ylabel: " + kFigureText},
+        {"font name with back quotes", text_v, 1,
+         [](const std::string &c) {
+             return In{scalar(0), scalar(0), text("x"), text("FontName"), text("Sans`" + c + "`")};
+         },
+         "text: " + kFigureText},
+        {"text with a line break", text_v, 1,
+         [](const std::string &c) { return In{scalar(1), scalar(1), text("a\nsystem '" + c + "'")}; },
+         "text: " + kFigureText},
         {"text with a font name closing quotes", text_v, 1,
          [](const std::string &c) {
              return In{scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"" + c + "\" ; \"")};
@@ -111,6 +122,8 @@ TEST(KernovaAttacks, TextAsDataNeverRuns)
     Call line = call(plot_v, 1, {matrix({{1, 2, 3}})});
     ASSERT_EQ(line.status, 0) << line.message;
 
+    g_figure = knGetR1(&fig.out[0], 1);
+    std::vector<std::pair<std::string, const char *>> markers;
     int k = 0;
     for (const Attack &a : attacks()) {
         // Relative, so that the command holds no slash that would make the
@@ -120,7 +133,7 @@ TEST(KernovaAttacks, TextAsDataNeverRuns)
         const std::string marker = in_scratch(relative);
         const std::string command = "touch " + relative;
         Call c = call(a.entry, a.outputs, a.inputs(command));
-        EXPECT_FALSE(exists(marker)) << a.what << ": the command ran";
+        markers.emplace_back(marker, a.what);
         if (a.answer.empty())
             EXPECT_EQ(c.status, 0) << a.what << ": " << c.message;
         else if (a.answer != "?")
@@ -128,10 +141,22 @@ TEST(KernovaAttacks, TextAsDataNeverRuns)
         if (a.made)
             EXPECT_TRUE(exists(a.made(command))) << a.what << ": no file under the name given";
     }
+    // Whatever reached the figure is drawn through gnuplot and the figure
+    // deleted, so that texts and callbacks that got in would run now.
+    // A new figure runs a default create callback that got in.
+    Call current = call(gcf_v, 1, {});
+    for (kn_handle h : {fig.out[0], current.out[0]}) {
+        Call drawn = call(mprint_v, 0, {knClone(&h), text(in_scratch("attacked.png"))});
+        EXPECT_EQ(drawn.status, 0) << drawn.message;
+    }
+    Call another = call(figure_v, 1, {});
+    Call close = call(figure_close_v, 1, {text("all")});
+    EXPECT_EQ(close.status, 0) << close.message;
+    for (const auto &[marker, what] : markers)
+        EXPECT_FALSE(exists(marker)) << what << ": the command ran";
     // The engine still answers after all of it.
     Call after = call(sin_v, 1, {scalar(0)});
     EXPECT_EQ(after.status, 0) << after.message;
-    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
 }
 
 // str2num reads every form a number is written in, and nothing else.

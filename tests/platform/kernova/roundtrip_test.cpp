@@ -246,3 +246,40 @@ TEST(KernovaTime, AgreesWithTheCLibrary)
     Call help = call(helpwin_v, 0, {text("no_such_topic_here")});
     EXPECT_EQ(help.message, "helpwin: no help for 'no_such_topic_here'");
 }
+
+TEST(KernovaFigures, StayOffScreenAndAnswerWithTheirObjects)
+{
+    Call fig = call(figure_v, 1, {});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    // Octave shows a figure that is made current again, and shg shows it.
+    Call again = call(figure_v, 1, {knClone(&fig.out[0])});
+    Call shown = call(shg_v, 1, {});
+    Call on = call(mset_v, 1, {knClone(&fig.out[0]), text("visible"), text("on")});
+    EXPECT_EQ(on.status, 0) << on.message;
+    Call visible = call(mget_v, 1, {knClone(&fig.out[0]), text("visible")});
+    EXPECT_EQ(string_of(visible[0]), "off");
+
+    // One patch per column of bars.
+    Call bars = call(bar3_v, 1, {matrix({{1, 2, 3}, {4, 5, 6}})});
+    ASSERT_EQ(bars.status, 0) << bars.message;
+    EXPECT_EQ(knGetNumberOfElements(&bars.out[0]), 3);
+    Call kind = call(mget_v, 1, {knClone(&bars.out[0]), text("type")});
+    Call cleared = call(clf_v, 1, {});
+
+    // getimage gives the picture it finds with its kind: 1 for indexed.
+    const Rows picture = {{1, 2}, {3, 4}, {5, 6}};
+    Call shown_picture = call(image_v, 1, {matrix(picture)});
+    Call got = call(getimage_v, 4, {});
+    ASSERT_EQ(got.status, 0) << got.message;
+    EXPECT_EQ(rows_of(got[2]), picture);
+    EXPECT_EQ(knGetR1(&got.out[3], 1), 1);
+    EXPECT_EQ(rows_of(got[0]), (Rows{{1, 2}}));
+    EXPECT_EQ(rows_of(got[1]), (Rows{{1, 3}}));
+
+    // Axis, caxis and view answer with what they leave.
+    Call limits = call(axis_v, 1, {matrix({{0, 4, -1, 1}})});
+    EXPECT_EQ(rows_of(limits[0]), (Rows{{0, 4, -1, 1}}));
+    Call angle = call(view_v, 1, {matrix({{30, 45}})});
+    EXPECT_EQ(rows_of(angle[0]), (Rows{{30, 45}}));
+    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
+}

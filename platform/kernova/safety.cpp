@@ -194,16 +194,21 @@ bool is_callback_property(const std::string &text)
 // Octave writes it into: a back quote (gnuplot runs what stands between two
 // in a shell, quoted or not), a double quote, a line break or other control
 // character, a closing backslash, or several rows (Octave joins them with
-// line breaks).
-bool breaks_out_of_gnuplot_text(const octave_value &v)
+// line breaks) unless ROWS_APART.
+bool breaks_out_of_gnuplot_text(const octave_value &v, bool rows_apart)
 {
-    if (v.rows() > 1)
+    if (v.rows() > 1 && !rows_apart)
         return true;
-    const std::string s = v.string_value();
-    for (unsigned char c : s)
-        if (c == '"' || c == '`' || c < 32 || c == 127)
+    const string_vector rows = v.string_vector_value();
+    for (octave_idx_type r = 0; r < rows.numel(); ++r) {
+        const std::string &s = rows(r);
+        for (unsigned char c : s)
+            if (c == '"' || c == '`' || c < 32 || c == 127)
+                return true;
+        if (!s.empty() && s.back() == '\\')
             return true;
-    return !s.empty() && s.back() == '\\';
+    }
+    return false;
 }
 
 } // namespace
@@ -229,11 +234,13 @@ std::string refuse_unsafe_arguments(std::string_view function, const octave_valu
     if (!figure_functions().count(function))
         return {};
     const std::string who(function);
+    // The rows of a legend are labels of their own, never joined.
+    const bool rows_apart = function == "legend";
     for (octave_idx_type k = 0; k < args.length(); ++k) {
         const octave_value &a = args(k);
         if (!a.is_string())
             continue;
-        if (breaks_out_of_gnuplot_text(a))
+        if (breaks_out_of_gnuplot_text(a, rows_apart))
             return who + ": text for a figure may not hold double or back quotes, line breaks or other control "
                          "characters, several rows or a closing backslash";
         if (k + 1 < args.length() && args(k + 1).is_string() && is_callback_property(a.string_value()))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -25,6 +26,21 @@ struct Attack
 };
 
 using In = std::vector<kn_handle>;
+
+// A character matrix with the given rows, blanks filling the shorter ones.
+kn_handle text_rows(const std::vector<std::string> &rows)
+{
+    std::size_t width = 0;
+    for (const std::string &r : rows)
+        width = std::max(width, r.size());
+    kn_handle h = knCreateDoubleMatrix(static_cast<int>(rows.size()), static_cast<int>(width), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < width; ++j)
+            knSetR2(&h, static_cast<int>(i + 1), static_cast<int>(j + 1),
+                    j < rows[i].size() ? static_cast<unsigned char>(rows[i][j]) : ' ');
+    knSetString(&h, 1);
+    return h;
+}
 
 // The figure the attacks draw into, by its handle.
 double g_figure = 1;
@@ -90,6 +106,14 @@ std::vector<Attack> attacks()
              return In{scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"" + c + "\" ; \"")};
          },
          "text: " + kFigureText},
+        {"text of two rows, which Octave joins with a line break", text_v, 1,
+         [](const std::string &c) { return In{scalar(1), scalar(0), text_rows({"a", "system '" + c + "'"})}; },
+         "text: " + kFigureText},
+        {"legend rows are labels of their own", legend_v, 1,
+         [](const std::string &) { return In{text_rows({"first", "second"})}; }},
+        {"legend row closing quotes", legend_v, 1,
+         [](const std::string &c) { return In{text_rows({"a\" ; system \"" + c + "\" ; \"", "b"})}; },
+         "legend: " + kFigureText},
         {"xlabel ending in a backslash", xlabel_v, 1, [](const std::string &) { return In{text("a\\")}; },
          "xlabel: " + kFigureText},
         {"colormap naming a function", colormap_v, 1, [](const std::string &) { return In{text("keyboard")}; },

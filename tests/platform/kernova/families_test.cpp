@@ -355,3 +355,75 @@ TEST(KernovaFamilies, OwnFunctionsStandInForOctaves)
     EXPECT_GT(missing.status, 0);
     EXPECT_EQ(missing.message.find("undefined"), std::string::npos) << missing.message;
 }
+
+// Each string member reaches the Octave function of its meaning: the text
+// each gives for a known input.
+TEST(KernovaFamilies, StringMembersGiveTheirTexts)
+{
+    struct Case
+    {
+        const char *what;
+        kn_entry_point entry;
+        std::vector<std::function<kn_handle()>> in;
+        std::string text;
+    };
+    auto t = [](std::string s) { return [s] { return text(s); }; };
+    auto n = [](double x) { return [x] { return scalar(x); }; };
+    const Case cases[] = {
+        {"dec2bin", dec2bin_v, {n(5)}, "101"},
+        {"dec2base", dec2base_v, {n(10), n(3)}, "101"},
+        {"int2str", int2str_v, {n(2.7)}, "3"},
+        {"num2str", num2str_v, {n(3.5)}, "3.5"},
+        {"mat2str", mat2str_v, {[] { return matrix({{1, 2}}); }}, "[1 2]"},
+        {"mchar", mchar_v, {n(65)}, "A"},
+        {"setstr", setstr_v, {n(66)}, "B"},
+        {"blanks", blanks_v, {n(3)}, "   "},
+        {"deblank", deblank_v, {t("ab  ")}, "ab"},
+        {"lower", lower_v, {t("AbC")}, "abc"},
+        {"upper", upper_v, {t("AbC")}, "ABC"},
+        {"strcat", strcat_v, {t("ab"), t("cd")}, "abcd"},
+        {"strrep", strrep_v, {t("a-b-c"), t("-"), t("+")}, "a+b+c"},
+        {"strjust", strjust_v, {t("a  "), t("right")}, "  a"},
+        {"strtok", strtok_v, {t("one two")}, "one"},
+        {"sprintf", sprintf_v, {t("%d-%s"), n(7), t("x")}, "7-x"},
+        {"fullfile", fullfile_v, {t("a"), t("b")}, "a/b"},
+        {"filesep", filesep_v, {}, "/"},
+    };
+    for (const Case &c : cases) {
+        std::vector<kn_handle> in;
+        for (const auto &make : c.in)
+            in.push_back(make());
+        Call r = call(c.entry, 2, std::move(in));
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.message;
+        EXPECT_EQ(string_of(r[0]), c.text) << c.what;
+    }
+    Call rest = call(strtok_v, 2, {text("one two")});
+    EXPECT_EQ(string_of(rest[1]), " two");
+    Call rows = call(str2mat_v, 1, {text("a"), text("bcd")});
+    EXPECT_EQ(dims_of(rows[0]), (std::vector<int>{2, 3}));
+    Call number = call(bin2dec_v, 1, {text("101")});
+    EXPECT_EQ(knGetR1(&number.out[0], 1), 5);
+    Call half = call(hex2num_v, 1, {text("3fe0000000000000")});
+    EXPECT_EQ(knGetR1(&half.out[0], 1), 0.5);
+    Call read = call(sscanf_v, 1, {text("3 4"), text("%d")});
+    EXPECT_EQ(rows_of(read[0]), (Rows{{3}, {4}}));
+}
+
+// Octave's own standard output and error (file ids 1 and 2) are the
+// engine's, not the host's.
+TEST(KernovaFamilies, WritingToOctavesStandardStreamsStaysInside)
+{
+    std::string host;
+    std::int32_t out = -1, err = -1;
+    {
+        HostOutput capture;
+        Call o = call(fprintf_v, 1, {scalar(1), text("to standard output\n")});
+        Call e = call(fprintf_v, 1, {scalar(2), text("to standard error\n")});
+        out = o.status;
+        err = e.status;
+        host = capture.finish();
+    }
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(host, "");
+}

@@ -243,7 +243,8 @@ std::string refuse_unsafe_arguments(std::string_view function, const octave_valu
         if (breaks_out_of_gnuplot_text(a, rows_apart))
             return who + ": text for a figure may not hold double or back quotes, line breaks or other control "
                          "characters, several rows or a closing backslash";
-        if (k + 1 < args.length() && args(k + 1).is_string() && is_callback_property(a.string_value()))
+        if (a.rows() == 1 && k + 1 < args.length() && args(k + 1).is_string() &&
+            is_callback_property(a.string_value()))
             return who + ": callback properties given as text are refused: the figures are off screen and the text "
                          "would run as code";
     }

@@ -110,7 +110,7 @@ std::vector<Attack> attacks()
          [](const std::string &c) { return In{scalar(1), scalar(0), text_rows({"a", "system '" + c + "'"})}; },
          "text: " + kFigureText},
         {"legend rows are labels of their own", legend_v, 1,
-         [](const std::string &) { return In{text_rows({"first", "second"})}; }},
+         [](const std::string &) { return In{text_rows({"first", "second"}), text("location"), text("north")}; }},
         {"legend row closing quotes", legend_v, 1,
          [](const std::string &c) { return In{text_rows({"a\" ; system \"" + c + "\" ; \"", "b"})}; },
          "legend: " + kFigureText},

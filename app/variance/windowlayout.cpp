@@ -34,7 +34,18 @@ std::string JoinLevelNames(const std::array<std::string, 4> &names, int from, in
     return out;
 }
 
-IccLayout LayoutICC(const DesignOfWindow &d)
+LowerPart LowerPartBelow(int lastRowTop)
+{
+    LowerPart p;
+    p.SchematicHeight = lastRowTop - SchematicTop + RowHeight;
+    p.RuleY = lastRowTop + 600;
+    p.FooterTop = lastRowTop + 800;
+    p.Height = lastRowTop + 800 + FooterHeight + 600;
+    p.MsgTop = p.Height - 600;
+    return p;
+}
+
+IccLayout LayoutICC(const VarianceInputs &d)
 {
     IccLayout l;
     const bool means = d.DataType == 1, binary = d.DataType == 2;
@@ -73,15 +84,11 @@ IccLayout LayoutICC(const DesignOfWindow &d)
             l.RowTop[k] = y;
         }
     }
-    l.SchematicHeight = y - SchematicTop + RowHeight;
-    l.RuleY = y + 600;
-    l.FooterTop = y + 800;
-    l.Height = y + 800 + FooterHeight + 600;
-    l.MsgTop = *l.Height - 600;
+    static_cast<LowerPart &>(l) = LowerPartBelow(y);
     return l;
 }
 
-TauLayout LayoutTauSq(const DesignOfWindow &d)
+TauLayout LayoutTauSq(const VarianceInputs &d, bool showOmega)
 {
     TauLayout l;
     if (d.RandomizedAt == d.NumLevels) {
@@ -131,8 +138,7 @@ TauLayout LayoutTauSq(const DesignOfWindow &d)
         l.RowShown[k] = true;
         l.RowTop[k] = T;
     }
-    l.SchematicHeight = T - SchematicTop + RowHeight;
-    l.RuleY = T + 600;
+    static_cast<LowerPart &>(l) = LowerPartBelow(T);
     if (means) {
         l.HeadUnit = "Unit";
         l.HeadExample = d.DType == 1 ? "Range of the effect size d (within) across blocks"
@@ -144,11 +150,8 @@ TauLayout LayoutTauSq(const DesignOfWindow &d)
         l.HeadUnit = "Unit";
         l.HeadExample = "Range of the effect size (risk difference) across blocks";
     }
-    l.FooterTop = T + 800;
-    l.Height = T + 800 + FooterHeight + 600;
-    l.MsgTop = l.Height - 600;
-    l.Width = TauWindowWidth(d.ShowOmega);
-    l.TitleRuleEnd = TauTitleRuleEnd(d.ShowOmega);
+    l.Width = TauWindowWidth(showOmega);
+    l.TitleRuleEnd = TauTitleRuleEnd(showOmega);
     return l;
 }
 

@@ -2,6 +2,8 @@
 // The layouts of the ICC and tau-squared windows as data: what each control
 // gets for a design (twips, captions, visibility), and the settings of the
 // main window the layouts change. The windows apply them.
+#include "app/variance/variance_inputs.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -23,22 +25,21 @@ std::optional<SpanStepTools5> SpanStepToolsFor(int DataType, int BinaryType);
 // Level names joined top level first: "a", "a and b", "a, b and c".
 std::string JoinLevelNames(const std::array<std::string, 4> &names, int from, int downTo);
 
-struct DesignOfWindow {
-    int NumLevels = 2;
-    int RandomizedAt = 2;
-    int DataType = 1;
-    int BinaryType = 1;
-    int DType = 2;
-    int TauSqMetric = 1;
-    bool ShowOmega = false; // the check mark of "Show omega"
-    std::array<std::string, 4> LevelNames;
-    std::array<std::string, 2> GroupNames;
-};
-
-struct IccLayout {
-    int Width = 10635;
-    std::optional<int> Height;          // and IccWindowBaseHeight
+// What both windows place under their rows, from the top of the last row
+// shown (twips): the schematic down to that row's foot, the rules 600 and the
+// footer and axis values 800 below it, the window's height and the message
+// panel's top.
+struct LowerPart {
+    int SchematicHeight = 0;
+    int RuleY = 0;
+    int FooterTop = 0; // pnlFooter(0) and pnlVal(0..2)
+    int Height = 0;    // the base height, without a message
     int MsgTop = 0;
+};
+LowerPart LowerPartBelow(int lastRowTop);
+
+struct IccLayout : LowerPart {
+    int Width = 10635;
     std::optional<std::string> Caption; // of the window
     std::optional<std::string> Title;   // pnlTitle
     std::optional<std::string> Footer;  // pnlFooter(0)
@@ -52,13 +53,10 @@ struct IccLayout {
     std::optional<int> SpanDecimals;    // SETDECS of txtMRange (unset: their own)
     std::array<std::optional<bool>, 5> RowShown; // by level
     std::array<int, 5> RowTop{};
-    int SchematicHeight = 0;
-    int RuleY = 0;     // Line13(6), Line1(2), Line13(7)
-    int FooterTop = 0; // pnlFooter(0) and pnlVal(0..2)
 };
-IccLayout LayoutICC(const DesignOfWindow &d);
+IccLayout LayoutICC(const VarianceInputs &d);
 
-struct TauLayout {
+struct TauLayout : LowerPart {
     bool HideOnly = false; // no blocked level: the window is hidden, nothing else changes
     std::optional<SpanStepTools5> StepTools;
     std::optional<std::string> Title, Footer, Caption;
@@ -67,15 +65,11 @@ struct TauLayout {
     std::optional<double> MaxSpan;
     std::array<bool, 5> RowShown{}; // levels 2..4
     std::array<int, 5> RowTop{};
-    int SchematicHeight = 0;
-    int RuleY = 0;     // Line13(6), Line1(2), Line13(7), Line13(8)
-    int FooterTop = 0; // pnlFooter(0) and pnlVal(0..2)
-    int Height = 0;    // and TauWindowBaseHeight
-    int MsgTop = 0;
     int Width = 10635;
     int TitleRuleEnd = 10200; // Line13(0).X2
 };
-TauLayout LayoutTauSq(const DesignOfWindow &d);
+// showOmega: the check mark of "Show omega".
+TauLayout LayoutTauSq(const VarianceInputs &d, bool showOmega);
 
 // The window's width and the end of its title rule, with or without the
 // omega column.

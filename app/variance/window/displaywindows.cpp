@@ -47,18 +47,50 @@ CaptionPanel *headPanel(QWidget *parent, const QString &name, const QString &cap
     return p;
 }
 
-// Closing in "always on" turns the mode to automatic, with the marks of its
-// three tools in the main window's band.
-void closeAlwaysOn(Design &d, int &viewMode, const QString &band, const char *const tools[3])
+// A fixed frame with a close box, and the main window's font a size smaller
+// so a number with its trailing blanks fits beside its spin button.
+void useSchematicWindowLook(QWidget *w, const Design &d)
 {
-    if (viewMode != 3)
-        return;
-    viewMode = 2;
-    if (!d.ActiveBar1)
-        return;
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f = d.font();
+    f.setPointSizeF(f.pointSizeF() - 1);
+    w->setFont(f);
+}
+
+// Closing in "always on" turns the mode to automatic, with the marks of its
+// three tools in the main window's band; in every case the window is only
+// hidden.
+void hideOnClose(Design &d, QWidget *w, int number, int &viewMode, const QString &band, const char *const tools[3])
+{
+    if (viewMode == 3) {
+        viewMode = 2;
+        for (int i = 0; i < 3; ++i)
+            if (Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(band, QString::fromLatin1(tools[i])) : nullptr)
+                t->setChecked(i == 1);
+    }
+    d.SynchForms(number, 1);
+    if (w->isVisible())
+        w->hide();
+}
+
+// The schematic panel, the axis values and the footer under it, and the
+// three rules under the rows; the third rule ends at rule7End.
+template <int N>
+void buildSchematicParts(QWidget *w, SchematicPanel *&schematic, CtlArray<CaptionPanel, 3> &val,
+                         CtlArray<CaptionPanel, 1> &footer, CtlArray<RuleLine, N> &line13,
+                         CtlArray<RuleLine, 3> &line1, int rule7End)
+{
+    schematic = new SchematicPanel(w, QStringLiteral("pnlSchematic"));
+    Move(schematic, 5040, var::SchematicTop, 3855, 1015);
+    const int valLeft[3] = {4560, 6480, 8400};
     for (int i = 0; i < 3; ++i)
-        if (Tool *t = d.ActiveBar1->tool(band, QString::fromLatin1(tools[i])))
-            t->setChecked(i == 1);
+        val.slot(i) = panel(w, QStringLiteral("pnlVal"), {}, valLeft[i], 0, 975, 360, i);
+    footer.slot(0) = panel(w, QStringLiteral("pnlFooter"), {}, 360, 0, 4095, 360, 0);
+    footer(0)->setAlignment(1);
+    footer(0)->setWordWrap(false);
+    line13.slot(6) = new RuleLine(w, QStringLiteral("Line13"), 6, 360, 4680, 0);
+    line1.slot(2) = new RuleLine(w, QStringLiteral("Line1"), 2, 5040, 8880, 0);
+    line13.slot(7) = new RuleLine(w, QStringLiteral("Line13"), 7, 9240, rule7End, 0);
 }
 
 // A spin of a main-window box from a variance window, then the refresh.
@@ -127,13 +159,8 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 frmDisplayICC::frmDisplayICC(Design &design) : SatelliteForm(design, 4, QStringLiteral("  ICC and range of means"))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();
-    // The main window's font a size smaller, so a number with its trailing
-    // blanks fits beside its spin button.
-    QFont f = design.font();
-    f.setPointSizeF(f.pointSizeF() - 1);
-    setFont(f);
+    useSchematicWindowLook(this, design);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidICC, page, QStringLiteral("ValidICC"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -185,26 +212,16 @@ frmDisplayICC::frmDisplayICC(Design &design) : SatelliteForm(design, 4, QStringL
             popupFor(m_design, var::IccPanelBand("pnlWidth", k, b, m_design.IccMetric));
         });
     }
-    pnlSchematic = new SchematicPanel(this, QStringLiteral("pnlSchematic"));
-    Move(pnlSchematic, 5040, var::SchematicTop, 3855, 1015);
+    buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10020);
     // The range lines take the window-text colour; level 3's is black.
     for (int k = 1; k <= 4; ++k) {
         SchematicLine l;
         l.Colour = k == 3 ? QColor(Qt::black) : palette().color(QPalette::WindowText);
         pnlSchematic->setLineRange(k, l);
     }
-    const int valLeft[3] = {4560, 6480, 8400};
-    for (int i = 0; i < 3; ++i) {
-        pnlVal.slot(i) = panel(this, QStringLiteral("pnlVal"), {}, valLeft[i], 0, 975, 360, i);
+    for (int i = 0; i < 3; ++i)
         connect(pnlVal(i), &CaptionPanel::clicked, this, [this] { m_design.EditMean(); });
-    }
     pnlVal(1)->installEventFilter(this);
-    Line13.slot(6) = new RuleLine(this, QStringLiteral("Line13"), 6, 360, 4680, 0);
-    Line1.slot(2) = new RuleLine(this, QStringLiteral("Line1"), 2, 5040, 8880, 0);
-    Line13.slot(7) = new RuleLine(this, QStringLiteral("Line13"), 7, 9240, 10020, 0);
-    pnlFooter.slot(0) = panel(this, QStringLiteral("pnlFooter"), {}, 360, 0, 4095, 360, 0);
-    pnlFooter(0)->setAlignment(1);
-    pnlFooter(0)->setWordWrap(false);
     msg.build(this, 795);
     cmdDelta = button(msg.pnlMsgInner, QStringLiteral("cmdDelta"), QStringLiteral("Options"), 8280, 110, 1095, 375);
     cmdDelta->hide();
@@ -258,8 +275,7 @@ void frmDisplayICC::Layout(const var::IccLayout &l)
     setTop(pnlFooter(0), l.FooterTop);
     for (int i = 0; i < 3; ++i)
         setTop(pnlVal(i), l.FooterTop);
-    if (l.Height)
-        setHeight(this, *l.Height);
+    setHeight(this, l.Height);
     msg.place(l.MsgTop);
     msg.pnlMsgOuter->hide();
 }
@@ -325,10 +341,7 @@ void frmDisplayICC::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"ICC Schematic always off", "ICC Schematic automatic",
                                          "ICC Schematic always on"};
-    closeAlwaysOn(m_design, m_design.IccViewMode, QStringLiteral("popICCView"), tools);
-    m_design.SynchForms(4, 1);
-    if (isVisible())
-        hide();
+    hideOnClose(m_design, this, 4, m_design.IccViewMode, QStringLiteral("popICCView"), tools);
 }
 
 void frmDisplayICC::reject() { close(); }
@@ -337,13 +350,8 @@ void frmDisplayICC::reject() { close(); }
 
 frmDisplayTauSq::frmDisplayTauSq(Design &design) : SatelliteForm(design, 5, QStringLiteral("TauSq"))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();
-    // The main window's font a size smaller, so a number with its trailing
-    // blanks fits beside its spin button.
-    QFont f = design.font();
-    f.setPointSizeF(f.pointSizeF() - 1);
-    setFont(f);
+    useSchematicWindowLook(this, design);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidTauSq, page, QStringLiteral("ValidTauSq"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -410,17 +418,7 @@ frmDisplayTauSq::frmDisplayTauSq(Design &design) : SatelliteForm(design, 5, QStr
             popupFor(m_design, var::TauPanelBand("pnlOmega", k, b, m_design.TauSqMetric));
         });
     }
-    pnlSchematic = new SchematicPanel(this, QStringLiteral("pnlSchematic"));
-    Move(pnlSchematic, 5040, var::SchematicTop, 3855, 1015);
-    const int valLeft[3] = {4560, 6480, 8400};
-    for (int i = 0; i < 3; ++i)
-        pnlVal.slot(i) = panel(this, QStringLiteral("pnlVal"), {}, valLeft[i], 0, 975, 360, i);
-    pnlFooter.slot(0) = panel(this, QStringLiteral("pnlFooter"), {}, 360, 0, 4095, 360, 0);
-    pnlFooter(0)->setAlignment(1);
-    pnlFooter(0)->setWordWrap(false);
-    Line13.slot(6) = new RuleLine(this, QStringLiteral("Line13"), 6, 360, 4680, 0);
-    Line1.slot(2) = new RuleLine(this, QStringLiteral("Line1"), 2, 5040, 8880, 0);
-    Line13.slot(7) = new RuleLine(this, QStringLiteral("Line13"), 7, 9240, 10200, 0);
+    buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10200);
     Line13.slot(8) = new RuleLine(this, QStringLiteral("Line13"), 8, 10560, 11520, 0);
     msg.build(this, 800);
 }
@@ -512,10 +510,7 @@ void frmDisplayTauSq::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"TauSq Schematic always off", "TauSq Schematic automatic",
                                          "TauSq Schematic always on"};
-    closeAlwaysOn(m_design, m_design.TauViewMode, QStringLiteral("popTauSqView"), tools);
-    m_design.SynchForms(5, 1);
-    if (isVisible())
-        hide();
+    hideOnClose(m_design, this, 5, m_design.TauViewMode, QStringLiteral("popTauSqView"), tools);
 }
 
 void frmDisplayTauSq::reject() { close(); }

@@ -277,23 +277,10 @@ void Design::SetIccColumnDecimals(int decimals)
 
 namespace {
 
-var::DesignOfWindow WindowDesign(Design &d)
+bool ShowOmegaChecked(Design &d)
 {
-    var::DesignOfWindow w;
-    w.NumLevels = d.NumLevels;
-    w.RandomizedAt = d.RandomizedAt;
-    w.DataType = d.DataType;
-    w.BinaryType = d.BinaryType;
-    w.DType = d.DType;
-    w.TauSqMetric = d.TauSqMetric;
-    if (d.ActiveBar1)
-        if (Tool *t = d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega")))
-            w.ShowOmega = t->Checked();
-    for (int i = 0; i < 4; ++i)
-        w.LevelNames[static_cast<size_t>(i)] = s(d.LevelNames[static_cast<size_t>(i)]);
-    for (int i = 0; i < 2; ++i)
-        w.GroupNames[static_cast<size_t>(i)] = s(d.GroupNames[static_cast<size_t>(i)]);
-    return w;
+    Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega")) : nullptr;
+    return t && t->Checked();
 }
 
 // The check marks and visibility of the five span-step tools.
@@ -322,7 +309,7 @@ void Design::SetupfrmDisplayICC()
     // the layout (or the caller's own group) is done.
     tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
     auto *w = FormAs<frmDisplayICC>(4);
-    const var::IccLayout l = var::LayoutICC(WindowDesign(*this));
+    const var::IccLayout l = var::LayoutICC(ReadVarianceInputs(*this));
     ApplyStepTools(*this, l.StepTools);
     if (l.SpanStepToOne || (l.SpanStepZeroToOne && SpanStep == 0))
         SpanStep = 1;
@@ -338,8 +325,7 @@ void Design::SetupfrmDisplayICC()
         if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
             t->setCaption(q(*l.SpanToolCaption));
     w->Layout(l);
-    if (l.Height)
-        IccWindowBaseHeight = *l.Height;
+    IccWindowBaseHeight = l.Height;
     const tw::design::IccWindowSpins &sp = IccWindowSpinState;
     ApplyVis(w->spnIcc(1), sp.icc1);
     ApplyVis(w->spnMRange(1), sp.mRange1);
@@ -359,7 +345,7 @@ void Design::DrawICC()
 void Design::SetupfrmDisplayTauSq()
 {
     auto *w = FormAs<frmDisplayTauSq>(5);
-    const var::TauLayout l = var::LayoutTauSq(WindowDesign(*this));
+    const var::TauLayout l = var::LayoutTauSq(ReadVarianceInputs(*this), ShowOmegaChecked(*this));
     if (l.HideOnly) {
         SynchForms(5, 1);
         return;

@@ -8,9 +8,9 @@ using namespace tw::variance;
 
 namespace {
 
-DesignOfWindow Design(int levels, int at, int dataType, int binaryType = 1)
+VarianceInputs Design(int levels, int at, int dataType, int binaryType = 1)
 {
-    DesignOfWindow d;
+    VarianceInputs d;
     d.NumLevels = levels;
     d.RandomizedAt = at;
     d.DataType = dataType;
@@ -71,7 +71,7 @@ TEST(IccLayout, MeansTwoLevelsWorkedPositions)
 
 TEST(IccLayout, BinaryTitlesAndSettings)
 {
-    DesignOfWindow d = Design(4, 4, 2);
+    VarianceInputs d = Design(4, 4, 2);
     d.GroupNames[1] = "Comparison";
     const IccLayout l = LayoutICC(d);
     EXPECT_EQ(*l.Title, "The comparison-group risk will vary across districts, schools and classes as shown here.");
@@ -102,7 +102,7 @@ TEST(TauLayout, HeightsRowsAndRules)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.levels << " levels at " << c.at);
-        const TauLayout l = LayoutTauSq(Design(c.levels, c.at, 1));
+        const TauLayout l = LayoutTauSq(Design(c.levels, c.at, 1), false);
         EXPECT_FALSE(l.HideOnly);
         for (int k = 2; k <= 4; ++k) {
             EXPECT_EQ(l.RowShown[k], c.tops[k] != 0) << "row " << k;
@@ -120,9 +120,9 @@ TEST(TauLayout, HeightsRowsAndRules)
 TEST(TauLayout, TextsByOutcome)
 {
     const std::string cr = "\r";
-    DesignOfWindow d = Design(4, 1, 1);
+    VarianceInputs d = Design(4, 1, 1);
     d.DType = 1;
-    TauLayout l = LayoutTauSq(d);
+    TauLayout l = LayoutTauSq(d, false);
     EXPECT_EQ(*l.Title, "The effect size (d) will vary across districts, schools and classes as shown here.");
     EXPECT_EQ(*l.Caption, "Tau-squared and distribution of effect sizes (d)");
     EXPECT_EQ(*l.HeadExample, "Range of the effect size d (within) across blocks");
@@ -133,9 +133,9 @@ TEST(TauLayout, TextsByOutcome)
     EXPECT_EQ(l.HeadHeight, 495);
     EXPECT_EQ(l.UnderlineY, 360);
     d.DType = 2;
-    EXPECT_EQ(*LayoutTauSq(d).HeadExample, "Range of the effect size d (total) across blocks");
+    EXPECT_EQ(*LayoutTauSq(d, false).HeadExample, "Range of the effect size d (total) across blocks");
 
-    l = LayoutTauSq(Design(3, 1, 2, 1));
+    l = LayoutTauSq(Design(3, 1, 2, 1), false);
     EXPECT_EQ(*l.Title, "The effect size (the log odds ratio) will vary across schools and classes as shown here.");
     EXPECT_EQ(*l.Caption, "Tau-squared and distribution of effect sizes (log odds ratio)");
     EXPECT_EQ(*l.HeadWidth, "Span" + cr + "(log scale)");
@@ -147,7 +147,7 @@ TEST(TauLayout, TextsByOutcome)
     EXPECT_EQ(l.UnderlineY, 510);
     EXPECT_EQ(l.RowTop[3], 1600); // the rows still start at 1600
 
-    l = LayoutTauSq(Design(2, 1, 2, 3));
+    l = LayoutTauSq(Design(2, 1, 2, 3), false);
     EXPECT_EQ(*l.Title, "The effect size (the risk difference) will vary across classes as shown here.");
     EXPECT_EQ(*l.Caption, "Tau-squared and distribution of effect sizes (risk differences)");
     EXPECT_EQ(*l.HeadExample, "Range of the effect size (risk difference) across blocks");
@@ -158,24 +158,22 @@ TEST(TauLayout, TextsByOutcome)
 TEST(TauLayout, EntryModesWidthAndNoBlocking)
 {
     for (int mode : {1, 2, 3}) {
-        DesignOfWindow d = Design(2, 1, 2, 1);
+        VarianceInputs d = Design(2, 1, 2, 1);
         d.TauSqMetric = mode;
-        const TauLayout l = LayoutTauSq(d);
+        const TauLayout l = LayoutTauSq(d, false);
         EXPECT_EQ(*l.Caption, "Tau-squared and distribution of effect sizes (log odds ratio)");
         EXPECT_EQ(l.MaxSpan.has_value(), mode == 2);
         if (mode == 2)
             EXPECT_EQ(*l.MaxSpan, 1);
     }
-    DesignOfWindow d = Design(2, 1, 1);
+    VarianceInputs d = Design(2, 1, 1);
     d.TauSqMetric = 2;
-    EXPECT_EQ(*LayoutTauSq(d).MaxSpan, 1000000);
-    d.ShowOmega = true;
-    EXPECT_EQ(LayoutTauSq(d).Width, 11935);
-    EXPECT_EQ(LayoutTauSq(d).TitleRuleEnd, 11550);
-    d.ShowOmega = false;
-    EXPECT_EQ(LayoutTauSq(d).Width, 10635);
-    EXPECT_EQ(LayoutTauSq(d).TitleRuleEnd, 10200);
-    EXPECT_TRUE(LayoutTauSq(Design(3, 3, 1)).HideOnly);
+    EXPECT_EQ(*LayoutTauSq(d, false).MaxSpan, 1000000);
+    EXPECT_EQ(LayoutTauSq(d, true).Width, 11935);
+    EXPECT_EQ(LayoutTauSq(d, true).TitleRuleEnd, 11550);
+    EXPECT_EQ(LayoutTauSq(d, false).Width, 10635);
+    EXPECT_EQ(LayoutTauSq(d, false).TitleRuleEnd, 10200);
+    EXPECT_TRUE(LayoutTauSq(Design(3, 3, 1), false).HideOnly);
 }
 
 TEST(PopupBands, IccWindowPanels)

@@ -1,6 +1,6 @@
 // The ICC and tau-squared windows on a started main window: layouts per
 // design and entry mode, the schematic as painted, spin rules and closing.
-#include "../../mainwindow/designfixture.h"
+#include "variancefixture.h"
 
 #include "engine/window/computeforms.h"
 #include "forms/commandbar.h"
@@ -21,31 +21,7 @@ using tw::Left;
 using tw::Top;
 using tw::Width;
 
-class DisplayWindowsTest : public DesignTest {
-protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-    }
-    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
-    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
-    void design(int levels, int at, const char *outcome)
-    {
-        d->txtLevels->setValue(levels);
-        ASSERT_TRUE(d->ApplyNumLevels());
-        ASSERT_TRUE(d->DoRandomize(at));
-        d->SetDataType(QString::fromLatin1(outcome));
-    }
-    void tauMode(int mode)
-    {
-        const char *tools[3] = {"Enter tau-squared", "Enter range of effects", "Enter omega"};
-        for (int m = 1; m <= 3; ++m)
-            d->ActiveBar1->tool("popTauSqView", tools[m - 1])->setChecked(m == mode);
-        d->ApplyBlocked();
-    }
-    tw::Tool *tool(const char *band, const char *name) { return d->ActiveBar1->tool(band, name); }
-};
+using DisplayWindowsTest = VarianceWindowTest;
 
 bool shown(const QWidget *w) { return !w->isHidden(); }
 

@@ -1,32 +1,13 @@
 // The variance steps on a started main window, with scripted message boxes.
-#include "../../mainwindow/designfixture.h"
+#include "variancefixture.h"
 
-#include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
-#include "forms/commandbar.h"
 #include "forms/geometry.h"
 
 #include <QPushButton>
 #include <cmath>
 
 namespace {
-
-class VarianceWindowTest : public DesignTest {
-protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-    }
-    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
-    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
-    frmDelta *delta() { return d->FormAs<frmDelta>(23); }
-    void binary(const char *kind, double prev)
-    {
-        d->SetDataType(QString::fromLatin1(kind));
-        d->txtPrev->setValue(prev);
-    }
-};
 
 TEST_F(VarianceWindowTest, OddsRatioAndControlRateGiveTheTreatedRate)
 {
@@ -141,9 +122,7 @@ TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
     EXPECT_NEAR(d->txtOmega(2)->Value(), omega, 1e-12);
     // The tau-squared window steps only the entry column, as the entry mode's
     // command sets it.
-    for (const char *m : {"Enter tau-squared", "Enter range of effects", "Enter omega"})
-        d->ActiveBar1->tool("popTauSqView", m)->setChecked(QLatin1String(m) == QLatin1String("Enter omega"));
-    d->ApplyBlocked();
+    tauMode(3);
     EXPECT_FALSE(tau()->spnOmega(2)->isHidden());
     EXPECT_TRUE(tau()->spnTauSq(2)->isHidden());
 }

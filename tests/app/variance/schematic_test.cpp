@@ -77,6 +77,21 @@ TEST(IccSchematic, MeansZeroLevelOneSpanIsTwoUnitsWide)
     EXPECT_EQ(d.pnlVal[2], "6.0");
 }
 
+// A level-1 span below 0 gives no axis: the lines keep their ends, while
+// the captions are still written.
+TEST(IccSchematic, MeansWithoutAnAxisLeavesTheLines)
+{
+    VarianceInputs in = MeansDesign(2);
+    in.txtMRange = {0, -1, 2, 0, 0};
+    IccState st;
+    const IccDrawing d = DrawICC(in, st, Frame(2, 2));
+    ASSERT_TRUE(d.LineRange[2]);
+    EXPECT_FALSE(d.LineRange[2]->X1.has_value());
+    EXPECT_FALSE(d.LineMeanX.has_value());
+    EXPECT_FALSE(d.pnlVal[1].has_value());
+    EXPECT_TRUE(d.pnlExample[2].has_value());
+}
+
 TEST(IccSchematic, MeansIccEntryCaptions)
 {
     VarianceInputs in = MeansDesign(2);

@@ -7,7 +7,9 @@
 #include "forms/geometry.h"
 #include "variance/window/varianceforms.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
@@ -456,6 +458,28 @@ TEST_F(DisplayWindowsTest, MeanDialogDecimalsAndApply)
     EXPECT_TRUE(w->pnlAnnotate->Caption().endsWith(" is 2.5."));
     w->Command2(1)->click(); // Ok closes
     EXPECT_EQ(d->WindowStates[24], 0);
+}
+
+// The ICC window's ways to the control-group mean: its button, a click on an
+// axis value, and the centre value lighting up for means only.
+TEST_F(DisplayWindowsTest, IccWindowLeadsToTheMeanDialog)
+{
+    design(2, 2, "Mean difference T");
+    icc()->cmdOptions->click();
+    EXPECT_EQ(d->WindowStates[24], 4);
+    d->SynchForms(24, 0);
+    emit icc()->pnlVal(2)->clicked();
+    EXPECT_EQ(d->WindowStates[24], 4);
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(icc()->pnlVal(1), &enter);
+    EXPECT_EQ(icc()->pnlVal(1)->property("Highlight").toInt(), 2);
+    QCoreApplication::sendEvent(icc()->pnlVal(1), &leave);
+    EXPECT_EQ(icc()->pnlVal(1)->property("Highlight").toInt(), 0);
+    d->SetDataType(QStringLiteral("Odds ratio"));
+    QCoreApplication::sendEvent(icc()->pnlVal(1), &enter);
+    EXPECT_EQ(icc()->pnlVal(1)->property("Highlight").toInt(), 0);
 }
 
 } // namespace

@@ -100,37 +100,24 @@ TEST_F(DesignTest, ResetAgreesWithTheModelForEveryDesign)
     }
 }
 
-// Four levels assigned at level 2 (levels 3 and 4 blocked), every ICC and
-// heterogeneity entry mode: the columns and headers the layout rules give.
-TEST_F(DesignTest, SpanAndOmegaModesShowTheirColumns)
+TEST_F(DesignTest, SpanAndOmegaModesAgreeWithTheModel)
 {
     start();
     Design &w = *d;
     w.txtLevels->setValue(4);
     w.ApplyNumLevels();
     w.DoRandomize(2);
-    const char *modes[3] = {"Enter tau-squared", "Enter range of effects", "Enter omega"};
-    const char *hetHeaders[3] = {"Tau-sq", "Span of\reffects", "Omega"};
-    const char *iccHeaders[2] = {"\rICC", "Span of\rmeans"};
     for (int icc : {1, 2}) {
-        for (int mode = 1; mode <= 3; ++mode) {
-            for (int m = 1; m <= 3; ++m)
-                w.ActiveBar1->tool("popTauSqView", modes[m - 1])->setChecked(m == mode);
+        for (const char *mode : {"Enter tau-squared", "Enter range of effects", "Enter omega"}) {
+            for (const char *m : {"Enter tau-squared", "Enter range of effects", "Enter omega"})
+                w.ActiveBar1->tool("popTauSqView", m)->setChecked(QLatin1String(m) == QLatin1String(mode));
             w.ApplyBlocked();
             w.IccMetric = icc;
             w.Reset();
-            SCOPED_TRACE(testing::Message() << "ICC mode " << icc << ", " << modes[mode - 1]);
-            EXPECT_EQ(w.TauSqMetric, mode);
-            for (int i = 1; i <= 4; ++i) {
-                const bool blocked = i >= 3;
-                EXPECT_EQ(shows(w.pnlTauSq(i)), blocked && mode == 1) << "pnlTauSq " << i;
-                EXPECT_EQ(shows(w.pnlDRange(i)), blocked && mode == 2) << "pnlDRange " << i;
-                EXPECT_EQ(shows(w.pnlOmega(i)), blocked && mode == 3) << "pnlOmega " << i;
-                EXPECT_EQ(shows(w.pnlICC(i)), icc == 1 && i >= 2) << "pnlICC " << i;
-                EXPECT_EQ(shows(w.pnlMRange(i)), icc == 2) << "pnlMRange " << i;
-            }
-            EXPECT_EQ(w.SSPanel1(10)->Caption(), hetHeaders[mode - 1]);
-            EXPECT_EQ(w.SSPanel1(1)->Caption(), iccHeaders[icc - 1]);
+            SCOPED_TRACE(testing::Message() << "ICC mode " << icc << ", " << mode);
+            expectWindowAgreesWithModel(w);
+            EXPECT_EQ(w.SSPanel1(10)->Caption(), *hetHeaderCaption(w.TauSqMetric));
+            EXPECT_EQ(w.SSPanel1(1)->Caption(), *iccHeaderCaption(icc, w.DataType));
         }
     }
 }

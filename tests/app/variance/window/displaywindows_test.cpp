@@ -365,6 +365,12 @@ TEST_F(DisplayWindowsTest, ScreenshotsOfEachOutcomeKind)
         EXPECT_EQ(d->ValidICC[0], 1);
         EXPECT_EQ(d->ValidTauSq[0], 1);
     }
+    // The cell-count window of the last (binary) design, with its menu.
+    QWidget *counts = d->FormAs<frmCounts>(25);
+    d->FormatCounts();
+    if (!dir.isEmpty())
+        counts->grab().toImage().save(QDir(dir).filePath(QStringLiteral("riskdiff-frmCounts.png")));
+    EXPECT_EQ(Width(counts), 11805);
 }
 
 // The cell-count window's own menu: two radio groups whose marks the main

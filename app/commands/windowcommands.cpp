@@ -8,6 +8,7 @@
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "mainwindow/satellite.h"
+#include "variance/window/displaywindows.h"
 
 #include <QFrame>
 
@@ -48,14 +49,9 @@ void showOmega(Design &d, const QString &tool)
     flip(d, tool);
     Tool *t = d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega"));
     const bool on = t && t->Checked();
-    QWidget *w = d.Form(5);
-    if (!w)
-        return;
-    setWidth(w, on ? 11935 : 10635);
     // The heading rule ends where the widened or narrowed window does.
-    for (QFrame *line : w->findChildren<QFrame *>(QStringLiteral("Line13")))
-        if (line->property("Index").toInt() == 0)
-            setWidth(line, (on ? 11550 : 10200) - Left(line));
+    if (auto *w = d.FormAs<frmDisplayTauSq>(5))
+        w->ShowOmegaColumn(on);
 }
 
 // A variance window's schematic mode: always off (1) hides the window,

@@ -298,6 +298,9 @@ public:
     double GetSDT();
     // SETDECS on a txtICC box: the work sheet's ICCW column follows it.
     void SetIccColumnDecimals(int decimals);
+    // The two schematics, drawn from the last pass.
+    void DrawICC();
+    void DrawTauSq();
 
     // ================================================================
     // Commands and editing (app/commands/)

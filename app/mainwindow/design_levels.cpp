@@ -5,6 +5,7 @@
 #include "mainwindow/model/design_captions.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "scenarios/scenarioforms.h"
+#include "variance/window/displaywindows.h"
 
 #include "forms/geometry.h"
 
@@ -86,7 +87,7 @@ void Design::ApplyBlocked()
     if (TauSqMetric == 3) {
         if (Tool *t = ActiveBar1->tool(BandTauSqView, QStringLiteral("Show omega")))
             t->setChecked(true);
-        setWidth(Form(5), 11935);
+        FormAs<frmDisplayTauSq>(5)->ShowOmegaColumn(true);
     }
     SetupfrmDisplayTauSq();
     layoutRefresh.request();

@@ -85,19 +85,21 @@ LogitResult GetLogitV(double Span, double p, double LL, double UL, double delta,
     return r;
 }
 
-RiskRange GetRange(double P1, double Span)
+RiskRange GetRange(double P1, double Span, double bound)
 {
     RiskRange r{P1 - Span / 2, P1 + Span / 2};
-    if (r.LL < 0) {
-        r.UL += std::fabs(r.LL);
-        r.LL = 0;
+    if (r.LL < bound) {
+        r.UL += bound - r.LL;
+        r.LL = bound;
     }
-    if (r.UL > 1) {
-        r.LL -= r.UL - 1;
-        r.UL = 1;
+    if (r.UL > 1 - bound) {
+        r.LL -= r.UL - (1 - bound);
+        r.UL = 1 - bound;
     }
     return r;
 }
+
+double RiskBound(int BinaryType, double delta) { return BinaryType == 1 ? delta : 0.0; }
 
 double GetICCTx(const VarianceInputs &in, double icc)
 {

@@ -38,8 +38,12 @@ struct RiskRange {
     double LL = 0;
     double UL = 0;
 };
-// A span around P1 kept within 0..1 (for the work sheet's example ranges).
-RiskRange GetRange(double P1, double Span);
+// A span around P1 moved, keeping its length, to lie within
+// bound..1 - bound (the work sheet's example ranges and the schematic).
+RiskRange GetRange(double P1, double Span, double bound = 0);
+// The bound the power model keeps the risks of a level within: the lowest
+// allowed risk for the odds ratio, 0 for any other effect size.
+double RiskBound(int BinaryType, double delta);
 
 // The ICC implied for the treated group (0 for an effect size other than an
 // odds ratio or a risk difference).

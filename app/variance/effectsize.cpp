@@ -96,7 +96,8 @@ EsResult ComputeES(const VarianceInputs &in, bool show)
         }
     } else {
         r.txtEvent2 = 0;
-        if (show)
+        // A search or sweep trying values never stops on a window.
+        if (show && !in.BatchMode)
             r.ProblemWindow = WindowRequest::Show;
         std::string message;
         const std::string control = LowerCase(in.GroupNames[1]);

@@ -2,6 +2,7 @@
 
 #include "app/variance/binaryicc.h"
 #include "app/variance/numfmt.h"
+#include "app/variance/risklimits.h"
 #include "app/variance/texts.h"
 
 #include <charconv>
@@ -157,8 +158,10 @@ void BinaryStep(VarianceInputs &in, IccPassResult &r, IccState &st)
     WriteCoreCells(st.Sheet, L, icc, sd, std::sqrt(p * (1 - p)), span, cumCells);
 }
 
-void CompleteSheet(const VarianceInputs &in, IccState &st)
+void CompleteSheet(const VarianceInputs &in, IccState &st, double delta)
 {
+    // The example ranges keep to the risks the power model allows.
+    const double bound = RiskBound(in.BinaryType, delta);
     const int L = in.NumLevels;
     WorkSheet &s = st.Sheet;
     auto num = [&](int k, int c) { return s.Number(SheetRow(k), c); };
@@ -180,10 +183,10 @@ void CompleteSheet(const VarianceInputs &in, IccState &st)
             set(k, C::LLC, m - num(k, C::SpanC) / 2);
             set(k, C::ULC, m + num(k, C::SpanC) / 2);
         } else if (in.DataType == 2) {
-            const RiskRange w = GetRange(in.txtPrev, num(k, C::SpanW));
+            const RiskRange w = GetRange(in.txtPrev, num(k, C::SpanW), bound);
             set(k, C::LLW, w.LL);
             set(k, C::ULW, w.UL);
-            const RiskRange c = GetRange(in.txtPrev, num(k, C::SpanC));
+            const RiskRange c = GetRange(in.txtPrev, num(k, C::SpanC), bound);
             set(k, C::LLC, c.LL);
             set(k, C::ULC, c.UL);
         }
@@ -238,14 +241,16 @@ void Checks(const VarianceInputs &in, IccPassResult &r, IccState &st, double del
 
     // spans
     if (in.DataType == 1) {
-        if (in.txtMRange[1] < 0.001) {
+        // NaN fails too: only a span of 0.001 or more passes.
+        if (!(in.txtMRange[1] >= 0.001)) {
             valid[1] = 0;
             msg.Offer(Fill(Text::IccLevel1Span, {in.LevelNames[0]}));
             st.ShowICC = 0;
         }
     } else if (in.DataType == 2) {
         for (int k = 2; k <= top; ++k) {
-            if (in.txtMRange[k] >= 1) {
+            // A span that is not a number is out of range as well.
+            if (!std::isfinite(in.txtMRange[k]) || in.txtMRange[k] >= 1) {
                 valid[k] = 0;
                 const std::string m = FormatNumber(MaxICC(in.txtPrev), "0.0000");
                 const std::string &name = in.LevelNames[k - 1];
@@ -315,7 +320,7 @@ void Checks(const VarianceInputs &in, IccPassResult &r, IccState &st, double del
         st.ShowSpan = 1;
 
     if (sumOk && L >= 1 && L <= 4)
-        CompleteSheet(in, st);
+        CompleteSheet(in, st, delta);
 
     SetFormats(in, st);
 
@@ -339,8 +344,13 @@ bool GetOkICC(const VarianceInputs &in)
     if (!LevelsOk(in.NumLevels))
         return true;
     double sum = 0;
-    for (int k = 2; k <= in.NumLevels; ++k)
+    for (int k = 2; k <= in.NumLevels; ++k) {
+        // The range is 0 to 0.99: a negative ICC or one that is not a number
+        // fails, whatever the others add up to.
+        if (!(in.txtICC[k] >= 0))
+            return false;
         sum += in.txtICC[k];
+    }
     return sum <= 0.99;
 }
 
@@ -349,12 +359,8 @@ IccPassResult SynchICC(const VarianceInputs &given, IccState &st)
     VarianceInputs in = given;
     IccPassResult r;
 
-    double delta = in.txtDelta;
-    if (delta < 0.0001)
-        delta = 0.0001;
-    else if (delta > 0.1)
-        delta = 0.1;
-    if (delta != in.txtDelta) {
+    const double delta = ClampDelta(in.txtDelta);
+    if (!(delta == in.txtDelta)) {
         in.txtDelta = delta;
         r.txtDelta = delta;
     }

@@ -8,6 +8,15 @@
 
 namespace tw::variance {
 
+double ClampDelta(double delta)
+{
+    if (!(delta >= MinDelta))
+        return MinDelta;
+    if (delta > MaxDelta)
+        return MaxDelta;
+    return delta;
+}
+
 std::string DeltaMenuCaption(double delta)
 {
     return Fill(Text::DeltaMenuCaption, {FormatNumber(delta, "0.0000"), FormatNumber(1 - delta, "0.0000")});
@@ -28,32 +37,14 @@ const std::string &DeltaInProcessText() { return TextOf(Text::DeltaInProcess); }
 DeltaApplyResult ApplyDelta(double typed, int index)
 {
     DeltaApplyResult r;
-    r.Delta = typed;
-    if (typed < MinDelta) {
-        r.Delta = MinDelta;
-        r.Reset = true;
-    } else if (typed > MaxDelta) {
-        r.Delta = MaxDelta;
-        r.Reset = true;
-    }
+    r.Delta = ClampDelta(typed);
+    r.Reset = !(r.Delta == typed);
     r.MenuCaption = DeltaMenuCaption(r.Delta);
     r.Texts = GoDisplay(r.Delta);
     if (r.Reset)
         r.ResetMessage = Fill(Text::DeltaReset, {FormatNumber(r.Delta, "0.0000")});
     r.Hide = index == 0 && !r.Reset;
     return r;
-}
-
-TypedLimitsCheck CheckTypedLimits(const RiskLimits &limits, const VarianceInputs &in)
-{
-    TypedLimitsCheck c;
-    for (int k = 2; k <= std::min(in.NumLevels, 4); ++k) {
-        c.Code[k] = CheckTypedLimits(limits.txtLL[k], limits.txtUL[k], in.txtPrev);
-        c.Text[k] = LogitErrorText(c.Code[k], in.LevelNames[k - 1], in.txtDelta, in.txtPrev);
-        if (c.Code[k] != 0)
-            c.AllOk = false;
-    }
-    return c;
 }
 
 bool StoreTypedLimit(RiskLimits &limits, int level, double LL, double UL)

@@ -13,6 +13,10 @@ inline constexpr double MinDelta = 0.0001;
 inline constexpr double MaxDelta = 0.1;
 inline constexpr double StartDelta = 0.001;
 
+// The lowest risk kept inside MinDelta..MaxDelta; anything that is not a
+// number there (NaN too) counts as below the range.
+double ClampDelta(double delta);
+
 // The menu caption of the tool gfrmDelta.
 std::string DeltaMenuCaption(double delta);
 
@@ -38,15 +42,6 @@ struct DeltaApplyResult {
     bool Hide = false;                       // SynchForms(23, 1)
 };
 DeltaApplyResult ApplyDelta(double typed, int index);
-
-// Typed limits of frmLimits, levels 2..4.
-struct TypedLimitsCheck {
-    std::array<int, 5> Code{};             // 0, or 4, 5, 6 as the binary model reports them
-    std::array<std::string, 5> Text;       // its text
-    bool AllOk = true;
-};
-// The checks the binary model makes on typed limits, for levels 2..L.
-TypedLimitsCheck CheckTypedLimits(const RiskLimits &limits, const VarianceInputs &in);
 
 // Stores what has been typed so far into the model's limits: finite values of
 // levels 2..4 are kept whether or not they pass the checks (the next

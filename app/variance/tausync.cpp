@@ -89,7 +89,6 @@ double WithinShare(const LevelValues &icc, int k, int L)
 TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &st)
 {
     TauPassResult r;
-    st.Sheet.SetRedraw(0);
     FirstMessage msg;
     auto offer = [&](Text t) { msg.Offer(TextOf(t)); };
 
@@ -99,9 +98,11 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
     st.HasBlocking = b.HasBlocking;
     st.ValidTauSq = {1, 1, 1, 1, 1};
     if (b.HasBlocking == 1) {
+        // Nothing is written, so the sheet's redraw is left as it was.
         r.HideWindow = true;
         return r;
     }
+    st.Sheet.SetRedraw(0);
     const int L = in.NumLevels;
     const int first = b.FirstBlockedLevel;
     const int mode = in.TauSqMetric;
@@ -210,9 +211,13 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
             r.pnlOmega[k] = entered(now.txtOmega[k], now.OmegaDecimals[k]);
     }
 
+    // A negative value, or one that is not a number, has no real spread of
+    // effects: the level is refused with its own message.
     for (int k = first; k <= L; ++k)
-        if (st.txtTauSq[k] < 0)
+        if (!(st.txtTauSq[k] >= 0) || !(st.txtSpan[k] >= 0)) {
             st.ValidTauSq[k] = 0;
+            offer(Text::TauNegative);
+        }
 
     for (int k = first; k <= L; ++k)
         if (st.ValidTauSq[k] == 0 || st.ValidSpan[k] == 0 || (mode == 3 && st.ValidOmega[k] == 0))

@@ -32,6 +32,7 @@ const std::vector<std::pair<Text, std::string>> &Table()
         {Text::TauIccInvalid, "Values cannot be validated because the ICC is not valid"},
         {Text::TauOmegaUndefined, "When ICC is zero, omega is undefined"},
         {Text::TauRdRange, "Range of effects must be less than 2"},
+        {Text::TauNegative, "Tau-squared, span of effects and omega must be 0 or more"},
         {Text::EsTreatedRateLabel, "Event rate in {0} group "},
         {Text::EsOddsRatioLabel, "Odds ratio "},
         {Text::EsTitleOR, "Problem with odds ratio"},

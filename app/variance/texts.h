@@ -27,6 +27,7 @@ enum class Text {
     TauIccInvalid,
     TauOmegaUndefined,
     TauRdRange,
+    TauNegative,
     // effect size
     EsTreatedRateLabel,
     EsOddsRatioLabel,

@@ -43,6 +43,7 @@ struct VarianceInputs {
     // single boxes
     double txtSD = 1;
     double txtMean = 0;
+    int MeanDecimals = 0;   // shown by txtMean
     double txtPrev = 0.5;   // control-group event rate
     double txtd = 0;
     double txtOR = 1;
@@ -52,6 +53,7 @@ struct VarianceInputs {
     int CurrFmt = 3;        // GetCurrFmt: 4 when an effect-size box shows four decimals, else 3
 
     double txtDelta = 0.001; // lowest risk allowed (frmDelta)
+    bool BatchMode = false;  // a search or sweep runs: no problem window opens
 
     // form variables of the main window (twips)
     int IccWindowBaseHeight = 0;

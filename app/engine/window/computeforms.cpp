@@ -1,4 +1,5 @@
 #include "computeforms.h"
+#include "variance/window/countsmenu.h"
 
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
@@ -119,6 +120,7 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
                             + QStringLiteral("at mean risk and odds ratio"));
     for (CaptionPanel *p : findChildren<CaptionPanel *>())
         p->setBevelOuter(0);
+    BuildCountsMenu(*this, design);
 }
 
 QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); }

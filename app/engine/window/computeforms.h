@@ -43,6 +43,9 @@ public:
     tw::CaptionPanel *pnlInner;              // status text
     // The window's own back colour, which a cell that is not low shows.
     QColor BackColor() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override; // app/variance/window/countsmenu.cpp
 };
 
 // The minimum-detectable-effect window (window 18) as far as the refresh

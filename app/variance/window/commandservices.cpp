@@ -7,8 +7,10 @@
 void Design::ShowICC(bool show)
 {
     if (show) {
-        if (IccViewMode == 2 || IccViewMode == 3)
+        if (IccViewMode == 2 || IccViewMode == 3) {
             SynchForms(4, 4);
+            FormatCounts();
+        }
     } else {
         SynchForms(4, 1);
     }

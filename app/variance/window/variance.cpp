@@ -4,7 +4,9 @@
 #include "varianceparts.h"
 
 #include "forms/geometry.h"
+#include "forms/commandbar.h"
 #include "mainwindow/design.h"
+#include "mainwindow/model/design_layout_model.h"
 
 #include <QPushButton>
 
@@ -98,6 +100,7 @@ var::VarianceInputs ReadVarianceInputs(Design &d)
             }
     in.txtSD = d.txtSD->Value();
     in.txtMean = d.txtMean->Value();
+    in.MeanDecimals = d.txtMean->FmtDecDigits();
     in.txtPrev = d.txtPrev->Value();
     in.txtd = d.txtd->Value();
     in.txtOR = d.txtOR->Value();
@@ -106,6 +109,7 @@ var::VarianceInputs ReadVarianceInputs(Design &d)
     in.txtP2 = d.txtP2->Value();
     in.CurrFmt = d.GetCurrFmt();
     in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
+    in.BatchMode = d.BatchMode;
     in.IccWindowBaseHeight = d.IccWindowBaseHeight;
     in.TauWindowBaseHeight = d.TauWindowBaseHeight;
     return in;
@@ -189,6 +193,8 @@ void Design::SynchICC()
     if (DataType == 2 || vp.LoadedLimits())
         vp.Limits()->ShowLimits();
     vp.SpreadICC()->Fill(st.Sheet);
+    if (r.DrawICC)
+        DrawICC();
 }
 
 void Design::SynchTauSq()
@@ -236,6 +242,8 @@ void Design::SynchTauSq()
     if (r.HideWindow)
         SynchForms(5, 1);
     vp.SpreadTauSq()->Fill(st.Sheet);
+    if (r.DrawTauSq)
+        DrawTauSq();
 }
 
 void Design::ComputeES(int redisplay)
@@ -267,21 +275,110 @@ void Design::SetIccColumnDecimals(int decimals)
 
 // ------------------------------------------------------------ layouts
 
+namespace {
+
+bool ShowOmegaChecked(Design &d)
+{
+    Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega")) : nullptr;
+    return t && t->Checked();
+}
+
+// The check marks and visibility of the five span-step tools.
+void ApplyStepTools(Design &d, const std::optional<var::SpanStepTools5> &t)
+{
+    if (!t || !d.ActiveBar1)
+        return;
+    for (size_t i = 0; i < var::SpanStepTools.size(); ++i)
+        if (Tool *tool = d.ActiveBar1->tool(QStringLiteral("popMRange"), QString::fromLatin1(var::SpanStepTools[i]))) {
+            tool->setChecked(t->Checked[i]);
+            tool->setVisible(t->Shown[i]);
+        }
+}
+
+void ApplyVis(QWidget *w, tw::design::Vis v)
+{
+    if (v != tw::design::Vis::Keep)
+        w->setVisible(v == tw::design::Vis::Shown);
+}
+
+} // namespace
+
 void Design::SetupfrmDisplayICC()
 {
-    MaxSpan = DataType == 2 ? 1 : 1000000;
-    if (ActiveBar1)
+    // The boxes are re-rounded first; the one refresh they ask for runs when
+    // the layout (or the caller's own group) is done.
+    tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
+    auto *w = FormAs<frmDisplayICC>(4);
+    const var::IccLayout l = var::LayoutICC(ReadVarianceInputs(*this));
+    ApplyStepTools(*this, l.StepTools);
+    if (l.SpanStepToOne || (l.SpanStepZeroToOne && SpanStep == 0))
+        SpanStep = 1;
+    if (DataType == 1 || DataType == 2) {
+        for (int k = 1; k <= 4; ++k)
+            SETDECS(txtICC(k), txtICC(k)->FmtDecDigits());
+        for (int k = 1; k <= 4; ++k)
+            SETDECS(txtMRange(k), l.SpanDecimals.value_or(txtMRange(k)->FmtDecDigits()));
+    }
+    if (l.MaxSpan)
+        MaxSpan = *l.MaxSpan;
+    if (l.SpanToolCaption && ActiveBar1)
         if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
-            t->setCaption(DataType == 2 ? QStringLiteral("Enter span of risks") : QStringLiteral("Enter span of means"));
-    FormAs<frmDisplayICC>(4)->Layout();
+            t->setCaption(q(*l.SpanToolCaption));
+    w->Layout(l);
+    IccWindowBaseHeight = l.Height;
+    const tw::design::IccWindowSpins &sp = IccWindowSpinState;
+    ApplyVis(w->spnIcc(1), sp.icc1);
+    ApplyVis(w->spnMRange(1), sp.mRange1);
+    for (int k = 2; k <= 4; ++k) {
+        ApplyVis(w->spnIcc(k), sp.icc);
+        ApplyVis(w->spnMRange(k), sp.mRange);
+    }
+    DrawICC();
+}
+
+void Design::DrawICC()
+{
+    auto *w = FormAs<frmDisplayICC>(4);
+    w->Draw(var::DrawICC(ReadVarianceInputs(*this), variance().model.icc, w->Frame()));
 }
 
 void Design::SetupfrmDisplayTauSq()
 {
     auto *w = FormAs<frmDisplayTauSq>(5);
-    if (RandomizedAt >= NumLevels)
+    const var::TauLayout l = var::LayoutTauSq(ReadVarianceInputs(*this), ShowOmegaChecked(*this));
+    if (l.HideOnly) {
         SynchForms(5, 1);
-    w->Layout();
+        return;
+    }
+    tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
+    SpanStep = 1;
+    ApplyStepTools(*this, l.StepTools);
+    LevelArray<NumBox> *boxes = TauSqMetric == 1   ? &txtTauSq
+                                : TauSqMetric == 2 ? &txtDRange
+                                : TauSqMetric == 3 ? &txtOmega
+                                                   : nullptr;
+    if (boxes)
+        for (int k = 1; k <= 4; ++k)
+            SETDECS((*boxes)(k), (*boxes)(k)->FmtDecDigits());
+    if (l.MaxSpan)
+        MaxSpan = *l.MaxSpan;
+    w->Layout(l);
+    TauWindowBaseHeight = l.Height;
+    const tw::design::TauWindowSpins &sp = TauWindowSpinState;
+    for (int k = 2; k <= 4; ++k) {
+        ApplyVis(w->spnTauSq(k), sp.tauSq);
+        ApplyVis(w->spnDRange(k), sp.dRange);
+        ApplyVis(w->spnOmega(k), sp.omega);
+    }
+    DrawTauSq();
+}
+
+void Design::DrawTauSq()
+{
+    if (RandomizedAt >= NumLevels)
+        return;
+    auto *w = FormAs<frmDisplayTauSq>(5);
+    w->Draw(var::DrawTauSq(ReadVarianceInputs(*this), variance().model.tau, w->Frame()));
 }
 
 void Design::ShowTauSq(bool show)
@@ -291,8 +388,13 @@ void Design::ShowTauSq(bool show)
         return;
     }
     if (show) {
-        if (TauViewMode == 2 || TauViewMode == 3)
-            SynchForms(5, 4);
+        if (TauViewMode != 2 && TauViewMode != 3)
+            return;
+        // A window placed high up comes down to 1000 twips above the screen's foot.
+        QWidget *w = Form(5);
+        if (Top(w) < 1000)
+            setTop(w, ScreenHeight() - Height(w) - 1000);
+        SynchForms(5, 4);
     } else {
         SynchForms(5, 1);
     }

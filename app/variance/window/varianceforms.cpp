@@ -1,7 +1,10 @@
 #include "varianceforms.h"
 
+#include "formparts.h"
 #include "varianceparts.h"
 
+#include "engine/Scales.h"
+#include "app/variance/meandialog.h"
 #include "app/variance/risklimits.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
@@ -18,237 +21,8 @@
 #include <QUrl>
 
 using namespace tw;
-
-namespace {
-
-const QColor kPanelBlue = fromRGB(RGB(43, 67, 106));
-
-CaptionPanel *panel(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h)
-{
-    auto *p = new CaptionPanel(parent, name);
-    p->setCaption(caption);
-    Move(p, l, t, w, h);
-    return p;
-}
-
-// Hidden state boxes sit on a page of their own that is never shown.
-QWidget *hiddenPage(QWidget *owner)
-{
-    auto *page = new QWidget(owner);
-    page->setObjectName(QStringLiteral("hiddenPage"));
-    page->hide();
-    return page;
-}
-
-template <class T>
-void makeBoxes(VarLevels<T> &arr, QWidget *page, const QString &name)
-{
-    for (int i = 0; i < 5; ++i)
-        arr.slot(i) = new T(page, name);
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    Move(b, l, t, w, h);
-    return b;
-}
-
-// The level rows are placed from the top level down, 600 twips apart.
-int RowTop(int level, int L) { return 1600 + 600 * (L - level); }
-
-} // namespace
-
-void MessagePanel::build(QWidget *parent)
-{
-    pnlMsgOuter = new CaptionPanel(parent, QStringLiteral("pnlMsgOuter"));
-    pnlMsgOuter->setBackColor(fromRGB(RGB(192, 0, 0)));
-    pnlMsgInner = new CaptionPanel(pnlMsgOuter, QStringLiteral("pnlMsgInner"));
-    pnlMsgInner->setAlignment(7);
-    pnlMsgOuter->hide();
-}
-
-void MessagePanel::place(int height, int width)
-{
-    Move(pnlMsgOuter, 360, height - 1600, width - 720, 900);
-    Move(pnlMsgInner, 60, 60, width - 840, 780);
-}
-
-// ---------------------------------------------------------------- ICC window
-
-frmDisplayICC::frmDisplayICC(Design &design) : SatelliteForm(design, 4, QStringLiteral("  ICC and range of means"))
-{
-    keepOnTop();
-    QWidget *page = hiddenPage(this);
-    makeBoxes(ValidICC, page, QStringLiteral("ValidICC"));
-    makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
-    makeBoxes(txtICC, page, QStringLiteral("txtICC"));
-    makeBoxes(txtSpan, page, QStringLiteral("txtSpan"));
-    ShowICC = new WholeBox(page, QStringLiteral("ShowICC"));
-    ShowSpan = new WholeBox(page, QStringLiteral("ShowSpan"));
-
-    pnlUnit.slot(0) = panel(this, QStringLiteral("pnlUnit"), QStringLiteral("Unit"), 360, 960, 1500, 495);
-    pnlWidth.slot(0) = panel(this, QStringLiteral("pnlWidth"), QStringLiteral("Span"), 2040, 960, 1005, 495);
-    pnlExample.slot(0) = panel(this, QStringLiteral("pnlExample"), QStringLiteral("Example"), 3240, 960, 5655, 495);
-    pnlICC.slot(0) = panel(this, QStringLiteral("pnlICC"), QStringLiteral("ICC"), 9240, 960, 1100, 495);
-    for (int k = 1; k <= 4; ++k) {
-        pnlUnit.slot(k) = panel(this, QStringLiteral("pnlUnit"), {}, 360, 0, 1500, 375);
-        pnlWidth.slot(k) = panel(this, QStringLiteral("pnlWidth"), {}, 1740, 0, 1400, 375);
-        pnlExample.slot(k) = panel(this, QStringLiteral("pnlExample"), {}, 3240, 0, 1500, 375);
-        pnlICC.slot(k) = panel(this, QStringLiteral("pnlICC"), {}, 9240, 0, 900, 375);
-        spnMRange.slot(k) = new SpinButton(pnlWidth(k), QStringLiteral("spnMRange"));
-        Move(spnMRange(k), 1100, 0, 255, 375);
-        spnIcc.slot(k) = new SpinButton(pnlICC(k), QStringLiteral("spnIcc"));
-        Move(spnIcc(k), 600, 0, 255, 375);
-        connect(spnMRange(k), &SpinButton::SpinUp, this, [this, k] { m_design.SpinCell(QStringLiteral("spnMRange"), k, 1); });
-        connect(spnMRange(k), &SpinButton::SpinDown, this, [this, k] { m_design.SpinCell(QStringLiteral("spnMRange"), k, -1); });
-        connect(spnIcc(k), &SpinButton::SpinUp, this, [this, k] { m_design.SpinCell(QStringLiteral("spnIcc"), k, 1); });
-        connect(spnIcc(k), &SpinButton::SpinDown, this, [this, k] { m_design.SpinCell(QStringLiteral("spnIcc"), k, -1); });
-    }
-    msg.build(this);
-    cmdDelta = button(msg.pnlMsgInner, QStringLiteral("cmdDelta"), QStringLiteral("Options"), 60, 420, 1000, 330);
-    cmdDelta->hide();
-    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_design.SynchForms(23, 4); });
-    Layout();
-}
-
-void frmDisplayICC::Layout()
-{
-    const int L = std::clamp(m_design.NumLevels, 2, 4);
-    for (int k = 1; k <= 4; ++k) {
-        const bool on = k <= L;
-        for (QWidget *w : {static_cast<QWidget *>(pnlUnit(k)), static_cast<QWidget *>(pnlWidth(k)),
-                           static_cast<QWidget *>(pnlExample(k)), static_cast<QWidget *>(pnlICC(k))})
-            w->setVisible(on);
-        if (!on)
-            continue;
-        for (QWidget *w : {static_cast<QWidget *>(pnlUnit(k)), static_cast<QWidget *>(pnlWidth(k)),
-                           static_cast<QWidget *>(pnlExample(k)), static_cast<QWidget *>(pnlICC(k))})
-            setTop(w, RowTop(k, L));
-        pnlUnit(k)->setCaption(m_design.LevelNames[k - 1]);
-        // Level 1 has no ICC of its own.
-        pnlICC(k)->setVisible(k >= 2);
-    }
-    const int yLast = RowTop(1, L);
-    const int height = yLast + 1760;
-    setWindowTitle(m_design.DataType == 2 ? QStringLiteral("  ICC and range of risks")
-                                          : QStringLiteral("  ICC and range of means"));
-    Move(this, Left(this), Top(this), 11000, height);
-    msg.place(height + 1000, 11000);
-    msg.pnlMsgOuter->hide();
-    m_design.IccWindowBaseHeight = height;
-}
-
-void frmDisplayICC::closeEvent(QCloseEvent *e)
-{
-    e->ignore();
-    if (m_design.IccViewMode == 3) {
-        m_design.IccViewMode = 2;
-        const char *tools[3] = {"ICC Schematic always off", "ICC Schematic automatic", "ICC Schematic always on"};
-        for (int i = 0; i < 3; ++i)
-            if (Tool *t = m_design.ActiveBar1 ? m_design.ActiveBar1->tool(QStringLiteral("popICCView"),
-                                                                          QString::fromLatin1(tools[i]))
-                                              : nullptr)
-                t->setChecked(i == 1);
-    }
-    m_design.SynchForms(4, 1);
-    if (isVisible())
-        hide();
-}
-
-void frmDisplayICC::reject() { close(); }
-
-// -------------------------------------------------------- tau-squared window
-
-frmDisplayTauSq::frmDisplayTauSq(Design &design) : SatelliteForm(design, 5, QStringLiteral("TauSq"))
-{
-    keepOnTop();
-    QWidget *page = hiddenPage(this);
-    makeBoxes(ValidTauSq, page, QStringLiteral("ValidTauSq"));
-    makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
-    makeBoxes(ValidOmega, page, QStringLiteral("ValidOmega"));
-    makeBoxes(ShowTauSq, page, QStringLiteral("ShowTauSq"));
-    makeBoxes(ShowSpan, page, QStringLiteral("ShowSpan"));
-    makeBoxes(ShowOmega, page, QStringLiteral("ShowOmega"));
-    makeBoxes(txtTauSq, page, QStringLiteral("txtTauSq"));
-    makeBoxes(txtSpan, page, QStringLiteral("txtSpan"));
-    makeBoxes(txtOmega, page, QStringLiteral("txtOmega"));
-
-    pnlUnit.slot(0) = panel(this, QStringLiteral("pnlUnit"), QStringLiteral("Unit"), 360, 960, 1500, 495);
-    pnlWidth.slot(0) = panel(this, QStringLiteral("pnlWidth"), QStringLiteral("Span"), 2040, 960, 1005, 495);
-    pnlExample.slot(0) = panel(this, QStringLiteral("pnlExample"), {}, 3240, 960, 5655, 495);
-    pnlTauSq.slot(0) = panel(this, QStringLiteral("pnlTauSq"), QStringLiteral("Tau-sq"), 9240, 960, 1005, 495);
-    pnlOmega.slot(0) = panel(this, QStringLiteral("pnlOmega"), QStringLiteral("Omega"), 10560, 960, 1005, 495);
-    for (int k = 2; k <= 4; ++k) {
-        pnlUnit.slot(k) = panel(this, QStringLiteral("pnlUnit"), {}, 360, 0, 1500, 375);
-        pnlWidth.slot(k) = panel(this, QStringLiteral("pnlWidth"), {}, 2040, 0, 1005, 375);
-        pnlExample.slot(k) = panel(this, QStringLiteral("pnlExample"), {}, 3240, 0, 1500, 375);
-        pnlTauSq.slot(k) = panel(this, QStringLiteral("pnlTauSq"), {}, 9240, 0, 1005, 375);
-        pnlOmega.slot(k) = panel(this, QStringLiteral("pnlOmega"), {}, 10560, 0, 1005, 375);
-        struct S {
-            VarLevels<SpinButton> &arr;
-            CaptionPanel *host;
-            const char *name;
-        };
-        for (const S &s : {S{spnDRange, pnlWidth(k), "spnDRange"}, S{spnTauSq, pnlTauSq(k), "spnTauSq"},
-                           S{spnOmega, pnlOmega(k), "spnOmega"}}) {
-            const QString name = QString::fromLatin1(s.name);
-            auto *b = new SpinButton(s.host, name);
-            Move(b, 0, 0, 255, 375);
-            s.arr.slot(k) = b;
-            connect(b, &SpinButton::SpinUp, this, [this, name, k] { m_design.SpinCell(name, k, 1); });
-            connect(b, &SpinButton::SpinDown, this, [this, name, k] { m_design.SpinCell(name, k, -1); });
-        }
-    }
-    msg.build(this);
-    Layout();
-}
-
-void frmDisplayTauSq::Layout()
-{
-    const int L = std::clamp(m_design.NumLevels, 2, 4);
-    const int mode = m_design.TauSqMetric;
-    const int first = std::max(m_design.RandomizedAt + 1, 2);
-    for (int k = 2; k <= 4; ++k) {
-        const bool on = k <= L && k >= first;
-        for (QWidget *w : {static_cast<QWidget *>(pnlUnit(k)), static_cast<QWidget *>(pnlWidth(k)),
-                           static_cast<QWidget *>(pnlExample(k)), static_cast<QWidget *>(pnlTauSq(k)),
-                           static_cast<QWidget *>(pnlOmega(k))}) {
-            w->setVisible(on);
-            if (on)
-                setTop(w, RowTop(k, L));
-        }
-        if (on)
-            pnlUnit(k)->setCaption(m_design.LevelNames[k - 1]);
-        // Only the entry column can be stepped.
-        spnTauSq(k)->setVisible(mode == 1);
-        spnDRange(k)->setVisible(mode == 2);
-        spnOmega(k)->setVisible(mode == 3);
-    }
-    if (m_design.RandomizedAt >= L)
-        return; // no blocked level: the layout keeps what it had
-    const int width = mode == 3 ? 11935 : 10600;
-    const int height = RowTop(first, L) + 800 + 360 + 600;
-    setWindowTitle(QStringLiteral("  Variation in effect sizes across blocks"));
-    Move(this, Left(this), Top(this), width, height);
-    msg.place(height + 1000, width);
-    msg.pnlMsgOuter->hide();
-    m_design.TauWindowBaseHeight = height;
-}
-
-void frmDisplayTauSq::closeEvent(QCloseEvent *e)
-{
-    e->ignore();
-    if (m_design.TauViewMode == 3)
-        m_design.TauViewMode = 2;
-    m_design.SynchForms(5, 1);
-    if (isVisible())
-        hide();
-}
-
-void frmDisplayTauSq::reject() { close(); }
+using varforms::button;
+using varforms::panel;
 
 // ------------------------------------------------- effect-size problem window
 
@@ -297,11 +71,9 @@ frmDelta::frmDelta(Design &design) : SatelliteForm(design, 23, QStringLiteral("R
     Command1[0] = button(this, QStringLiteral("Command1"), QStringLiteral("Ok"), 5160, 3480, 1200, 420);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
-    connect(cmdHelp, &QPushButton::clicked, this, [] {
-        const QString path = QCoreApplication::applicationDirPath()
-                             + QStringLiteral("/PDF-Files/Setting limits for range of risk.pdf");
-        ui().shellOpen(QUrl::fromLocalFile(path).toString());
-    });
+    // The help opener reports a missing document.
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [this] { m_design.ShowdPDF(QStringLiteral("Setting limits for range of risk")); });
     connect(txtDelta, &QLineEdit::textEdited, this,
             [this] { SSPanel2->setCaption(QString::fromStdString(variance::DeltaInProcessText())); });
     GoDisplay();
@@ -435,7 +207,9 @@ void frmLimits::Command1_Click()
     }
     txtOR->setValue(d.txtOR->Value());
     txtRD->setValue(d.txtRD->Value());
-    // dT and dW come from the power steps' scale conversions once they are on the window.
+    const tw::DesignInputs in = d.ReadDesignInputs();
+    txtDT->setValue(tw::GetDT(in));
+    txtDW->setValue(tw::GetDW(in));
 }
 
 void frmLimits::Command2_Click()
@@ -469,11 +243,13 @@ void frmLimits::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- work sheets
 
-frmSpreadSheet::frmSpreadSheet(QWidget *owner, const QString &name, const QString &caption) : QDialog(owner)
+frmSpreadSheet::frmSpreadSheet(QWidget *owner, const QString &name, const QString &caption, int width)
+    : QDialog(owner)
 {
     setObjectName(name);
     setWindowTitle(caption);
-    Move(this, 120, 450, 16905, 3795);
+    SetAlwaysOnTop(this, -1);
+    Move(this, 120, 450, width, 3795);
     VS = new QTableWidget(7, 1, this);
     VS->setObjectName(QStringLiteral("VS"));
     VS->horizontalHeader()->hide();
@@ -508,10 +284,13 @@ void frmSpreadSheet::closeEvent(QCloseEvent *e)
     hide();
 }
 
-frmSpreadICC::frmSpreadICC(QWidget *owner) : frmSpreadSheet(owner, QStringLiteral("frmSpreadICC"), QStringLiteral("Form4")) {}
+frmSpreadICC::frmSpreadICC(QWidget *owner)
+    : frmSpreadSheet(owner, QStringLiteral("frmSpreadICC"), QStringLiteral("Form4"), 16905)
+{
+}
 
 frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
-    : frmSpreadSheet(owner, QStringLiteral("frmSpreadTauSq"), QStringLiteral("Form5"))
+    : frmSpreadSheet(owner, QStringLiteral("frmSpreadTauSq"), QStringLiteral("Form4"), 9375)
 {
 }
 
@@ -519,27 +298,73 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 frmSetMean::frmSetMean(Design &design) : SatelliteForm(design, 24, QStringLiteral("Set control-group mean"), 0)
 {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();
-    Move(this, 0, 0, 6400, 3400);
+    Move(this, Left(this), Top(this), 7140, 3975);
     auto label = [this](const char *name, int l, int t, int w, int h) {
         CaptionPanel *p = panel(this, QString::fromLatin1(name), {}, l, t, w, h);
         p->setFlat(true);
         p->setAlignment(1);
         return p;
     };
-    pnlTitle = label("pnlTitle", 240, 120, 5900, 405);
+    pnlTitle = label("pnlTitle", 240, 0, 6700, 615);
     pnlTitle->setBold(true);
-    pnlMean = label("pnlMean", 240, 640, 3600, 375);
-    pnlSpan = label("pnlSpan", 240, 1120, 3600, 375);
-    pnlAnnotate = label("pnlAnnotate", 240, 1600, 5900, 700);
+    new RuleLine(pnlTitle, QStringLiteral("Line1"), 0, 0, 6600, 600);
+    pnlMean = label("pnlMean", 240, 600, 6855, 600);
+    pnlSpan = label("pnlSpan", 240, 1200, 6735, 600);
+    pnlAnnotate = label("pnlAnnotate", 240, 3120, 6705, 600);
     pnlAnnotate->setAlignment(0);
-    txtMean = new NumBox(this, QStringLiteral("txtMean"));
-    Move(txtMean, 4000, 640, 1400, 375);
-    txtSpan = new NumBox(this, QStringLiteral("txtSpan"));
-    Move(txtSpan, 4000, 1120, 1400, 375);
-    QPushButton *ok = button(this, QStringLiteral("Command2"), QStringLiteral("Ok"), 4700, 2500, 1400, 420);
+    txtMean = new NumBox(pnlMean, QStringLiteral("txtMean"));
+    Move(txtMean, 5000, 240, 1575, 375);
+    txtSpan = new NumBox(pnlSpan, QStringLiteral("txtSpan"));
+    Move(txtSpan, 5000, 120, 1575, 375);
+    new RuleLine(this, QStringLiteral("Line2"), 0, 240, 6940, 2040);
+    const char *captions[2][2] = {{"< Decimals", "Decimals >"}, {"Apply", "Ok"}};
+    const int lefts[2][2] = {{120, 1200}, {4440, 5640}};
+    const int widths[2] = {1095, 1215};
+    for (int g = 0; g < 2; ++g)
+        for (int i = 0; i < 2; ++i) {
+            QPushButton *b = button(this, QString::fromLatin1(g == 0 ? "Command1" : "Command2"),
+                                    QString::fromLatin1(captions[g][i]), lefts[g][i], 2400, widths[g], 375);
+            b->setProperty("Index", i);
+            (g == 0 ? Command1 : Command2).slot(i) = b;
+            connect(b, &QPushButton::clicked, this, [this, g, i] { g == 0 ? Command1_Click(i) : Command2_Click(i); });
+        }
     // The focused "Ok" takes the Enter key, as the dialog opens with it focused.
-    ok->setAutoDefault(true);
-    ok->setProperty("Index", 1);
-    Command2.slot(1) = ok;
+    Command2(1)->setAutoDefault(true);
+    connect(txtSpan, &QLineEdit::textEdited, this, [this] { spanNote(false); });
+    connect(txtSpan, &QLineEdit::editingFinished, this, [this] { spanNote(true); });
+}
+
+void frmSetMean::spanNote(bool withValue)
+{
+    const std::optional<double> span = withValue ? std::optional<double>(txtSpan->Value()) : std::nullopt;
+    pnlAnnotate->setCaption(QString::fromStdString(variance::SpanNote(
+        m_design.LevelNames[0].toStdString(), m_design.LevelNames[1].toStdString(), span)));
+}
+
+// Every box moves to the count one away from the main window's level-1 span.
+void frmSetMean::Command1_Click(int index)
+{
+    Design &d = m_design;
+    const int n = variance::StepMeanDecimals(d.txtMRange(1)->FmtDecDigits(), index == 0 ? -1 : 1);
+    for (NumBox *b : {txtMean, txtSpan}) {
+        b->setValue(variance::RoundedToDecimals(b->Value(), n));
+        b->setFmtDecDigits(n);
+    }
+    d.txtMean->setFmtDecDigits(n);
+    d.txtMean->setValue(txtMean->Value());
+    for (int k = 0; k <= 4; ++k)
+        if (d.txtMRange.loaded(k))
+            d.txtMRange(k)->setFmtDecDigits(n);
+    d.DoRefresh(-1);
+}
+
+void frmSetMean::Command2_Click(int index)
+{
+    m_design.txtMean->setValue(txtMean->Value());
+    m_design.txtMRange(1)->setValue(txtSpan->Value());
+    m_design.DoRefresh(-1);
+    if (index == 1)
+        close();
 }

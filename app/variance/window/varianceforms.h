@@ -7,64 +7,13 @@
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
 #include "app/variance/worksheet.h"
+#include "displaywindows.h"
 
 #include <QDialog>
 
 class QPushButton;
 class QTableWidget;
 class QFrame;
-
-template <class T>
-using VarLevels = CtlArray<T, 5>; // index 0 the overall entry, 1..4 the levels
-
-// The message strip at the foot of the ICC and tau-squared windows.
-struct MessagePanel {
-    tw::CaptionPanel *pnlMsgOuter = nullptr;
-    tw::CaptionPanel *pnlMsgInner = nullptr;
-    void build(QWidget *parent);
-    // The panel sits 600 twips above the foot of a window `height` high.
-    void place(int height, int width);
-};
-
-// The ICC window (window 4): a second view of the main window's ICCs and spans.
-class frmDisplayICC : public SatelliteForm {
-    Q_OBJECT
-public:
-    explicit frmDisplayICC(Design &design);
-
-    VarLevels<tw::WholeBox> ValidICC, ValidSpan;
-    VarLevels<tw::NumBox> txtICC, txtSpan;
-    tw::WholeBox *ShowICC = nullptr, *ShowSpan = nullptr;
-    VarLevels<tw::CaptionPanel> pnlUnit, pnlWidth, pnlExample, pnlICC;
-    VarLevels<tw::SpinButton> spnMRange, spnIcc;
-    MessagePanel msg;
-    QPushButton *cmdDelta = nullptr; // "Options", inside the message panel
-
-    void Layout();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
-};
-
-// The tau-squared window (window 5).
-class frmDisplayTauSq : public SatelliteForm {
-    Q_OBJECT
-public:
-    explicit frmDisplayTauSq(Design &design);
-
-    VarLevels<tw::WholeBox> ValidTauSq, ValidSpan, ValidOmega, ShowTauSq, ShowSpan, ShowOmega;
-    VarLevels<tw::NumBox> txtTauSq, txtSpan, txtOmega;
-    VarLevels<tw::CaptionPanel> pnlUnit, pnlWidth, pnlExample, pnlTauSq, pnlOmega;
-    VarLevels<tw::SpinButton> spnDRange, spnTauSq, spnOmega;
-    MessagePanel msg;
-
-    void Layout();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
-};
 
 // "Problem with effect size" (window 16). Only the program closes it.
 class frmProblemES : public SatelliteForm {
@@ -127,7 +76,7 @@ private:
 class frmSpreadSheet : public QDialog {
     Q_OBJECT
 public:
-    frmSpreadSheet(QWidget *owner, const QString &name, const QString &caption);
+    frmSpreadSheet(QWidget *owner, const QString &name, const QString &caption, int width);
     QTableWidget *VS;
     // Shows rows 0..6 of the sheet with its column patterns.
     void Fill(const tw::variance::WorkSheet &sheet);
@@ -156,5 +105,12 @@ public:
     explicit frmSetMean(Design &design);
     tw::NumBox *txtMean, *txtSpan;
     tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
-    CtlArray<QPushButton, 2> Command2; // 1 "Ok"
+    CtlArray<QPushButton, 2> Command1; // 0 "< Decimals", 1 "Decimals >"
+    CtlArray<QPushButton, 2> Command2; // 0 "Apply", 1 "Ok"
+
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+
+private:
+    void spanNote(bool withValue);
 };

@@ -162,6 +162,21 @@ TEST(ComputeES, IccPassAlwaysAsksForTheWindow)
     EXPECT_EQ(SynchICC(in, st).es.ProblemWindow, WindowRequest::Show);
 }
 
+// A graph sweep or a search tries values that fail; no window may open then,
+// while the flag and the texts still say what is wrong.
+TEST(ComputeES, NoProblemWindowInBatchMode)
+{
+    VarianceInputs in = BinaryDesign(2, 0.5);
+    in.txtOR = 1e6;
+    in.BatchMode = true;
+    IccState st;
+    const EsResult r = SynchICC(in, st).es;
+    EXPECT_EQ(r.ProblemWindow, WindowRequest::None);
+    EXPECT_EQ(r.ValidES, 0);
+    EXPECT_TRUE(r.ProblemText.has_value());
+    EXPECT_EQ(ComputeES(in, true).ProblemWindow, WindowRequest::None);
+}
+
 namespace {
 
 // The walk as the range search takes it, step by step, with a cap.

@@ -186,6 +186,15 @@ TEST(GetRange, KeptWithinZeroAndOne)
         EXPECT_NEAR(r.LL, c.LL, 1e-15);
         EXPECT_NEAR(r.UL, c.UL, 1e-15);
     }
+    // With a lowest risk the range is moved to start at it or end at 1 - it.
+    const RiskRange lo = GetRange(0.05, 0.3, 0.01);
+    EXPECT_NEAR(lo.LL, 0.01, 1e-15);
+    EXPECT_NEAR(lo.UL, 0.31, 1e-15);
+    const RiskRange hi = GetRange(0.95, 0.3, 0.01);
+    EXPECT_NEAR(hi.LL, 0.69, 1e-15);
+    EXPECT_NEAR(hi.UL, 0.99, 1e-15);
+    EXPECT_EQ(RiskBound(1, 0.01), 0.01);
+    EXPECT_EQ(RiskBound(3, 0.01), 0);
 }
 
 TEST(TreatedGroupIcc, ImpliedIccAndItsSum)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace tw::variance;
 using namespace tw::variance::test;
 using C = IccSheetCols;
@@ -299,4 +302,92 @@ TEST(IccChecks, RateAtALimitOffersOptionsAndKeepsTheLogitVariance)
         EXPECT_EQ(st.ValidICC[0], 0) << c.p;
         EXPECT_EQ(r.view.MessageColour, (Rgb{192, 0, 0}));
     }
+}
+
+// Values the spin buttons never produce but a typed "nan" or a file can: the
+// checks refuse them with the message the range check already has.
+TEST(IccChecks, NotANumberOrNegativeIsRefused)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char *what;
+        VarianceInputs in;
+        const char *message;
+    };
+    std::vector<Case> cases;
+    {
+        VarianceInputs in = MeansDesign(2);
+        in.IccMetric = 2;
+        in.txtMRange = {0, nan, 1, 0, 0};
+        cases.push_back({"NaN level-1 span, span entry", in, "The span for Students must exceed 0.001"});
+    }
+    {
+        VarianceInputs in = MeansDesign(3);
+        in.txtMRange[1] = 4;
+        in.txtICC = {0, 0, -0.05, 0.1, 0};
+        cases.push_back({"negative ICC, ICC entry", in, "The sum of the ICCs must fall in the range of 0 to 0.99"});
+    }
+    {
+        VarianceInputs in = MeansDesign(2);
+        in.txtMRange[1] = 4;
+        in.txtICC[2] = nan;
+        cases.push_back({"NaN ICC, ICC entry", in, "The sum of the ICCs must fall in the range of 0 to 0.99"});
+    }
+    {
+        VarianceInputs in = BinaryDesign(2, 0.05);
+        in.BinaryType = 3;
+        in.txtRD = 0.01;
+        in.IccMetric = 2;
+        in.txtMRange[2] = nan;
+        cases.push_back({"NaN span of risks, span entry", in,
+                         "The span for risks across Classes must be less than 1.0, and ICC must be less than 1.0000"});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        IccState st;
+        const IccPassResult r = SynchICC(c.in, st);
+        EXPECT_EQ(st.ValidICC[0], 0);
+        EXPECT_TRUE(r.view.MessageVisible);
+        ASSERT_TRUE(r.view.Message.has_value());
+        EXPECT_EQ(*r.view.Message, c.message);
+    }
+}
+
+// A lowest risk typed as "nan" is clamped, so a good binary design stays good.
+TEST(IccChecks, NotANumberDeltaLeavesBinaryDesignsUsable)
+{
+    VarianceInputs in = BinaryDesign(2, 0.2);
+    in.txtOR = 2;
+    in.txtICC[2] = 0.05;
+    in.txtDelta = std::nan("");
+    IccState st;
+    const IccPassResult r = SynchICC(in, st);
+    EXPECT_EQ(r.es.ValidES, 1);
+    EXPECT_EQ(st.ValidICC[0], 1);
+    EXPECT_EQ(r.txtDelta.value_or(-1), 0.0001);
+}
+
+// The example ranges of the sheet keep to the risks the power model uses:
+// for p = 0.05 and an ICC of 0.1 the span is 4 sqrt(0.1 * 0.05 * 0.95) =
+// 0.27568; the model moves it to start at delta = 0.001, so the sheet shows
+// 0.001 to 0.277, not 0.000 to 0.276.
+TEST(IccSheet, BinaryExampleRangeUsesTheModelsBounds)
+{
+    VarianceInputs in = BinaryDesign(2, 0.05);
+    in.txtOR = 1.5;
+    in.txtICC[2] = 0.1;
+    in.txtDelta = 0.001;
+    IccState st;
+    SynchICC(in, st);
+    const double span = 4 * std::sqrt(0.1 * 0.05 * 0.95);
+    EXPECT_NEAR(st.Limits.txtLL[2], 0.001, 1e-12);
+    EXPECT_NEAR(st.Limits.txtUL[2], 0.001 + span, 1e-12);
+    EXPECT_NEAR(st.Sheet.Number(SheetRow(2), C::LLW), 0.001, 1e-12);
+    EXPECT_NEAR(st.Sheet.Number(SheetRow(2), C::ULW), 0.001 + span, 1e-12);
+    EXPECT_EQ(GetInsertICC(st, 2, 2, C::ExampleW, true), "0.001 to 0.277");
+    // The risk difference has no lowest risk: its range starts at 0.
+    in.BinaryType = 3;
+    in.txtRD = 0.05;
+    SynchICC(in, st);
+    EXPECT_EQ(GetInsertICC(st, 2, 2, C::ExampleW, true), "0.000 to 0.276");
 }

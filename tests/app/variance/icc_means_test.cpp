@@ -194,7 +194,9 @@ TEST(DeltaClamp, SilentAndBothWays)
     struct Case {
         double typed;
         double kept;
-    } cases[] = {{0.00005, 0.0001}, {0.2, 0.1}, {0.05, 0.05}, {0.0001, 0.0001}, {0.1, 0.1}};
+    } cases[] = {{0.00005, 0.0001}, {0.2, 0.1}, {0.05, 0.05}, {0.0001, 0.0001}, {0.1, 0.1},
+                 // not a number counts as out of range, never as a risk
+                 {std::nan(""), 0.0001}, {-HUGE_VAL, 0.0001}, {HUGE_VAL, 0.1}};
     for (const auto &c : cases) {
         VarianceInputs in = MeansDesign(2);
         in.txtMRange[1] = 4;
@@ -202,7 +204,7 @@ TEST(DeltaClamp, SilentAndBothWays)
         IccState st;
         const IccPassResult r = SynchICC(in, st);
         EXPECT_EQ(r.txtDelta.value_or(c.typed), c.kept);
-        EXPECT_EQ(r.txtDelta.has_value(), c.typed != c.kept);
+        EXPECT_EQ(r.txtDelta.has_value(), !(c.typed == c.kept));
         EXPECT_FALSE(r.view.MessageVisible);
     }
 }

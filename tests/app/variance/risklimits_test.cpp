@@ -24,6 +24,7 @@ TEST(DeltaDialog, ResetOutsideTheRange)
         {0.1, 0, 0.1, false, true, nullptr},
         {0.0001, 0, 0.0001, false, true, nullptr},
         {0.02, 1, 0.02, false, false, nullptr},
+        {std::nan(""), 0, 0.0001, true, false, "Value has been reset to 0.0001"},
     };
     for (const auto &c : cases) {
         const DeltaApplyResult r = ApplyDelta(c.typed, c.index);
@@ -51,20 +52,31 @@ TEST(DeltaDialog, Texts)
     EXPECT_EQ(DeltaMenuCaption(0.001), "Modify limits for risks (currently 0.0010 to 0.9990)");
 }
 
+// Typed limits are judged by the pass itself: each level gets its code and
+// the lowest failing level's text is the window's message.
 TEST(TypedLimits, ChecksAndTexts)
 {
     VarianceInputs in = BinaryDesign(4, 0.2);
-    RiskLimits lim;
-    lim.txtLL = {0, 0, 0.1, 0, 0.3};
-    lim.txtUL = {0, 0, 0.3, 0.5, 0.1};
-    const TypedLimitsCheck c = CheckTypedLimits(lim, in);
-    EXPECT_FALSE(c.AllOk);
-    EXPECT_EQ(c.Code[2], 0);
-    EXPECT_EQ(c.Code[3], 4);
-    EXPECT_EQ(c.Code[4], 6);
-    EXPECT_EQ(c.Text[2], "");
-    EXPECT_EQ(c.Text[3], "The range of risks for schools cannot include 0.0");
-    EXPECT_EQ(c.Text[4], "The range of risks for districts must include the overall prevalence, 0.200");
+    in.IccMetric = 2;
+    in.RiskRangeMode = 2;
+    IccState st;
+    st.Limits.txtLL = {0, 0, 0.1, 0, 0.3};
+    st.Limits.txtUL = {0, 0, 0.3, 0.5, 0.1};
+    IccPassResult r = SynchICC(in, st);
+    EXPECT_EQ(st.LogitError[1], 0);
+    EXPECT_EQ(st.LogitError[2], 4); // includes 0
+    EXPECT_EQ(st.LogitError[3], 6); // leaves out the prevalence
+    EXPECT_EQ(st.ValidICC[0], 0);
+    EXPECT_EQ(*r.view.Message, "The range of risks for schools cannot include 0.0");
+    st.Limits.txtLL[3] = 0.1;
+    r = SynchICC(in, st);
+    EXPECT_EQ(st.LogitError[2], 0);
+    EXPECT_EQ(*r.view.Message, "The range of risks for districts must include the overall prevalence, 0.200");
+    st.Limits.txtUL[4] = 1;
+    st.Limits.txtLL[4] = 0.1;
+    r = SynchICC(in, st);
+    EXPECT_EQ(st.LogitError[3], 5);
+    EXPECT_EQ(*r.view.Message, "The range of risks for districts cannot include 1.0");
 }
 
 TEST(TypedLimits, KeptWhenTheWindowCloses)

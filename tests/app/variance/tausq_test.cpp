@@ -44,6 +44,7 @@ TEST(TauSq, WithoutBlockingOnlyHides)
     VarianceInputs in = Blocked(3, 3, {0, 0, 0.1, 0.2, 0});
     TauState st;
     st.Sheet.SetNumber(4, T::TauSqW, 9);
+    st.Sheet.SetRedraw(2);
     const TauPassResult r = SynchTauSq(in, 1, st);
     EXPECT_TRUE(r.HideWindow);
     EXPECT_EQ(st.ValidTauSq, (LevelValues{1, 1, 1, 1, 1}));
@@ -51,7 +52,7 @@ TEST(TauSq, WithoutBlockingOnlyHides)
     EXPECT_FALSE(r.Height.has_value());
     EXPECT_EQ(r.Message, "");
     EXPECT_EQ(st.Sheet.Number(4, T::TauSqW), 9);
-    EXPECT_EQ(st.Sheet.Redraw(), 0);
+    EXPECT_EQ(st.Sheet.Redraw(), 2); // a run that writes nothing does not leave the sheet frozen
     for (int k = 2; k <= 4; ++k)
         EXPECT_FALSE(r.txtDRange[k].has_value());
 }
@@ -188,17 +189,39 @@ TEST(TauSq, OmegaMessageBeforeRiskDifferenceMessage)
     EXPECT_EQ(r.Message, "When ICC is zero, omega is undefined");
 }
 
-TEST(TauSq, NegativeTauHasNoSpanButNoNaN)
+// Values the editing rules never produce but a file or a typed "nan" can:
+// each is refused with a message, never with an empty message panel.
+TEST(TauSq, NegativeOrNotANumberIsRefusedWithAMessage)
 {
-    VarianceInputs in = Blocked(2, 1, {0, 0, 0.1, 0, 0});
-    in.txtTauSq[2] = -0.01;
+    const double nan = std::nan("");
+    struct Case {
+        const char *what;
+        int mode;
+        double value;
+    } cases[] = {{"negative tau-squared", 1, -0.01}, {"NaN tau-squared", 1, nan},
+                 {"NaN span of effects", 2, nan},    {"negative span of effects", 2, -0.4},
+                 {"NaN omega", 3, nan},              {"negative omega", 3, -0.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VarianceInputs in = Blocked(2, 1, {0, 0, 0.1, 0, 0});
+        in.TauSqMetric = c.mode;
+        in.txtTauSq[2] = c.mode == 1 ? c.value : 0.01;
+        in.txtDRange[2] = c.mode == 2 ? c.value : 0.4;
+        in.txtOmega[2] = c.mode == 3 ? c.value : 0.09;
+        TauState st;
+        const TauPassResult r = SynchTauSq(in, 1, st);
+        EXPECT_EQ(st.ValidTauSq[2], 0);
+        EXPECT_EQ(st.ValidTauSq[0], 0);
+        EXPECT_EQ(r.Message, "Tau-squared, span of effects and omega must be 0 or more");
+        EXPECT_TRUE(*r.MessageVisible);
+        EXPECT_EQ(*r.Height, in.TauWindowBaseHeight + 1000);
+    }
+    // A level that is fine passes the same check.
+    VarianceInputs ok = Blocked(2, 1, {0, 0, 0.1, 0, 0});
+    ok.txtTauSq[2] = 0;
     TauState st;
-    const TauPassResult r = SynchTauSq(in, 1, st);
-    EXPECT_EQ(st.ValidTauSq[2], 0);
-    EXPECT_EQ(st.ValidTauSq[0], 0);
-    EXPECT_EQ(*r.txtDRange[2], 0);
-    EXPECT_EQ(r.Message, "");
-    EXPECT_TRUE(*r.MessageVisible);
+    EXPECT_EQ(SynchTauSq(ok, 1, st).Message, "");
+    EXPECT_EQ(st.ValidTauSq[0], 1);
 }
 
 TEST(TauSq, FormatsAndCaptions)

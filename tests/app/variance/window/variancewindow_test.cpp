@@ -1,7 +1,6 @@
 // The variance steps on a started main window, with scripted message boxes.
-#include "../../mainwindow/designfixture.h"
+#include "variancefixture.h"
 
-#include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
 #include "forms/geometry.h"
 
@@ -9,23 +8,6 @@
 #include <cmath>
 
 namespace {
-
-class VarianceWindowTest : public DesignTest {
-protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-    }
-    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
-    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
-    frmDelta *delta() { return d->FormAs<frmDelta>(23); }
-    void binary(const char *kind, double prev)
-    {
-        d->SetDataType(QString::fromLatin1(kind));
-        d->txtPrev->setValue(prev);
-    }
-};
 
 TEST_F(VarianceWindowTest, OddsRatioAndControlRateGiveTheTreatedRate)
 {
@@ -138,8 +120,9 @@ TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.04, 1e-12);
     EXPECT_NEAR(d->txtOmega(2)->Value(), omega, 1e-12);
-    // The tau-squared window steps only the entry column.
-    d->SetupfrmDisplayTauSq();
+    // The tau-squared window steps only the entry column, as the entry mode's
+    // command sets it.
+    tauMode(3);
     EXPECT_FALSE(tau()->spnOmega(2)->isHidden());
     EXPECT_TRUE(tau()->spnTauSq(2)->isHidden());
 }
@@ -240,6 +223,83 @@ TEST_F(VarianceWindowTest, EverySpanZeroLeavesNoNaN)
             ExpectNoNaN(d.get());
         }
     }
+}
+
+// The refresh runs the ICC pass first, so the tau-squared pass converts with
+// the ICCs that pass has just derived from the spans.
+TEST_F(VarianceWindowTest, TauSqSeesTheIccsTheIccPassDerived)
+{
+    d->txtLevels->setValue(3);
+    d->ApplyNumLevels();
+    d->DoRandomize(1);
+    d->IccMetric = 2;
+    d->txtMRange(1)->setValue(4);
+    d->txtMRange(2)->setValue(2);
+    d->txtMRange(3)->setValue(0);
+    d->TauSqMetric = 3;
+    d->txtOmega(2)->setValue(1);
+    d->DoRefresh(-1);
+    // sd 1 and 0.5: ICC_2 = 0.25 / 1.25 = 0.2, W_2 = 0.8, tau = ICC * omega / W
+    EXPECT_NEAR(d->txtICC(2)->Value(), 0.2, 1e-12);
+    EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.25, 1e-12);
+    EXPECT_EQ(d->ValidICC[0], 1);
+    EXPECT_EQ(d->ValidTauSq[0], 0); // level 3 has ICC 0 in omega entry
+    EXPECT_EQ(tau()->msg.pnlMsgInner->Caption(), "When ICC is zero, omega is undefined");
+}
+
+// A graph sweep or a search (BatchMode) never opens the problem window.
+TEST_F(VarianceWindowTest, NoProblemWindowDuringABatch)
+{
+    binary("Odds ratio", 0.5);
+    d->txtOR->setValue(1e6);
+    d->BatchMode = true;
+    d->DoRefresh(0);
+    EXPECT_EQ(d->ValidES->wholeValue(), 0);
+    EXPECT_NE(d->WindowStates[16], 4);
+    d->BatchMode = false;
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->WindowStates[16], 4);
+}
+
+// "Command1" of the risk-limits sheet copies d on both scales, from the
+// design's d and ICCs: d total 0.5 with ICC 0.2 is d within 0.5 / sqrt(0.8).
+TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
+{
+    d->SetDataType(QStringLiteral("Mean difference T"));
+    d->IccMetric = 1;
+    d->txtICC(2)->setValue(0.2);
+    d->txtd->setValue(0.5);
+    frmLimits *lim = d->variance().Limits();
+    lim->Command1->click();
+    EXPECT_DOUBLE_EQ(lim->txtDT->Value(), 0.5);
+    EXPECT_NEAR(lim->txtDW->Value(), 0.5 / std::sqrt(0.8), 1e-12);
+}
+
+// The delta dialog's Help goes through the help opener, which reports a
+// document the shell cannot open.
+TEST_F(VarianceWindowTest, DeltaHelpReportsADocumentThatWillNotOpen)
+{
+    script.setShellResult(false);
+    script.queueAnswer(tw::MsgAnswer::OK);
+    delta()->cmdHelp->click();
+    ASSERT_EQ(script.shellTargets().size(), 1u);
+    EXPECT_TRUE(script.shellTargets()[0].endsWith(QStringLiteral("PDF-Files/Setting limits for range of risk.pdf")));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].text.startsWith(QStringLiteral("Sorry, that file could not be opened")));
+}
+
+TEST_F(VarianceWindowTest, WorkSheetWindowsCaptionsSizesAndOnTop)
+{
+    QWidget *icc = d->WorkSheet(QStringLiteral("frmSpreadICC"));
+    QWidget *tau = d->WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    EXPECT_EQ(icc->windowTitle(), "Form4");
+    EXPECT_EQ(tau->windowTitle(), "Form4");
+    EXPECT_EQ(tw::Width(icc), 16905);
+    EXPECT_EQ(tw::Width(tau), 9375);
+    EXPECT_EQ(tw::Height(icc), 3795);
+    EXPECT_EQ(tw::Height(tau), 3795);
+    EXPECT_TRUE(icc->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(tau->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace

@@ -65,6 +65,17 @@ void NamesDialog::closeEvent(QCloseEvent *e)
     leave();
 }
 
+void NamesDialog::namesButton(int index)
+{
+    if (index == 0) {
+        dirty() = 0;
+        leave();
+        return;
+    }
+    if (takeOver() && index == 2)
+        leave();
+}
+
 void NamesDialog::leave()
 {
     if (m_design.WindowStates[m_number] == 4)
@@ -124,16 +135,7 @@ bool frmLevelNames::takeOver()
     return true;
 }
 
-void frmLevelNames::cmdLevelNames_Click(int index)
-{
-    if (index == 0) {
-        dirty() = 0;
-        leave();
-        return;
-    }
-    if (takeOver() && index == 2)
-        leave();
-}
+void frmLevelNames::cmdLevelNames_Click(int index) { namesButton(index); }
 
 frmGroupNames::frmGroupNames(Design &design) : NamesDialog(design, 6, QStringLiteral("Group names"), 0)
 {
@@ -179,16 +181,7 @@ bool frmGroupNames::takeOver()
     return true;
 }
 
-void frmGroupNames::cmdGroupNames_Click(int index)
-{
-    if (index == 0) {
-        dirty() = 0;
-        leave();
-        return;
-    }
-    if (takeOver() && index == 2)
-        leave();
-}
+void frmGroupNames::cmdGroupNames_Click(int index) { namesButton(index); }
 
 // ---------------------------------------------------------------- scenario list
 

@@ -24,6 +24,8 @@ protected:
     virtual bool takeOver() = 0;
     // What the dialog does once it goes.
     virtual void leave();
+    // Cancel (0), Apply (1) and Ok (2) of the group and level dialogs.
+    void namesButton(int index);
 };
 
 // The level-names dialog (window 7).

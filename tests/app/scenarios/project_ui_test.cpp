@@ -187,8 +187,6 @@ TEST_F(ScenarioTest, RefusedFilesChangeNothing)
     const QStringList screen = screenCells();
     const FlexGrid store = w.vsFile;
 
-    FlexGrid good(1, 30);
-    good = w.vsFile;
     w.SaveScenario(WorkingBlockName, WorkingBlockName);
     const QByteArray text = ProjectFileText(w.vsFile);
     w.vsFile = store;
@@ -276,4 +274,37 @@ TEST_F(ScenarioTest, WizardOpensAnotherFileThroughItsOwnDialog)
     EXPECT_EQ(d->CurrentFile, path);
     EXPECT_EQ(d->WindowStates[20], 0);
     EXPECT_EQ(recentStored().front(), path);
+}
+
+TEST_F(ScenarioTest, WizardOnItsSpacerRowOrAMissingFileOpensNothing)
+{
+    {
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 0"), QStringLiteral("/gone/away.Tallwick"));
+    }
+    for (int row : {0, 2}) {
+        SCOPED_TRACE(row);
+        tw::ScriptedUi fresh;
+        tw::ScopedUi useFresh(fresh);
+        d = std::make_unique<Design>();
+        d->EndProgram = [] {};
+        if (row == 2)
+            fresh.queueAnswer(MsgAnswer::OK); // the refusal names the problem
+        fresh.queueModal(QStringLiteral("frmStart"), [row](QDialog *dlg) {
+            auto *wizard = qobject_cast<frmStart *>(dlg);
+            wizard->optStart(2)->click();
+            EXPECT_EQ(wizard->flex->item(2, 2)->text(), "/gone/away.Tallwick");
+            wizard->flex->setCurrentCell(row, 2);
+            wizard->cmdOK(0)->click();
+            return 1;
+        });
+        d->Form_Load();
+        EXPECT_TRUE(d->CurrentFile.isEmpty());
+        EXPECT_EQ(d->NumLevels, 2);
+        EXPECT_EQ(d->vsFile.Rows(), 1);
+        EXPECT_EQ(d->WindowStates[20], 0);
+        EXPECT_EQ(recentStored().front(), "/gone/away.Tallwick"); // the entry stays
+        EXPECT_TRUE(fresh.allConsumed());
+        d.reset();
+    }
 }

@@ -250,3 +250,25 @@ TEST_F(ScenarioTest, MessagesOfAnEmptyListAndOfOneRow)
     EXPECT_EQ(listCell(1, 1), "Scenario 0001");
     EXPECT_TRUE(script.allConsumed());
 }
+
+TEST_F(ScenarioTest, TargetPowerIsReadFromTheMarks)
+{
+    start();
+    Design &w = *d;
+    struct Case {
+        std::vector<const char *> marked;
+        const char *stored;
+    };
+    const Case cases[] = {{{}, ""}, {{"Set power 85"}, "85"}, {{"Set power 80", "Set power 95"}, "95"}};
+    for (const Case &c : cases) {
+        for (const char *t : {"Set power 80", "Set power 85", "Set power 90", "Set power 95", "Set power 99"})
+            w.ActiveBar1->tool(QStringLiteral("popSetPower"), QString::fromLatin1(t))->setChecked(false);
+        for (const char *t : c.marked)
+            w.ActiveBar1->tool(QStringLiteral("popSetPower"), QString::fromLatin1(t))->setChecked(true);
+        w.ReqPower = 0.99; // the marks decide, not the value
+        w.DeleteScenario(QStringLiteral("P"));
+        w.SaveScenario(QStringLiteral("P"), QString());
+        EXPECT_EQ(w.vsFile.TextMatrix(FindBlock(w.vsFile, QStringLiteral("P")) + RowReqPower - 1, 2),
+                  QString::fromLatin1(c.stored));
+    }
+}

@@ -389,6 +389,22 @@ public:
     bool OpenFile(const QString &name);
     void SetCaption();
     void EditLevelNames();
+    // The store's blocks, the list window, saving and the recent files.
+    void SaveScenario(const QString &name, const QString &description);
+    void DeleteScenario(const QString &name);
+    // False, with nothing changed, when no block bears the name.
+    bool RestoreScenario(const QString &name);
+    void ScenariosDelete();
+    void ScenariosEdit();
+    void ShowProgress(int row, int direction);
+    void ReplaceName(const QString &oldName, const QString &newName, const QString &description);
+    bool SaveFlexFile(const QString &path);
+    void SaveFiles();
+    void SetFlex();
+    void ApplyGroupNames();
+    int ScenarioRow = 0;
+    int ScenarioNameDirty = 0;   // -1 while the name dialog holds unapplied edits
+    bool RecentFilesRead = false; // GetFiles ran in this run
 
     // ================================================================
     // Power graph construction (app/graph/)

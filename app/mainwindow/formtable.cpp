@@ -16,6 +16,7 @@ void Design::InstallFormFactories()
     setFormFactory(6, [](Design &d) -> SatelliteForm * { return new frmGroupNames(d); });
     setFormFactory(7, [](Design &d) -> SatelliteForm * { return new frmLevelNames(d); });
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
+    setFormFactory(10, [](Design &d) -> SatelliteForm * { return new frmScenariosName(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
     setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });

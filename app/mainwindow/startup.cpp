@@ -152,12 +152,8 @@ void Design::Form_Activate()
     if (!first || CommandLine.isEmpty())
         return;
     // The path is taken whole: the shell has already removed any quotes.
-    if (OpenFile(CommandLine))
-        return;
-    SuspendForms(1);
-    MsgBox(QStringLiteral("File could not be opened           "), MsgButtons::OK, MsgIcon::None,
-           QCoreApplication::applicationName());
-    RestoreForms(1);
+    // A file that cannot be opened is reported by OpenFile with its reason.
+    OpenFile(CommandLine);
 }
 
 bool Design::event(QEvent *e)

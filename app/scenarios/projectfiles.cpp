@@ -1,67 +1,130 @@
-// The scenario store, the recent-files list, project files and the window
-// caption, as far as start-up and the grid need them.
+// Project files: save and open the whole store with the screen as its
+// working block, the template behind "New", and the window caption.
 #include "mainwindow/design.h"
 
-#include "forms/geometry.h"
 #include "scenarioforms.h"
+#include "scenariowindow.h"
 
+#include "commands/commandsupport.h"
+#include "scenarios/model/projectfile.h"
+#include "scenarios/model/scenariotexts.h"
+
+#include "ui/ui.h"
+
+#include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QSettings>
 #include <QTableWidget>
 
 using namespace tw;
+using namespace tw::scenarios;
 
-void Design::ScenariosSetup()
+namespace {
+
+const QString kFilter = QStringLiteral("(*.Tallwick)");
+const QString kExtension = QStringLiteral(".Tallwick");
+
+QString templatePath() { return QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("Template Means.Tallwick")); }
+
+// The template by the file it is, however the path is spelled.
+bool isTemplate(const QString &path)
 {
-    vsFile.Clear();
-    vsFile.setRows(1);
-    auto *list = FormAs<frmScenarios>(9);
-    QTableWidget *g = list->vsNames;
-    g->clear();
-    g->setColumnCount(5);
-    g->setRowCount(0);
-    g->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Description"),
-                                  QStringLiteral("Power"), QStringLiteral("Cost")});
-    QFont f(QStringLiteral("Calibri"), 11);
-    g->setFont(f);
-    QFont bold = f;
-    bold.setBold(true);
-    g->horizontalHeader()->setFont(bold);
-    const int widths[5] = {600, 2000, 4000, 1000, 1500};
-    int total = 0;
-    for (int c = 0; c < 5; ++c) {
-        g->setColumnWidth(c, toPx(widths[c]));
-        total += widths[c];
-    }
-    Move(g, 0, 0, total + 100, 3000);
-    setLeft(list->pnlScenarios, Left(g) + Width(g));
-    setWidth(list, Left(list->pnlScenarios) + Width(list->pnlScenarios));
-    setHeight(list, 3000);
+    const QString t = QFileInfo(templatePath()).canonicalFilePath();
+    return !t.isEmpty() && QFileInfo(path).canonicalFilePath() == t;
 }
 
-void Design::GetFiles()
+} // namespace
+
+void Design::FileSave(int index, bool &success)
 {
-    QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
-    settings.beginGroup(QStringLiteral("Recent"));
-    for (int n = 0; n <= 10; ++n)
-        flexfiles.setTextMatrix(n, 0, settings.value(QStringLiteral(" ") + QString::number(n)).toString());
-    settings.endGroup();
+    success = false;
+    QString path = CurrentFile;
+    // The template is never written over: saving it asks for a name.
+    if (index == 1 || path.isEmpty() || isTemplate(path)) {
+        SuspendForms(1);
+        FileRequest r;
+        r.title = QStringLiteral("Save file");
+        r.filter = kFilter;
+        const auto chosen = ui().saveFile(r);
+        RestoreForms(1);
+        if (!chosen || chosen->isEmpty())
+            return;
+        path = *chosen;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += kExtension;
+        if (isTemplate(path)) {
+            SuspendForms(1);
+            MsgBox(Fill(T::FileNotSaved, {path, Text(T::TemplateNotSaved)}), MsgButtons::OK, MsgIcon::Exclamation,
+                   Text(T::FileNotSavedTitle));
+            RestoreForms(1);
+            return;
+        }
+    }
+    if (!SaveFlexFile(path))
+        return;
+    // Only a file that was written becomes the project's file.
+    CurrentFile = path;
+    SetFlex();
+    SaveFiles();
+    RestoreForms(1);
+    DataChanged = false;
+    success = true;
+}
+
+bool Design::SaveFlexFile(const QString &path)
+{
+    DeleteScenario(WorkingBlockName);
+    SaveScenario(WorkingBlockName, WorkingBlockName);
+    const std::optional<QString> error = WriteProjectFile(path, vsFile);
+    SuspendForms(1);
+    if (error)
+        MsgBox(Fill(T::FileNotSaved, {path, *error}), MsgButtons::OK, MsgIcon::Exclamation,
+               Text(T::FileNotSavedTitle));
+    else
+        MsgBox(Fill(T::FileSaved, {path}), MsgButtons::OK, MsgIcon::Information, Text(T::FileSavedTitle));
+    RestoreForms(1);
+    return !error;
 }
 
 bool Design::OpenFile(const QString &name)
 {
-    // Reading the project itself comes with the scenario store; refuse what
-    // cannot be read at all and change nothing then.
-    const QFileInfo fi(name);
-    if (name.isEmpty() || !fi.isFile() || !fi.isReadable())
+    SuspendForms(1);
+    scenariowindow::List(*this);
+    TipFrame = 0;
+    QString path = name;
+    if (path.isEmpty()) {
+        FileRequest r;
+        r.title = QStringLiteral("Open file");
+        r.filter = kFilter;
+        const auto chosen = ui().openFile(r);
+        if (!chosen || chosen->isEmpty()) {
+            RestoreForms(1);
+            return false;
+        }
+        path = *chosen;
+    }
+    // The file is read and checked whole before anything of the work changes.
+    LoadResult loaded = ReadProjectFile(path);
+    if (!loaded.store) {
+        MsgBox(Fill(T::FileNotOpened, {path, loaded.refusal}), MsgButtons::OK, MsgIcon::Exclamation,
+               Text(T::FileNotOpenedTitle));
+        RestoreForms(1);
         return false;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    CurrentFile = name;
-    SetCaption();
+    }
+    ScenariosSetup();
+    vsFile = std::move(*loaded.store);
+    if (isTemplate(path)) {
+        CurrentFile.clear();
+    } else {
+        CurrentFile = path;
+        SetFlex();
+        SaveFiles();
+    }
+    RestoreScenario(WorkingBlockName);
+    DeleteScenario(WorkingBlockName);
+    for (int start = 1; start < vsFile.Rows(); start += BlockRows)
+        scenariowindow::AppendListRow(*this, start);
     SynchForms(12, 4);
+    RestoreForms(1);
     return true;
 }
 
@@ -79,12 +142,4 @@ void Design::SetCaption()
     const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4 ? QString()
                                                                                    : DesignTitles[RandomizedAt] + kind;
     setWindowTitle(CurrentFile.isEmpty() ? design : CurrentFile + QStringLiteral("  ") + design);
-}
-
-void Design::EditLevelNames()
-{
-    SynchForms(7, 4);
-    if (auto *names = FormAs<frmLevelNames>(7))
-        for (int i = 1; i <= 4; ++i)
-            names->txtLevelNames(i)->setText(LevelNames[i - 1]);
 }

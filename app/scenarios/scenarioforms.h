@@ -1,29 +1,61 @@
-// Windows of the scenarios subsystem that start-up and the grid use.
+// The windows of scenarios and project files: the scenario list and its name
+// dialog, the start wizard, and the group-names and level-names dialogs.
 #pragma once
 
 #include "forms/controls.h"
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
 
-class QListWidget;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
+// A names dialog: closing it with unapplied edits asks first.
+class NamesDialog : public SatelliteForm {
+    Q_OBJECT
+public:
+    using SatelliteForm::SatelliteForm;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    // The dialog's flag of unapplied edits.
+    virtual int &dirty() = 0;
+    // Ok: true when the names were taken over and the dialog may close.
+    virtual bool takeOver() = 0;
+    // What the dialog does once it goes.
+    virtual void leave();
+    // Cancel (0), Apply (1) and Ok (2) of the group and level dialogs.
+    void namesButton(int index);
+};
+
 // The level-names dialog (window 7).
-class frmLevelNames : public SatelliteForm {
+class frmLevelNames : public NamesDialog {
     Q_OBJECT
 public:
     explicit frmLevelNames(Design &design);
-    CtlArray<tw::TextBox, 5> txtLevelNames; // 1 to 4
+    CtlArray<tw::CaptionPanel, 5> pnlLevelNamesOuter, pnlLevelNamesInner; // 1 to 4
+    CtlArray<tw::TextBox, 5> txtLevelNames;                               // 1 to 4
+    CtlArray<QPushButton, 3> cmdLevelNames; // 0 "Cancel", 1 "Apply", 2 "Ok"
+    void cmdLevelNames_Click(int index);
+
+protected:
+    int &dirty() override;
+    bool takeOver() override;
 };
 
 // The group-names dialog (window 6); EditGroupNames fills its boxes.
-class frmGroupNames : public SatelliteForm {
+class frmGroupNames : public NamesDialog {
     Q_OBJECT
 public:
     explicit frmGroupNames(Design &design);
     CtlArray<tw::CaptionPanel, 3> pnlGroupNamesOuter; // 1 treated, 2 control
     CtlArray<tw::TextBox, 3> txtGroupName;            // 1 treated, 2 control
+    CtlArray<QPushButton, 3> cmdGroupNames;           // 0 "Cancel", 1 "Apply", 2 "Ok"
+    void cmdGroupNames_Click(int index);
+
+protected:
+    int &dirty() override;
+    bool takeOver() override;
 };
 
 // The scenario list (window 9).
@@ -33,7 +65,30 @@ public:
     explicit frmScenarios(Design &design);
     QTableWidget *vsNames;
     tw::CaptionPanel *pnlScenarios; // the button panel
-    CtlArray<QPushButton, 2> cmdScenarios; // 0 "Add", 1 "Restore"
+    tw::CaptionPanel *pnlProgress;  // the flood bar over a row
+    CtlArray<QPushButton, 6> cmdScenarios; // 0 "Add", 1 "Restore", 2 "Delete", 3 "Edit", 4 "Close"
+    // List rows 1..n are the table's rows 0..n-1; 0 the header, -1 none.
+    int currentListRow() const;
+    int otherEndListRow() const;
+    int listRows() const;
+    QString cell(int listRow, int col) const;
+    void setCell(int listRow, int col, const QString &text);
+    void selectListRows(int current, int other);
+};
+
+// The scenario name dialog (window 10).
+class frmScenariosName : public NamesDialog {
+    Q_OBJECT
+public:
+    explicit frmScenariosName(Design &design);
+    tw::TextBox *txtScenariosName, *txtScenariosDesc;
+    CtlArray<QPushButton, 2> cmdScenarioNameOk; // 0 "Ok", 1 "Cancel"
+    void cmdScenarioNameOk_Click(int index);
+
+protected:
+    int &dirty() override;
+    bool takeOver() override;
+    void leave() override;
 };
 
 // The start wizard "Welcome" (window 20), shown modally at start-up.
@@ -41,8 +96,16 @@ class frmStart : public SatelliteForm {
     Q_OBJECT
 public:
     explicit frmStart(Design &design);
-    QListWidget *lstFiles;   // the recent files
-    QPushButton *cmdNew, *cmdOpen, *cmdCancel;
-    // Opens the recent file of that row; the wizard closes when it opened.
-    bool openRecent(int row);
+    CtlArray<tw::OptionButton, 3> optStart; // 1 new project, 2 existing file
+    tw::CaptionPanel *pnlB, *pnlFiles, *PnlLogo;
+    QTableWidget *flex;
+    CtlArray<QPushButton, 2> cmdOK; // 0 "OK", 1 "Cancel"
+    int StartOption = 1;
+    void SetDisplay();
+    void LoadFiles();
+    void optStart_Click(int index);
+    void cmdOK_Click(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
 };

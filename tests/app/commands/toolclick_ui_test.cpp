@@ -254,7 +254,11 @@ const std::vector<ToolCase> &cases()
              EXPECT_EQ(d.WindowStates[2], 0);
          }},
         {"Add scenario", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_NE(d.WindowStates[9], 4); }},
-        {"Restore scenario", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_NE(d.WindowStates[9], 4); }},
+        {"Restore scenario", [](Design &, tw::ScriptedUi &s) { s.queueAnswer(MsgAnswer::OK); },
+         [](Design &d, tw::ScriptedUi &s) {
+             EXPECT_EQ(lastMessage(s), QStringLiteral("No scenarios have been saved.               "));
+             EXPECT_NE(d.WindowStates[9], 4);
+         }},
         {"gfrmPrint", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.WindowStates[22], 4);

@@ -4,7 +4,7 @@
 #include "forms/geometry.h"
 #include "scenarios/scenarioforms.h"
 
-#include <QListWidget>
+#include <QTableWidget>
 #include <QPushButton>
 
 #include <QDir>
@@ -147,8 +147,8 @@ TEST_F(DesignTest, RecentFilesAreReadBeforeTheWizard)
     QStringList listed;
     script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
         auto *wizard = qobject_cast<frmStart *>(dlg);
-        for (int r = 0; wizard && r < wizard->lstFiles->count(); ++r)
-            listed << wizard->lstFiles->item(r)->text();
+        for (int r = 2; wizard && r < wizard->flex->rowCount() && wizard->flex->item(r, 2); ++r)
+            listed << wizard->flex->item(r, 2)->text();
         dlg->done(0);
         return 0;
     });
@@ -156,7 +156,8 @@ TEST_F(DesignTest, RecentFilesAreReadBeforeTheWizard)
     EXPECT_EQ(d->flexfiles.TextMatrix(0, 0), "/data/first.Tallwick");
     EXPECT_EQ(d->flexfiles.TextMatrix(5, 0), "");
     EXPECT_EQ(d->flexfiles.TextMatrix(10, 0), "/data/last.Tallwick");
-    EXPECT_EQ(listed, (QStringList{"/data/first.Tallwick", "/data/last.Tallwick"}));
+    // The wizard stops at the first empty entry.
+    EXPECT_EQ(listed, (QStringList{"/data/first.Tallwick"}));
     QSettings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick")).remove(QStringLiteral("Recent"));
 }
 
@@ -165,10 +166,7 @@ TEST_F(DesignTest, CommandLinePathIsTakenWhole)
     QTemporaryDir dir;
     // An unquoted path: cutting its first and last character would lose letters.
     const QString path = dir.filePath(QStringLiteral("my trial.Tallwick"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALLWICK_TEMPLATE), path));
     start(path, /*expectWizard=*/false);
     EXPECT_EQ(d->CurrentFile, path);
     EXPECT_TRUE(script.modalsShown().empty()); // no wizard after a command-line open
@@ -183,7 +181,8 @@ TEST_F(DesignTest, MissingCommandLineFileIsRefusedWithAMessage)
     script.queueAnswer(tw::MsgAnswer::OK);
     start(QStringLiteral("/no/such/folder/study.Tallwick"));
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, "File could not be opened           ");
+    EXPECT_EQ(script.messages()[0].title, "File not opened");
+    EXPECT_TRUE(script.messages()[0].text.endsWith(": there is no such file"));
     EXPECT_EQ(script.messages()[0].buttons, tw::MsgButtons::OK);
     EXPECT_TRUE(d->CurrentFile.isEmpty());
     EXPECT_EQ(script.modalsShown(), std::vector<QString>{QStringLiteral("frmStart")});
@@ -197,7 +196,9 @@ TEST_F(DesignTest, WizardNewProjectKeepsTheDefaults)
     d = std::make_unique<Design>();
     d->EndProgram = [] {};
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
-        qobject_cast<frmStart *>(dlg)->cmdNew->click();
+        auto *wizard = qobject_cast<frmStart *>(dlg);
+        wizard->optStart(1)->click();
+        wizard->cmdOK(0)->click();
         return 0;
     });
     d->Form_Load();
@@ -211,9 +212,7 @@ TEST_F(DesignTest, WizardOpensARecentFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("recent.Tallwick"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALLWICK_TEMPLATE), path));
     {
         QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
         s.setValue(QStringLiteral("Recent/ 0"), path);
@@ -222,7 +221,10 @@ TEST_F(DesignTest, WizardOpensARecentFile)
     d->EndProgram = [] {};
     bool opened = false;
     script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
-        opened = qobject_cast<frmStart *>(dlg)->openRecent(0);
+        auto *wizard = qobject_cast<frmStart *>(dlg);
+        wizard->optStart(2)->click();
+        opened = wizard->flex->currentRow() == 2; // the first recent file is chosen
+        wizard->cmdOK(0)->click();
         return 1;
     });
     d->Form_Load();

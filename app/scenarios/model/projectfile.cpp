@@ -1,0 +1,344 @@
+#include "projectfile.h"
+
+#include "scenarioblock.h"
+#include "scenariotexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace tw::scenarios {
+
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("Tallwick project ");
+
+QString escapeCell(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// False for a backslash that starts no known escape.
+bool unescapeCell(QStringView text, QString &out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        switch (text[i].unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// A whole number of the text alone, no blanks or signs beyond a minus.
+std::optional<qint64> strictWhole(QStringView s)
+{
+    if (s.isEmpty() || s.size() > 12)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = s.toLongLong(&ok);
+    if (!ok || s.trimmed().size() != s.size() || s.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return v;
+}
+
+// What one checked cell may hold.
+enum class Kind { Real, Whole, Truth, Steps, Iterations };
+struct Rule {
+    int row, col; // block row, column
+    Kind kind;
+    double min = 0, max = 0; // for whole numbers
+    bool emptyOk = false;
+};
+
+constexpr double kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+
+std::vector<Rule> blockRules()
+{
+    std::vector<Rule> r;
+    for (int k = 1; k <= 4; ++k) {
+        r.push_back({k, ColBlocked, Kind::Whole, 0, 1});
+        for (int c : {ColNT, ColNC, ColNB, ColICC, ColMRange, ColTauSq, ColDRange, ColOmega, ColQ, ColRsq, ColCostT,
+                      ColCostC, ColCostB})
+            r.push_back({k, c, Kind::Real});
+        r.push_back({k, ColModel, Kind::Whole, 0, 1});
+    }
+    r.push_back({1, ColPower, Kind::Real, 0, 0, true});
+    r.push_back({1, ColCost, Kind::Whole, kIntMin, kIntMax});
+    r.push_back({RowNumLevels, 2, Kind::Whole, 2, 4});
+    r.push_back({RowDataType, 2, Kind::Whole, 1, 2});
+    r.push_back({RowBinaryType, 2, Kind::Whole, 0, 4});
+    for (int row = Rowd; row <= RowRD; ++row) {
+        r.push_back({row, 2, Kind::Real});
+        r.push_back({row, 3, Kind::Whole, 0, 5});
+    }
+    r.push_back({RowAlpha, 2, Kind::Real});
+    r.push_back({RowTails, 2, Kind::Whole, 1, 2});
+    r.push_back({RowPowermode, 2, Kind::Whole, 1, 2});
+    r.push_back({RowCostmode, 2, Kind::Whole, 1, 2});
+    for (int row : {RowICC, RowMRange, RowTauSq, RowDRange, RowOmega, RowRsq})
+        r.push_back({row, 2, Kind::Whole, 0, 5});
+    r.push_back({RowMRange, 3, Kind::Steps});
+    for (int row = RowLinkN4; row <= RowLinkCost1; ++row) {
+        r.push_back({row, 2, Kind::Truth});
+        r.push_back({row, 3, Kind::Steps});
+    }
+    r.push_back({RowReqPower, 2, Kind::Whole, 0, 100, true});
+    r.push_back({RowPowerOption, 2, Kind::Whole, 1, 2});
+    r.push_back({RowMaxCost, 2, Kind::Real});
+    r.push_back({RowIccMetric, 2, Kind::Whole, 1, 2});
+    r.push_back({RowTauSqMetric, 2, Kind::Whole, 1, 3});
+    for (int row : {RowMean, RowSD}) {
+        r.push_back({row, 2, Kind::Real});
+        r.push_back({row, 3, Kind::Whole, 0, 5});
+        r.push_back({row, 4, Kind::Steps});
+    }
+    r.push_back({RowScenarioNumber, 2, Kind::Whole, 0, kIntMax});
+    r.push_back({RowDType, 2, Kind::Whole, 0, 2});
+    r.push_back({RowCurrency, 3, Kind::Whole, 1, 2});
+    // The assignment level is checked against the block's own levels below.
+    r.push_back({RowRandomizedLevel, 2, Kind::Whole, 1, 4});
+    r.push_back({RowDelta, 2, Kind::Real});
+    r.push_back({RowFont, 2, Kind::Whole, 1, 3});
+    r.push_back({RowPaper, 2, Kind::Whole, 1, 2});
+    r.push_back({RowCountsView, 2, Kind::Whole, 1, 3});
+    r.push_back({RowCountsDetail, 2, Kind::Whole, 1, 3});
+    r.push_back({RowIterations, 2, Kind::Iterations});
+    r.push_back({RowLowCounts, 2, Kind::Truth});
+    r.push_back({RowShowspans, 2, Kind::Whole, 1, 2});
+    r.push_back({RowShowCosts, 2, Kind::Whole, 1, 2});
+    return r;
+}
+
+const std::vector<Rule> &rules()
+{
+    static const std::vector<Rule> r = blockRules();
+    return r;
+}
+
+// Empty text when the cell fits its rule, else what is wrong with it.
+QString checkCell(const QString &text, const Rule &rule)
+{
+    if (text.isEmpty())
+        return rule.emptyOk ? QString() : Text(T::CellEmpty);
+    if (rule.kind == Kind::Real) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || text.trimmed().size() != text.size())
+            return Fill(T::CellNotNumber, {text});
+        return std::isfinite(v) ? QString() : Fill(T::CellNotNumber, {text});
+    }
+    const auto w = strictWhole(text);
+    if (!w)
+        return Fill(T::CellNotWhole, {text});
+    switch (rule.kind) {
+    case Kind::Truth:
+        return *w == 0 || *w == -1 || *w == 1 ? QString() : Fill(T::CellNotTruth, {text});
+    case Kind::Steps:
+        return *w == 1 || *w == 10 || *w == 100 ? QString() : Fill(T::CellNotStep, {text});
+    case Kind::Iterations:
+        return *w == 5 || *w == 10 || *w == 20 || *w == 30 ? QString() : Fill(T::CellNotIterations, {text});
+    default:
+        break;
+    }
+    if (double(*w) < rule.min || double(*w) > rule.max)
+        return Fill(T::CellOutOfRange,
+                    {text, QString::number(qint64(rule.min)), QString::number(qint64(rule.max))});
+    return {};
+}
+
+QString cellPlace(const FlexGrid &store, int start, int row, int col)
+{
+    const QString key = RowKey(row);
+    const QString where = Fill(T::CellPlace, {store.TextMatrix(start, ColName), QString::number(row),
+                                              QString::number(col)});
+    return key.isEmpty() ? where : where + QStringLiteral(" (") + key + QStringLiteral(")");
+}
+
+} // namespace
+
+QByteArray ProjectFileText(const FlexGrid &store)
+{
+    QString out = QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
+    out += QString::number(store.Rows()) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
+    for (int r = 0; r < store.Rows(); ++r) {
+        for (int c = 0; c < store.Cols(); ++c) {
+            if (c > 0)
+                out += QLatin1Char('\t');
+            out += escapeCell(store.TextMatrix(r, c));
+        }
+        out += QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+QString CheckStore(const FlexGrid &store)
+{
+    if (store.Cols() != StoreCols)
+        return Fill(T::WrongColumns, {QString::number(store.Cols())});
+    if (store.Rows() < 1 + BlockRows || (store.Rows() - 1) % BlockRows != 0)
+        return Fill(T::WrongRows, {QString::number(store.Rows())});
+    int working = 0;
+    for (int start = 1; start < store.Rows(); start += BlockRows) {
+        const QString name = store.TextMatrix(start, ColName);
+        if (name.isEmpty())
+            return Fill(T::BlockWithoutName, {QString::number(start)});
+        for (int r = start + 1; r < start + BlockRows; ++r)
+            if (store.TextMatrix(r, ColName) != name)
+                return Fill(T::BlockTwoNames, {name, QString::number(r)});
+        if (name == WorkingBlockName)
+            ++working;
+        for (const Rule &rule : rules()) {
+            const QString problem = checkCell(store.TextMatrix(start + rule.row - 1, rule.col), rule);
+            if (!problem.isEmpty())
+                return cellPlace(store, start, rule.row, rule.col) + QStringLiteral(": ") + problem;
+        }
+        const int levels = CellWhole(store, start + RowNumLevels - 1, 2);
+        const int assigned = CellWhole(store, start + RowRandomizedLevel - 1, 2);
+        if (assigned > levels)
+            return cellPlace(store, start, RowRandomizedLevel, 2) + QStringLiteral(": ")
+                   + Fill(T::AssignmentAboveLevels, {QString::number(assigned), QString::number(levels)});
+    }
+    if (working == 0)
+        return Text(T::NoWorkingBlock);
+    if (working > 1)
+        return Fill(T::SeveralWorkingBlocks, {QString::number(working)});
+    return {};
+}
+
+LoadResult ParseProjectFile(const QByteArray &bytes)
+{
+    LoadResult result;
+    auto refuse = [&result](QString why) {
+        result.refusal = std::move(why);
+        return result;
+    };
+    if (bytes.isEmpty())
+        return refuse(Text(T::EmptyFile));
+    if (bytes.size() > MaxProjectBytes)
+        return refuse(Text(T::TooLarge));
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArray first = bytes.left(firstEnd < 0 ? bytes.size() : firstEnd).trimmed();
+    if (!first.startsWith(kMagic))
+        return refuse(Text(T::NotAProject));
+    bool versionOk = false;
+    const int version = first.mid(kMagic.size()).toInt(&versionOk);
+    if (!versionOk)
+        return refuse(Text(T::NotAProject));
+    if (version != ProjectFormatVersion)
+        return refuse(Fill(T::UnknownVersion, {QString::number(version)}));
+
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return refuse(Text(T::NotText));
+    QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    // The text ends with a line feed: its last piece is empty.
+    if (lines.size() < 3 || !lines.back().isEmpty())
+        return refuse(Text(T::Truncated));
+    lines.removeLast();
+    for (QStringView &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+
+    const QList<QStringView> counts = lines[1].split(QLatin1Char('\t'));
+    const auto rows = counts.size() == 2 ? strictWhole(counts[0]) : std::nullopt;
+    const auto cols = counts.size() == 2 ? strictWhole(counts[1]) : std::nullopt;
+    if (!rows || !cols)
+        return refuse(Text(T::NoCounts));
+    if (*cols != StoreCols)
+        return refuse(Fill(T::WrongColumns, {QString::number(*cols)}));
+    if (*rows < 1 + BlockRows || (*rows - 1) % BlockRows != 0)
+        return refuse(Fill(T::WrongRows, {QString::number(*rows)}));
+    if ((*rows - 1) / BlockRows > MaxProjectBlocks)
+        return refuse(Fill(T::TooManyBlocks, {QString::number((*rows - 1) / BlockRows),
+                                              QString::number(MaxProjectBlocks)}));
+    if (lines.size() - 2 != *rows)
+        return refuse(Fill(T::RowCountDiffers, {QString::number(lines.size() - 2), QString::number(*rows)}));
+
+    FlexGrid store(static_cast<int>(*rows), StoreCols);
+    QString cell;
+    for (int r = 0; r < *rows; ++r) {
+        const QList<QStringView> cells = lines[r + 2].split(QLatin1Char('\t'));
+        if (cells.size() != StoreCols)
+            return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(cells.size())}));
+        for (int c = 0; c < StoreCols; ++c) {
+            if (!unescapeCell(cells[c], cell))
+                return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
+            store.setTextMatrix(r, c, cell);
+        }
+    }
+    const QString problem = CheckStore(store);
+    if (!problem.isEmpty())
+        return refuse(problem);
+    result.store = std::move(store);
+    return result;
+}
+
+LoadResult ReadProjectFile(const QString &path)
+{
+    LoadResult result;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        result.refusal = Text(T::NoSuchFile);
+        return result;
+    }
+    if (info.size() > MaxProjectBytes) {
+        result.refusal = Text(T::TooLarge);
+        return result;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.refusal = f.errorString();
+        return result;
+    }
+    // Read one byte past the bound: a file that grew meanwhile is refused too.
+    return ParseProjectFile(f.read(MaxProjectBytes + 1));
+}
+
+std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    const QByteArray bytes = ProjectFileText(store);
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return why;
+    }
+    if (!f.commit())
+        return f.errorString();
+    return std::nullopt;
+}
+
+} // namespace tw::scenarios

@@ -1,0 +1,99 @@
+#include "scenariotexts.h"
+
+#include "texts/textfill.h"
+
+#include <string>
+#include <vector>
+
+namespace tw::scenarios {
+
+namespace {
+
+struct Entry {
+    T id;
+    const char *text;
+};
+
+constexpr Entry kTexts[] = {
+    {T::ListCaption, "Scenarios"},
+    {T::NoScenariosRestore, "No scenarios have been saved.               "},
+    {T::NoRowsEdit, "There are no rows to edit.               "},
+    {T::NoRowsDelete, "There are no rows to delete.              "},
+    {T::ClickRowRestore, "Please click on a row to restore                "},
+    {T::ClickRowEdit, "Please click on a row to edit                "},
+    {T::SelectRowsDelete, "Please select one or more rows to delete                "},
+    {T::SeveralSelected, "You have selected {0} rows. Please select one row only                 "},
+    {T::OkToDelete, "Ok to delete {0} rows?                 "},
+    {T::TitleRestore, "Restore scenario"},
+    {T::TitleEdit, "Edit row"},
+    {T::TitleDelete, "Delete row"},
+    {T::NameExists, "Name exists"},
+    {T::NameDialogHeader, "Enter a name and description for this scenario"},
+    {T::NameEmpty, "Please enter a name for this scenario"},
+    {T::NameReserved, "The name \"{0}\" is kept for the program's own use. Please choose another name"},
+    {T::ApplyNames, "Apply changes to names?          "},
+    {T::ApplyNamesTitle, "Apply changes?"},
+    {T::AutomaticName, "Scenario {0}"},
+    {T::FileSaved, "The file {0} has been saved. "},
+    {T::FileSavedTitle, "File saved"},
+    {T::FileNotSaved, "The file {0} could not be saved: {1}"},
+    {T::FileNotSavedTitle, "File not saved"},
+    {T::TemplateNotSaved, "the template is kept as it was shipped; please choose another name"},
+    {T::FileNotOpened, "The file {0} could not be opened: {1}"},
+    {T::FileNotOpenedTitle, "File not opened"},
+    {T::CommandLineNotOpened, "File could not be opened           "},
+    {T::WizardNotOpened, "Sorry, that file could not be opened         "},
+    {T::WizardNotOpenedTitle, " File not opened "},
+    {T::EmptyFile, "the file is empty"},
+    {T::TooLarge, "the file is larger than a project file can be"},
+    {T::NotAProject, "it is not a Tallwick project file"},
+    {T::UnknownVersion, "it was written in project format {0}, which this version of Tallwick cannot read"},
+    {T::NotText, "it is not a text file"},
+    {T::Truncated, "the file is incomplete"},
+    {T::NoCounts, "its second line does not give the numbers of rows and columns"},
+    {T::WrongColumns, "it has {0} columns instead of 30"},
+    {T::WrongRows, "its {0} rows are not one header row followed by blocks of 100 rows"},
+    {T::TooManyBlocks, "it holds {0} scenarios, more than the {1} a project can hold"},
+    {T::RowCountDiffers, "it holds {0} rows, but its second line announces {1}"},
+    {T::RowCellCount, "row {0} has {1} cells instead of 30"},
+    {T::BadEscape, "row {0}, column {1} holds a backslash that starts no known sequence"},
+    {T::BlockWithoutName, "the block at row {0} has no name"},
+    {T::BlockTwoNames, "the block of scenario \"{0}\" changes its name in row {1}"},
+    {T::NoWorkingBlock, "it holds no current screen (no block \"System ABCDE\")"},
+    {T::SeveralWorkingBlocks, "it holds {0} blocks \"System ABCDE\" instead of one"},
+    {T::CellPlace, "scenario \"{0}\", row {1}, column {2}"},
+    {T::CellEmpty, "the cell is empty"},
+    {T::CellNotNumber, "\"{0}\" is not a number"},
+    {T::CellNotWhole, "\"{0}\" is not a whole number"},
+    {T::CellNotTruth, "\"{0}\" is not a truth value (-1 or 0)"},
+    {T::CellNotStep, "\"{0}\" is not a step of 1, 10 or 100"},
+    {T::CellNotIterations, "\"{0}\" is not 5, 10, 20 or 30 iterations"},
+    {T::CellOutOfRange, "{0} lies outside {1} to {2}"},
+    {T::AssignmentAboveLevels, "the assignment level {0} lies above the {1} levels of the design"},
+    {T::NoSuchFile, "there is no such file"},
+    {T::UniqueGroupNames, "Please use a unique name for each group              "},
+    {T::UniqueLevelNames, "Please use a unique name for each level              "},
+};
+
+const char *pattern(T id)
+{
+    for (const Entry &e : kTexts)
+        if (e.id == id)
+            return e.text;
+    return "";
+}
+
+} // namespace
+
+QString Text(T id) { return QString::fromUtf8(pattern(id)); }
+
+QString Fill(T id, std::initializer_list<QString> values)
+{
+    std::vector<std::string> v;
+    v.reserve(values.size());
+    for (const QString &s : values)
+        v.push_back(s.toStdString());
+    return QString::fromStdString(tw::texts::Fill(pattern(id), v));
+}
+
+} // namespace tw::scenarios

@@ -1,0 +1,31 @@
+// The fixed texts of scenarios and project files, verbatim with their
+// trailing blanks, filled by the one formatter.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+namespace tw::scenarios {
+
+enum class T {
+    // Scenario list and its name dialog
+    ListCaption, NoScenariosRestore, NoRowsEdit, NoRowsDelete, ClickRowRestore, ClickRowEdit, SelectRowsDelete,
+    SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
+    NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName,
+    // Project files
+    FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, FileNotOpened,
+    FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,
+    // Reasons a project file is refused
+    EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
+    TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,
+    SeveralWorkingBlocks, CellPlace, CellEmpty, CellNotNumber, CellNotWhole, CellNotTruth, CellNotStep,
+    CellNotIterations, CellOutOfRange, AssignmentAboveLevels, NoSuchFile,
+    // Names dialogs
+    UniqueGroupNames, UniqueLevelNames,
+};
+
+QString Text(T id);
+QString Fill(T id, std::initializer_list<QString> values);
+
+} // namespace tw::scenarios

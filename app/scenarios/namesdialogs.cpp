@@ -1,0 +1,57 @@
+// Taking over the group names, and opening the level-names dialog laid out
+// for the levels in use.
+#include "mainwindow/design.h"
+
+#include "scenarioforms.h"
+
+#include "forms/commandbar.h"
+#include "forms/geometry.h"
+
+#include <algorithm>
+
+using namespace tw;
+
+void Design::ApplyGroupNames()
+{
+    auto *dlg = FormAs<frmGroupNames>(6);
+    GroupNames[0] = dlg->txtGroupName(1)->text();
+    GroupNames[1] = dlg->txtGroupName(2)->text();
+    if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmControlMean")))
+        t->setLiteralCaption(QStringLiteral("Set mean and span for ") + GroupNames[1].toLower());
+    if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean")))
+        t->setLiteralCaption(GroupNames[1] + QStringLiteral("-group mean"));
+    ActiveBar1->RecalcLayout();
+    SetupfrmDisplayICC();
+    SetupfrmDisplayTauSq();
+    NamesDirty[1] = 0;
+    DoRefresh(-1);
+}
+
+void Design::EditLevelNames()
+{
+    SynchForms(7, 4);
+    auto *dlg = FormAs<frmLevelNames>(7);
+    if (!dlg)
+        return;
+    const int levels = std::clamp(NumLevels, 2, 4);
+    for (int k = 1; k <= 4; ++k) {
+        dlg->txtLevelNames(k)->setText(LevelNames[static_cast<std::size_t>(k - 1)]);
+        dlg->pnlLevelNamesOuter(k)->setBevelOuter(0);
+        QString role;
+        if (k == 1)
+            role = QStringLiteral("Individual");
+        else if (k == levels)
+            role = QStringLiteral("Cluster");
+        else if (k < levels)
+            role = QStringLiteral("Next level");
+        dlg->pnlLevelNamesInner(k)->setCaption(role);
+        dlg->pnlLevelNamesOuter(k)->setVisible(k <= levels);
+    }
+    int y = 1200;
+    for (int k = levels; k >= 1; --k) {
+        setTop(dlg->pnlLevelNamesOuter(k), y);
+        y += Height(dlg->pnlLevelNamesOuter(k));
+    }
+    setHeight(dlg, y + 1200);
+    NamesDirty[0] = 0;
+}

@@ -1,0 +1,235 @@
+#include "storefixture.h"
+
+#include "scenarios/model/projectfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+using namespace tw::scenarios;
+using tw::FlexGrid;
+
+namespace {
+
+void expectSameCells(const FlexGrid &a, const FlexGrid &b)
+{
+    ASSERT_EQ(a.Rows(), b.Rows());
+    ASSERT_EQ(a.Cols(), b.Cols());
+    for (int r = 0; r < a.Rows(); ++r)
+        for (int c = 0; c < a.Cols(); ++c)
+            ASSERT_EQ(a.TextMatrix(r, c), b.TextMatrix(r, c)) << r << "," << c;
+}
+
+QByteArray goodText() { return ProjectFileText(fixture::sampleStore()); }
+
+// The text with one cell of a block replaced.
+QByteArray withCell(int storeRow, int col, const QString &text)
+{
+    FlexGrid s = fixture::sampleStore();
+    s.setTextMatrix(storeRow, col, text);
+    return ProjectFileText(s);
+}
+
+// A store whose working block was renamed: no block holds the screen.
+QByteArray withCellsRenamed()
+{
+    FlexGrid s = fixture::sampleStore();
+    for (int r = 201; r <= 300; ++r)
+        s.setTextMatrix(r, 0, QStringLiteral("Scenario 0003"));
+    return ProjectFileText(s);
+}
+
+} // namespace
+
+TEST(ProjectFile, EveryCellSurvivesSaveAndLoad)
+{
+    const QString hostile[] = {
+        QStringLiteral("  blanks around  "), QStringLiteral("tab\there"), QStringLiteral("line\nbreak\r\n"),
+        QStringLiteral("back\\slash \\t not a tab"), QStringLiteral("\"quoted\" & 'single'"),
+        QStringLiteral("Grüße, 学校, ñ, €"), QStringLiteral("<b>markup</b> &amp; {0} %1"),
+        QStringLiteral("\\"), QStringLiteral("trailing tab\t"),
+    };
+    FlexGrid s = fixture::sampleStore(hostile[0], hostile[6]);
+    // Descriptions, level and group names carry the rest.
+    s.setTextMatrix(1, ColDescription, hostile[1]);
+    s.setTextMatrix(101, ColDescription, hostile[2]);
+    s.setTextMatrix(2, ColLevelName, hostile[3]);
+    s.setTextMatrix(100 + RowGroupNames, 2, hostile[4]);
+    s.setTextMatrix(100 + RowGroupNames, 3, hostile[5]);
+    s.setTextMatrix(3, ColLevelName, hostile[7]);
+    s.setTextMatrix(4, ColLevelName, hostile[8]);
+    const LoadResult r = ParseProjectFile(ProjectFileText(s));
+    ASSERT_TRUE(r.store) << r.refusal.toStdString();
+    expectSameCells(s, *r.store);
+
+    // The same through a file on disk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round trip.Tallwick"));
+    ASSERT_FALSE(WriteProjectFile(path, s).has_value());
+    const LoadResult f = ReadProjectFile(path);
+    ASSERT_TRUE(f.store) << f.refusal.toStdString();
+    expectSameCells(s, *f.store);
+}
+
+TEST(ProjectFile, NumbersAreExactAndReadWithoutTheLocale)
+{
+    const double values[] = {0.1 + 0.2, 1.0 / 3.0, 1e-300, 123456789.125, -0.0, 5e-324, 1.7976931348623157e308};
+    for (double v : values) {
+        FlexGrid s = fixture::sampleStore();
+        s.setTextMatrix(1, ColNT, NumberText(v));
+        const LoadResult r = ParseProjectFile(ProjectFileText(s));
+        ASSERT_TRUE(r.store) << r.refusal.toStdString();
+        EXPECT_EQ(CellNumber(*r.store, 1, ColNT), v);
+        EXPECT_FALSE(NumberText(v).contains(QLatin1Char(',')));
+    }
+    // A German locale in force changes nothing.
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(NumberText(0.25), "0.25");
+    EXPECT_EQ(CellNumber(fixture::sampleStore(), 1, ColNT), 10.5);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ProjectFile, FirstLinesNameTheFormatAndTheSize)
+{
+    const QByteArray text = goodText();
+    EXPECT_TRUE(text.startsWith("Tallwick project 1\n301\t30\n"));
+    EXPECT_TRUE(text.endsWith('\n'));
+    EXPECT_EQ(text.count('\n'), 2 + 301);
+    // Line ends written by another editor are read as well.
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    EXPECT_TRUE(ParseProjectFile(crlf).store.has_value());
+}
+
+TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
+{
+    const QByteArray good = goodText();
+    auto replaced = [&good](const char *from, const char *to) {
+        QByteArray t = good;
+        return t.replace(from, to);
+    };
+    struct Case {
+        const char *what;
+        std::function<QByteArray()> text;
+        const char *reason; // a part of the refusal
+    };
+    const Case cases[] = {
+        {"empty file", [] { return QByteArray(); }, "the file is empty"},
+        {"binary file", [] { return QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10); },
+         "not a Tallwick project file"},
+        {"binary after the header",
+         [&] { return good.left(30) + QByteArray("\xff\xfe\0\x01", 4) + good.mid(30); }, "not a text file"},
+        {"other program's file", [] { return QByteArray("<?xml version=\"1.0\"?>\n<grid/>\n"); },
+         "not a Tallwick project file"},
+        {"newer format", [&] { return replaced("Tallwick project 1\n", "Tallwick project 2\n"); },
+         "project format 2"},
+        {"29 columns", [&] { return replaced("\n301\t30\n", "\n301\t29\n"); }, "29 columns instead of 30"},
+        {"1 + 100k broken", [&] { return replaced("\n301\t30\n", "\n250\t30\n"); },
+         "250 rows are not one header row followed by blocks of 100 rows"},
+        {"no counts", [&] { return replaced("\n301\t30\n", "\nmany rows\n"); }, "second line"},
+        {"rows missing", [&] { return good.left(good.size() - 200); }, "incomplete"},
+        {"rows fewer than announced", [&] { return replaced("\n301\t30\n", "\n401\t30\n"); },
+         "holds 301 rows, but its second line announces 401"},
+        {"too many blocks", [&] { return replaced("\n301\t30\n", "\n900000001\t30\n"); }, "more than the 2000"},
+        {"a row short of a cell",
+         [&] {
+             QByteArray t = good;
+             const qsizetype at = t.indexOf("NumLevels\t");
+             return t.remove(t.indexOf('\t', at), 1);
+         },
+         "cells instead of 30"},
+        {"unknown escape", [&] { return withCell(1, ColDescription, QStringLiteral("x")).replace("\tx\t", "\t\\q\t"); },
+         "backslash"},
+        {"no working block", [] { return withCellsRenamed(); }, "no block \"System ABCDE\""},
+        {"two working blocks",
+         [] {
+             FlexGrid s = fixture::sampleStore();
+             for (int r = 1; r <= 100; ++r)
+                 s.setTextMatrix(r, 0, WorkingBlockName);
+             return ProjectFileText(s);
+         },
+         "2 blocks \"System ABCDE\""},
+        {"block with two names", [] { return withCell(150, 0, QStringLiteral("Intruder")); }, "row 150"},
+        {"block without a name",
+         [] {
+             FlexGrid s = fixture::sampleStore();
+             for (int r = 1; r <= 100; ++r)
+                 s.setTextMatrix(r, 0, QString());
+             return ProjectFileText(s);
+         },
+         "has no name"},
+        {"text where a number belongs", [] { return withCell(1, ColNT, QStringLiteral("ten")); },
+         "\"ten\" is not a number"},
+        {"number not finite", [] { return withCell(2, ColICC, QStringLiteral("inf")); }, "is not a number"},
+        {"NumLevels 7", [] { return withCell(RowNumLevels, 2, QStringLiteral("7")); },
+         "row 5, column 2 (NumLevels): 7 lies outside 2 to 4"},
+        {"assignment level 9", [] { return withCell(RowRandomizedLevel, 2, QStringLiteral("9")); },
+         "9 lies outside 1 to 4"},
+        {"assignment above the levels", [] { return withCell(RowRandomizedLevel, 2, QStringLiteral("4")); },
+         "assignment level 4 lies above the 3 levels"},
+        {"OptimalIterations 10^9", [] { return withCell(RowIterations, 2, QStringLiteral("1000000000")); },
+         "not 5, 10, 20 or 30 iterations"},
+        {"decimals 9", [] { return withCell(Rowd, 3, QStringLiteral("9")); }, "9 lies outside 0 to 5"},
+        {"Font 12", [] { return withCell(RowFont, 2, QStringLiteral("12")); }, "(Font): 12 lies outside 1 to 3"},
+        {"Paper 0", [] { return withCell(RowPaper, 2, QStringLiteral("0")); }, "0 lies outside 1 to 2"},
+        {"step 7", [] { return withCell(RowLinkN2, 3, QStringLiteral("7")); }, "step of 1, 10 or 100"},
+        {"truth 5", [] { return withCell(RowLinkCost3, 2, QStringLiteral("5")); }, "not a truth value"},
+        {"whole with a fraction", [] { return withCell(RowDataType, 2, QStringLiteral("1.5")); },
+         "not a whole number"},
+        {"empty code", [] { return withCell(RowTauSqMetric, 2, QString()); }, "the cell is empty"},
+        {"second block checked too", [] { return withCell(100 + RowCountsView, 2, QStringLiteral("4")); },
+         "scenario \"Scenario 0002\", row 55"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadResult r = ParseProjectFile(c.text());
+        EXPECT_FALSE(r.store.has_value());
+        EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(c.reason))) << r.refusal.toStdString();
+    }
+}
+
+TEST(ProjectFile, HugeAndMissingFilesAreRefusedBeforeReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.Tallwick"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(goodText());
+        ASSERT_TRUE(f.resize(MaxProjectBytes + 1)); // sparse: nothing to write
+    }
+    const LoadResult huge = ReadProjectFile(path);
+    EXPECT_FALSE(huge.store.has_value());
+    EXPECT_TRUE(huge.refusal.contains(QStringLiteral("larger"))) << huge.refusal.toStdString();
+    const LoadResult missing = ReadProjectFile(dir.filePath(QStringLiteral("none.Tallwick")));
+    EXPECT_FALSE(missing.store.has_value());
+    EXPECT_TRUE(missing.refusal.contains(QStringLiteral("no such file")));
+    EXPECT_FALSE(ReadProjectFile(dir.path()).store.has_value()); // a folder
+}
+
+TEST(ProjectFile, AFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.Tallwick"));
+    ASSERT_FALSE(WriteProjectFile(path, fixture::sampleStore()).has_value());
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    // A folder where the file should go cannot be written.
+    EXPECT_TRUE(WriteProjectFile(dir.filePath(QStringLiteral("no/such/folder/x.Tallwick")),
+                                 fixture::sampleStore())
+                    .has_value());
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "a read-only folder does not stop the superuser";
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto error = WriteProjectFile(path, FlexGrid(1, 30));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(error.has_value());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}

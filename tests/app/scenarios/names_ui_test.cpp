@@ -1,0 +1,103 @@
+// The group-names and level-names dialogs.
+#include "scenariofixture.h"
+
+#include "forms/geometry.h"
+
+#include <QPushButton>
+
+using namespace tw;
+
+TEST_F(ScenarioTest, GroupNamesMustDifferAndApplyRewritesTheTools)
+{
+    start();
+    Design &w = *d;
+    w.EditGroupNames();
+    auto *dlg = w.FormAs<frmGroupNames>(6);
+    EXPECT_EQ(w.NamesDirty[1], 0);
+    for (const char *same : {"Teachers", ""}) {
+        script.queueAnswer(MsgAnswer::OK);
+        dlg->txtGroupName(1)->setText(QString::fromLatin1(same));
+        dlg->txtGroupName(2)->setText(QString::fromLatin1(same));
+        dlg->cmdGroupNames(1)->click();
+        EXPECT_EQ(script.messages().back().text, "Please use a unique name for each group              ");
+        EXPECT_EQ(w.GroupNames[0], "Treated");
+    }
+    dlg->txtGroupName(1)->setText(QStringLiteral("Teachers"));
+    dlg->txtGroupName(2)->setText(QStringLiteral("Comparison"));
+    dlg->cmdGroupNames(1)->click();
+    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Teachers", "Comparison"}));
+    // One tool stands in both bands, so the last caption written shows in both.
+    EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean"))->Caption(),
+              "Comparison-group mean");
+    EXPECT_EQ(w.WindowStates[6], 4);
+    // Cancel after Apply keeps what was applied.
+    dlg->cmdGroupNames(0)->click();
+    EXPECT_EQ(w.WindowStates[6], 0);
+    EXPECT_EQ(w.GroupNames[1], "Comparison");
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, ClosingANamesDialogWithEditsAsks)
+{
+    start();
+    Design &w = *d;
+    // Opened and closed at once: no question.
+    w.EditGroupNames();
+    w.FormAs<frmGroupNames>(6)->close();
+    EXPECT_EQ(w.WindowStates[6], 0);
+    EXPECT_TRUE(script.messages().empty());
+
+    w.EditGroupNames();
+    auto *dlg = w.FormAs<frmGroupNames>(6);
+    dlg->txtGroupName(2)->setText(QStringLiteral("Treated"));
+    w.NamesDirty[1] = -1; // as typing does
+    // Yes with equal names is refused as Ok would refuse them.
+    script.queueAnswer(MsgAnswer::Yes);
+    script.queueAnswer(MsgAnswer::OK);
+    dlg->close();
+    EXPECT_EQ(script.messages()[0].text, "Apply changes to names?          ");
+    EXPECT_EQ(script.messages()[0].title, "Apply changes?");
+    EXPECT_EQ(script.messages()[1].text, "Please use a unique name for each group              ");
+    EXPECT_EQ(w.WindowStates[6], 4);
+    EXPECT_EQ(w.GroupNames[1], "Control");
+    dlg->txtGroupName(2)->setText(QStringLiteral("Waiting list"));
+    script.queueAnswer(MsgAnswer::Yes);
+    dlg->close();
+    EXPECT_EQ(w.GroupNames[1], "Waiting list");
+    EXPECT_EQ(w.WindowStates[6], 0);
+    EXPECT_EQ(w.NamesDirty[1], 0);
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
+{
+    start();
+    Design &w = *d;
+    w.EditLevelNames();
+    auto *dlg = w.FormAs<frmLevelNames>(7);
+    ASSERT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Cluster");
+    EXPECT_EQ(dlg->pnlLevelNamesInner(1)->Caption(), "Individual");
+    EXPECT_TRUE(dlg->pnlLevelNamesOuter(3)->isHidden());
+    EXPECT_LT(Top(dlg->pnlLevelNamesOuter(2)), Top(dlg->pnlLevelNamesOuter(1)));
+    EXPECT_EQ(Top(dlg->pnlLevelNamesOuter(2)), 1200);
+    EXPECT_EQ(Height(dlg), 1200 + Height(dlg->pnlLevelNamesOuter(1)) + Height(dlg->pnlLevelNamesOuter(2)) + 1200);
+    // The hidden boxes are not compared, and are taken over unchanged.
+    dlg->txtLevelNames(1)->setText(QStringLiteral("Pupils"));
+    dlg->txtLevelNames(3)->setText(QStringLiteral("Pupils"));
+    dlg->cmdLevelNames(2)->click();
+    EXPECT_EQ(w.LevelNames[0], "Pupils");
+    EXPECT_EQ(w.LevelNames[2], "Pupils");
+    EXPECT_EQ(w.WindowStates[7], 0);
+
+    w.AddLevel();
+    w.EditLevelNames();
+    dlg = w.FormAs<frmLevelNames>(7);
+    EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Next level");
+    EXPECT_EQ(dlg->pnlLevelNamesInner(3)->Caption(), "Cluster");
+    script.queueAnswer(MsgAnswer::OK);
+    dlg->cmdLevelNames(1)->click(); // levels 1 and 3 now equal
+    EXPECT_EQ(script.messages().back().text, "Please use a unique name for each level              ");
+    EXPECT_EQ(w.WindowStates[7], 4);
+    EXPECT_TRUE(script.allConsumed());
+}

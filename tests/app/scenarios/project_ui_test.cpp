@@ -1,0 +1,310 @@
+// Project files on the real main window: the template behind "New", save and
+// reopen, refused files, the recent list and the start wizard.
+#include "scenariofixture.h"
+
+#include "scenarios/model/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace tw;
+using namespace tw::scenarios;
+
+namespace {
+
+const QString kTemplate = QStringLiteral(TALLWICK_TEMPLATE);
+const QString kConfirm = QStringLiteral("This will clear all data and saved scenarios. Ok to proceed?         ");
+
+QStringList recentStored()
+{
+    QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+    QStringList out;
+    for (int n = 0; n <= 10; ++n)
+        out << s.value(QStringLiteral("Recent/ ") + QString::number(n)).toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(ScenarioTest, TemplateHoldsTheStartUpScreen)
+{
+    const bool write = qEnvironmentVariableIsSet("TALLWICK_WRITE_TEMPLATE");
+    if (write) // the template's currency is the dollar before the amount
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    start();
+    // The template is made from a fresh start: `TALLWICK_WRITE_TEMPLATE=1
+    // scenarios_ui_test --gtest_filter=*TemplateHolds*` writes it anew.
+    d->SaveScenario(WorkingBlockName, WorkingBlockName);
+    if (write)
+        ASSERT_FALSE(WriteProjectFile(kTemplate, d->vsFile).has_value());
+    const LoadResult t = ReadProjectFile(kTemplate);
+    ASSERT_TRUE(t.store) << t.refusal.toStdString();
+    ASSERT_EQ(t.store->Rows(), 101);
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 0; c < 30; ++c)
+            if (r != RowCurrency) // the currency follows the machine's locale
+                EXPECT_EQ(t.store->TextMatrix(r, c), d->vsFile.TextMatrix(r, c)) << r << "," << c;
+}
+
+TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
+{
+    start();
+    Design &w = *d;
+    const QStringList defaults = screenCells();
+    w.ResetForDesign(4, 3, 2);
+    w.txtNT(1)->setValue(33);
+    w.GroupNames = {QStringLiteral("A"), QStringLiteral("B")};
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.SynchForms(9, 4);
+    ASSERT_TRUE(w.DataChanged);
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("Clear"));
+    EXPECT_EQ(script.messages().back().text, kConfirm);
+    EXPECT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(w.RandomizedLevel, 2);
+    EXPECT_EQ(w.DataType, 1);
+    EXPECT_EQ(w.DType, 2);
+    EXPECT_DOUBLE_EQ(w.txtMRange(1)->Value(), 10);
+    EXPECT_DOUBLE_EQ(w.txtSD->Value(), 2.5);
+    EXPECT_DOUBLE_EQ(w.txtAlpha->Value(), 0.05);
+    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
+    EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
+    EXPECT_EQ(w.Powermode, 2);
+    EXPECT_DOUBLE_EQ(w.MaxCost, 100000);
+    EXPECT_EQ(screenCells().mid(0, 20), defaults.mid(0, 20));
+    EXPECT_TRUE(w.CurrentFile.isEmpty());
+    EXPECT_EQ(w.windowTitle(), "Two-level hierarchical design,  d (total)");
+    EXPECT_EQ(list().listRows(), 0);
+    EXPECT_EQ(w.vsFile.Rows(), 1);
+    EXPECT_EQ(recentStored(), QStringList(11, QString())); // the template is no recent file
+    EXPECT_TRUE(w.DataChanged);
+    // The windows put away for the question come back.
+    EXPECT_EQ(w.WindowStates[9], 4);
+    EXPECT_EQ(w.WindowStates[12], 4);
+    // Saving now asks for a name: the template is never written over.
+    script.queueSave(std::nullopt);
+    w.ActiveBar1->click(QStringLiteral("Save"));
+    EXPECT_EQ(script.fileRequests().back().title, "Save file");
+    w.CurrentFile = kTemplate;
+    script.queueSave(std::nullopt);
+    w.ActiveBar1->click(QStringLiteral("Save"));
+    EXPECT_EQ(script.fileRequests().size(), 2u);
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, SavedProjectsReopenWithTheirScenarios)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trial"));
+    start();
+    Design &w = *d;
+    w.ResetForDesign(3, 2, 2);
+    w.SetDataType(QStringLiteral("Odds ratio"));
+    w.txtNT(3)->setValue(12);
+    w.DoRefresh(-1);
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.txtNT(2)->setValue(1); // one cluster a group: invalid
+    w.txtNC(2)->setValue(1);
+    w.txtNB(3)->setValue(1);
+    w.DoRefresh(-1);
+    ASSERT_EQ(w.Calc.xValid, 0);
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.txtNT(2)->setValue(15);
+    w.txtNC(2)->setValue(15);
+    w.txtNB(3)->setValue(4);
+    w.DoRefresh(-1);
+    const QStringList screen = screenCells();
+    const QString power1 = listCell(1, 3);
+
+    script.queueSave(path);
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("SaveAs"));
+    const QString saved = path + QStringLiteral(".Tallwick");
+    EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + saved + QStringLiteral(" has been saved. "));
+    EXPECT_EQ(script.messages().back().title, "File saved");
+    EXPECT_EQ(w.CurrentFile, saved);
+    EXPECT_FALSE(w.DataChanged);
+    EXPECT_TRUE(w.windowTitle().startsWith(saved + QStringLiteral("  ")));
+    EXPECT_EQ(recentStored().front(), saved);
+    // Saving again leaves one working block, the last.
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("Save"));
+    EXPECT_EQ(script.fileRequests().size(), 1u);
+    {
+        const LoadResult f = ReadProjectFile(saved);
+        ASSERT_TRUE(f.store);
+        EXPECT_EQ(f.store->Rows(), 301);
+        EXPECT_EQ(f.store->TextMatrix(201, 0), WorkingBlockName);
+    }
+
+    // Elsewhere, then back through "Open".
+    w.ResetForDesign(2, 1, 1);
+    script.queueAnswer(MsgAnswer::OK);
+    script.queueOpen(saved);
+    w.ActiveBar1->click(QStringLiteral("Open"));
+    EXPECT_EQ(screenCells(), screen);
+    EXPECT_EQ(w.CurrentFile, saved);
+    EXPECT_EQ(w.vsFile.Rows(), 201); // the working block is gone
+    ASSERT_EQ(list().listRows(), 2);
+    EXPECT_EQ(listCell(1, 1), "Scenario 0001");
+    EXPECT_EQ(listCell(1, 3), power1);
+    EXPECT_EQ(listCell(2, 1), "Scenario 0002");
+    EXPECT_EQ(listCell(2, 3), ""); // no power for an invalid design
+    EXPECT_EQ(w.WindowStates[12], 4);
+    EXPECT_TRUE(w.DataChanged); // "Open" or "New" now ask first
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, AFailedSaveIsReportedAndKeepsTheWork)
+{
+    start();
+    Design &w = *d;
+    w.DoRefresh(-1);
+    const QString bad = QStringLiteral("/no/such/folder/study.Tallwick");
+    script.queueSave(bad);
+    script.queueAnswer(MsgAnswer::OK);
+    bool ok = true;
+    w.FileSave(1, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(script.messages().back().title, "File not saved");
+    EXPECT_TRUE(script.messages().back().text.startsWith(QStringLiteral("The file ") + bad + " could not be saved: "));
+    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.CurrentFile.isEmpty());
+    EXPECT_EQ(recentStored(), QStringList(11, QString()));
+}
+
+TEST_F(ScenarioTest, RefusedFilesChangeNothing)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.txtNT(2)->setValue(44);
+    w.CurrentFile = dir.filePath(QStringLiteral("current.Tallwick"));
+    w.SynchForms(9, 4);
+    const QStringList screen = screenCells();
+    const FlexGrid store = w.vsFile;
+
+    w.SaveScenario(WorkingBlockName, WorkingBlockName);
+    const QByteArray text = ProjectFileText(w.vsFile);
+    w.vsFile = store;
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"29 columns", QByteArray(text).replace("\n201\t30\n", "\n201\t29\n")},
+        {"NumLevels 7", QByteArray(text).replace("NumLevels\t2\t", "NumLevels\t7\t")},
+        {"binary", QByteArray("\x00\x01\x02\xff", 4)},
+        {"empty", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".Tallwick"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        script.queueAnswer(MsgAnswer::OK);
+        EXPECT_FALSE(w.OpenFile(path));
+        EXPECT_EQ(script.messages().back().title, "File not opened");
+        EXPECT_TRUE(script.messages().back().text.startsWith(QStringLiteral("The file ") + path));
+        EXPECT_EQ(screenCells(), screen);
+        EXPECT_EQ(w.vsFile.Rows(), store.Rows());
+        EXPECT_EQ(w.CurrentFile, dir.filePath(QStringLiteral("current.Tallwick")));
+        EXPECT_EQ(list().listRows(), 1);
+        EXPECT_EQ(w.WindowStates[9], 4);
+    }
+    // Cancel in the dialog changes nothing either.
+    script.queueOpen(std::nullopt);
+    EXPECT_FALSE(w.OpenFile(QString()));
+    EXPECT_EQ(script.fileRequests().back().title, "Open file");
+    EXPECT_EQ(list().listRows(), 1);
+    EXPECT_EQ(recentStored(), QStringList(11, QString()));
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, CommandLineOpenKeepsTheStoredRecentFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("from shell.Tallwick"));
+    ASSERT_TRUE(QFile::copy(kTemplate, path));
+    {
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 0"), QStringLiteral("/old/one.Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 1"), path.toUpper());
+    }
+    start(path, /*expectWizard=*/false);
+    const QStringList stored = recentStored();
+    EXPECT_EQ(stored[0], path);
+    EXPECT_EQ(stored[1], "/old/one.Tallwick");
+    EXPECT_TRUE(stored[2].isEmpty());
+    EXPECT_EQ(d->CurrentFile, path);
+}
+
+TEST_F(ScenarioTest, WizardOpensAnotherFileThroughItsOwnDialog)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.Tallwick"));
+    ASSERT_TRUE(QFile::copy(kTemplate, path));
+    d = std::make_unique<Design>();
+    d->EndProgram = [] {};
+    script.queueOpen(std::nullopt); // Cancel first: the wizard stays
+    script.queueOpen(path);
+    script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
+        auto *wizard = qobject_cast<frmStart *>(dlg);
+        EXPECT_EQ(wizard->windowTitle(), "Welcome");
+        EXPECT_TRUE(wizard->PnlLogo->isVisibleTo(wizard));
+        wizard->optStart(2)->click();
+        EXPECT_FALSE(wizard->PnlLogo->isVisibleTo(wizard));
+        EXPECT_TRUE(wizard->flex->isVisibleTo(wizard));
+        EXPECT_EQ(wizard->flex->item(1, 2)->text(), "More files ...");
+        EXPECT_EQ(wizard->flex->currentRow(), 1); // no recent files
+        wizard->cmdOK(0)->click();
+        EXPECT_EQ(d->WindowStates[20], 4);
+        wizard->cmdOK(0)->click();
+        return 1;
+    });
+    d->Form_Load();
+    EXPECT_EQ(script.fileRequests().size(), 2u);
+    EXPECT_EQ(script.fileRequests()[0].title, "Open database");
+    EXPECT_EQ(script.fileRequests()[0].filter, "(*..Tallwick)");
+    EXPECT_EQ(d->CurrentFile, path);
+    EXPECT_EQ(d->WindowStates[20], 0);
+    EXPECT_EQ(recentStored().front(), path);
+}
+
+TEST_F(ScenarioTest, WizardOnItsSpacerRowOrAMissingFileOpensNothing)
+{
+    {
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 0"), QStringLiteral("/gone/away.Tallwick"));
+    }
+    for (int row : {0, 2}) {
+        SCOPED_TRACE(row);
+        tw::ScriptedUi fresh;
+        tw::ScopedUi useFresh(fresh);
+        d = std::make_unique<Design>();
+        d->EndProgram = [] {};
+        if (row == 2)
+            fresh.queueAnswer(MsgAnswer::OK); // the refusal names the problem
+        fresh.queueModal(QStringLiteral("frmStart"), [row](QDialog *dlg) {
+            auto *wizard = qobject_cast<frmStart *>(dlg);
+            wizard->optStart(2)->click();
+            EXPECT_EQ(wizard->flex->item(2, 2)->text(), "/gone/away.Tallwick");
+            wizard->flex->setCurrentCell(row, 2);
+            wizard->cmdOK(0)->click();
+            return 1;
+        });
+        d->Form_Load();
+        EXPECT_TRUE(d->CurrentFile.isEmpty());
+        EXPECT_EQ(d->NumLevels, 2);
+        EXPECT_EQ(d->vsFile.Rows(), 1);
+        EXPECT_EQ(d->WindowStates[20], 0);
+        EXPECT_EQ(recentStored().front(), "/gone/away.Tallwick"); // the entry stays
+        EXPECT_TRUE(fresh.allConsumed());
+        d.reset();
+    }
+}

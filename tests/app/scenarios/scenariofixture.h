@@ -1,0 +1,47 @@
+// A started main window for the scenario tests, with the recent list of the
+// settings store emptied first.
+#pragma once
+
+#include "designfixture.h"
+
+#include "scenarios/model/scenarioblock.h"
+#include "scenarios/scenarioforms.h"
+
+#include <QSettings>
+#include <QTableWidget>
+
+class ScenarioTest : public DesignTest {
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        QSettings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick")).remove(QStringLiteral("Recent"));
+    }
+    frmScenarios &list() { return *d->FormAs<frmScenarios>(9); }
+    QString listCell(int row, int col) { return list().cell(row, col); }
+    // One block as the store holds it, its name cells left out.
+    QStringList blockCells(const tw::FlexGrid &store, int start)
+    {
+        QStringList cells;
+        for (int r = start; r < start + tw::scenarios::BlockRows; ++r)
+            for (int c = 1; c < store.Cols(); ++c)
+                if (!(r == start && c == tw::scenarios::ColDescription))
+                    cells << store.TextMatrix(r, c);
+        return cells;
+    }
+    // The screen as a block would hold it now.
+    QStringList screenCells()
+    {
+        const tw::FlexGrid kept = d->vsFile;
+        d->vsFile = tw::FlexGrid(1, tw::scenarios::StoreCols);
+        d->SaveScenario(QStringLiteral("now"), QString());
+        const QStringList cells = blockCells(d->vsFile, 1);
+        d->vsFile = kept;
+        return cells;
+    }
+    bool checked(const QString &band, const QString &tool)
+    {
+        const tw::Tool *t = band.isEmpty() ? d->ActiveBar1->tool(tool) : d->ActiveBar1->tool(band, tool);
+        return t && t->Checked();
+    }
+};

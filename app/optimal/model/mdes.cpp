@@ -224,12 +224,19 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
     if (!range) return o;
     box = *range;
     t.Set(box);
-    if (Reaches(t, q.ReqPower)) {
+    // An end the design cannot take (the treated group's ICCs) says nothing
+    // about the power: walk out from 0 and keep the last valid value.
+    if (!Valid(t) || Reaches(t, q.ReqPower)) {
+      double lastValid = 0;
       box = 0;
       for (;;) {
         t.Set(box);
         if (Above(t, q.ReqPower)) break;
-        if (Beyond(box, *range, dir)) break;
+        if (Valid(t)) lastValid = box;
+        if (Beyond(box, *range, dir)) {
+          box = lastValid;
+          break;
+        }
         box = OnGrid(box + dir * 0.001);
       }
     }

@@ -3,6 +3,7 @@
 
 #include "engine/CalcFields.h"
 #include "engine/DesignInputs.h"
+#include "app/variance/refresh.h"
 
 namespace optimaltest {
 
@@ -35,6 +36,30 @@ inline tw::DesignInputs Binary(int levels, int assigned) {
   in.txtEvent2 = odds / (1 + odds);
   for (int k = 2; k <= 4; ++k) in.LogitVar[k] = 0.2;
   return in;
+}
+
+// The variance inputs of the same design, as the main window would hand them.
+inline tw::variance::VarianceInputs VarianceOf(const tw::DesignInputs &in, double oddsRatio = 1,
+                                               double riskDifference = 0) {
+  tw::variance::VarianceInputs v;
+  v.NumLevels = in.NumLevels;
+  v.RandomizedAt = in.RandomizedAt;
+  v.DataType = in.DataType;
+  v.DType = in.DType;
+  v.BinaryType = in.BinaryType;
+  v.IccMetric = 1;
+  v.TauSqMetric = 1;
+  for (int k = 1; k <= 4; ++k) {
+    v.txtICC[k] = in.txtICC[k];
+    v.txtTauSq[k] = in.txtTauSq[k];
+    v.txtMRange[k] = in.DataType == 1 ? 4 : 0.2;
+  }
+  v.txtSD = 1;
+  v.txtd = in.txtd;
+  v.txtPrev = in.txtPrev;
+  v.txtOR = oddsRatio;
+  v.txtRD = riskDifference;
+  return v;
 }
 
 } // namespace optimaltest

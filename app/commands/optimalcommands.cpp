@@ -62,8 +62,8 @@ void mdes(Design &d, const QString &tool)
     t->setChecked(!t->Checked());
     if (t->Checked()) {
         d.SynchForms(18, 4);
-        if (auto *b = childOf<QAbstractButton>(d.Form(18), QStringLiteral("cmdComputeMDES"), 1))
-            b->click();
+        // As a press of "Compute mininum effect size" would.
+        d.FindMDES(1);
     } else {
         d.SynchForms(18, 1);
     }

@@ -122,25 +122,3 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
 }
 
 QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); }
-
-// ---------------------------------------------------------------- frmMDES
-
-frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, QStringLiteral("Minimum detectable effect size"))
-{
-    Move(this, 0, 0, 6000, 3600);
-    pnlMDESOuter = placedPanel(this, QStringLiteral("pnlMDESOuter"), 120, 120, 5640, 1200);
-    pnlMDES.slot(0) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 60, 5520, 520, {}, 0);
-    pnlMDES.slot(1) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 620, 5520, 520, {}, 1);
-    for (int i = 0; i < 2; ++i) {
-        pnlMDES(i)->setFlat(true);
-        pnlMDES(i)->setForeColor(Qt::white);
-    }
-    Line9.slot(2) = rule(this, QStringLiteral("Line9"), 120, 1440, 5640, 2);
-    Line12 = rule(this, QStringLiteral("Line12"), 120, 2880, 5640);
-    auto *paste = new QPushButton(QStringLiteral("Paste effect size to main screen"), this);
-    paste->setObjectName(QStringLiteral("cmdMDESClose"));
-    paste->setProperty("Index", 2);
-    Move(paste, 120, 3000, 3600, 420);
-    paste->hide();
-    cmdMDESClose.slot(2) = paste;
-}

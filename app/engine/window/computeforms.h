@@ -7,6 +7,7 @@
 #include "forms/controls.h"
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
+#include "optimal/frmmdes.h"
 
 class QFrame;
 class QPushButton;
@@ -43,19 +44,6 @@ public:
     tw::CaptionPanel *pnlInner;              // status text
     // The window's own back colour, which a cell that is not low shows.
     QColor BackColor() const;
-};
-
-// The minimum-detectable-effect window (window 18) as far as the refresh
-// driver writes it: its status lines, their frame and the paste button.
-class frmMDES : public SatelliteForm {
-    Q_OBJECT
-public:
-    explicit frmMDES(Design &design);
-    tw::CaptionPanel *pnlMDESOuter;
-    CtlArray<tw::CaptionPanel, 2> pnlMDES;
-    CtlArray<QPushButton, 3> cmdMDESClose; // 2: "Paste effect size to main screen"
-    CtlArray<QFrame, 3> Line9;             // 2: divider under the status
-    QFrame *Line12;
 };
 
 // Writes the figures of one low-cell-count check into the cell-count window

@@ -34,9 +34,12 @@ bool viewToolChecked(const Design &d)
     return t && t->Checked();
 }
 
-void message(const Design &, std::string_view text, MsgIcon icon = MsgIcon::None, const QString &title = {})
+// A notice under the program's own title, the satellite windows suspended.
+void notice(Design &d, std::string_view text)
 {
-    MsgBox(q(text), MsgButtons::OK, icon, title.isEmpty() ? cmdsupport::appTitle() : title);
+    d.SuspendForms(1);
+    MsgBox(q(text), MsgButtons::OK, MsgIcon::None, cmdsupport::appTitle());
+    d.RestoreForms(1);
 }
 
 } // namespace
@@ -200,11 +203,8 @@ void Design::ComputeOptimalDesign()
     w->pnlOptimalInner->setCaption(saved);
     w->pnlOptimalInner->setAlignment(1);
 
-    if (run.unknownCase) {
-        SuspendForms(1);
-        message(*this, text::NoFunction);
-        RestoreForms(1);
-    }
+    if (run.unknownCase)
+        notice(*this, text::NoFunction);
     OptimalN = run.OptimalN;
     OptimalCase = run.OptimalCase;
     for (LevelFlags CalcFields::*f : {&CalcFields::xValidQ, &CalcFields::xValidCost, &CalcFields::xValidICC,
@@ -293,11 +293,8 @@ void Design::ComputeOptimalDesign()
             vsA.setTextMatrix(at, 5, QString::number(c.cost));
             vsA.setTextMatrix(at, 6, formatNumber(c.power, u"0.00000"));
         }
-        if (run.searchProblem) {
-            SuspendForms(1);
-            message(*this, text::SearchProblem);
-            RestoreForms(1);
-        }
+        if (run.searchProblem)
+            notice(*this, text::SearchProblem);
         w->pnlOptimalOuter->setBackColor(fromRGB(PanelColors[0]));
         w->pnlOptimalCost->show();
         for (int i = 1; i <= 4; ++i)

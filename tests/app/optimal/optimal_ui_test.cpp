@@ -296,3 +296,32 @@ TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
     EXPECT_TRUE(m->pnlMDESTop->Caption().endsWith(QStringLiteral("85%")));
     EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
 }
+
+TEST_F(OptimalWindowTest, BinaryLevelOneKeepsTheUsersChoice)
+{
+    start();
+    design({2, 2, "Odds ratio"});
+    frmOptimal *w = openWizard();
+    w->optManual(1)->click();
+    w->txtNumReps(1)->setValue(30);
+    d->ReDisplayOptimal();
+    w->cmdOpt(2)->click();
+    EXPECT_TRUE(w->optManual(1)->isChecked());
+    // The level-1 size the search held is the user's own, at least the
+    // smallest free of low counts.
+    EXPECT_GE(w->txtNumReps(1)->Value(), 30);
+    EXPECT_EQ(d->ResultNT[0], w->txtNumReps(1)->Value());
+}
+
+TEST_F(OptimalWindowTest, ComputationFramesStayWhileTheWizardIsOpen)
+{
+    start();
+    design({3, 3, nullptr});
+    openWizard();
+    d->txtRsq(2)->setValue(0.5); // covariance explained at level 2 without a covariate
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValid, 0);
+    const int level2Frame = 4 * (3 - 1); // set 3: level 2
+    ASSERT_TRUE(d->HighlightPanels.loaded(level2Frame));
+    EXPECT_FALSE(d->HighlightPanels(level2Frame)->isHidden());
+}

@@ -16,18 +16,6 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QFrame *rule(QWidget *parent, const QString &name, int x1, int y, int x2, int index = -1)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    if (index >= 0)
-        l->setProperty("Index", index);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Plain);
-    Move(l, x1, y, x2 - x1, 30);
-    return l;
-}
-
 QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, std::string_view caption)
 {
     auto *b = new QPushButton(q(caption), parent);
@@ -49,7 +37,7 @@ frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, q(text::MdesCaption
     pnlMDESTop = placedPanel(SSPanel20, QStringLiteral("pnlMDESTop"), 360, 0, 8175, 735);
     pnlMDESTop->setFlat(true);
     pnlMDESTop->setBold(true);
-    Line9.slot(2) = rule(pnlMDESTop, QStringLiteral("Line9"), 0, 600, 8040, 2);
+    Line9.slot(2) = placedRule(pnlMDESTop, QStringLiteral("Line9"), 0, 600, 8040, 2);
     pnlMDESOuter = placedPanel(SSPanel20, QStringLiteral("pnlMDESOuter"), 240, 720, 8300, 1200);
     pnlMDESMid = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDESMid"), 120, 120, 8060, 950);
     pnlMDESMid->setFlat(true);
@@ -58,7 +46,7 @@ frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, q(text::MdesCaption
         pnlMDES(i)->setFlat(true);
         pnlMDES(i)->setAlignment(0);
     }
-    Line12 = rule(SSPanel20, QStringLiteral("Line12"), 360, 1800, 8280);
+    Line12 = placedRule(SSPanel20, QStringLiteral("Line12"), 360, 1800, 8280 - 360);
     cmdComputeMDES.slot(1) = button(SSPanel20, QStringLiteral("cmdComputeMDES"), 1, 360, 2160, text::ComputeMdes);
     cmdComputeMDES.slot(0) = button(SSPanel20, QStringLiteral("cmdComputeMDES"), 0, 360, 2520, text::OppositeDirection);
     cmdMDESClose.slot(2) = button(SSPanel20, QStringLiteral("cmdMDESClose"), 2, 4920, 2160, text::PasteEffect);

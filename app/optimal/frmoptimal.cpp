@@ -19,17 +19,6 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QFrame *rule(QWidget *parent, const QString &name, int x1, int y, int x2, int index)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    l->setProperty("Index", index);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Plain);
-    Move(l, x1, y, x2 - x1, 30);
-    return l;
-}
-
 QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, int width, int height,
                     const QString &caption)
 {
@@ -61,7 +50,7 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
     pnlFindPower->setFlat(true);
     pnlFindPower->setBold(true);
     pnlFindPower->setAlignment(0);
-    Line9.slot(1) = rule(pnlFindPower, QStringLiteral("Line9"), 0, 600, 9360, 1);
+    Line9.slot(1) = placedRule(pnlFindPower, QStringLiteral("Line9"), 0, 600, 9360, 1);
 
     for (int i = 1; i <= 4; ++i) {
         CaptionPanel *row = placedPanel(SSPanel18, QStringLiteral("optPanelOuter"), 360, 800, 13275, 615, {}, i);
@@ -133,7 +122,7 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
                                                   240, 6945, 615, {}, k);
         pnlAdjustInnerTitle(k)->setBold(true);
         pnlAdjustInnerTitle(k)->setAlignment(0);
-        pnlAdjustInnerLine.slot(k) = rule(pnlAdjustInnerTitle(k), QStringLiteral("pnlAdjustInnerLine"), 0, 480, 6840, k);
+        pnlAdjustInnerLine.slot(k) = placedRule(pnlAdjustInnerTitle(k), QStringLiteral("pnlAdjustInnerLine"), 0, 480, 6840, k);
         for (int j : {2 * k, 2 * k + 1}) {
             QWidget *holder = j == 2 * k ? static_cast<QWidget *>(pnlAdjustInner(k)) : pnlAdjustInnerTitle(k);
             cmdAdjustClose.slot(j) = button(holder, QStringLiteral("cmdAdjustClose"), j, 0, 0, 1455, 375,

@@ -12,13 +12,7 @@ using namespace tw::optimal;
 
 namespace {
 
-CalcFields Computed(const DesignInputs &in) {
-  CalcFields cf;
-  ComputeOptions o;
-  o.redisplay = false;
-  docompute(in, cf, o);
-  return cf;
-}
+using optimaltest::Computed;
 
 void Optimal(benchmark::State &state, DesignInputs in) {
   OptimalRequest q;

@@ -11,20 +11,6 @@
 
 using namespace tw;
 
-namespace {
-QFrame *rule(QWidget *parent, const QString &name, int left, int top, int width, int index = -1)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    if (index >= 0)
-        l->setProperty("Index", index);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Plain);
-    l->setLineWidth(2);
-    Move(l, left, top, width, 30);
-    return l;
-}
-} // namespace
 
 // ---------------------------------------------------------------- frmProblems
 
@@ -38,7 +24,7 @@ frmProblems::frmProblems(Design &design) : SatelliteForm(design, 15, QStringLite
     pnlErrTitle->setFlat(true);
     pnlErrTitle->setAlignment(1);
     pnlErrTitle->setBold(true);
-    Line1 = rule(this, QStringLiteral("Line1"), 360, 600, 5100 - 360);
+    Line1 = placedRule(this, QStringLiteral("Line1"), 360, 600, 5100 - 360);
     pnlErr = placedPanel(this, QStringLiteral("pnlErr"), 360, 840, 4800, 2055);
     pnlErr->setFlat(true);
     pnlErr->setAlignment(0);
@@ -75,7 +61,7 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
     placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 2040, 1100, 405, QStringLiteral("Control"), 4);
 
     pnlTitle.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlTitle"), 45, 120, 1200, 855, {}, 2);
-    rule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
+    placedRule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
     placedPanel(pnlA(1), QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("N"), 2);
     pnlN.slot(1) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 1600, 1200, 405, {}, 1);
     pnlN.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 2040, 1200, 405, {}, 2);
@@ -94,7 +80,7 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
     for (const Group &g : groups) {
         CaptionPanel *col = pnlA(g.column);
         pnlTitle.slot(g.title) = placedPanel(col, QStringLiteral("pnlTitle"), 50, 120, 2500, 855, {}, g.title);
-        rule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
+        placedRule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
         placedPanel(col, QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("Events"));
         placedPanel(col, QStringLiteral("SSPanel2"), 1300, 1100, 1200, 405, QStringLiteral("Non-Events"));
         const int left[5] = {0, 50, 1300, 50, g.cell4Left};

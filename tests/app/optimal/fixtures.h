@@ -2,10 +2,20 @@
 #pragma once
 
 #include "engine/CalcFields.h"
+#include "engine/Compute.h"
 #include "engine/DesignInputs.h"
 #include "app/variance/refresh.h"
 
 namespace optimaltest {
+
+// The result fields of one computation of the design, without redisplay.
+inline tw::CalcFields Computed(const tw::DesignInputs &in) {
+  tw::CalcFields cf;
+  tw::ComputeOptions o;
+  o.redisplay = false;
+  tw::docompute(in, cf, o);
+  return cf;
+}
 
 // A means design with every count, cost and component set to plain values.
 inline tw::DesignInputs Means(int levels, int assigned) {

@@ -207,3 +207,36 @@ TEST(OptimalDriver, BinaryLevelOneStartsFreeOfLowCounts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OptimalDriver, NoSolutionIsSaidAndNotOffered) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.002;
+  OptimalRequest q = Request(in);
+  q.ReqPower = 0.99;
+  q.OptimalIterations = 5;
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_FALSE(run.pasteAllowed);
+  ASSERT_TRUE(run.topNote);
+  EXPECT_NE(run.topNote->find("The program has not been able to find a solution. "), std::string::npos);
+  EXPECT_EQ(run.topTitle, "Solution not found. ");
+  EXPECT_EQ(run.search.rows.size(), 6u); // the base design and five tries
+}
+
+TEST(OptimalDriver, TheTopCountRaisedForCovariatesIsNoted) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 1.5; // reached at the smallest count
+  in.txtQ[2] = 1;
+  in.txtRsq[2] = 0.3;
+  OptimalRequest q = Request(in);
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_TRUE(run.pasteAllowed);
+  // Q = 1 makes the top count at least 2 by its minimum, so no raise here;
+  // the covariate at the top with few units still suggests removing it.
+  EXPECT_NE(run.message.find("It may be possible to lower costs by removing some covariates."), std::string::npos);
+}
+
+} // namespace

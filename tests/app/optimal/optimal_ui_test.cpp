@@ -25,11 +25,19 @@ struct Kind {
     const char *outcome; // nullptr: the means default
 };
 
-const Kind kKinds[] = {{2, 2, nullptr},       {2, 1, nullptr},           {3, 3, nullptr},
-                       {3, 2, nullptr},       {3, 1, nullptr},           {4, 4, nullptr},
-                       {4, 3, nullptr},       {4, 2, nullptr},           {4, 1, nullptr},
-                       {2, 2, "Odds ratio"},  {4, 2, "Odds ratio"},      {2, 2, "Risk difference"},
-                       {3, 1, "Risk difference"}};
+// Every design kind with each of the three outcome kinds.
+const std::vector<Kind> &kinds()
+{
+    static const std::vector<Kind> all = [] {
+        std::vector<Kind> v;
+        for (const char *outcome : {static_cast<const char *>(nullptr), "Odds ratio", "Risk difference"})
+            for (int levels = 2; levels <= 4; ++levels)
+                for (int assigned = levels; assigned >= 1; --assigned)
+                    v.push_back({levels, assigned, outcome});
+        return v;
+    }();
+    return all;
+}
 
 QString describe(const Kind &k)
 {
@@ -81,7 +89,7 @@ protected:
 TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
 {
     start();
-    for (const Kind &k : kKinds) {
+    for (const Kind &k : kinds()) {
         SCOPED_TRACE(describe(k).toStdString());
         design(k);
         ASSERT_EQ(d->Calc.xValid, 1);
@@ -210,7 +218,7 @@ TEST_F(OptimalWindowTest, OptionsSpinnersAndClose)
 TEST_F(OptimalWindowTest, MdesOpensWithAResultInEveryKind)
 {
     start();
-    for (const Kind &k : kKinds) {
+    for (const Kind &k : kinds()) {
         SCOPED_TRACE(describe(k).toStdString());
         design(k);
         d->DataChanged = false;

@@ -44,7 +44,7 @@ frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, q(text::MdesCaption
     for (int i = 0; i < 2; ++i) {
         pnlMDES.slot(i) = placedPanel(pnlMDESMid, QStringLiteral("pnlMDES"), 0, i == 0 ? 120 : 480, 7935, 375, {}, i);
         pnlMDES(i)->setFlat(true);
-        pnlMDES(i)->setAlignment(0);
+        pnlMDES(i)->setAlignment(1);
     }
     Line12 = placedRule(SSPanel20, QStringLiteral("Line12"), 360, 1800, 8280 - 360);
     cmdComputeMDES.slot(1) = button(SSPanel20, QStringLiteral("cmdComputeMDES"), 1, 360, 2160, text::ComputeMdes);

@@ -49,7 +49,7 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
     pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9735, 735);
     pnlFindPower->setFlat(true);
     pnlFindPower->setBold(true);
-    pnlFindPower->setAlignment(0);
+    pnlFindPower->setAlignment(1);
     Line9.slot(1) = placedRule(pnlFindPower, QStringLiteral("Line9"), 0, 600, 9360, 1);
 
     for (int i = 1; i <= 4; ++i) {
@@ -97,6 +97,7 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
     pnlOptimalOuter = placedPanel(SSPanel18, QStringLiteral("pnlOptimalOuter"), 360, 4200, 9255, 975);
     pnlOptimalInner = placedPanel(pnlOptimalOuter, QStringLiteral("pnlOptimalInner"), 120, 120, 9015, 735);
     pnlOptimalInner->setWordWrap(true);
+    pnlOptimalInner->setAlignment(7);
     pnlOptimalInner->setForeColor(Qt::white);
     pnlOptimalInner->setFlat(true);
     pnlOptCommands = placedPanel(SSPanel18, QStringLiteral("pnlOptCommands"), 360, 5280, 9615, 975);

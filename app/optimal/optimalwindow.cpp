@@ -192,7 +192,7 @@ void Design::ComputeOptimalDesign()
     // letting any input through.
     const QString saved = w->pnlOptimalInner->Caption();
     w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(OptimalIterations)})));
-    w->pnlOptimalInner->setAlignment(0);
+    w->pnlOptimalInner->setAlignment(1); // left
     w->pnlOptimalInner->repaint();
     BatchMode = true;
     const opt::OptimalRun run = opt::ComputeOptimalDesign(r, [w](int) {
@@ -201,7 +201,7 @@ void Design::ComputeOptimalDesign()
     });
     BatchMode = false;
     w->pnlOptimalInner->setCaption(saved);
-    w->pnlOptimalInner->setAlignment(1);
+    w->pnlOptimalInner->setAlignment(7); // centred again
 
     if (run.unknownCase)
         notice(*this, text::NoFunction);

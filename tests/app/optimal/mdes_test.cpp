@@ -3,7 +3,9 @@
 #include "fixtures.h"
 
 #include <boost/math/tools/roots.hpp>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -173,6 +175,69 @@ TEST(MdesStatus, ResultTexts) {
   EXPECT_EQ(l.line0, "The highest possible power is 51.23%, with an effect size of 3.20000.");
   EXPECT_EQ(l.line1, "The range of allowable effects was limited by the high ICCs.");
   EXPECT_EQ(MdesTitle(0.95), "Find the smallest effect size that can be detected with power of 95%");
+}
+
+} // namespace
+
+namespace {
+
+// A power curve given outright, to follow the odds-ratio search's steps.
+class CurveTrial : public EffectTrial {
+public:
+  explicit CurveTrial(std::function<double(double)> f) : m_f(std::move(f)) {}
+  void Set(double effect) override {
+    m_cf.xValid = 1;
+    m_cf.txtPower = m_f(effect);
+  }
+  const CalcFields &Fields() const override { return m_cf; }
+  bool OkIccTreatment(double) const override { return true; }
+  std::optional<double> RangeEnd(int direction) const override { return direction > 0 ? 50.0 : 0.02; }
+  bool CountProblem() override { return false; }
+  double TreatedRate() const override { return 0.5; }
+
+private:
+  std::function<double(double)> m_f;
+  CalcFields m_cf;
+};
+
+MdesRequest OddsRatioRequest(double userValue, int which = 1) {
+  MdesRequest q;
+  q.DataType = 2;
+  q.BinaryType = 1;
+  q.txtOR = userValue;
+  q.userValue = userValue;
+  q.which = which;
+  return q;
+}
+
+TEST(MdesOddsRatio, FirstValueAboveTheTargetOnTheFinestStep) {
+  // Power 0.8 at OR = 1 + ln 5 = 2.6094: the first value above it is 2.610.
+  CurveTrial up([](double e) { return 1 - std::exp(-(e - 1)); });
+  MdesOutcome o = FindMDES(up, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 2.610, 1e-9);
+  // Below 1 the same curve in 1 / OR: 0.8 at 0.38323, so 0.383 going down.
+  CurveTrial down([](double e) { return 1 - std::exp(-(1 / e - 1)); });
+  o = FindMDES(down, OddsRatioRequest(0.5));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 0.383, 1e-9);
+}
+
+TEST(MdesOddsRatio, APeakBelowTheTargetIsReportedAtThePeak) {
+  CurveTrial peak([](double e) { return std::max(0.05, 0.6 - 0.02 * (e - 7) * (e - 7)); });
+  const MdesOutcome o = FindMDES(peak, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Missed);
+  EXPECT_NEAR(o.effect, 7.0, 1e-3);
+  EXPECT_NEAR(o.power, 0.6, 1e-6);
+}
+
+TEST(MdesOddsRatio, ANarrowPeakAboveTheTargetGivesTheSmallestValueReachingIt) {
+  // Past the peak the power falls steeply below the target again; the
+  // result is the smallest odds ratio reaching it, not the peak.
+  CurveTrial narrow([](double e) { return e <= 3.6 ? 0.1 + 0.3 * (e - 1) : std::max(0.0, 0.88 - 8 * (e - 3.6)); });
+  const MdesOutcome o = FindMDES(narrow, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 3.334, 1e-9); // 0.8 is crossed at 3.3333
 }
 
 } // namespace

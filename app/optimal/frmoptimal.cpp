@@ -126,8 +126,10 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
         pnlAdjustInnerLine.slot(k) = placedRule(pnlAdjustInnerTitle(k), QStringLiteral("pnlAdjustInnerLine"), 0, 480, 6840, k);
         for (int j : {2 * k, 2 * k + 1}) {
             QWidget *holder = j == 2 * k ? static_cast<QWidget *>(pnlAdjustInner(k)) : pnlAdjustInnerTitle(k);
-            cmdAdjustClose.slot(j) = button(holder, QStringLiteral("cmdAdjustClose"), j, 0, 0, 1455, 375,
-                                            QStringLiteral("Ok"));
+            // At the right end of its panel, clear of the text.
+            const int top = j == 2 * k ? 1215 - 375 - 60 : 120;
+            cmdAdjustClose.slot(j) = button(holder, QStringLiteral("cmdAdjustClose"), j, 6945 - 1455 - 60, top, 1455,
+                                            375, QStringLiteral("Ok"));
             QFont f(QStringLiteral("MS Sans Serif"));
             f.setPointSizeF(8.25);
             f.setBold(true);

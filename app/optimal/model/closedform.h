@@ -44,28 +44,15 @@ struct ClosedFormOutcome {
 // The closed-form procedure of the design (NumLevels, RandomizedAt): checks
 // the inputs (clearing flags), and when xValidOptimal stays 1 seeds
 // OptimalN from numReps and computes the automatic levels into it.
-ClosedFormOutcome ComputeOptimalNumbers(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                        const LowerValues &numReps, LowerValues &OptimalN);
+using ClosedFormProcedure = ClosedFormOutcome(const DesignInputs &in, CalcFields &cf, int optimalCase,
+                                              const LowerValues &numReps, LowerValues &OptimalN);
+ClosedFormProcedure ComputeOptimalNumbers;
 
-// The named procedures, each for its own design kind.
-ClosedFormOutcome ComputeTwoLevelHDOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                           const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeThreeLevelHDOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                             const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeFourLevelHDOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                            const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeTwoLevelRBStudentsOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                   const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeThreeLevelRBStudentsOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                     const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeThreeLevelRBClassesOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                    const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeFourLevelRBStudentsOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                    const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeFourLevelRBClassesOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                   const LowerValues &numReps, LowerValues &OptimalN);
-ClosedFormOutcome ComputeFourLevelRBTeachersOptimal(const DesignInputs &in, CalcFields &cf, int optimalCase,
-                                                    const LowerValues &numReps, LowerValues &OptimalN);
+// The named procedures, each serving its own design kind only.
+ClosedFormProcedure ComputeTwoLevelHDOptimal, ComputeThreeLevelHDOptimal, ComputeFourLevelHDOptimal;
+ClosedFormProcedure ComputeTwoLevelRBStudentsOptimal, ComputeThreeLevelRBStudentsOptimal,
+    ComputeThreeLevelRBClassesOptimal, ComputeFourLevelRBStudentsOptimal, ComputeFourLevelRBClassesOptimal,
+    ComputeFourLevelRBTeachersOptimal;
 
 // Nearest whole number, an exact half to the even neighbour.
 double RoundHalfEven(double x);

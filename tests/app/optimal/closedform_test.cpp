@@ -257,3 +257,30 @@ TEST(GetMinN, SmallestSizeFreeOfLowCounts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClosedForm, EachNamedProcedureServesItsOwnDesign) {
+  struct Named {
+    ClosedFormProcedure *procedure;
+    int levels, assigned;
+  };
+  const Named named[] = {{ComputeTwoLevelHDOptimal, 2, 2},          {ComputeThreeLevelHDOptimal, 3, 3},
+                         {ComputeFourLevelHDOptimal, 4, 4},         {ComputeTwoLevelRBStudentsOptimal, 2, 1},
+                         {ComputeThreeLevelRBStudentsOptimal, 3, 1}, {ComputeThreeLevelRBClassesOptimal, 3, 2},
+                         {ComputeFourLevelRBStudentsOptimal, 4, 1},  {ComputeFourLevelRBClassesOptimal, 4, 2},
+                         {ComputeFourLevelRBTeachersOptimal, 4, 3}};
+  for (const Named &p : named) {
+    const DesignInputs own = optimaltest::Means(p.levels, p.assigned);
+    CalcFields cf;
+    LowerValues n{};
+    EXPECT_TRUE(p.procedure(own, cf, 1, {0, 2, 2, 2}, n).ran);
+    EXPECT_GT(n[1], 0);
+    const DesignInputs other = optimaltest::Means(p.levels == 2 ? 3 : 2, 1);
+    LowerValues untouched{};
+    EXPECT_FALSE(p.procedure(other, cf, 1, {0, 2, 2, 2}, untouched).ran);
+    EXPECT_EQ(untouched, (LowerValues{}));
+  }
+}
+
+} // namespace

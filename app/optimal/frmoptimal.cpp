@@ -98,7 +98,6 @@ frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::Wizar
     pnlOptimalInner = placedPanel(pnlOptimalOuter, QStringLiteral("pnlOptimalInner"), 120, 120, 9015, 735);
     pnlOptimalInner->setWordWrap(true);
     pnlOptimalInner->setAlignment(7);
-    pnlOptimalInner->setForeColor(Qt::white);
     pnlOptimalInner->setFlat(true);
     pnlOptCommands = placedPanel(SSPanel18, QStringLiteral("pnlOptCommands"), 360, 5280, 9615, 975);
     pnlOptCommands->setFlat(true);

@@ -9,8 +9,11 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "ui/ui.h"
+#include "optimal/frmmdes.h"
+#include "optimal/model/mdes.h"
 
-#include <QAbstractButton>
+#include <QFrame>
+#include <QPushButton>
 
 using namespace tw;
 using tw::commands::Cmd;
@@ -18,20 +21,7 @@ using tw::commands::CommandSpec;
 
 namespace {
 
-template <class T>
-T *childOf(QWidget *window, const QString &name, int index = -1)
-{
-    if (!window)
-        return nullptr;
-    for (T *c : window->findChildren<T *>(name)) {
-        const QVariant v = c->property("Index");
-        if (index < 0 ? !v.isValid() : (v.isValid() && v.toInt() == index))
-            return c;
-    }
-    return nullptr;
-}
-
-void optimal(Design &d, const QString &tool)
+void wizard(Design &d, const QString &tool)
 {
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked())
@@ -62,8 +52,8 @@ void mdes(Design &d, const QString &tool)
     t->setChecked(!t->Checked());
     if (t->Checked()) {
         d.SynchForms(18, 4);
-        if (auto *b = childOf<QAbstractButton>(d.Form(18), QStringLiteral("cmdComputeMDES"), 1))
-            b->click();
+        // As a press of "Compute mininum effect size" would.
+        d.FindMDES(1);
     } else {
         d.SynchForms(18, 1);
     }
@@ -72,20 +62,14 @@ void mdes(Design &d, const QString &tool)
 // An earlier result of the MDES window no longer answers the new target.
 void mdesStale(Design &d)
 {
-    QWidget *w = d.Form(18);
-    if (auto *top = childOf<CaptionPanel>(w, QStringLiteral("pnlMDESTop")))
-        top->setCaption(QStringLiteral("Find the smallest effect size that can be detected with power of ")
-                        + formatNumber(d.ReqPower * 100, u"0") + QStringLiteral("%"));
-    if (auto *paste = childOf<QWidget>(w, QStringLiteral("cmdMDESClose"), 2))
-        paste->hide();
-    if (auto *line = childOf<CaptionPanel>(w, QStringLiteral("pnlMDES"), 0))
-        line->setCaption(
-            QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));
-    if (auto *line = childOf<CaptionPanel>(w, QStringLiteral("pnlMDES"), 1))
-        line->setCaption(QString());
-    for (auto [name, index] : {std::pair{"Line9", 2}, std::pair{"Line12", -1}})
-        if (auto *rule = childOf<QWidget>(w, QString::fromLatin1(name), index))
-            rule->update();
+    auto *w = d.FormAs<frmMDES>(18);
+    w->pnlMDESTop->setCaption(QString::fromStdString(tw::optimal::MdesTitle(d.ReqPower)));
+    w->cmdMDESClose(2)->hide();
+    w->pnlMDES(0)->setCaption(
+        QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));
+    w->pnlMDES(1)->setCaption(QString());
+    w->Line9(2)->update();
+    w->Line12->update();
 }
 
 void setPower(Design &d, const QString &tool, double power)
@@ -108,7 +92,7 @@ void cmdfamily::optimalCommand(Design &d, const QString &tool, const CommandSpec
 {
     switch (c.cmd) {
     case Cmd::Optimal:
-        optimal(d, tool);
+        wizard(d, tool);
         break;
     case Cmd::Mdes:
         mdes(d, tool);

@@ -380,6 +380,20 @@ public:
     // ================================================================
     void DisplayOptimalOptions();
     void ReDisplayOptimal();
+    // The wizard's Compute and the MDES window's searches and paste; the
+    // searches themselves are plain code (app/optimal/model).
+    void ComputeOptimalDesign();
+    void FindMDES(int which);
+    void PasteMDES();
+    // Omega of a blocked level as the tau-squared window holds it.
+    double GetOmega(int level);
+    int OptimalCase = 1;
+    std::array<double, 4> OptimalN{};                       // by lower level 1..3
+    std::array<double, 4> ResultNT{}, ResultNC{}, ResultNB{}; // element k - 1 for level k
+    int OptimalLevel1Mode = 0;     // level-1 option at the last Compute: 1 automatic, 2 by hand
+    bool OptimalFrameShown = false; // the wizard's red frame (set 2) is up
+    double MDES = 0;               // the effect at which the last MDES search stopped
+    tw::FlexGrid vsA{32, 7};       // the candidate table of the last least-cost search
 
     // ================================================================
     // Scenarios and project files (app/scenarios/)

@@ -6,6 +6,7 @@
 #include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
 #include "guide/guideforms.h"
+#include "optimal/frmoptimal.h"
 #include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/varianceforms.h"
@@ -26,6 +27,7 @@ void Design::InstallFormFactories()
     setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
     setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
+    setFormFactory(17, [](Design &d) -> SatelliteForm * { return new frmOptimal(d); });
     setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
     setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
 }

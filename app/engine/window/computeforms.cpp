@@ -12,20 +12,6 @@
 
 using namespace tw;
 
-namespace {
-QFrame *rule(QWidget *parent, const QString &name, int left, int top, int width, int index = -1)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    if (index >= 0)
-        l->setProperty("Index", index);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Plain);
-    l->setLineWidth(2);
-    Move(l, left, top, width, 30);
-    return l;
-}
-} // namespace
 
 // ---------------------------------------------------------------- frmProblems
 
@@ -39,7 +25,7 @@ frmProblems::frmProblems(Design &design) : SatelliteForm(design, 15, QStringLite
     pnlErrTitle->setFlat(true);
     pnlErrTitle->setAlignment(1);
     pnlErrTitle->setBold(true);
-    Line1 = rule(this, QStringLiteral("Line1"), 360, 600, 5100 - 360);
+    Line1 = placedRule(this, QStringLiteral("Line1"), 360, 600, 5100 - 360);
     pnlErr = placedPanel(this, QStringLiteral("pnlErr"), 360, 840, 4800, 2055);
     pnlErr->setFlat(true);
     pnlErr->setAlignment(0);
@@ -76,7 +62,7 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
     placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 2040, 1100, 405, QStringLiteral("Control"), 4);
 
     pnlTitle.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlTitle"), 45, 120, 1200, 855, {}, 2);
-    rule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
+    placedRule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
     placedPanel(pnlA(1), QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("N"), 2);
     pnlN.slot(1) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 1600, 1200, 405, {}, 1);
     pnlN.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 2040, 1200, 405, {}, 2);
@@ -95,7 +81,7 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
     for (const Group &g : groups) {
         CaptionPanel *col = pnlA(g.column);
         pnlTitle.slot(g.title) = placedPanel(col, QStringLiteral("pnlTitle"), 50, 120, 2500, 855, {}, g.title);
-        rule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
+        placedRule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
         placedPanel(col, QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("Events"));
         placedPanel(col, QStringLiteral("SSPanel2"), 1300, 1100, 1200, 405, QStringLiteral("Non-Events"));
         const int left[5] = {0, 50, 1300, 50, g.cell4Left};
@@ -124,25 +110,3 @@ frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral(
 }
 
 QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); }
-
-// ---------------------------------------------------------------- frmMDES
-
-frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, QStringLiteral("Minimum detectable effect size"))
-{
-    Move(this, 0, 0, 6000, 3600);
-    pnlMDESOuter = placedPanel(this, QStringLiteral("pnlMDESOuter"), 120, 120, 5640, 1200);
-    pnlMDES.slot(0) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 60, 5520, 520, {}, 0);
-    pnlMDES.slot(1) = placedPanel(pnlMDESOuter, QStringLiteral("pnlMDES"), 60, 620, 5520, 520, {}, 1);
-    for (int i = 0; i < 2; ++i) {
-        pnlMDES(i)->setFlat(true);
-        pnlMDES(i)->setForeColor(Qt::white);
-    }
-    Line9.slot(2) = rule(this, QStringLiteral("Line9"), 120, 1440, 5640, 2);
-    Line12 = rule(this, QStringLiteral("Line12"), 120, 2880, 5640);
-    auto *paste = new QPushButton(QStringLiteral("Paste effect size to main screen"), this);
-    paste->setObjectName(QStringLiteral("cmdMDESClose"));
-    paste->setProperty("Index", 2);
-    Move(paste, 120, 3000, 3600, 420);
-    paste->hide();
-    cmdMDESClose.slot(2) = paste;
-}

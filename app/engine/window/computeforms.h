@@ -7,6 +7,7 @@
 #include "forms/controls.h"
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
+#include "optimal/frmmdes.h"
 
 class QFrame;
 class QPushButton;
@@ -46,19 +47,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override; // app/variance/window/countsmenu.cpp
-};
-
-// The minimum-detectable-effect window (window 18) as far as the refresh
-// driver writes it: its status lines, their frame and the paste button.
-class frmMDES : public SatelliteForm {
-    Q_OBJECT
-public:
-    explicit frmMDES(Design &design);
-    tw::CaptionPanel *pnlMDESOuter;
-    CtlArray<tw::CaptionPanel, 2> pnlMDES;
-    CtlArray<QPushButton, 3> cmdMDESClose; // 2: "Paste effect size to main screen"
-    CtlArray<QFrame, 3> Line9;             // 2: divider under the status
-    QFrame *Line12;
 };
 
 // Writes the figures of one low-cell-count check into the cell-count window

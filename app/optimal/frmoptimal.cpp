@@ -1,0 +1,258 @@
+#include "frmoptimal.h"
+
+#include "model/optimaltexts.h"
+
+#include "commands/model/spin.h"
+#include "forms/commandbar.h"
+#include "forms/geometry.h"
+#include "mainwindow/design.h"
+#include "mainwindow/placedpanel.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+
+using namespace tw;
+namespace text = tw::optimal::text;
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, int width, int height,
+                    const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setProperty("Index", index);
+    Move(b, left, top, width, height);
+    return b;
+}
+
+SpinButton *spinner(QWidget *parent, const QString &name, int index, int left)
+{
+    auto *s = new SpinButton(parent, name);
+    s->setProperty("Index", index);
+    Move(s, left, 0, 255, 375);
+    s->hide();
+    return s;
+}
+
+} // namespace
+
+frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::WizardTitle).trimmed())
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Move(this, 0, 0, 9960, 6315);
+    SSPanel18 = placedPanel(this, QStringLiteral("SSPanel18"), 0, 0, 14895, 6615);
+    SSPanel18->setFlat(true);
+    pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9735, 735);
+    pnlFindPower->setFlat(true);
+    pnlFindPower->setBold(true);
+    pnlFindPower->setAlignment(1);
+    Line9.slot(1) = placedRule(pnlFindPower, QStringLiteral("Line9"), 0, 600, 9360, 1);
+
+    for (int i = 1; i <= 4; ++i) {
+        CaptionPanel *row = placedPanel(SSPanel18, QStringLiteral("optPanelOuter"), 360, 800, 13275, 615, {}, i);
+        optPanelOuter.slot(i) = row;
+        optPanelName.slot(i) = placedPanel(row, QStringLiteral("optPanelName"), 0, 120, 1200, 375, {}, i);
+        optPanelName(i)->setFlat(true);
+        auto option = [&](const QString &name, std::string_view caption) {
+            auto *o = new OptionButton(row, name);
+            o->setProperty("Index", i);
+            o->setText(q(caption));
+            Move(o, 0, 120, 1600, 375);
+            return o;
+        };
+        optAuto.slot(i) = option(QStringLiteral("optAuto"), text::UseOptimalNumber);
+        optManual.slot(i) = option(QStringLiteral("optManual"), text::SetManually);
+        optAuto(i)->setChecked(true);
+        OptimalpnlNT.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNT"), 0, 120, 1800, 405, {}, i);
+        OptimalpnlNC.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNC"), 0, 120, 1800, 405, {}, i);
+        OptimalpnlNB.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNB"), 0, 120, 3600, 405, {}, i);
+        OptimalspnNT.slot(i) = spinner(OptimalpnlNT(i), QStringLiteral("OptimalspnNT"), i, 1560);
+        OptimalspnNC.slot(i) = spinner(OptimalpnlNC(i), QStringLiteral("OptimalspnNC"), i, 1560);
+        OptimalspnNB.slot(i) = spinner(OptimalpnlNB(i), QStringLiteral("OptimalspnNB"), i, 3360);
+        auto *reps = new NumBox(row, QStringLiteral("txtNumReps"));
+        reps->setProperty("Index", i);
+        reps->setFmtDecDigits(0);
+        reps->setValue(2);
+        reps->hide();
+        txtNumReps.slot(i) = reps;
+
+        connect(optAuto(i), &QAbstractButton::clicked, this, [this, i] { OptionClick(i); });
+        connect(optManual(i), &QAbstractButton::clicked, this, [this, i] { OptionClick(i); });
+        for (SpinButton *s : {OptimalspnNT(i), OptimalspnNC(i), OptimalspnNB(i)}) {
+            connect(s, &SpinButton::SpinUp, this, [this, i] { Spin(i, 1); });
+            connect(s, &SpinButton::SpinDown, this, [this, i] { Spin(i, -1); });
+        }
+        for (CaptionPanel *p : {OptimalpnlNT(i), OptimalpnlNC(i), OptimalpnlNB(i)})
+            connect(p, &CaptionPanel::mouseDown, this,
+                    [this, i](int button, int, QPoint) { PanelMouseDown(i, button); });
+    }
+
+    pnlOptimalCost = placedPanel(SSPanel18, QStringLiteral("pnlOptimalCost"), 360, 3600, 3735, 495);
+    pnlOptimalCost->setBold(true);
+    pnlOptimalCost->hide();
+    pnlOptimalOuter = placedPanel(SSPanel18, QStringLiteral("pnlOptimalOuter"), 360, 4200, 9255, 975);
+    pnlOptimalInner = placedPanel(pnlOptimalOuter, QStringLiteral("pnlOptimalInner"), 120, 120, 9015, 735);
+    pnlOptimalInner->setWordWrap(true);
+    pnlOptimalInner->setAlignment(7);
+    pnlOptimalInner->setFlat(true);
+    pnlOptCommands = placedPanel(SSPanel18, QStringLiteral("pnlOptCommands"), 360, 5280, 9615, 975);
+    pnlOptCommands->setFlat(true);
+    const char *const captions[] = {"", "Reset", "Compute", "Paste", "Close"};
+    const int lefts[] = {0, 1320, 3000, 4800, 6480};
+    for (int i = 1; i <= 4; ++i) {
+        cmdOpt.slot(i) = button(pnlOptCommands, QStringLiteral("cmdOpt"), i, lefts[i], 240, 1695, 375,
+                                QString::fromLatin1(captions[i]));
+        connect(cmdOpt(i), &QPushButton::clicked, this, [this, i] { cmdOpt_Click(i); });
+    }
+
+    for (int k = 0; k <= 4; ++k) {
+        CaptionPanel *outer = placedPanel(SSPanel18, QStringLiteral("pnlAdjustOuter"), 20000, 0, 9255, 2415, {}, k);
+        outer->hide();
+        pnlAdjustOuter.slot(k) = outer;
+        pnlAdjustMiddle.slot(k) = placedPanel(outer, QStringLiteral("pnlAdjustMiddle"), 120, 120, 9015, 2175, {}, k);
+        pnlAdjustInner.slot(k) = placedPanel(pnlAdjustMiddle(k), QStringLiteral("pnlAdjustInner"), 240, 840, 6945,
+                                             1215, {}, k);
+        pnlAdjustInner(k)->setWordWrap(true);
+        pnlAdjustInner(k)->setAlignment(0);
+        pnlAdjustInnerTitle.slot(k) = placedPanel(pnlAdjustMiddle(k), QStringLiteral("pnlAdjustInnerTitle"), 240,
+                                                  240, 6945, 615, {}, k);
+        pnlAdjustInnerTitle(k)->setBold(true);
+        pnlAdjustInnerTitle(k)->setAlignment(0);
+        pnlAdjustInnerLine.slot(k) = placedRule(pnlAdjustInnerTitle(k), QStringLiteral("pnlAdjustInnerLine"), 0, 480, 6840, k);
+        for (int j : {2 * k, 2 * k + 1}) {
+            QWidget *holder = j == 2 * k ? static_cast<QWidget *>(pnlAdjustInner(k)) : pnlAdjustInnerTitle(k);
+            // At the right end of its panel, clear of the text.
+            const int top = j == 2 * k ? 1215 - 375 - 60 : 120;
+            cmdAdjustClose.slot(j) = button(holder, QStringLiteral("cmdAdjustClose"), j, 6945 - 1455 - 60, top, 1455,
+                                            375, QStringLiteral("Ok"));
+            QFont f(QStringLiteral("MS Sans Serif"));
+            f.setPointSizeF(8.25);
+            f.setBold(true);
+            cmdAdjustClose(j)->setFont(f);
+            connect(cmdAdjustClose(j), &QPushButton::clicked, this, [this, j] { cmdAdjustClose_Click(j); });
+        }
+    }
+
+    ActiveBar1 = new CommandBar(this, QStringLiteral("ActiveBar1"));
+    for (int k = 1; k <= 4; ++k) {
+        const QString band = QStringLiteral("popLinkN%1B").arg(k);
+        ActiveBar1->addBand(band, BandKind::Popup);
+        for (int step : {1, 10, 100}) {
+            const QString name = QStringLiteral("Increment Level %1 by %2").arg(k).arg(step);
+            ActiveBar1->addTool(band, name, name, design.NStep[static_cast<size_t>(k)] == step);
+        }
+    }
+    ActiveBar1->setClickHandler([this](const QString &tool) { ToolClick(tool); });
+
+    keepOnTop();
+    pnlOptimalOuter->setBackColor(fromRGB(design.PanelColors[0]));
+}
+
+void frmOptimal::ShowCommand(int index)
+{
+    for (int i = 1; i <= 4; ++i) {
+        QFont f = cmdOpt(i)->font();
+        f.setBold(i == index);
+        cmdOpt(i)->setFont(f);
+    }
+}
+
+void frmOptimal::BinaryRule()
+{
+    // Selecting an option already selected is no click.
+    if (m_design.DataType == 2 && m_design.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
+        optAuto(1)->setChecked(true);
+        OptionClick(1);
+    }
+}
+
+void frmOptimal::cmdOpt_Click(int index)
+{
+    Design &d = m_design;
+    switch (index) {
+    case 1:
+        d.ReDisplayOptimal();
+        BinaryRule();
+        break;
+    case 2:
+        d.OptimalLevel1Mode = optAuto(1)->isChecked() ? 1 : 2;
+        d.OptimalRedisplay = false;
+        d.ComputeOptimalDesign();
+        BinaryRule();
+        d.OptimalRedisplay = true;
+        break;
+    case 3:
+        for (int k = 1; k <= d.NumLevels; ++k) {
+            d.txtNT(k)->setValue(d.ResultNT[static_cast<size_t>(k - 1)]);
+            d.txtNC(k)->setValue(d.ResultNC[static_cast<size_t>(k - 1)]);
+            d.txtNB(k)->setValue(d.ResultNB[static_cast<size_t>(k - 1)]);
+        }
+        d.ComputeES(-1);
+        d.OptimalRedisplay = false;
+        d.DoRefresh(-1);
+        d.OptimalRedisplay = true;
+        ShowCommand(4);
+        pnlOptimalInner->setCaption(q(text::Pasted));
+        {
+            QFont f = cmdOpt(1)->font();
+            f.setBold(true);
+            cmdOpt(1)->setFont(f);
+        }
+        cmdOpt(3)->hide();
+        d.dotips(0);
+        BinaryRule();
+        break;
+    case 4:
+        d.ReDisplayOptimal();
+        BinaryRule();
+        d.SynchForms(17, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmOptimal::cmdAdjustClose_Click(int)
+{
+    for (int k = 1; k <= 4; ++k)
+        pnlAdjustOuter(k)->hide();
+}
+
+void frmOptimal::OptionClick(int) { m_design.ReDisplayOptimal(); }
+
+void frmOptimal::Spin(int level, int direction)
+{
+    if (level < 1 || level > 4)
+        return;
+    const int step = static_cast<int>(m_design.NStep[static_cast<size_t>(level)]);
+    NumBox *box = txtNumReps(level);
+    double v = commands::Spin(direction, box->Value(), box->FmtDecDigits(), {1, true, 1000000, true}, step);
+    v = commands::SnapToStep(v, step, direction);
+    box->setValue(v);
+    m_design.ReDisplayOptimal();
+}
+
+void frmOptimal::PanelMouseDown(int level, int button)
+{
+    if (button == 2)
+        ActiveBar1->PopupMenu(QStringLiteral("popLinkN%1B").arg(level));
+}
+
+void frmOptimal::ToolClick(const QString &tool)
+{
+    // The main window's handler of the same tools sets the step and keeps
+    // the marks of both menus in step.
+    if (tool.startsWith(QLatin1String("Increment Level ")) && !tool.contains(QLatin1String("cost")))
+        m_design.ActiveBar1_ToolClick(tool);
+}
+
+void frmOptimal::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    m_design.ReDisplayOptimal();
+    m_design.SynchForms(17, 1);
+}

@@ -1,0 +1,319 @@
+#include "mdes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "app/variance/binaryicc.h"
+#include "app/variance/effectsize.h"
+#include "engine/CellCounts.h"
+#include "optimaltexts.h"
+#include "platform/forms/numfmt.h"
+#include "texts/textfill.h"
+
+namespace tw::optimal {
+
+PlainEffectTrial::PlainEffectTrial(const variance::VarianceInputs &vin, const variance::VarianceModel &model,
+                                   const DesignInputs &din, const CalcFields &cf)
+    : m_vin(vin), m_base(model), m_model(model), m_din(din), m_cf(cf) {
+  m_options.redisplay = false;
+}
+
+void PlainEffectTrial::Put(variance::VarianceInputs &vin, double effect) const {
+  if (m_din.DataType == 1) vin.txtd = effect;
+  else if (m_din.BinaryType == 1) vin.txtOR = effect;
+  else if (m_din.BinaryType == 3) vin.txtRD = effect;
+}
+
+void PlainEffectTrial::Set(double effect) {
+  ++trials;
+  Put(m_vin, effect);
+  m_model = m_base;
+  const variance::VarianceRefresh r = variance::RunVarianceSteps(m_vin, m_model, false);
+  m_din.txtd = r.boxes.txtd;
+  m_din.txtPrev = r.boxes.txtPrev;
+  for (int k = 1; k <= 4; ++k) {
+    m_din.txtICC[k] = r.boxes.txtICC[k];
+    m_din.txtTauSq[k] = r.boxes.txtTauSq[k];
+    m_din.LogitVar[k] = m_model.icc.LogitVar[k - 1];
+  }
+  m_din.ValidICC = static_cast<int>(m_model.icc.ValidICC[0]);
+  m_din.ValidTauSq = static_cast<int>(m_model.tau.ValidTauSq[0]);
+  m_din.ValidES = m_model.es.ValidES;
+  m_din.ComputedOR = m_model.es.ComputedOR;
+  m_din.txtEvent2 = m_model.es.txtEvent2;
+  docompute(m_din, m_cf, m_options);
+}
+
+bool PlainEffectTrial::OkIccTreatment(double effect) const {
+  variance::VarianceInputs vin = m_vin;
+  Put(vin, effect);
+  return variance::GetOkICCTreatment(vin);
+}
+
+std::optional<double> PlainEffectTrial::RangeEnd(int direction) const {
+  if (m_din.DataType != 2) return std::nullopt;
+  if (m_din.BinaryType == 1) return variance::GetRangeOR(m_vin, 0.001, direction);
+  if (m_din.BinaryType == 3) return variance::GetRangeRD(m_vin, 0.001, direction);
+  return std::nullopt;
+}
+
+bool PlainEffectTrial::CountProblem() {
+  CellCounts counts;
+  return AAAComputeTwoLevelHDEvents(m_din, counts);
+}
+
+int SetDefaultDirection(int dataType, int binaryType, double d, double oddsRatio, double riskDifference,
+                        int direction) {
+  if (dataType == 1) return d >= 0 ? 1 : -1;
+  if (dataType == 2 && binaryType == 1) return oddsRatio > 1 ? 1 : oddsRatio < 1 ? -1 : direction;
+  if (dataType == 2 && binaryType == 3) return riskDifference > 0 ? 1 : riskDifference < 0 ? -1 : direction;
+  return direction;
+}
+
+namespace {
+
+double OnGrid(double x) { return std::nearbyint(x * 1000.0) / 1000.0; }
+
+bool Valid(const EffectTrial &t) { return t.Fields().xValid == 1; }
+double Power(const EffectTrial &t) { return t.Fields().txtPower; }
+bool Reaches(const EffectTrial &t, double target) { return Valid(t) && Power(t) >= target; }
+bool Above(const EffectTrial &t, double target) { return Valid(t) && Power(t) > target; }
+
+// Beyond the range end in the search's direction.
+bool Beyond(double value, double end, int dir) { return dir > 0 ? value > end : value < end; }
+
+// The search for d; false when a trial is invalid.
+bool SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed) {
+  static constexpr double kSteps[] = {1000, 100, 10, 1};
+  const double unit = dir * 0.001;
+  double trial = 0;
+  box = 0;
+  t.Set(0);
+  if (!Valid(t)) return false;
+  for (int i = 0; i < 4; ++i) {
+    const double step = kSteps[i] * unit;
+    while (!Reaches(t, q.ReqPower)) {
+      box = trial;
+      t.Set(box);
+      if (!Valid(t)) return false;
+      if (Power(t) < q.ReqPower) trial = OnGrid(trial + step);
+      if (std::fabs(trial) > kMaxAbsD) {
+        missed = true;
+        return true;
+      }
+    }
+    if (i < 3) trial = OnGrid(trial - step);
+    box = trial;
+    t.Set(box);
+    if (!Valid(t)) return false;
+  }
+  return true;
+}
+
+// One scan of the odds ratio for the peak power, from the box value. Returns
+// false when it met an invalid trial.
+bool ScanPeak(EffectTrial &t, double &box, double step, double end, int dir, bool recordEqual, double &best,
+              double &bestPower) {
+  double power = Power(t);
+  for (;;) {
+    const double previous = power;
+    box += step;
+    if (Beyond(box, end, dir)) return true;
+    t.Set(box);
+    if (!Valid(t)) return false;
+    power = Power(t);
+    if (power > previous || (recordEqual && power == previous)) {
+      best = box;
+      bestPower = power;
+    }
+    if (power < previous) return true;
+  }
+}
+
+// The first value from 1, at steps falling by tenths, whose power is above
+// the target, not going past the peak.
+void RiseToTarget(EffectTrial &t, double &box, double step, int passes, double best, int dir, double target) {
+  auto repeat = [&] {
+    for (;;) {
+      box += step;
+      t.Set(box);
+      if (Above(t, target)) return;
+      if (Beyond(box, best, dir)) return;
+    }
+  };
+  box = 1;
+  repeat();
+  box -= step;
+  for (int i = 0; i < passes; ++i) {
+    step /= 10;
+    repeat();
+    box -= step;
+  }
+  box += step;
+}
+
+} // namespace
+
+MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
+  MdesOutcome o;
+  int dir = SetDefaultDirection(q.DataType, q.BinaryType, q.txtd, q.txtOR, q.txtRD, 0);
+  if (dir == 0) dir = 1;
+  if (q.which == 0) dir = -dir;
+  o.direction = dir;
+
+  const bool kindD = q.DataType == 1;
+  const bool kindOR = q.DataType == 2 && q.BinaryType == 1;
+  const bool kindRD = q.DataType == 2 && q.BinaryType == 3;
+  if (!kindD && !kindOR && !kindRD) {
+    o.kind = MdesOutcome::Kind::Unsupported;
+    return o;
+  }
+  // A one-tailed test looks for an effect above the null value only.
+  if (q.tails == 1 && dir < 0) {
+    o.kind = MdesOutcome::Kind::OneTailed;
+    return o;
+  }
+
+  t.Set(q.userValue);
+  if (!Valid(t)) return o;
+
+  double box = 0;
+  bool missed = false;
+  if (kindD) {
+    if (!SearchD(t, q, dir, box, missed)) return o;
+  } else if (kindOR) {
+    const auto range = t.RangeEnd(dir);
+    if (!range) return o;
+    double end = *range;
+    const double inward = dir > 0 ? 0.1 : 0.01;
+    while (!t.OkIccTreatment(end)) {
+      o.rangeLimited = true;
+      end -= dir * inward;
+      if (!Beyond(end, 1.0, dir)) {
+        end = 1;
+        break;
+      }
+    }
+    box = 1;
+    t.Set(box);
+    double step = dir > 0 ? 1 : -0.1;
+    double best = 1, bestPower = Power(t);
+    const int passes = dir > 0 ? 4 : 2;
+    bool ok = ScanPeak(t, box, step, end, dir, false, best, bestPower);
+    for (int i = 0; i < passes; ++i) {
+      if (!ok) o.scanProblem = true;
+      box -= 1.1 * step;
+      if (Beyond(1.0, box, dir)) box = 1;
+      t.Set(box);
+      step /= 10;
+      ok = Valid(t) && ScanPeak(t, box, step, end, dir, true, best, bestPower);
+    }
+    if (!ok) o.scanProblem = true;
+    // The peak decides: below the target there is nothing to find.
+    if (bestPower < q.ReqPower) {
+      box = best;
+    } else if (bestPower == q.ReqPower) {
+      box = best;
+    } else {
+      RiseToTarget(t, box, dir > 0 ? 10 : -0.1, passes, best, dir, q.ReqPower);
+    }
+    box = OnGrid(box);
+  } else {
+    const auto range = t.RangeEnd(dir);
+    if (!range) return o;
+    box = *range;
+    t.Set(box);
+    // An end the design cannot take (the treated group's ICCs) says nothing
+    // about the power: walk out from 0 and keep the last valid value.
+    if (!Valid(t) || Reaches(t, q.ReqPower)) {
+      double lastValid = 0;
+      box = 0;
+      for (;;) {
+        t.Set(box);
+        if (Above(t, q.ReqPower)) break;
+        if (Valid(t)) lastValid = box;
+        if (Beyond(box, *range, dir)) {
+          box = lastValid;
+          break;
+        }
+        box = OnGrid(box + dir * 0.001);
+      }
+    }
+  }
+
+  t.Set(box);
+  o.effect = box;
+  o.power = Power(t);
+  o.countProblem = t.CountProblem();
+  o.treatedRate = t.TreatedRate();
+  if (!Valid(t)) {
+    // The value reached is no design: nothing to offer.
+    o.kind = MdesOutcome::Kind::Invalid;
+    return o;
+  }
+  o.kind = !missed && Reaches(t, q.ReqPower) ? MdesOutcome::Kind::Reached : MdesOutcome::Kind::Missed;
+  return o;
+}
+
+namespace {
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+std::string S(std::string_view v) { return std::string(v); }
+} // namespace
+
+std::string MdesTitle(double reqPower) { return texts::Fill(text::MdesTop, {FormatFixed(reqPower * 100, 0)}); }
+
+MdesLines MdesStatus(const MdesOutcome &o, int dataType, int binaryType, int dType,
+                     const std::array<std::string, 2> &groupNames, double txtPrev) {
+  MdesLines l;
+  switch (o.kind) {
+  case MdesOutcome::Kind::Invalid:
+    l.line0 = S(text::MdesProblem);
+    l.line1 = S(text::MdesCorrect);
+    l.problemColour = true;
+    return l;
+  case MdesOutcome::Kind::OneTailed:
+    l.line0 = S(text::MdesOneTailed);
+    l.line1 = S(text::MdesOneTailedHint);
+    l.problemColour = true;
+    l.pasteVisible = false;
+    return l;
+  case MdesOutcome::Kind::Unsupported:
+    l.line0 = S(text::MdesUnsupported);
+    l.problemColour = true;
+    l.pasteVisible = false;
+    return l;
+  case MdesOutcome::Kind::Missed:
+    l.line0 = texts::Fill(text::MdesHighest, {FormatFixed(o.power * 100, 2), FormatFixed(o.effect, 5)});
+    l.line1 = S(o.rangeLimited ? text::MdesLimited : text::MdesIncrease);
+    l.problemColour = true;
+    l.pasteVisible = false;
+    return l;
+  case MdesOutcome::Kind::Reached: break;
+  }
+  l.pasteVisible = true;
+  const std::string effect = FormatFixed(o.effect, 3);
+  const std::string rates = texts::Fill(text::MdesRates, {Lower(groupNames[1]), Lower(groupNames[0]),
+                                                          FormatFixed(txtPrev, 3), FormatFixed(o.treatedRate, 3)});
+  if (dataType == 1) {
+    l.line0 = texts::Fill(text::MdesD, {effect});
+    l.line1 = S(dType == 1 ? text::MdesWithin : text::MdesTotal);
+  } else if (binaryType == 1) {
+    l.line0 = texts::Fill(text::MdesOR, {effect});
+    l.line1 = o.countProblem ? S(text::MdesLowCounts) : S(text::MdesCorresponds) + rates;
+  } else if (binaryType == 2) {
+    l.line0 = texts::Fill(text::MdesRR, {effect});
+    l.line1 = S(text::MdesCorresponds) + rates;
+  } else if (binaryType == 3) {
+    l.line0 = texts::Fill(text::MdesRD, {effect});
+    l.line1 = S(text::MdesCorresponds) + rates;
+  } else if (binaryType == 4) {
+    l.line0 = S(text::MdesTwoRates) + rates;
+  }
+  return l;
+}
+
+} // namespace tw::optimal

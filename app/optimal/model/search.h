@@ -1,0 +1,73 @@
+// The search for the least-cost design that reaches the target power: the
+// top-level count ascent, the descent of the lower levels, and the tries
+// with larger top counts. Every trial is one recomputation of the design
+// through the engine; a trial the engine marks invalid is never read as a
+// power.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "closedform.h"
+#include "engine/CalcFields.h"
+#include "engine/Compute.h"
+#include "engine/DesignInputs.h"
+
+namespace tw::optimal {
+
+// Highest top-level count the ascent tries before it gives up: the power of
+// a design that has not reached the target by then is taken as unreachable.
+inline constexpr int kMaxTopCount = 100000;
+// The count up to which the degrees-of-freedom loop raises the top level.
+inline constexpr int kDfCountLimit = 110;
+
+// The design under trial: its inputs, its result fields and the engine.
+struct CountTrial {
+  DesignInputs in;
+  CalcFields cf;
+  ComputeOptions options;
+  long trials = 0;
+
+  CountTrial(const DesignInputs &inputs, const CalcFields &fields);
+  void Recompute();
+  // The three counts of a level move together.
+  void SetLevel(int level, double n);
+  // Valid and at or above the target.
+  bool Reached(double target) const { return cf.xValid == 1 && cf.txtPower >= target; }
+};
+
+struct SearchSettings {
+  double ReqPower = 0.8;
+  LowerFlags manual{}; // lower levels kept as they are
+  int OptimalIterations = 30;
+};
+
+// Adjusteddf: 0 none, 1 the top count was raised for the degrees of freedom
+// and the power is above the target there, 2 no solution (degrees of freedom
+// still invalid at 110, or the target out of reach below kMaxTopCount).
+void FindTopLevelCount(CountTrial &t, const SearchSettings &s);
+void DoTweak(CountTrial &t, const SearchSettings &s);
+void DoLoop(CountTrial &t, const SearchSettings &s, int level, int minimum);
+
+// One row of the candidate table: block counts by level 1..L, cost, power.
+struct Candidate {
+  std::array<double, 5> counts{};
+  std::int32_t cost = 0;
+  double power = 0;
+  int valid = 0; // xValid of the trial
+};
+
+struct LeastCostResult {
+  std::vector<Candidate> rows; // rows[0] the base design, rows[k] try k
+  int bestRow = -1;            // -1: no candidate is a solution
+  bool invalidCandidate = false;
+  bool Found() const { return bestRow >= 0; }
+};
+
+// Top-level search, then OptimalIterations tries with larger top counts;
+// the cheapest valid candidate reaching the target is left in t, recomputed.
+// progress, when given, is told the number of each try before it runs.
+LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::function<void(int)> &progress = {});
+
+} // namespace tw::optimal

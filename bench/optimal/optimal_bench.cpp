@@ -1,0 +1,86 @@
+// The optimal-design search with the default 30 tries, and the minimum
+// detectable effect search, each run whole on the engine.
+#include "optimal/model/driver.h"
+#include "optimal/model/mdes.h"
+
+#include "fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tw;
+using namespace tw::optimal;
+
+namespace {
+
+using optimaltest::Computed;
+
+void Optimal(benchmark::State &state, DesignInputs in) {
+  OptimalRequest q;
+  q.in = in;
+  q.cf = Computed(in);
+  q.numReps = {0, 2, 2, 2};
+  q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
+  q.OptimalIterations = 30;
+  long trials = 0;
+  for (auto _ : state) {
+    OptimalRun run = ComputeOptimalDesign(q);
+    trials = run.trials;
+    benchmark::DoNotOptimize(run);
+  }
+  state.counters["trials"] = static_cast<double>(trials);
+}
+
+DesignInputs MeansDesign(int levels) {
+  DesignInputs in = optimaltest::Means(levels, levels);
+  in.txtd = 0.3;
+  return in;
+}
+
+void BM_OptimalMeans2(benchmark::State &s) { Optimal(s, MeansDesign(2)); }
+void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, MeansDesign(3)); }
+void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, MeansDesign(4)); }
+void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::Binary(2, 2)); }
+
+void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference) {
+  const variance::VarianceInputs vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
+  variance::VarianceModel model;
+  variance::RunVarianceSteps(vin, model, false);
+  MdesRequest q;
+  q.DataType = in.DataType;
+  q.BinaryType = in.BinaryType;
+  q.txtd = in.txtd;
+  q.txtOR = oddsRatio;
+  q.txtRD = riskDifference;
+  q.userValue = in.DataType == 1 ? in.txtd : in.BinaryType == 1 ? oddsRatio : riskDifference;
+  long trials = 0;
+  for (auto _ : state) {
+    PlainEffectTrial t(vin, model, in, Computed(in));
+    MdesOutcome o = FindMDES(t, q);
+    trials = t.trials;
+    benchmark::DoNotOptimize(o);
+  }
+  state.counters["trials"] = static_cast<double>(trials);
+}
+
+void BM_MdesD(benchmark::State &s) { Mdes(s, MeansDesign(2), 1, 0); }
+DesignInputs LargeBinary(int binaryType) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.BinaryType = binaryType;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 30;
+  return in;
+}
+void BM_MdesOddsRatio(benchmark::State &s) { Mdes(s, LargeBinary(1), 2.0, 0); }
+void BM_MdesRiskDifference(benchmark::State &s) {
+  DesignInputs in = LargeBinary(3);
+  Mdes(s, in, 1, 0.1);
+}
+
+} // namespace
+
+BENCHMARK(BM_OptimalMeans2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimalMeans3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MdesD)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MdesOddsRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MdesRiskDifference)->Unit(benchmark::kMillisecond);

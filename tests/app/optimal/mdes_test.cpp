@@ -1,0 +1,243 @@
+#include "optimal/model/mdes.h"
+
+#include "fixtures.h"
+
+#include <boost/math/tools/roots.hpp>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::optimal;
+
+namespace {
+
+struct EffectCase {
+  DesignInputs in;
+  variance::VarianceInputs vin;
+  variance::VarianceModel model;
+  CalcFields cf;
+  PlainEffectTrial Trial() const { return PlainEffectTrial(vin, model, in, cf); }
+  MdesRequest Request(int which = 1) const {
+    MdesRequest q;
+    q.DataType = in.DataType;
+    q.BinaryType = in.BinaryType;
+    q.txtd = vin.txtd;
+    q.txtOR = vin.txtOR;
+    q.txtRD = vin.txtRD;
+    q.userValue = in.DataType == 1 ? vin.txtd : in.BinaryType == 1 ? vin.txtOR : vin.txtRD;
+    q.which = which;
+    q.tails = in.txtTails;
+    return q;
+  }
+};
+
+EffectCase Make(DesignInputs in, double oddsRatio = 1, double riskDifference = 0) {
+  EffectCase s;
+  s.in = in;
+  s.vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
+  variance::RunVarianceSteps(s.vin, s.model, false);
+  return s;
+}
+
+double PowerAt(const EffectCase &s, double effect) {
+  PlainEffectTrial t = s.Trial();
+  t.Set(effect);
+  EXPECT_EQ(t.Fields().xValid, 1);
+  return t.Fields().txtPower;
+}
+
+TEST(Mdes, DIsTheFirstGridValueReachingTheTarget) {
+  for (double target : {0.8, 0.9}) {
+    const EffectCase s = Make(optimaltest::Means(2, 2));
+    PlainEffectTrial t = s.Trial();
+    MdesRequest q = s.Request();
+    q.ReqPower = target;
+    const MdesOutcome o = FindMDES(t, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+    // The same power function, solved by a bracketing root-finder.
+    boost::uintmax_t iterations = 100;
+    const auto root = boost::math::tools::toms748_solve(
+        [&](double d) { return PowerAt(s, d) - target; }, 0.001, 5.0,
+        boost::math::tools::eps_tolerance<double>(40), iterations);
+    const double dStar = (root.first + root.second) / 2;
+    EXPECT_NEAR(o.effect, std::ceil(dStar * 1000) / 1000, 1e-9) << dStar;
+    EXPECT_GE(PowerAt(s, o.effect), target);
+    EXPECT_LT(PowerAt(s, o.effect - 0.001), target);
+  }
+}
+
+TEST(Mdes, OppositeDirectionAndOneTailedRefusal) {
+  EffectCase s = Make(optimaltest::Means(2, 2));
+  PlainEffectTrial up = s.Trial();
+  const MdesOutcome pos = FindMDES(up, s.Request(1));
+  PlainEffectTrial down = s.Trial();
+  const MdesOutcome neg = FindMDES(down, s.Request(0));
+  EXPECT_EQ(neg.direction, -1);
+  ASSERT_EQ(neg.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(neg.effect, -pos.effect, 1e-9);
+
+  s.in.txtTails = 1;
+  PlainEffectTrial one = s.Trial();
+  const MdesOutcome refused = FindMDES(one, s.Request(0));
+  EXPECT_EQ(refused.kind, MdesOutcome::Kind::OneTailed);
+  EXPECT_EQ(one.trials, 0);
+  const MdesLines l = MdesStatus(refused, 1, 1, 2, {"Treated", "Control"}, 0.3);
+  EXPECT_EQ(l.line0.substr(0, 5), "There");
+  EXPECT_EQ(l.pasteVisible, false);
+}
+
+TEST(Mdes, DefaultDirections) {
+  EXPECT_EQ(SetDefaultDirection(1, 1, 0, 1, 0, 0), 1);
+  EXPECT_EQ(SetDefaultDirection(1, 1, -0.2, 1, 0, 0), -1);
+  EXPECT_EQ(SetDefaultDirection(2, 1, 0, 1, 0, 0), 0); // exactly 1: unchanged
+  EXPECT_EQ(SetDefaultDirection(2, 1, 0, 0.5, 0, 0), -1);
+  EXPECT_EQ(SetDefaultDirection(2, 3, 0, 1, 0.1, 0), 1);
+  EXPECT_EQ(SetDefaultDirection(2, 3, 0, 1, 0, 0), 0);
+}
+
+DesignInputs LargeBinary(int binaryType) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.BinaryType = binaryType;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 30;
+  return in;
+}
+
+TEST(Mdes, OddsRatioAndRiskDifferenceLieJustAboveTheTarget) {
+  struct Case {
+    int binaryType, which;
+    double step; // the finest step of the search
+  };
+  for (const Case c : {Case{1, 1, 0.001}, Case{1, 0, -0.001}, Case{3, 1, 0.001}, Case{3, 0, -0.001}}) {
+    const EffectCase s = Make(LargeBinary(c.binaryType), 2.0, 0.1);
+    PlainEffectTrial t = s.Trial();
+    const MdesOutcome o = FindMDES(t, s.Request(c.which));
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << c.binaryType << c.which;
+    EXPECT_GT(PowerAt(s, o.effect), 0.8);
+    EXPECT_LE(PowerAt(s, o.effect - c.step), 0.8) << o.effect;
+  }
+}
+
+TEST(Mdes, RiskDifferenceOutOfReachReportsTheHighestPower) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.BinaryType = 3;
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 5;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 2;
+  const EffectCase s = Make(in, 1, 0.1);
+  PlainEffectTrial t = s.Trial();
+  MdesRequest q = s.Request();
+  q.ReqPower = 0.99;
+  const MdesOutcome o = FindMDES(t, q);
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Missed);
+  EXPECT_LT(PowerAt(s, o.effect), 0.99);
+  EXPECT_LE(o.effect, *t.RangeEnd(1));
+  const MdesLines l = MdesStatus(o, 2, 3, 2, {"Treated", "Control"}, 0.3);
+  EXPECT_EQ(l.line0.rfind("The highest possible power is ", 0), 0u);
+  EXPECT_EQ(l.line1, "Increase the number of units or add covariates, and then try again.");
+  EXPECT_TRUE(l.problemColour);
+}
+
+TEST(Mdes, InvalidDesignIsNoResult) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtQ[2] = 20; // more covariates than the top level's degrees of freedom
+  in.txtRsq[2] = 0.2;
+  EffectCase s = Make(in);
+  PlainEffectTrial t = s.Trial();
+  const MdesOutcome o = FindMDES(t, s.Request());
+  EXPECT_EQ(o.kind, MdesOutcome::Kind::Invalid);
+  const MdesLines l = MdesStatus(o, 1, 1, 2, {"Treated", "Control"}, 0.3);
+  EXPECT_EQ(l.line0, "There is a problem with the design");
+  EXPECT_EQ(l.line1, "Please correct the error and try again");
+  EXPECT_FALSE(l.pasteVisible);
+}
+
+TEST(MdesStatus, ResultTexts) {
+  MdesOutcome o;
+  o.kind = MdesOutcome::Kind::Reached;
+  o.effect = 0.25;
+  o.treatedRate = 0.4;
+  MdesLines l = MdesStatus(o, 1, 1, 1, {"Treated", "Control"}, 0.3);
+  EXPECT_EQ(l.line0, "The minimum detectable effect size is a standardized mean difference (d) of 0.250,");
+  EXPECT_EQ(l.line1, "where d is standardized by the within-cell standard deviation");
+  o.effect = 1.5556;
+  l = MdesStatus(o, 2, 1, 2, {"Pupils", "Others"}, 0.3);
+  EXPECT_EQ(l.line0, "The minimum detectable effect size is an odds ratio of 1.556");
+  EXPECT_EQ(l.line1, "This corresponds to event rates (others vs. pupils) of 0.300 vs. 0.400.");
+  o.countProblem = true;
+  l = MdesStatus(o, 2, 1, 2, {"Pupils", "Others"}, 0.3);
+  EXPECT_EQ(l.line1, "However, with this odds ratio there will be a problem of low cell counts.");
+  o.kind = MdesOutcome::Kind::Missed;
+  o.power = 0.51234;
+  o.effect = 3.2;
+  o.rangeLimited = true;
+  l = MdesStatus(o, 2, 1, 2, {"Pupils", "Others"}, 0.3);
+  EXPECT_EQ(l.line0, "The highest possible power is 51.23%, with an effect size of 3.20000.");
+  EXPECT_EQ(l.line1, "The range of allowable effects was limited by the high ICCs.");
+  EXPECT_EQ(MdesTitle(0.95), "Find the smallest effect size that can be detected with power of 95%");
+}
+
+} // namespace
+
+namespace {
+
+// A power curve given outright, to follow the odds-ratio search's steps.
+class CurveTrial : public EffectTrial {
+public:
+  explicit CurveTrial(std::function<double(double)> f) : m_f(std::move(f)) {}
+  void Set(double effect) override {
+    m_cf.xValid = 1;
+    m_cf.txtPower = m_f(effect);
+  }
+  const CalcFields &Fields() const override { return m_cf; }
+  bool OkIccTreatment(double) const override { return true; }
+  std::optional<double> RangeEnd(int direction) const override { return direction > 0 ? 50.0 : 0.02; }
+  bool CountProblem() override { return false; }
+  double TreatedRate() const override { return 0.5; }
+
+private:
+  std::function<double(double)> m_f;
+  CalcFields m_cf;
+};
+
+MdesRequest OddsRatioRequest(double userValue, int which = 1) {
+  MdesRequest q;
+  q.DataType = 2;
+  q.BinaryType = 1;
+  q.txtOR = userValue;
+  q.userValue = userValue;
+  q.which = which;
+  return q;
+}
+
+TEST(MdesOddsRatio, FirstValueAboveTheTargetOnTheFinestStep) {
+  // Power 0.8 at OR = 1 + ln 5 = 2.6094: the first value above it is 2.610.
+  CurveTrial up([](double e) { return 1 - std::exp(-(e - 1)); });
+  MdesOutcome o = FindMDES(up, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 2.610, 1e-9);
+  // Below 1 the same curve in 1 / OR: 0.8 at 0.38323, so 0.383 going down.
+  CurveTrial down([](double e) { return 1 - std::exp(-(1 / e - 1)); });
+  o = FindMDES(down, OddsRatioRequest(0.5));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 0.383, 1e-9);
+}
+
+TEST(MdesOddsRatio, APeakBelowTheTargetIsReportedAtThePeak) {
+  CurveTrial peak([](double e) { return std::max(0.05, 0.6 - 0.02 * (e - 7) * (e - 7)); });
+  const MdesOutcome o = FindMDES(peak, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Missed);
+  EXPECT_NEAR(o.effect, 7.0, 1e-3);
+  EXPECT_NEAR(o.power, 0.6, 1e-6);
+}
+
+TEST(MdesOddsRatio, ANarrowPeakAboveTheTargetGivesTheSmallestValueReachingIt) {
+  // Past the peak the power falls steeply below the target again; the
+  // result is the smallest odds ratio reaching it, not the peak.
+  CurveTrial narrow([](double e) { return e <= 3.6 ? 0.1 + 0.3 * (e - 1) : std::max(0.0, 0.88 - 8 * (e - 3.6)); });
+  const MdesOutcome o = FindMDES(narrow, OddsRatioRequest(2));
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 3.334, 1e-9); // 0.8 is crossed at 3.3333
+}
+
+} // namespace

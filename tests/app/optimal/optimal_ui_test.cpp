@@ -1,0 +1,335 @@
+// The wizard and the MDES window on the real main window, with scripted
+// answers for every message box.
+#include "../mainwindow/designfixture.h"
+
+#include "optimal/frmmdes.h"
+#include "optimal/frmoptimal.h"
+
+#include "forms/geometry.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPushButton>
+
+using tw::MsgAnswer;
+
+namespace {
+
+bool viewChecked(Design &d, const char *tool)
+{
+    return d.ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(tool))->Checked();
+}
+
+struct Kind {
+    int levels, assigned;
+    const char *outcome; // nullptr: the means default
+};
+
+// Every design kind with each of the three outcome kinds.
+const std::vector<Kind> &kinds()
+{
+    static const std::vector<Kind> all = [] {
+        std::vector<Kind> v;
+        for (const char *outcome : {static_cast<const char *>(nullptr), "Odds ratio", "Risk difference"})
+            for (int levels = 2; levels <= 4; ++levels)
+                for (int assigned = levels; assigned >= 1; --assigned)
+                    v.push_back({levels, assigned, outcome});
+        return v;
+    }();
+    return all;
+}
+
+QString describe(const Kind &k)
+{
+    return QStringLiteral("%1 levels at %2 %3").arg(k.levels).arg(k.assigned).arg(k.outcome ? k.outcome : "means");
+}
+
+class OptimalWindowTest : public DesignTest {
+protected:
+    void design(const Kind &k)
+    {
+        d->ResetForDesign(k.levels, k.assigned, 1);
+        if (k.outcome)
+            d->SetDataType(QString::fromLatin1(k.outcome));
+        d->txtd->setValue(0.4);
+        d->txtOR->setValue(2.5);
+        d->txtRD->setValue(0.2);
+        for (int lv = 2; lv <= k.levels; ++lv)
+            d->txtICC(lv)->setValue(0.05);
+        for (int lv = 1; lv <= k.levels; ++lv) {
+            d->txtCostT(lv)->setValue(lv == 1 ? 10 : 100);
+            d->txtCostC(lv)->setValue(lv == 1 ? 10 : 100);
+            d->txtCostB(lv)->setValue(300);
+            for (auto *n : {d->txtNT(lv), d->txtNC(lv), d->txtNB(lv)})
+                n->setValue(lv == 1 ? 20 : 4);
+            if (lv > k.assigned)
+                d->txtDRange(lv)->setValue(0.4); // span of effects across blocks
+        }
+        d->DoRefresh(-1);
+    }
+    frmOptimal *openWizard()
+    {
+        if (!viewChecked(*d, "gfrmOptimal"))
+            d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
+        return d->FormAs<frmOptimal>(17);
+    }
+    std::vector<double> mainCounts()
+    {
+        std::vector<double> v;
+        for (int k = 1; k <= d->NumLevels; ++k)
+            for (auto *box : {d->txtNT(k), d->txtNC(k), d->txtNB(k)})
+                v.push_back(box->Value());
+        return v;
+    }
+    QString line0() { return d->FormAs<frmMDES>(18)->pnlMDES(0)->Caption(); }
+};
+
+} // namespace
+
+TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
+{
+    start();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(describe(k).toStdString());
+        design(k);
+        ASSERT_EQ(d->Calc.xValid, 1);
+        frmOptimal *w = openWizard();
+        ASSERT_TRUE(w->isVisible());
+        const int heights[] = {0, 0, 5430, 6045, 6660};
+        EXPECT_EQ(tw::Height(w), heights[k.levels]);
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_EQ(w->optPanelOuter(i)->isHidden(), i > k.levels);
+            const bool blocked = i > k.assigned;
+            if (i <= k.levels) {
+                EXPECT_EQ(w->OptimalpnlNB(i)->isHidden(), !blocked);
+                EXPECT_EQ(w->OptimalpnlNC(i)->isHidden(), blocked);
+            }
+        }
+        EXPECT_EQ(w->OptimalpnlNC(k.levels)->Caption(), QStringLiteral("Find"));
+        EXPECT_TRUE(w->pnlFindPower->Caption().endsWith(QStringLiteral(" needed for power of 80%, using the following settings")));
+
+        const std::vector<double> before = mainCounts();
+        w->cmdOpt(2)->click();
+        EXPECT_EQ(mainCounts(), before);
+        ASSERT_TRUE(w->pnlOptimalInner->Caption().startsWith(
+            QStringLiteral("Numbers are shown here. Click <Paste> to copy to the main screen.")))
+            << w->pnlOptimalInner->Caption().toStdString();
+        EXPECT_TRUE(w->pnlOptimalCost->Caption().startsWith(QStringLiteral("Cost = ")));
+        EXPECT_TRUE(w->cmdOpt(2)->isHidden());
+        ASSERT_FALSE(w->cmdOpt(3)->isHidden());
+        if (k.outcome)
+            EXPECT_TRUE(w->optAuto(1)->isChecked()); // the user's choice is given back
+
+        w->cmdOpt(3)->click();
+        for (int lv = 1; lv <= k.levels; ++lv) {
+            EXPECT_EQ(d->txtNT(lv)->Value(), d->ResultNT[static_cast<size_t>(lv - 1)]);
+            EXPECT_EQ(d->txtNB(lv)->Value(), d->ResultNB[static_cast<size_t>(lv - 1)]);
+        }
+        EXPECT_EQ(d->Calc.xValid, 1);
+        EXPECT_GE(d->Calc.txtPower, d->ReqPower);
+        EXPECT_EQ(w->pnlOptimalInner->Caption(),
+                  QStringLiteral("Click <Reset> to modify options or <Close> to close this panel"));
+        EXPECT_TRUE(w->cmdOpt(3)->isHidden());
+        EXPECT_TRUE(w->cmdOpt(1)->font().bold());
+        EXPECT_TRUE(w->cmdOpt(4)->font().bold());
+
+        // Any later change takes the window back to its set-up state.
+        d->DoRefresh(-1);
+        EXPECT_EQ(w->pnlOptimalInner->Caption(), QStringLiteral("Set options above, then click <Compute>"));
+        EXPECT_TRUE(w->cmdOpt(3)->isHidden());
+        EXPECT_FALSE(w->cmdOpt(2)->isHidden());
+    }
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(OptimalWindowTest, ProblemsAreNamedAndFramed)
+{
+    start();
+    design({3, 3, nullptr});
+    frmOptimal *w = openWizard();
+    d->txtModel(2)->setValue(1); // a fixed effect at level 2
+    d->DoRefresh(-1);
+    w->cmdOpt(2)->click();
+    EXPECT_EQ(w->pnlOptimalInner->Caption(),
+              QStringLiteral("Optimal design cannot be computed when using a fixed-effect model at any level."));
+    EXPECT_TRUE(w->cmdOpt(3)->isHidden());
+    EXPECT_TRUE(w->cmdOpt(2)->font().bold());
+    // The red frame of set 2 stands round the model cells.
+    const int first = 4 * (2 - 1);
+    ASSERT_TRUE(d->HighlightPanels.loaded(first));
+    EXPECT_FALSE(d->HighlightPanels(first)->isHidden());
+    // Reset takes the frame down again.
+    w->cmdOpt(1)->click();
+    EXPECT_TRUE(d->HighlightPanels(first)->isHidden());
+}
+
+TEST_F(OptimalWindowTest, AnInvalidDesignIsRefused)
+{
+    start();
+    design({2, 2, nullptr});
+    frmOptimal *w = openWizard();
+    d->txtRsq(2)->setValue(0.5); // explained variance without a covariate
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValid, 0);
+    const QString before = w->pnlOptimalInner->Caption();
+    script.queueAnswer(MsgAnswer::OK);
+    w->cmdOpt(2)->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages().back().text, QStringLiteral("Please modify data and try again.            "));
+    EXPECT_EQ(script.messages().back().title, QStringLiteral("  Optimal design wizard"));
+    EXPECT_EQ(w->pnlOptimalInner->Caption(), before);
+}
+
+TEST_F(OptimalWindowTest, OptionsSpinnersAndClose)
+{
+    start();
+    design({4, 4, nullptr});
+    frmOptimal *w = openWizard();
+    w->optManual(3)->click();
+    EXPECT_EQ(d->OptimalCase, 4);
+    EXPECT_EQ(w->OptimalpnlNC(3)->Caption(), QStringLiteral("Set at 2"));
+    EXPECT_FALSE(w->OptimalspnNC(3)->isHidden());
+    EXPECT_TRUE(w->OptimalspnNT(3)->isHidden());
+    w->optManual(1)->click();
+    w->optManual(2)->click();
+    EXPECT_EQ(d->OptimalCase, 8);
+
+    d->NStep[2] = 10;
+    w->txtNumReps(2)->setValue(5);
+    w->OptimalspnNC(2)->clickUp(); // 15 snapped toward 5
+    EXPECT_EQ(w->txtNumReps(2)->Value(), 10);
+    w->OptimalspnNC(2)->clickDown(); // 0 is below the minimum 1; the snap climbs back
+    EXPECT_EQ(w->txtNumReps(2)->Value(), 10);
+
+    // The window's step tools set the main window's step too.
+    w->ActiveBar1->click(QStringLiteral("Increment Level 2 by 100"));
+    EXPECT_EQ(d->NStep[2], 100);
+    EXPECT_TRUE(d->ActiveBar1->tool(QStringLiteral("Increment Level 2 by 100"))->Checked());
+    EXPECT_TRUE(w->ActiveBar1->tool(QStringLiteral("Increment Level 2 by 100"))->Checked());
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w, &close);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_FALSE(viewChecked(*d, "gfrmOptimal"));
+    EXPECT_TRUE(w->optManual(2)->isChecked());
+    EXPECT_EQ(w->txtNumReps(2)->Value(), 10);
+}
+
+TEST_F(OptimalWindowTest, MdesOpensWithAResultInEveryKind)
+{
+    start();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(describe(k).toStdString());
+        design(k);
+        d->DataChanged = false;
+        d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+        auto *m = d->FormAs<frmMDES>(18);
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_EQ(m->pnlMDESTop->Caption(),
+                  QStringLiteral("Find the smallest effect size that can be detected with power of 80%"));
+        EXPECT_TRUE(line0().startsWith(QStringLiteral("The m")) || line0().startsWith(QStringLiteral("The h")))
+            << line0().toStdString();
+        EXPECT_FALSE(d->DataChanged);
+        // The user's effect stands on the main window.
+        EXPECT_EQ(d->txtd->Value(), 0.4);
+        EXPECT_EQ(d->txtOR->Value(), 2.5);
+        d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+        EXPECT_TRUE(m->isHidden());
+    }
+}
+
+TEST_F(OptimalWindowTest, MdesPasteAsksAboutDecimalsAndChangesAreStale)
+{
+    start();
+    design({2, 2, nullptr});
+    d->txtd->setFmtDecDigits(2);
+    d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+    auto *m = d->FormAs<frmMDES>(18);
+    ASSERT_TRUE(line0().startsWith(QStringLiteral("The minimum detectable effect size is")));
+    ASSERT_FALSE(m->cmdMDESClose(2)->isHidden());
+
+    script.queueAnswer(MsgAnswer::Cancel);
+    m->cmdMDESClose(2)->click();
+    EXPECT_EQ(script.messages().back().text,
+              QStringLiteral("This will set the increment for the effect size to 0.001.            "));
+    EXPECT_EQ(script.messages().back().title, QStringLiteral("Paste the effect size"));
+    EXPECT_EQ(d->txtd->FmtDecDigits(), 2);
+    EXPECT_EQ(d->txtd->Value(), 0.4);
+
+    script.queueAnswer(MsgAnswer::OK);
+    m->cmdMDESClose(2)->click();
+    EXPECT_EQ(d->txtd->FmtDecDigits(), 3);
+    EXPECT_EQ(d->txtd->Value(), d->MDES);
+    EXPECT_GE(d->Calc.txtPower, 0.8);
+    // Lines and paste stay as the search left them.
+    EXPECT_TRUE(line0().startsWith(QStringLiteral("The m")));
+    EXPECT_FALSE(m->cmdMDESClose(2)->isHidden());
+
+    // A second paste into a box with three decimals asks nothing.
+    const size_t asked = script.messages().size();
+    m->cmdMDESClose(2)->click();
+    EXPECT_EQ(script.messages().size(), asked);
+
+    d->txtd->setValue(0.5);
+    d->DoRefresh(-1);
+    EXPECT_EQ(line0(), QStringLiteral("Parameters have been changed."));
+    EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(OptimalWindowTest, MdesRefusesTheLowerDirectionOfAOneTailedTest)
+{
+    start();
+    design({2, 2, nullptr});
+    d->txtTails->setValue(1);
+    d->DoRefresh(-1);
+    d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+    auto *m = d->FormAs<frmMDES>(18);
+    ASSERT_TRUE(line0().startsWith(QStringLiteral("The m")));
+    const double found = d->MDES;
+    m->cmdComputeMDES(0)->click();
+    EXPECT_TRUE(line0().startsWith(QStringLiteral("There")));
+    EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
+    EXPECT_EQ(d->MDES, found);
+}
+
+TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
+{
+    start();
+    design({2, 2, nullptr});
+    d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+    auto *m = d->FormAs<frmMDES>(18);
+    ASSERT_FALSE(m->cmdMDESClose(2)->isHidden());
+    d->ActiveBar1_ToolClick(QStringLiteral("Set power 85"));
+    EXPECT_TRUE(m->pnlMDESTop->Caption().endsWith(QStringLiteral("85%")));
+    EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
+}
+
+TEST_F(OptimalWindowTest, BinaryLevelOneKeepsTheUsersChoice)
+{
+    start();
+    design({2, 2, "Odds ratio"});
+    frmOptimal *w = openWizard();
+    w->optManual(1)->click();
+    w->txtNumReps(1)->setValue(30);
+    d->ReDisplayOptimal();
+    w->cmdOpt(2)->click();
+    EXPECT_TRUE(w->optManual(1)->isChecked());
+    // The level-1 size the search held is the user's own, at least the
+    // smallest free of low counts.
+    EXPECT_GE(w->txtNumReps(1)->Value(), 30);
+    EXPECT_EQ(d->ResultNT[0], w->txtNumReps(1)->Value());
+}
+
+TEST_F(OptimalWindowTest, ComputationFramesStayWhileTheWizardIsOpen)
+{
+    start();
+    design({3, 3, nullptr});
+    openWizard();
+    d->txtRsq(2)->setValue(0.5); // covariance explained at level 2 without a covariate
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValid, 0);
+    const int level2Frame = 4 * (3 - 1); // set 3: level 2
+    ASSERT_TRUE(d->HighlightPanels.loaded(level2Frame));
+    EXPECT_FALSE(d->HighlightPanels(level2Frame)->isHidden());
+}

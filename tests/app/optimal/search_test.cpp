@@ -1,0 +1,242 @@
+#include "optimal/model/driver.h"
+#include "optimal/model/minimums.h"
+#include "optimal/model/search.h"
+
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace tw;
+using namespace tw::optimal;
+
+namespace {
+
+using optimaltest::Computed;
+
+OptimalRequest Request(const DesignInputs &in) {
+  OptimalRequest q;
+  q.in = in;
+  q.cf = Computed(in);
+  q.numReps = {0, 2, 2, 2};
+  q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
+  return q;
+}
+
+// The cheapest valid design reaching the target over a full grid of counts,
+// computed straight through the engine.
+std::int32_t BruteForceCost(DesignInputs in, double target, int maxN1, int maxN2, int maxTop) {
+  std::int32_t best = std::numeric_limits<std::int32_t>::max();
+  const int L = in.NumLevels;
+  for (int n1 = 1; n1 <= maxN1; ++n1)
+    for (int n2 = 1; n2 <= (L == 3 ? maxN2 : 1); ++n2)
+      for (int top = 2; top <= maxTop; ++top) {
+        in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = n1;
+        if (L == 3) in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = n2;
+        in.txtNT[L] = in.txtNC[L] = in.txtNB[L] = top;
+        const CalcFields cf = Computed(in);
+        if (cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0) {
+          if (cf.txtCost < best) best = cf.txtCost;
+          break; // more top units only cost more
+        }
+      }
+  return best;
+}
+
+TEST(OptimalSearch, CostEqualsBruteForceMinimumOnSmallDesigns) {
+  struct Case {
+    DesignInputs in;
+    int maxN1, maxN2, maxTop;
+  };
+  DesignInputs two = optimaltest::Means(2, 2);
+  two.txtd = 0.4;
+  two.txtICC[2] = 0.1;
+  DesignInputs three = optimaltest::Means(3, 3);
+  three.txtd = 0.6;
+  three.txtICC[2] = 0.1;
+  three.txtICC[3] = 0.08;
+  three.txtCostT[3] = three.txtCostC[3] = 300;
+  for (const Case &c : {Case{two, 80, 1, 400}, Case{three, 40, 12, 120}}) {
+    const OptimalRun run = ComputeOptimalDesign(Request(c.in));
+    ASSERT_EQ(run.state, OptimalRun::State::Result) << run.message;
+    ASSERT_TRUE(run.pasteAllowed);
+    EXPECT_EQ(run.cf.txtCost, BruteForceCost(c.in, 0.8, c.maxN1, c.maxN2, c.maxTop)) << c.in.NumLevels;
+    EXPECT_GE(run.cf.txtPower, 0.8);
+  }
+}
+
+TEST(OptimalSearch, TopCountIsTheSmallestReachingTheTarget) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.3;
+  CountTrial t(in, Computed(in));
+  SearchSettings s;
+  s.manual[1] = true; // keep level 1 for the comparison
+  FindTopLevelCount(t, s);
+  const int found = static_cast<int>(t.in.txtNT[2]);
+  EXPECT_EQ(t.cf.Adjusteddf, 0);
+  DesignInputs probe = in;
+  probe.txtNT[2] = probe.txtNC[2] = probe.txtNB[2] = found;
+  EXPECT_GE(Computed(probe).txtPower, 0.8);
+  probe.txtNT[2] = probe.txtNC[2] = probe.txtNB[2] = found - 1;
+  EXPECT_LT(Computed(probe).txtPower, 0.8);
+  EXPECT_EQ(t.in.txtNT[1], 20);
+}
+
+TEST(OptimalSearch, DegreesOfFreedomThatNeverSufficeGiveUpAt110) {
+  // One student per class leaves no degrees of freedom for level-1 covariates.
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 1;
+  in.txtQ[1] = 5;
+  in.txtRsq[1] = 0.2;
+  CountTrial t(in, Computed(in));
+  SearchSettings s;
+  s.manual[1] = true;
+  const LeastCostResult r = CallFindM(t, s);
+  EXPECT_EQ(t.cf.Adjusteddf, 2);
+  EXPECT_FALSE(r.Found());
+  EXPECT_EQ(r.rows[0].counts[2], kDfCountLimit);
+}
+
+TEST(OptimalSearch, UnreachableTargetEndsAtTheCap) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.002;
+  SearchSettings s;
+  s.ReqPower = 0.99;
+  s.OptimalIterations = 5;
+  CountTrial t(in, Computed(in));
+  const LeastCostResult r = CallFindM(t, s);
+  EXPECT_EQ(t.cf.Adjusteddf, 2);
+  EXPECT_FALSE(r.Found());
+  EXPECT_GT(t.in.txtNT[2], kMaxTopCount - 500);
+}
+
+TEST(OptimalSearch, DescentKeepsTheMinimumAndManualLevels) {
+  DesignInputs in = optimaltest::Means(3, 3);
+  in.txtd = 0.6;
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 1; // at its minimum already
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 7;
+  in.txtNT[3] = in.txtNC[3] = in.txtNB[3] = 60;
+  CountTrial t(in, Computed(in));
+  SearchSettings s;
+  s.manual[2] = true;
+  DoTweak(t, s);
+  EXPECT_EQ(t.in.txtNT[1], 1);
+  EXPECT_EQ(t.in.txtNT[2], 7);
+  EXPECT_EQ(t.in.txtNT[3], 60);
+}
+
+TEST(OptimalDriver, RefusesAnInvalidDesign) {
+  OptimalRequest q = Request(optimaltest::Means(2, 2));
+  q.cf.xValid = 0;
+  const OptimalRun run = ComputeOptimalDesign(q);
+  EXPECT_EQ(run.state, OptimalRun::State::Refused);
+}
+
+TEST(OptimalDriver, NamesTheFirstProblem) {
+  struct Case {
+    std::function<void(DesignInputs &)> edit;
+    const char *message;
+    const char *from;
+    int fromLevel;
+  };
+  const Case cases[] = {
+      {[](DesignInputs &in) {
+         in.txtModel[2] = 1;
+         in.txtd = 0;
+       },
+       "Optimal design cannot be computed when using a fixed-effect model at any level.", "pnlModel", 3},
+      {[](DesignInputs &in) { in.txtd = 0; }, "Enter an effect size. Then click <Compute>.", "pnlEffectSize", -1},
+      {[](DesignInputs &in) { in.txtCostB[3] = 0; },
+       "Set all costs to values greater than zero. Then click <Compute>.", "pnlCostT", 3},
+      {[](DesignInputs &in) {
+         in.txtICC[2] = 0.6;
+         in.txtICC[3] = 0.5;
+       },
+       "The total of the ICC values, summed across levels, cannot exceed 0.999.", "pnlICC", 3},
+  };
+  for (const Case &c : cases) {
+    DesignInputs in = optimaltest::Means(3, 2);
+    c.edit(in);
+    OptimalRequest q = Request(in);
+    q.cf.xValid = 1;
+    const OptimalRun run = ComputeOptimalDesign(q);
+    EXPECT_EQ(run.state, OptimalRun::State::Problem);
+    EXPECT_EQ(run.message, c.message);
+    ASSERT_TRUE(run.frame);
+    EXPECT_EQ(run.frame->first, c.from);
+    EXPECT_EQ(run.frame->firstLevel, c.fromLevel);
+  }
+}
+
+TEST(OptimalDriver, CovariatesRaiseTheLowerLevelsAndSayWhy) {
+  DesignInputs in = optimaltest::Means(3, 2); // level 3 blocked
+  in.txtd = 0.3;
+  in.txtQ[2] = 1;
+  in.txtRsq[2] = 0.3;
+  in.txtCostT[2] = in.txtCostC[2] = 5000; // the closed form asks for few classes
+  OptimalRequest q = Request(in);
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_TRUE(run.raised[2]);
+  EXPECT_FALSE(run.raised[1]);
+  EXPECT_GE(run.ResultNC[1], 2);
+  // The note leads the top-level note when there is one; the message says
+  // the numbers are shown.
+  EXPECT_EQ(run.message.rfind("Numbers are shown here. Click <Paste> to copy to the main screen.", 0), 0u);
+}
+
+TEST(OptimalDriver, BinaryLevelOneStartsFreeOfLowCounts) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.txtCostT[1] = in.txtCostC[1] = 1000; // the closed form asks for one student
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 10;
+  OptimalRequest q = Request(in);
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_TRUE(run.level1Count);
+  const auto m = GetMinN(in);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(*run.level1Count, *m);
+  EXPECT_GE(*run.level1Count, 4);
+  EXPECT_EQ(run.OptimalCase, 2);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_EQ(run.ResultNT[0], *m); // level 1 is held by hand during the search
+
+  q.AllowLowCounts = true;
+  const OptimalRun low = ComputeOptimalDesign(q);
+  ASSERT_TRUE(low.level1Count);
+  EXPECT_LT(*low.level1Count, *m);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OptimalDriver, NoSolutionIsSaidAndNotOffered) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.002;
+  OptimalRequest q = Request(in);
+  q.ReqPower = 0.99;
+  q.OptimalIterations = 5;
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_FALSE(run.pasteAllowed);
+  ASSERT_TRUE(run.topNote);
+  EXPECT_NE(run.topNote->find("The program has not been able to find a solution. "), std::string::npos);
+  EXPECT_EQ(run.topTitle, "Solution not found. ");
+  EXPECT_EQ(run.search.rows.size(), 6u); // the base design and five tries
+}
+
+TEST(OptimalDriver, TheTopCountRaisedForCovariatesIsNoted) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 1.5; // reached at the smallest count
+  in.txtQ[2] = 1;
+  in.txtRsq[2] = 0.3;
+  OptimalRequest q = Request(in);
+  const OptimalRun run = ComputeOptimalDesign(q);
+  ASSERT_EQ(run.state, OptimalRun::State::Result);
+  EXPECT_TRUE(run.pasteAllowed);
+  // Q = 1 makes the top count at least 2 by its minimum, so no raise here;
+  // the covariate at the top with few units still suggests removing it.
+  EXPECT_NE(run.message.find("It may be possible to lower costs by removing some covariates."), std::string::npos);
+}
+
+} // namespace

@@ -124,7 +124,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         }
         octave_value_list result;
         const std::string failure =
-            kernova::run_guarded([&] { result = kernova::interpreter().feval(f.octave, args, nargout); });
+            kernova::run_guarded([&] { result = kernova::interpreter().feval(f.octave, args, nargout); },
+                                 kernova::may_install_signal_handlers(f.octave));
         if (!failure.empty())
             return fail(message, failure);
 

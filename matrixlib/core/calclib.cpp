@@ -248,15 +248,22 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     inHandles[static_cast<std::size_t>(i)] = ToLong(GetProperty(m.get(), "Handle"));
   }
 
+  // With IsXL only output 1 reaches the client, so the engine is asked for
+  // that one alone: a function's one-output answer can differ from output 1
+  // of several (log2, find, svd, eig, rat), and chol with two outputs would
+  // report no failure at all.
+  const int asked = isXL_ ? std::min(outputs, 1) : outputs;
   kn_entry_point entry = engine::EntryPoint(function, member.entryPoint);
-  const std::int32_t status = entry(errText.data(), outputs, outHandles.data(), count + 1, inHandles.data());
+  const std::int32_t status = entry(errText.data(), asked, outHandles.data(), count + 1, inHandles.data());
   errText[kKernovaMessageSize] = '\0';
 
   // Every output handle is owned before the status is looked at, so the
   // failure path destroys them too.
   std::vector<ComPtr<_Matrix>> results;
   std::exception_ptr wrapFailure;
-  for (kn_handle h : outHandles) {
+  const std::size_t wrapped = static_cast<std::size_t>(std::max(asked, 1));
+  for (std::size_t k = 0; k < wrapped; ++k) {
+    const kn_handle h = outHandles[k];
     ComPtr<_Matrix> m = Matrix::Create();
     try {
       PutProperty(m.get(), "Handle", Variant::I4(h));

@@ -61,6 +61,18 @@ std::int32_t CountOf(IDispatch *range, std::string_view member) {
   return ToLong(GetProperty(p.dispatch(), "Count"));
 }
 
+// The Handle of an argument as a call by name reaches it. The library's own
+// matrices are asked through the interface, which lands in the same member
+// without the name lookup that would cost as much as the engine's work.
+std::int32_t HandleByName(_Matrix *m) {
+  if (dynamic_cast<Matrix *>(m)) {
+    std::int32_t h = 0;
+    ThrowIfFailed(m->get_Handle(&h));
+    return h;
+  }
+  return ToLong(GetProperty(m, "Handle"));
+}
+
 }  // namespace
 
 ComPtr<_Matrix> ConvertToMatrix(const Variant &xin) {
@@ -245,7 +257,7 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     inObjects[static_cast<std::size_t>(i)] = ConvertToMatrix(arg);
     ComPtr<_Matrix> &m = inObjects[static_cast<std::size_t>(i)];
     if (!m) Raise(kErrObjectNotSet);
-    inHandles[static_cast<std::size_t>(i)] = ToLong(GetProperty(m.get(), "Handle"));
+    inHandles[static_cast<std::size_t>(i)] = HandleByName(m.get());
   }
 
   // With IsXL only output 1 reaches the client, so the engine is asked for
@@ -266,7 +278,8 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     const kn_handle h = outHandles[k];
     ComPtr<_Matrix> m = Matrix::Create();
     try {
-      PutProperty(m.get(), "Handle", Variant::I4(h));
+      kn_handle value = h;
+      ThrowIfFailed(m->put_Handle(&value));
     } catch (...) {
       if (!wrapFailure) wrapFailure = std::current_exception();
     }
@@ -282,7 +295,8 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   if (wrapFailure) std::rethrow_exception(wrapFailure);
 
   if (isXL_) {
-    Variant plain = CallMethod(results.front().get(), "Simple");
+    Variant plain;
+    ThrowIfFailed(results.front()->Simple(&plain));
     results.clear();
     return plain;
   }

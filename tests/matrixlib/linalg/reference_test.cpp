@@ -1,5 +1,6 @@
 // Decompositions reconstruct their input, special functions meet published
 // values, and failing calls leave no matrix behind in the engine.
+#include <csignal>
 #include <dlfcn.h>
 
 #include "family_support.h"
@@ -118,6 +119,29 @@ TEST_F(ReferenceTest, TenThousandFailingCallsLeaveNoMatrixBehind) {
   }
   EXPECT_EQ(failures, 10000);
   EXPECT_EQ(live(), before);
+}
+
+}  // namespace
+}  // namespace sollarix::family
+
+namespace sollarix::family {
+namespace {
+
+void HostInterrupt(int) {}
+
+TEST(EngineSignals, TheHostsInterruptHandlerSurvivesCallsThatTouchTheTerminal) {
+  ComPtr<_Calclib> lib = Calclib::Create();
+  struct sigaction mine {}, before {}, after {};
+  mine.sa_handler = HostInterrupt;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &mine, &before), 0);
+  // kbhit takes the terminal's interrupts for itself while it looks.
+  for (const char *code : {"kbhit (1)", "acos (0.5)"}) {
+    CallMethod(lib.get(), "str2num", std::vector<Variant>{Variant::Str(code)});
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, &HostInterrupt) << code;
+  }
+  sigaction(SIGINT, &before, nullptr);
 }
 
 }  // namespace

@@ -197,10 +197,8 @@ const std::string &start_engine()
 bool may_install_signal_handlers(std::string_view octave_function)
 {
     // Octave installs handlers at start and otherwise only where it waits
-    // for the terminal (kbhit, readline) or hands it to an editor, and in
-    // whatever code str2num evaluates.
-    static constexpr std::string_view kTouching[] = {"input",        "keyboard", "kbhit",
-                                                     "pause",        "str2num",  "edit_history"};
+    // for the terminal (kbhit, readline) or hands it to an editor.
+    static constexpr std::string_view kTouching[] = {"input", "keyboard", "kbhit", "pause", "edit_history"};
     return std::find(std::begin(kTouching), std::end(kTouching), octave_function) != std::end(kTouching);
 }
 

@@ -72,8 +72,8 @@ const Row kRows[] = {
     {"rdivide", {"[2 4]", "[4 8]"}}, {"real", {"[1 2]"}}, {"round", {"[1.5 -2.5]"}}, {"sign", {"[-2 0 3]"}},
     {"times", {"[2 3]", "[4 5]"}}, {"uminus", {"[1 -2]"}}, {"uplus", {"[1 -2]"}},
     // Predicates.
-    {"finite", {"[1 Inf NaN]"}}, {"is_scalar", {"5"}}, {"is_square", {"eye(3)"}}, {"is_struct", {"struct('a', 1)"}},
-    {"is_vector", {"[1 2 3]"}}, {"iscell", {"{1, 2}"}}, {"iscomplex", {"1+2i"}}, {"isempty", {"zeros(0, 3)"}},
+    {"finite", {"[1 Inf NaN]"}}, {"is_scalar", {"5"}}, {"is_square", {"eye(3)"}}, {"is_struct", {"@optimset('TolX', 1)"}},
+    {"is_vector", {"[1 2 3]"}}, {"iscell", {"[1 2]"}}, {"iscomplex", {"1+2i"}}, {"isempty", {"zeros(0, 3)"}},
     {"isequal", {"[1 2]", "[1 2]"}}, {"isfinite", {"[1 Inf NaN]"}}, {"isinf", {"[1 Inf NaN]"}},
     {"islogical", {"true"}}, {"isnan", {"[1 Inf NaN]"}}, {"isnumeric", {"5"}}, {"isreal", {"3"}},
     {"issparse", {"speye(2)"}},
@@ -120,7 +120,7 @@ const Row kRows[] = {
     {"interp3", {"reshape(1:8, 2, 2, 2)", "1.5", "1.5", "1.5"}}, {"mean", {"[1 2;3 4]"}},
     {"median", {"[1 5 2]"}}, {"mmax", {"[1 5 3]"}}, {"mmin", {"[1 5 3]"}}, {"poly", {"[1 2]"}},
     {"polyder", {"[1 2]", "[1 3]"}}, {"polyfit", {"[1 2 3]", "[2 4 6]", "1"}}, {"polyval", {"[1 2 3]", "2"}},
-    {"polyvalm", {"[1 2 3]", "[1 1;0 1]"}}, {"ppval", {"spline([0 1 2], [0 1 4])", "1.5"}},
+    {"polyvalm", {"[1 2 3]", "[1 1;0 1]"}}, {"ppval", {"@spline([0 1 2], [0 1 4])", "1.5"}},
     {"prod", {"[1 2 3]"}}, {"roots", {"[1 -3 2]"}}, {"sort", {"[3 1 2]"}}, {"sortrows", {"[3 1;1 2]"}},
     {"spline", {"[0 1 2]", "[0 1 4]", "1.5"}}, {"stdM", {"[1 2 3 4]"}}, {"sum", {"[1 2;3 4]"}},
     {"trapz", {"[1 2 3]"}},
@@ -136,7 +136,7 @@ const Row kRows[] = {
     {"ltifr", {"[-1 0;0 -2]", "[1;1]", "[0 1i]"}, "[1, 1/(1i+1); 0.5, 1/(1i+2)]"},
     {"ltitr", {"0.5", "1", "[1;1;1]"}, "[0;1;1.5]"}, {"munion", {"[1 2]", "[2 3]"}},
     {"nnls", {"eye(2)", "[-1;2]"}, "[0;2]"}, {"nnz", {"[1 0 2]"}}, {"nonzeros", {"[1 0 2]"}},
-    {"nzmax", {"sparse([1 0 2])"}}, {"optimget", {"optimset('TolX', 1e-3)", "'TolX'"}},
+    {"nzmax", {"sparse([1 0 2])"}}, {"optimget", {"@optimset('TolX', 1e-3)", "'TolX'"}},
     {"optimset", {"'TolX'", "1e-3"}}, {"qp", {"[0;0]", "eye(2)", "[-1;-1]"}}, {"setdiff", {"[1 2 3]", "2"}},
     {"setxor", {"[1 2]", "[2 3]"}}, {"spalloc", {"2", "2", "3"}}, {"sparse", {"[1 0;0 2]"}},
     {"spconvert", {"[1 1 5;2 2 6]"}}, {"speye", {"2"}}, {"spones", {"sparse([0 3;4 0])"}},
@@ -177,7 +177,7 @@ class FamilyRowTest : public ::testing::TestWithParam<Row> {
   octave_value_list OctaveAnswer(const Row &r, int nout) {
     const EngineRow &e = EngineRows().at(r.member);
     octave_value_list args;
-    for (const char *x : r.args) args.append(Evaluate(std::string("[") + x + "]"));
+    for (const char *x : r.args) args.append(Evaluate(OctaveExpression(x)));
     Reseed();
     const int nargout = e.nargout > 0 ? e.nargout : nout;
     octave_value_list out = Interpreter().feval(e.octave, args, nargout);

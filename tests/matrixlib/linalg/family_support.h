@@ -42,26 +42,6 @@ inline Answer CallMember(_Calclib *lib, Member member, std::vector<Variant> args
   return a;
 }
 
-// An engine matrix holding the value of an Octave expression, made by the
-// engine's own str2num.
-inline Variant Value(_Calclib *lib, const std::string &expression) {
-  VARIANT_BOOL isXL = 0;
-  lib->get_IsXL(&isXL);
-  lib->put_IsXL(VARIANT_FALSE);
-  Answer a = CallMember(lib, &_Calclib::str2num, {Variant::Str(expression)});
-  lib->put_IsXL(isXL);
-  EXPECT_EQ(a.hr, S_OK) << expression << ": " << a.error;
-  return a.value;
-}
-
-// An argument given as an Octave expression: a quoted text goes in as text,
-// anything else as the engine's value of the expression.
-inline Variant Argument(_Calclib *lib, const std::string &expression) {
-  if (expression.size() >= 2 && expression.front() == '\'' && expression.back() == '\'')
-    return Variant::Str(expression.substr(1, expression.size() - 2));
-  return Value(lib, "[" + expression + "]");
-}
-
 inline octave::interpreter &Interpreter() {
   octave::interpreter *in = octave::interpreter::the_interpreter();
   if (!in) throw std::runtime_error("the engine did not start");
@@ -71,6 +51,94 @@ inline octave::interpreter &Interpreter() {
 inline octave_value Evaluate(const std::string &expression) {
   int status = 0;
   return Interpreter().eval_string(expression, true, status);
+}
+
+// A member called by name with IsXL False, whatever the object's setting.
+inline Variant MemberValue(_Calclib *lib, const std::string &member, std::vector<Variant> args) {
+  VARIANT_BOOL isXL = 0;
+  lib->get_IsXL(&isXL);
+  lib->put_IsXL(VARIANT_FALSE);
+  Variant v;
+  try {
+    v = CallMethod(lib, member, args);
+  } catch (...) {
+    lib->put_IsXL(isXL);
+    throw;
+  }
+  lib->put_IsXL(isXL);
+  return v;
+}
+
+// The engine's copy of an Octave value: real matrices and texts go in as
+// automation values through ToMatrix, and the library's own members build
+// the other kinds from such parts.
+inline Variant Made(_Calclib *lib, const octave_value &v) {
+  if (v.is_string() && v.rows() == 1) return Variant::Str(v.string_value());
+  if (v.issparse()) return MemberValue(lib, "sparse", {Made(lib, v.full_value())});
+  const dim_vector d = v.dims();
+  if (d.ndims() > 2) {
+    std::vector<Variant> args{Made(lib, v.reshape(dim_vector(1, d.numel())))};
+    for (int k = 0; k < d.ndims(); ++k) args.push_back(Variant::R8(static_cast<double>(d(k))));
+    return MemberValue(lib, "reshape", args);
+  }
+  if (v.iscomplex())
+    return MemberValue(lib, "mcomplex", {Made(lib, octave_value(::real(v.complex_matrix_value()))),
+                                         Made(lib, octave_value(::imag(v.complex_matrix_value())))});
+  if (v.islogical()) return MemberValue(lib, "mlogical", {Made(lib, octave_value(v.matrix_value()))});
+  if (d.numel() == 0)
+    return MemberValue(lib, "zeros", {Variant::R8(static_cast<double>(d(0))), Variant::R8(static_cast<double>(d(1)))});
+  if (!v.isreal() || !v.isnumeric()) {
+    ADD_FAILURE() << "no way to make a " << v.class_name();
+    return Variant();
+  }
+  const ::Matrix m = v.matrix_value();
+  if (m.numel() == 1) return Variant::R8(m(0));
+  SafeArray a(VT_R8, {SafeArrayBound{static_cast<std::uint32_t>(m.rows()), 1},
+                      SafeArrayBound{static_cast<std::uint32_t>(m.cols()), 1}});
+  for (octave_idx_type i = 0; i < m.rows(); ++i)
+    for (octave_idx_type j = 0; j < m.cols(); ++j)
+      a.put({static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1)}, Variant::R8(m(i, j)));
+  return Variant::Array(std::move(a));
+}
+
+// The arguments of "name(a, b, ...)", split at the commas outside brackets
+// and quotes.
+inline std::vector<std::string> SplitArguments(const std::string &inside) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  bool quoted = false;
+  std::string part;
+  for (char c : inside) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && (c == '(' || c == '[' || c == '{')) ++depth;
+    if (!quoted && (c == ')' || c == ']' || c == '}')) --depth;
+    if (!quoted && depth == 0 && c == ',') {
+      parts.push_back(part);
+      part.clear();
+      continue;
+    }
+    part += c;
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+inline std::string OctaveExpression(const std::string &argument) {
+  return !argument.empty() && argument.front() == '@' ? argument.substr(1) : argument;
+}
+
+// An argument given as an Octave expression. "@member(a, b)" is the result of
+// that library member (a struct of optimset, the pieces of spline); any other
+// expression is evaluated and made in the engine.
+inline Variant Argument(_Calclib *lib, const std::string &expression) {
+  if (!expression.empty() && expression.front() == '@') {
+    const auto open = expression.find('(');
+    std::vector<Variant> args;
+    for (const auto &a : SplitArguments(expression.substr(open + 1, expression.size() - open - 2)))
+      args.push_back(Argument(lib, a));
+    return MemberValue(lib, expression.substr(1, open - 1), args);
+  }
+  return Made(lib, Evaluate(expression));
 }
 
 inline _Matrix *MatrixOf(const Variant &v) {

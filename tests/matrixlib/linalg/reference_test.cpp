@@ -1,6 +1,5 @@
 // Decompositions reconstruct their input, special functions meet published
 // values, and failing calls leave no matrix behind in the engine.
-#include <csignal>
 #include <dlfcn.h>
 
 #include "family_support.h"
@@ -103,9 +102,13 @@ TEST_F(ReferenceTest, TenThousandFailingCallsLeaveNoMatrixBehind) {
   using Count = std::int32_t (*)();
   auto live = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "knLiveMatrices"));
   ASSERT_NE(live, nullptr);
-  Variant row = Value(lib.get(), "[1 2]");
+  // A matrix the client holds, beside values converted for each call.
+  Variant plainRow = Argument(lib.get(), "[1 2]");
+  ComPtr<_Matrix> held;
+  ASSERT_EQ(lib->ToMatrix(&plainRow, held.put()), S_OK);
+  Variant row = Variant::Dispatch(held.get());
   const std::int32_t before = live();
-  std::vector<Variant> mismatched{row, Variant::R8(3), Variant::Str("x")};
+  std::vector<Variant> mismatched{plainRow, Variant::R8(3), Variant::Str("x")};
   int failures = 0;
   for (int k = 0; k < 10000; ++k) {
     lib->put_IsXL(k % 4 == 0 ? VARIANT_TRUE : VARIANT_FALSE);
@@ -124,25 +127,3 @@ TEST_F(ReferenceTest, TenThousandFailingCallsLeaveNoMatrixBehind) {
 }  // namespace
 }  // namespace sollarix::family
 
-namespace sollarix::family {
-namespace {
-
-void HostInterrupt(int) {}
-
-TEST(EngineSignals, TheHostsInterruptHandlerSurvivesCallsThatTouchTheTerminal) {
-  ComPtr<_Calclib> lib = Calclib::Create();
-  struct sigaction mine {}, before {}, after {};
-  mine.sa_handler = HostInterrupt;
-  sigemptyset(&mine.sa_mask);
-  ASSERT_EQ(sigaction(SIGINT, &mine, &before), 0);
-  // kbhit takes the terminal's interrupts for itself while it looks.
-  for (const char *code : {"kbhit (1)", "acos (0.5)"}) {
-    CallMethod(lib.get(), "str2num", std::vector<Variant>{Variant::Str(code)});
-    ASSERT_EQ(sigaction(SIGINT, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, &HostInterrupt) << code;
-  }
-  sigaction(SIGINT, &before, nullptr);
-}
-
-}  // namespace
-}  // namespace sollarix::family

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kLibraryError = 999;
 constexpr int kMostArguments = kKernovaMaxInputs;
+// The most outputs a member asks for (qz has five).
+constexpr std::size_t kMostOutputs = 5;
 
 // The members of slots 10 to 513 as the vtable holds them, so that a dispatch
 // call reaches the same code as an early-bound one.
@@ -46,6 +48,13 @@ constexpr std::array<int, kFunctionCount> MakeFunctionSlots() {
   return out;
 }
 constexpr auto kFunctionEntries = MakeFunctionSlots();
+
+constexpr bool OutputsFit() {
+  for (const auto &e : kListMembers)
+    if (e.outputs < 0 || static_cast<std::size_t>(e.outputs) > kMostOutputs) return false;
+  return true;
+}
+static_assert(OutputsFit(), "a member asks for more outputs than EngineCall holds");
 
 ComPtr<_Matrix> NewMatrix(std::int32_t rows, std::int32_t cols, kn_handle &handle) {
   ComPtr<_Matrix> m = Matrix::Create();
@@ -233,7 +242,7 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   const int outputs = member.outputs;
 
   std::array<char, kKernovaMessageSize + 1> errText{};
-  std::vector<kn_handle> outHandles(static_cast<std::size_t>(std::max(outputs, 1)), 0);
+  std::array<kn_handle, kMostOutputs> outHandles{};
   std::array<kn_handle, kMostArguments> inHandles{};
   // Released when the call ends, by return or by error.
   std::array<ComPtr<_Matrix>, kMostArguments> inObjects;
@@ -271,7 +280,7 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
 
   // Every output handle is owned before the status is looked at, so the
   // failure path destroys them too.
-  std::vector<ComPtr<_Matrix>> results;
+  std::array<ComPtr<_Matrix>, kMostOutputs> results;
   std::exception_ptr wrapFailure;
   const std::size_t wrapped = static_cast<std::size_t>(std::max(asked, 1));
   for (std::size_t k = 0; k < wrapped; ++k) {
@@ -283,13 +292,13 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     } catch (...) {
       if (!wrapFailure) wrapFailure = std::current_exception();
     }
-    results.push_back(std::move(m));
+    results[k] = std::move(m);
   }
 
   if (status > 0) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(status), kKernovaMessageSize);
     std::string message = ToUtf8(FromAnsi(std::string_view(errText.data(), n)));
-    results.clear();
+    results = {};
     throw AutomationError(kLibraryError, std::move(message));
   }
   if (wrapFailure) std::rethrow_exception(wrapFailure);
@@ -297,7 +306,7 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   if (isXL_) {
     Variant plain;
     ThrowIfFailed(results.front()->Simple(&plain));
-    results.clear();
+    results = {};
     return plain;
   }
   if (outputs <= 1) return Variant::Dispatch(results.front().get());

@@ -88,6 +88,11 @@ TEST_F(OwnFunctionTest, BesselaMeetsPublishedValuesAndClosedForms) {
   EXPECT_NEAR(plain("bessela", {"-1", "1"}), -0.4400505857449335, 1e-14);
   EXPECT_NEAR(plain("bessela", {"0.5", "1.3"}), std::sqrt(2 / (M_PI * 1.3)) * std::sin(1.3), 1e-14);
   EXPECT_EQ(plain("bessela", {"0", "0"}), 1.0);
+  // Far out, where the series cancels: the asymptotic form
+  // sqrt (2 / (pi x)) (cos (x - pi/4) + sin (x - pi/4) / (8 x)), good to 1e-5.
+  const double x = 30;
+  EXPECT_NEAR(plain("bessela", {"0", "30"}),
+              std::sqrt(2 / (M_PI * x)) * (std::cos(x - M_PI / 4) + std::sin(x - M_PI / 4) / (8 * x)), 2e-5);
   // A row of orders against a column of arguments gives a table.
   const Dense t = Read(call("bessela", {"[0 1]", "[1;2]"}));
   ASSERT_EQ(t.m, 2);

@@ -139,6 +139,8 @@ TEST_F(OwnFunctionTest, ConstrainedLeastSquaresMeetTheirOptimum) {
   const Dense z = Read(call("conls", {"eye(2)", "[-1;2]", "[]", "[]", "[0;0]"}));
   EXPECT_NEAR(z.a[0].real(), 0.0, 1e-8);
   EXPECT_NEAR(z.a[1].real(), 2.0, 1e-8);
+  // x1 + x2 <= 1 and x1 + x2 >= 3 together: a failure, not an answer.
+  EXPECT_THROW(call("conls", {"eye(2)", "[1;1]", "[1 1;-1 -1]", "[1;-3]"}), AutomationError);
 }
 
 TEST_F(OwnFunctionTest, DftByDefinitionAgreesWithTheFastTransform) {

@@ -1,7 +1,12 @@
-// EngineCall of acos against a direct call of the engine's acos_v.
+// EngineCall of acos against a direct call of the engine's acos_v, and both
+// against the floor: a plain feval of acos on the interpreter the engine
+// started, in the same process.
 #include <benchmark/benchmark.h>
 
 #include <array>
+
+#include <octave/oct.h>
+#include <octave/interpreter.h>
 
 #include "acos_call.h"
 #include "platform/kernova/kernova.h"
@@ -11,6 +16,18 @@ extern "C" std::int32_t acos_v(char *message, std::int32_t nout, kn_handle *outp
 
 using namespace sollarix;
 using namespace tw::automation;
+
+static void BM_InterpreterFeval(benchmark::State &state) {
+  knInitM();
+  octave::interpreter *in = octave::interpreter::the_interpreter();
+  if (!in) {
+    state.SkipWithError("the engine did not start");
+    return;
+  }
+  const octave_value_list args(octave_value(0.5));
+  for (auto _ : state) benchmark::DoNotOptimize(in->feval("acos", args, 1));
+}
+BENCHMARK(BM_InterpreterFeval);
 
 static void BM_DirectEngineCall(benchmark::State &state) {
   knInitM();

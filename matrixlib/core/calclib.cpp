@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kLibraryError = 999;
 constexpr int kMostArguments = kKernovaMaxInputs;
+// The most outputs a member asks for (qz has five).
+constexpr std::size_t kMostOutputs = 5;
 
 // The members of slots 10 to 513 as the vtable holds them, so that a dispatch
 // call reaches the same code as an early-bound one.
@@ -47,6 +49,13 @@ constexpr std::array<int, kFunctionCount> MakeFunctionSlots() {
 }
 constexpr auto kFunctionEntries = MakeFunctionSlots();
 
+constexpr bool OutputsFit() {
+  for (const auto &e : kListMembers)
+    if (e.outputs < 0 || static_cast<std::size_t>(e.outputs) > kMostOutputs) return false;
+  return true;
+}
+static_assert(OutputsFit(), "a member asks for more outputs than EngineCall holds");
+
 ComPtr<_Matrix> NewMatrix(std::int32_t rows, std::int32_t cols, kn_handle &handle) {
   ComPtr<_Matrix> m = Matrix::Create();
   ThrowIfFailed(m->ReSize(rows, cols));
@@ -59,6 +68,18 @@ std::int32_t CountOf(IDispatch *range, std::string_view member) {
   Variant p = part.value();
   if (p.vt() != VT_DISPATCH || !p.dispatch()) Raise(kErrObjectRequired);
   return ToLong(GetProperty(p.dispatch(), "Count"));
+}
+
+// The Handle of an argument as a call by name reaches it. The library's own
+// matrices are asked through the interface, which lands in the same member
+// without the name lookup that would cost as much as the engine's work.
+std::int32_t HandleByName(_Matrix *m) {
+  if (dynamic_cast<Matrix *>(m)) {
+    std::int32_t h = 0;
+    ThrowIfFailed(m->get_Handle(&h));
+    return h;
+  }
+  return ToLong(GetProperty(m, "Handle"));
 }
 
 }  // namespace
@@ -221,7 +242,7 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   const int outputs = member.outputs;
 
   std::array<char, kKernovaMessageSize + 1> errText{};
-  std::vector<kn_handle> outHandles(static_cast<std::size_t>(std::max(outputs, 1)), 0);
+  std::array<kn_handle, kMostOutputs> outHandles{};
   std::array<kn_handle, kMostArguments> inHandles{};
   // Released when the call ends, by return or by error.
   std::array<ComPtr<_Matrix>, kMostArguments> inObjects;
@@ -245,38 +266,47 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     inObjects[static_cast<std::size_t>(i)] = ConvertToMatrix(arg);
     ComPtr<_Matrix> &m = inObjects[static_cast<std::size_t>(i)];
     if (!m) Raise(kErrObjectNotSet);
-    inHandles[static_cast<std::size_t>(i)] = ToLong(GetProperty(m.get(), "Handle"));
+    inHandles[static_cast<std::size_t>(i)] = HandleByName(m.get());
   }
 
+  // With IsXL only output 1 reaches the client, so the engine is asked for
+  // that one alone: a function's one-output answer can differ from output 1
+  // of several (log2, find, svd, eig, rat), and chol with two outputs would
+  // report no failure at all.
+  const int asked = isXL_ ? std::min(outputs, 1) : outputs;
   kn_entry_point entry = engine::EntryPoint(function, member.entryPoint);
-  const std::int32_t status = entry(errText.data(), outputs, outHandles.data(), count + 1, inHandles.data());
+  const std::int32_t status = entry(errText.data(), asked, outHandles.data(), count + 1, inHandles.data());
   errText[kKernovaMessageSize] = '\0';
 
   // Every output handle is owned before the status is looked at, so the
   // failure path destroys them too.
-  std::vector<ComPtr<_Matrix>> results;
+  std::array<ComPtr<_Matrix>, kMostOutputs> results;
   std::exception_ptr wrapFailure;
-  for (kn_handle h : outHandles) {
+  const std::size_t wrapped = static_cast<std::size_t>(std::max(asked, 1));
+  for (std::size_t k = 0; k < wrapped; ++k) {
+    const kn_handle h = outHandles[k];
     ComPtr<_Matrix> m = Matrix::Create();
     try {
-      PutProperty(m.get(), "Handle", Variant::I4(h));
+      kn_handle value = h;
+      ThrowIfFailed(m->put_Handle(&value));
     } catch (...) {
       if (!wrapFailure) wrapFailure = std::current_exception();
     }
-    results.push_back(std::move(m));
+    results[k] = std::move(m);
   }
 
   if (status > 0) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(status), kKernovaMessageSize);
     std::string message = ToUtf8(FromAnsi(std::string_view(errText.data(), n)));
-    results.clear();
+    results = {};
     throw AutomationError(kLibraryError, std::move(message));
   }
   if (wrapFailure) std::rethrow_exception(wrapFailure);
 
   if (isXL_) {
-    Variant plain = CallMethod(results.front().get(), "Simple");
-    results.clear();
+    Variant plain;
+    ThrowIfFailed(results.front()->Simple(&plain));
+    results = {};
     return plain;
   }
   if (outputs <= 1) return Variant::Dispatch(results.front().get());

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kLibraryError = 999;
 constexpr int kMostIndices = 4;
+// The most elements a plain array is made with: 2^24 doubles, 128 MB of data.
+constexpr std::int64_t kMostPlainElements = std::int64_t{1} << 24;
 
 bool Present(const Variant *v) { return v && !v->isMissing(); }
 
@@ -295,7 +297,12 @@ Variant Matrix::simple() const {
   const bool complex = kn::knIsComplex(&h) != 0;
   const std::int64_t w = complex ? 2 * static_cast<std::int64_t>(n) : n;
   if (w > std::numeric_limits<std::int32_t>::max()) Raise(kErrOverflow);
-  if (m < 1 || w < 1) Raise(kErrSubscript);
+  // No rows or no columns: there is no value, and an array with an upper
+  // bound below its lower bound cannot be made.
+  if (m < 1 || w < 1) return Variant();
+  // A sparse result can name far more elements than memory holds; it is
+  // refused before the array is made.
+  if (static_cast<std::int64_t>(m) * w > kMostPlainElements) Raise(kErrOutOfMemory);
   SafeArray a(VT_R8, {SafeArrayBound{static_cast<std::uint32_t>(m), 1}, SafeArrayBound{static_cast<std::uint32_t>(w), 1}});
   for (std::int32_t i = 1; i <= m; ++i)
     for (std::int32_t j = 1; j <= n; ++j) {

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <filesystem>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <new>
 #include <streambuf>
 
@@ -207,9 +209,21 @@ const std::string &start_engine()
     return e.failure;
 }
 
-std::string run_guarded(const std::function<void()> &work)
+bool may_install_signal_handlers(std::string_view octave_function)
 {
-    SignalKeeper keep;
+    // Octave installs handlers at start and otherwise only where it waits
+    // for the terminal (kbhit, readline) or hands it to an editor.
+    static constexpr std::string_view kTouching[] = {"input", "keyboard", "kbhit", "pause", "edit_history"};
+    return std::find(std::begin(kTouching), std::end(kTouching), octave_function) != std::end(kTouching);
+}
+
+std::string run_guarded(const std::function<void()> &work, bool may_install_handlers)
+{
+    // Saving and comparing every disposition costs some 60 system calls, the
+    // bulk of a call; only calls that can change one pay for it.
+    std::optional<SignalKeeper> keep;
+    if (may_install_handlers)
+        keep.emplace();
     std::string failure;
     try {
         // Re-asserted each time: Octave may have reset its pager stream.

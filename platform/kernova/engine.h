@@ -33,10 +33,15 @@ octave::interpreter &interpreter();
 // The handle table. Caller holds the lock.
 Table &table();
 
+// True for the Octave functions that can install signal handlers of their
+// own (they wait for the terminal); start-up is the only other place.
+bool may_install_signal_handlers(std::string_view octave_function);
+
 // Runs work on the interpreter. Octave's errors, interrupts and exit requests
-// and any other exception become the returned text (empty on success); the
-// host's signal handlers are put back if anything in Octave changed them.
-std::string run_guarded(const std::function<void()> &work);
+// and any other exception become the returned text (empty on success). With
+// may_install_handlers the host's signal dispositions are saved first and
+// put back if anything in Octave changed them.
+std::string run_guarded(const std::function<void()> &work, bool may_install_handlers = false);
 
 // The folder this library was loaded from; empty if unknown.
 std::string library_folder();

@@ -7,6 +7,7 @@
 #include "values.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -126,20 +127,30 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             if (cap != kUnlimited)
                 nargout = std::min(nargout, cap);
         }
-        octave_value_list result;
-        const std::string failure =
-            kernova::run_guarded([&] {
+        // One captured address keeps the work inside std::function's own
+        // storage, with no allocation per call.
+        struct Feval
+        {
+            const char *function;
+            const std::string &name;
+            const octave_value_list &args;
+            int nargout;
+            octave_value_list result;
+        } job{f.octave, name, args, nargout, {}};
+        const std::string failure = kernova::run_guarded(
+            [&job] {
                 const kernova::QuietErrorStream quiet;
-                result = kernova::interpreter().feval(f.octave, args, nargout);
-                kernova::keep_figures_off_screen(kernova::interpreter(), name);
-            });
+                job.result = kernova::interpreter().feval(job.function, job.args, job.nargout);
+                kernova::keep_figures_off_screen(kernova::interpreter(), job.name);
+            },
+            kernova::may_install_signal_handlers(f.octave));
         if (!failure.empty())
             return fail(message, failure);
+        const octave_value_list &result = job.result;
 
         // Output i is Octave's output i (or the chosen one for output 1);
         // whatever Octave did not give is an empty matrix.
-        std::vector<kn_handle> made;
-        made.reserve(static_cast<std::size_t>(nout));
+        std::array<kn_handle, kMaxOutputs> made{};
         for (int i = 0; i < nout; ++i) {
             const int source = f.take > 0 ? (i == 0 ? f.take - 1 : -1) : i;
             octave_value v;
@@ -149,13 +160,13 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
                 v = octave_value(Matrix());
             const kn_handle h = kernova::table().insert(kernova::stored_form(v));
             if (h == 0) {
-                for (kn_handle m : made)
-                    kernova::table().erase(m);
+                for (int k = 0; k < i; ++k)
+                    kernova::table().erase(made[static_cast<std::size_t>(k)]);
                 return fail(message, name + ": the engine holds too many matrices");
             }
-            made.push_back(h);
+            made[static_cast<std::size_t>(i)] = h;
         }
-        std::copy(made.begin(), made.end(), outputs);
+        std::copy_n(made.begin(), nout, outputs);
         if (message)
             message[0] = '\0';
         return 0;

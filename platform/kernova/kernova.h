@@ -32,6 +32,9 @@ KERNOVA_API std::int32_t knDirty(kn_handle *h);
 // Nonzero when h names a live matrix (handles carry a generation, so a handle
 // whose matrix was destroyed is never taken for a newer one).
 KERNOVA_API std::int32_t knIsHandle(kn_handle *h);
+// The number of live matrices in the handle table; for tests and checks of
+// leaks, never bound by the library.
+KERNOVA_API std::int32_t knLiveMatrices();
 
 KERNOVA_API std::int32_t knGetM(kn_handle *h);
 KERNOVA_API std::int32_t knGetN(kn_handle *h);

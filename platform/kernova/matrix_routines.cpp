@@ -246,6 +246,16 @@ KERNOVA_API std::int32_t knIsChar(kn_handle *h)
     return with_value(h, std::int32_t{0}, [](octave_value &v) { return std::int32_t{v.is_char_matrix()}; });
 }
 
+KERNOVA_API std::int32_t knLiveMatrices()
+{
+    try {
+        auto lock = lock_engine();
+        return clamp32(static_cast<octave_idx_type>(table().size()));
+    } catch (...) {
+        return 0;
+    }
+}
+
 KERNOVA_API std::int32_t knIsSparse(kn_handle *h)
 {
     return with_value(h, std::int32_t{0}, [](octave_value &v) { return std::int32_t{v.issparse()}; });

@@ -93,11 +93,17 @@ TEST_P(ResultFormTest, FollowsTheNumberOfOutputs) {
       EXPECT_EQ(x, k);  // element k holds output k
     }
   }
+  // With IsXL the engine is asked for output 1 alone, so the value is the
+  // function's one-output answer.
   lib->put_IsXL(VARIANT_TRUE);
+  ASSERT_EQ(Call(c.member, {Variant::R8(1)}, r), S_OK);
+  EXPECT_EQ(LastCall().nout, c.outputs > 0 ? 1 : 0);
   if (c.outputs > 0) {
-    ASSERT_EQ(Call(c.member, {Variant::R8(1)}, r), S_OK);
     EXPECT_EQ(r.vt(), VT_R8);
+  } else {
+    EXPECT_EQ(r.vt(), VT_EMPTY);
   }
+  EXPECT_TRUE(engine.live.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ResultFormTest,
@@ -121,10 +127,32 @@ TEST_F(EngineCallTest, NoOutputMemberGivesAMatrixThatGetsAnEmptyOneOnFirstUse) {
   EXPECT_EQ(engine.at(h).cols, 0);
 }
 
-TEST_F(EngineCallTest, NoOutputMemberWithIsXLFailsAsTheEngineAnswersForHandleZero) {
+TEST_F(EngineCallTest, NoOutputMemberWithIsXLGivesEmpty) {
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant r = Variant::R8(1);
+  ASSERT_EQ(Call(&_Calclib::helpwin, {}, r), S_OK);
+  EXPECT_EQ(r.vt(), VT_EMPTY);
+}
+
+TEST_F(EngineCallTest, IsXLKeepsAFailureOfTheOneOutputCallAFailure) {
+  // chol of a matrix that is not positive definite fails only when one
+  // output is asked for; with two it hands back a flag instead.
+  engine.scripts["chol"] = [this](char *msg, std::int32_t nout, kn_handle *out, std::int32_t, const kn_handle *) {
+    if (nout == 1) {
+      const char text[] = "chol: input matrix must be positive definite";
+      std::memcpy(msg, text, sizeof text - 1);
+      return static_cast<std::int32_t>(sizeof text - 1);
+    }
+    for (int k = 0; k < nout; ++k) out[k] = engine.make(1, 1, {static_cast<double>(k + 1)});
+    return 0;
+  };
   lib->put_IsXL(VARIANT_TRUE);
   Variant r;
-  EXPECT_EQ(ErrorOf(Call(&_Calclib::helpwin, {}, r)), 9);
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::chol, {Variant::R8(-1)}, r)), 999);
+  EXPECT_TRUE(engine.live.empty());
+  lib->put_IsXL(VARIANT_FALSE);
+  ASSERT_EQ(Call(&_Calclib::chol, {Variant::R8(-1)}, r), S_OK);
+  EXPECT_EQ(r.vt(), VT_ARRAY | VT_DISPATCH);
 }
 
 // The lone-list rule.

@@ -16,8 +16,9 @@ TEST_F(MatrixTest, FirstHandleGetMakesAnEmptyRealMatrix) {
   EXPECT_EQ(m->get_cols(&cols), S_OK);
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(cols, 0);
-  Variant v;
-  EXPECT_EQ(ErrorOf(m->Simple(&v)), 9);
+  Variant v = Variant::R8(1);
+  EXPECT_EQ(m->Simple(&v), S_OK);
+  EXPECT_EQ(v.vt(), VT_EMPTY);
 }
 
 TEST_F(MatrixTest, RowsOfNewObjectAsksAboutHandleZeroAndMakesNothing) {
@@ -134,8 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
         SimpleCase{"real scalar", 1, 1, {2.5}, {}, false, false, VT_R8, "", 0},
         SimpleCase{"complex scalar", 1, 1, {1}, {2}, false, false, VT_ARRAY | VT_R8, "", 0},
         SimpleCase{"2x2 complex", 2, 2, {1, 2, 3, 4}, {5, 6, 7, 8}, false, false, VT_ARRAY | VT_R8, "", 0},
-        SimpleCase{"no rows", 0, 3, {}, {}, false, false, VT_EMPTY, "", 9},
-        SimpleCase{"no columns", 3, 0, {}, {}, false, false, VT_EMPTY, "", 9}));
+        SimpleCase{"no rows", 0, 3, {}, {}, false, false, VT_EMPTY, "", 0},
+        SimpleCase{"no columns", 3, 0, {}, {}, false, false, VT_EMPTY, "", 0}));
+
+TEST_F(MatrixTest, SimpleRefusesAHugeMatrixBeforeMakingTheArray) {
+  // As a sparse engine matrix of 10^5 x 10^5 reports its shape.
+  auto m = Matrix::Create();
+  m->ReSize(1, 1);
+  FakeMatrix &f = engine.at(HandleOf(m.get()));
+  f.rows = 100000;
+  f.cols = 100000;
+  Variant v;
+  EXPECT_EQ(ErrorOf(m->Simple(&v)), 7);
+  f.rows = 4096;
+  f.cols = 4097;  // one row more than 2^24 elements
+  EXPECT_EQ(ErrorOf(m->Simple(&v)), 7);
+}
 
 TEST_F(MatrixTest, SimpleValuesOfBooleansAndArrays) {
   auto m = Matrix::Create();
@@ -233,15 +248,19 @@ TEST_F(MatrixTest, MembersByNameAndDispatchId) {
 }
 
 TEST_F(MatrixTest, ErrorsReachDispatchClientsAsDispException) {
+  // A character code outside 0 to 255.
   auto m = Matrix::Create();
-  m->ReSize(0, 2);
+  m->ReSize(1, 1);
+  FakeMatrix &f = engine.at(HandleOf(m.get()));
+  f.isString = true;
+  f.re = {256};
   DispParams none;
   Variant result;
   ExcepInfo info;
   HRESULT hr = m->Invoke(0x6003000D, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr);
   EXPECT_EQ(hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(info.scode, ControlError(9));
-  EXPECT_EQ(info.description, "Subscript out of range");
+  EXPECT_EQ(info.scode, ControlError(5));
+  EXPECT_EQ(info.description, "Invalid procedure call or argument");
 }
 
 }  // namespace

@@ -492,9 +492,9 @@ TEST(KernovaEntryPoints, InputsAreNeverChangedOrReused)
 
 TEST(KernovaEntryPoints, BadCallsAreAnswered)
 {
-    Call missing = call(axxbc_v, 1, {scalar(1)});
+    Call missing = call(flops_v, 1, {scalar(1)});
     EXPECT_GT(missing.status, 0);
-    EXPECT_EQ(missing.message, "axxbc: not available in this engine");
+    EXPECT_EQ(missing.message, "flops: not available in this engine");
 
     char buffer[kKernovaMessageSize];
     kn_handle out = 0;

@@ -11,22 +11,10 @@ void DetailsTexts::headings(const std::string &title)
     yWiz = yGeneral = yDef = yRange = yImpact = yCurrent = yModify = title;
 }
 
-namespace {
-// The kind of explanation: "dw", "dt", "or", "rd", or empty for none.
-std::string esKind(const GuideDesign &d)
-{
-    if (d.dataType == 1)
-        return d.dType == 1 ? "dw" : d.dType == 2 ? "dt" : "";
-    if (d.dataType == 2)
-        return d.binaryType == 1 ? "or" : d.binaryType == 3 ? "rd" : "";
-    return "";
-}
-} // namespace
-
 DetailsTexts GetTextES(const GuideDesign &d, int)
 {
     DetailsTexts t;
-    const std::string kind = esKind(d);
+    const std::string kind = effectSizeKind(d);
     const std::string treated = lowerGroup(d, 0), control = lowerGroup(d, 1);
     t.xModify = T("es.modify", {u8(formatNumber(0.1, u"0.0")), u8(formatNumber(0.01, u"0.00")),
                                 u8(formatNumber(0.001, u"0.000"))});

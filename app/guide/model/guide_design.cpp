@@ -28,4 +28,13 @@ std::string lowerLevel(const GuideDesign &d, int level) { return u8(nameAt(d, le
 std::string groupName(const GuideDesign &d, int group) { return u8(d.groupNames[group == 0 ? 0 : 1]); }
 std::string lowerGroup(const GuideDesign &d, int group) { return u8(d.groupNames[group == 0 ? 0 : 1].toLower()); }
 
+std::string effectSizeKind(const GuideDesign &d)
+{
+    if (d.dataType == 1)
+        return d.dType == 1 ? "dw" : d.dType == 2 ? "dt" : "";
+    if (d.dataType == 2)
+        return d.binaryType == 1 ? "or" : d.binaryType == 3 ? "rd" : "";
+    return "";
+}
+
 } // namespace tw::guide

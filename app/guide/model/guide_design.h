@@ -74,4 +74,8 @@ std::string lowerGroup(const GuideDesign &d, int group);
 
 std::string u8(const QString &s);
 
+// The effect size as a short code: "dw", "dt", "or", "rd", or empty when the
+// outcome has none the texts explain.
+std::string effectSizeKind(const GuideDesign &d);
+
 } // namespace tw::guide

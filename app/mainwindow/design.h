@@ -10,6 +10,8 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
+#include "guide/model/guide_design.h"
+#include "guide/model/guide_frames.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
@@ -399,6 +401,15 @@ public:
     // ================================================================
     void dotips(int change);
     void GetDetails(int col, int level, QString &title, QString &text, int force);
+    void GetTip(int &currTip, int &change);
+    // The design, names, values and captions the guide and the details read.
+    tw::guide::GuideDesign guideDesign();
+    void runGuideEffect(tw::guide::Effect e);
+    // A help document or video of the program's data folder, opened by the
+    // shell; a missing file or a refusal is reported.
+    void ShowHelpFile(const QString &folder, const QString &name, const QString &extension);
+    int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
+    int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move
 
 protected:
     void closeEvent(QCloseEvent *e) override;

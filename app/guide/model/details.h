@@ -40,6 +40,14 @@ DetailsTexts BuildDetails(const GuideDesign &d, int col, int index);
 // "(in log units) " or "(in raw units) " for an odds ratio, else nothing.
 std::string GetUnits(const GuideDesign &d, bool preSpace, const std::string &logRaw, bool postSpace);
 
+// The heading row of a column (index 0): its heading and the invitation to
+// click a row. True when the builder has nothing more to write: the heading
+// row, or a row outside 1 to 4.
+bool ColumnHeadingRow(DetailsTexts &t, int index, const std::string &heading);
+
+// The lower-cased names of the levels from the top down, joined by ") + V(".
+std::string VarianceSum(const GuideDesign &d);
+
 // The page fonts of the details window: the Definition text is set smaller
 // for the level roles of a four-level design.
 int definitionPointSize(int col, int numLevels);

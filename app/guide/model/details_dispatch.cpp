@@ -1,4 +1,5 @@
 #include "details.h"
+#include "guide_texts.h"
 
 namespace tw::guide {
 
@@ -19,6 +20,23 @@ DetailsTexts BuildDetails(const GuideDesign &d, int col, int index)
     case ColEffectSize: return GetTextES(d, index);
     default: return {};
     }
+}
+
+bool ColumnHeadingRow(DetailsTexts &t, int index, const std::string &heading)
+{
+    if (index == 0) {
+        t.yGeneral = heading;
+        t.xGeneral = T("clickrow");
+    }
+    return index < 1 || index > 4;
+}
+
+std::string VarianceSum(const GuideDesign &d)
+{
+    std::string names;
+    for (int k = d.numLevels; k >= 1; --k)
+        names += (k < d.numLevels ? T("icc.def.vjoin") : std::string()) + lowerLevel(d, k);
+    return names;
 }
 
 int definitionPointSize(int col, int numLevels) { return col == ColRole && numLevels == 4 ? 10 : 11; }

@@ -37,18 +37,34 @@ LevelCells cells(const GuideDesign &d, int k, bool spanPoints)
 {
     return {sheet(d, k, Cols::ICCW, true), sheet(d, k, Cols::SpanW, spanPoints), sheet(d, k, Cols::ExampleW, true)};
 }
+
+// What the Current pages quote: levels 2 to 4 with their cells.
+struct CurrentRows {
+    std::string n2, n3, n4;
+    LevelCells c2, c3, c4;
+};
+CurrentRows currentRows(const GuideDesign &d, bool spanPoints)
+{
+    return {lowerLevel(d, 2), lowerLevel(d, 3), lowerLevel(d, 4),
+            cells(d, 2, spanPoints), cells(d, 3, spanPoints), cells(d, 4, spanPoints)};
+}
+
+// The Current page by the validity of the entries: the message, the text of
+// valid entries, or nothing.
+template <class Build>
+std::string currentPage(const GuideDesign &d, bool spanPoints, Build build)
+{
+    if (d.validICC == 0)
+        return T("icc.current.invalid");
+    return d.validICC == 1 ? build(currentRows(d, spanPoints)) : std::string();
+}
 } // namespace
 
 DetailsTexts GetTextICC(const GuideDesign &d, int n)
 {
     DetailsTexts t;
     const std::string heading = T("icc.heading." + dt(d));
-    if (n == 0) {
-        t.yGeneral = heading;
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, heading))
         return t;
     const int L = d.numLevels;
     const std::string lvl = lowerLevel(d, n);
@@ -65,34 +81,30 @@ DetailsTexts GetTextICC(const GuideDesign &d, int n)
     if (d.dataType == 2) {
         t.xDef += T("icc.def.level1.2", {lowerLevel(d, 1)}) + T("icc.def.total", {lowerLevel(d, 1)});
     } else {
-        std::string names;
-        for (int k = L; k >= 1; --k)
-            names += (k < L ? T("icc.def.vjoin") : std::string()) + lowerLevel(d, k);
-        t.xDef += T("icc.def.level1.1", {lowerLevel(d, 1), lowerLevel(d, 2)}) + T("icc.def.additive", {names});
+        t.xDef += T("icc.def.level1.1", {lowerLevel(d, 1), lowerLevel(d, 2)}) +
+                  T("icc.def.additive", {VarianceSum(d)});
     }
     t.xDef += T("icc.def.then", {lvl});
 
     t.xRange = T("icc.range." + dt(d) + (L == 2 ? ".2" : ".n"));
     t.xImpact = T("icc.impact.open", {noun, lvl}) + roleText(d, "icc.impact", n);
 
-    if (d.validICC == 0) {
-        t.xCurrent = T("icc.current.invalid");
-    } else if (d.validICC == 1) {
+    t.xCurrent = currentPage(d, true, [&](const CurrentRows &r) {
         const std::string gap = T("icc.current.gap." + dt(d));
-        const LevelCells c2 = cells(d, 2, true), c3 = cells(d, 3, true), c4 = cells(d, 4, true);
-        const std::string n2 = lowerLevel(d, 2), n3 = lowerLevel(d, 3), n4 = lowerLevel(d, 4);
+        std::string s;
         if (L == 2)
-            t.xCurrent = T("icc.current.2", {n2, c2.icc, noun, c2.span, gap, c2.range, unit});
+            s = T("icc.current.2", {r.n2, r.c2.icc, noun, r.c2.span, gap, r.c2.range, unit});
         else if (L == 3)
-            t.xCurrent = T("icc.current.3", {n3, n2, c3.icc, c2.icc, noun, c3.span, c2.span, gap, c3.range, c2.range,
-                                             unit});
+            s = T("icc.current.3", {r.n3, r.n2, r.c3.icc, r.c2.icc, noun, r.c3.span, r.c2.span, gap, r.c3.range,
+                                    r.c2.range, unit});
         else if (L == 4)
-            t.xCurrent = T("icc.current.4", {n4, n3, n2, c4.icc, c3.icc, c2.icc, noun, c4.span, c3.span, c2.span, gap,
-                                             c4.range, c3.range, c2.range, unit});
-        t.xCurrent += PB;
+            s = T("icc.current.4", {r.n4, r.n3, r.n2, r.c4.icc, r.c3.icc, r.c2.icc, noun, r.c4.span, r.c3.span,
+                                    r.c2.span, gap, r.c4.range, r.c3.range, r.c2.range, unit});
+        s += PB;
         if (d.dataType == 1)
-            t.xCurrent += T("icc.conversion", {lowerLevel(d, 1), sheet(d, 1, Cols::SpanW, true)});
-    }
+            s += T("icc.conversion", {lowerLevel(d, 1), sheet(d, 1, Cols::SpanW, true)});
+        return s;
+    });
     t.xModify = T("icc.modify." + dt(d), {levelName(d, n)});
     t.headings(d.validICC == 1 ? heading : T("icc.title", {lvl}));
     return t;
@@ -101,12 +113,7 @@ DetailsTexts GetTextICC(const GuideDesign &d, int n)
 DetailsTexts GetTextMRange(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("icc.heading." + dt(d));
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("icc.heading." + dt(d))))
         return t;
     const int L = d.numLevels;
     const std::string lvl = lowerLevel(d, n);
@@ -133,25 +140,23 @@ DetailsTexts GetTextMRange(const GuideDesign &d, int n)
     t.xRange = T("mrange.range." + dt(d));
     t.xImpact = T("mrange.impact.open", {noun, lvl}) + roleText(d, "mrange.impact", n);
 
-    if (d.validICC == 0) {
-        t.xCurrent = T("icc.current.invalid");
-    } else if (d.validICC == 1) {
+    t.xCurrent = currentPage(d, false, [&](const CurrentRows &r) {
         const std::string single = T("words.single." + dt(d));
-        const LevelCells c2 = cells(d, 2, false), c3 = cells(d, 3, false), c4 = cells(d, 4, false);
-        const std::string n2 = lowerLevel(d, 2), n3 = lowerLevel(d, 3), n4 = lowerLevel(d, 4);
+        std::string s;
         if (L == 2)
-            t.xCurrent = T("mrange.current.2", {n2, c2.icc, noun, c2.span, unit});
+            s = T("mrange.current.2", {r.n2, r.c2.icc, noun, r.c2.span, unit});
         else if (L == 3)
-            t.xCurrent = T("mrange.current.3", {n3, n2, c3.icc, c2.icc, noun, single, c3.span, c2.span, unit});
+            s = T("mrange.current.3", {r.n3, r.n2, r.c3.icc, r.c2.icc, noun, single, r.c3.span, r.c2.span, unit});
         else if (L == 4)
-            t.xCurrent = T("mrange.current.4", {n4, n3, n2, c4.icc, c3.icc, c2.icc, noun, single, c4.span, c3.span,
-                                                c2.span, unit});
+            s = T("mrange.current.4", {r.n4, r.n3, r.n2, r.c4.icc, r.c3.icc, r.c2.icc, noun, single, r.c4.span,
+                                       r.c3.span, r.c2.span, unit});
         if (d.dataType == 2)
-            t.xCurrent += PB;
-        t.xCurrent += PB;
+            s += PB;
+        s += PB;
         if (d.dataType == 1)
-            t.xCurrent += T("mrange.conversion", {lowerLevel(d, 1), lowerLevel(d, 2), sheet(d, 1, Cols::SpanW, false)});
-    }
+            s += T("mrange.conversion", {lowerLevel(d, 1), lowerLevel(d, 2), sheet(d, 1, Cols::SpanW, false)});
+        return s;
+    });
     return t;
 }
 

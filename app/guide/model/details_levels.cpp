@@ -74,11 +74,8 @@ DetailsTexts GetTextRandomization(const GuideDesign &d, int)
 DetailsTexts GetTextLevels(const GuideDesign &d, int index)
 {
     DetailsTexts t;
-    if (index == 0) {
-        t.yGeneral = T("levels.heading");
-        t.xGeneral = T("clickrow");
+    if (ColumnHeadingRow(t, index, T("levels.heading")))
         return t;
-    }
     const int L = d.numLevels;
     if (L < 2 || L > 4)
         return t;
@@ -104,11 +101,8 @@ DetailsTexts GetTextLevels(const GuideDesign &d, int index)
 DetailsTexts GetTextN(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("units.heading");
-        t.xGeneral = T("clickrow");
+    if (ColumnHeadingRow(t, n, T("units.heading")))
         return t;
-    }
     const std::string L = lowerLevel(d, n), U = lowerLevel(d, n + 1);
     const std::string G0 = lowerGroup(d, 0), G1 = lowerGroup(d, 1);
     std::string s;

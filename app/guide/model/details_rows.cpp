@@ -26,12 +26,7 @@ enum class Setting { Fixed, Random, Unset };
 DetailsTexts GetTextModel(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("model.heading");
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("model.heading")))
         return t;
     const std::string X = lowerLevel(d, n), X1 = lowerLevel(d, 1);
     const double v = d.levels[static_cast<size_t>(n)].model;
@@ -101,12 +96,7 @@ DetailsTexts GetTextModel(const GuideDesign &d, int n)
 DetailsTexts GetTextRsq(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("rsq.heading");
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("rsq.heading")))
         return t;
     const std::string X = lowerLevel(d, n);
     const LevelValues &v = d.levels[static_cast<size_t>(n)];
@@ -138,12 +128,7 @@ DetailsTexts GetTextRsq(const GuideDesign &d, int n)
 DetailsTexts GetTextCost(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("cost.heading");
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("cost.heading")))
         return t;
     const std::string X = lowerLevel(d, n), G0 = lowerGroup(d, 0), G1 = lowerGroup(d, 1);
     const LevelValues &v = d.levels[static_cast<size_t>(n)];

@@ -116,12 +116,7 @@ std::string listHeading(const GuideDesign &d, const std::string &key)
 DetailsTexts GetTextTauSq(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("tau.heading");
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("tau.heading")))
         return t;
     const std::string lower = lowerLevel(d, n), name = levelName(d, n), effect = term(d, "effect");
     t.headings(T("tau.title", {lower}));
@@ -142,12 +137,7 @@ DetailsTexts GetTextTauSq(const GuideDesign &d, int n)
 DetailsTexts GetTextDRange(const GuideDesign &d, int n)
 {
     DetailsTexts t;
-    if (n == 0) {
-        t.yGeneral = T("tau.heading");
-        t.xGeneral = T("clickrow");
-        return t;
-    }
-    if (n < 1 || n > 4)
+    if (ColumnHeadingRow(t, n, T("tau.heading")))
         return t;
     const std::string k = d.dataType == 2 ? "2" : "1";
     const std::string lower = lowerLevel(d, n);

@@ -192,11 +192,8 @@ void mainFrames(const GuideDesign &d, int f, FrameContent &c)
         if (d.dataType == 2) {
             c.text += T("frame.34.level1.2", {lowerLevel(d, 1)}) + PB + T("frame.34.total.2", {lowerLevel(d, 1)});
         } else {
-            std::string names;
-            for (int k = L; k >= 1; --k)
-                names += (k < L ? T("icc.def.vjoin") : std::string()) + lowerLevel(d, k);
             c.text += T("frame.34.level1.1", {lowerLevel(d, 1), lowerLevel(d, 2)}) + PB +
-                      T("frame.34.total.1", {names});
+                      T("frame.34.total.1", {VarianceSum(d)});
         }
         c.highlight = levels("pnlICC", L, "pnlICC");
         break;

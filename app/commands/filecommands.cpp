@@ -79,13 +79,12 @@ void graph(Design &d)
 
 } // namespace
 
-void Design::ShowdPDF(const QString &name) { ShowHelpFile(QStringLiteral("PDF-Files"), name, QStringLiteral(".pdf")); }
-
-void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
+void Design::ShowdPDF(const QString &name)
 {
-    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
+    const QString path =
+        QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/") + name + QStringLiteral(".pdf"));
     // A document that is missing or that the shell cannot open is reported.
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
+    if (!QFileInfo(path).isFile() || !ui().shellOpen(path))
         MsgBox(kCouldNotOpen + QStringLiteral("\n\n") + QDir::toNativeSeparators(path), MsgButtons::OK,
                MsgIcon::Information, cmdsupport::appTitle());
 }

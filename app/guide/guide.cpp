@@ -3,12 +3,16 @@
 // the result is written onto the panels.
 #include "mainwindow/design.h"
 
+#include "commands/commandsupport.h"
 #include "engine/window/computeforms.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
 #include "guide/model/guide_frames.h"
 #include "guideforms.h"
+#include "ui/ui.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -251,4 +255,14 @@ void Design::GetDetails(int col, int level, QString &title, QString &text, int f
         SynchForms(3, 4);
     title = q(t.yWiz);
     text = q(t.xWiz);
+}
+
+void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
+{
+    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
+    // A document that is missing or that the shell cannot open is reported.
+    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
+        MsgBox(QStringLiteral("Sorry, that file could not be opened             ") + QLatin1Char('\n') +
+                   QDir::toNativeSeparators(path),
+               MsgButtons::OK, MsgIcon::Information, cmdsupport::appTitle());
 }

@@ -10,8 +10,6 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
-#include "guide/model/guide_design.h"
-#include "guide/model/guide_frames.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
@@ -31,6 +29,10 @@ class QPushButton;
 class SatelliteForm;
 class frmDesigns;
 class VarianceParts;
+namespace tw::guide {
+struct GuideDesign;
+enum class Effect;
+} // namespace tw::guide
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
 inline constexpr int kLevelRows = 5;

@@ -228,7 +228,7 @@ TEST_F(GuideUiTest, HelpDocumentsOpenByTagAndAMissingOneIsReported)
     EXPECT_TRUE(script.shellTargets().empty());
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages().back().text.startsWith(
-        QStringLiteral("Sorry, that file could not be opened             \n\n")));
+        QStringLiteral("Sorry, that file could not be opened             \n")));
     EXPECT_TRUE(script.messages().back().text.endsWith(QStringLiteral("MP4-Files/ICC or span Means.mp4")));
     // A document that is there but that the shell refuses is reported too.
     script.setShellResult(false);

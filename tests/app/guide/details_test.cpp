@@ -553,3 +553,89 @@ TEST(DetailsAll, NoPageOfAnyFixtureEverSaysOops)
                     EXPECT_EQ(t.xReport, "");
                 }
 }
+
+TEST(DetailsFixedPages, UnitsCostsCovariatesAndModel)
+{
+    const GuideDesign d = TwoLevelHD();
+    const DetailsTexts n = GetTextN(d, 1);
+    EXPECT_EQ(n.xRange, "The minimum number of students depends on various factors such as the number of covariates." PB
+                        "The program will issue a warning if the number of students is too low.");
+    EXPECT_EQ(n.xImpact, "Increasing the number of students will tend to increase the power." PB "However, the "
+                         "magnitude of the impact is a complex function of many factors. The impact on power could be "
+                         "substantial, but could also be trivial.");
+    EXPECT_EQ(n.xGeneral, "Each of the schools assigned to treated will include 20 students." PB "Each of the schools "
+                          "assigned to control will include 20 students.");
+    EXPECT_EQ(emptyPages(n), "DP");
+
+    const DetailsTexts c = GetTextCost(d, 1);
+    EXPECT_EQ(c.yRange, "Cost of students");
+    EXPECT_EQ(c.xGeneral, "The program allows you to specify the cost for each of the students." PB "This information "
+                          "is optional. However, it is needed if you want the program to find the optimal (most "
+                          "cost-effective) design.");
+    EXPECT_EQ(c.xRange, "In order for the program to find the optimal ratio (the most cost-effective design), the cost "
+                        "for each unit must exceed zero.");
+    EXPECT_EQ(c.xImpact, "Cost has no impact on power, but it does have an impact on the optimal ratio.");
+    EXPECT_EQ(c.xCurrent, "The cost will be $100 for each of the students assigned to treated." PB "The cost will be "
+                          "$80 for each of the students assigned to control.");
+
+    const DetailsTexts r = GetTextRsq(d, 1);
+    EXPECT_EQ(r.xCurrent, "The study will include one students-level covariate, with an R-squared of 0.25.");
+    EXPECT_EQ(r.xRange, "R-squared can range from 0 to 0.99." PB "If R-squared is zero, the number of covariates should "
+                        "be zero." PB "If R-squared is greater than zero, the number of covariates must be greater than "
+                        "zero.");
+    EXPECT_EQ(r.xImpact, "Covariates at any level of the design reduce the sampling error at that level, and thus tend "
+                         "to increase power." PB "The impact on power will increase with the magnitude of R-squared, "
+                         "and is often substantial.");
+    EXPECT_EQ(r.xModify, "To modify these values, use the spin buttons.");
+
+    const DetailsTexts m = GetTextModel(d, 2);
+    EXPECT_EQ(m.yWiz, "Sampling model for schools");
+    EXPECT_EQ(m.xImpact, "Under the random-effects model we sample schools from a larger population of schools, which "
+                         "introduces an additional source of sampling error. " PB "By contrast, under the fixed-effect "
+                         "model we include all relevant schools, and therefore there is no sampling error introduced at "
+                         "this level. This study design therefore yields higher power." PB);
+    EXPECT_EQ(m.xWiz, m.xGeneral);
+}
+
+TEST(DetailsFixedPages, IccRangesAndSpanRanges)
+{
+    EXPECT_EQ(GetTextICC(TwoLevelHD(), 1).xRange,
+              "Since the ICC is a proportion of variance, the ICC must fall in the range of 0.0 to 1.0." PB "As a "
+              "practical matter, the plausible range for the ICC depends on the field of research. ");
+    EXPECT_EQ(GetTextICC(ThreeLevelOR(), 1).xRange,
+              "Since each level's ICC is a proportion of variance, the sum of the ICCs across levels must fall in the "
+              "range of 0.0 to 1.0." PB "The range for each ICC is also limited by the fact that the ICC corresponds to "
+              "a span of risks, and the span cannot exceed 1.0." PB "As a practical matter, the plausible range for "
+              "each level's ICC depends on the field of research. ");
+    GuideDesign two = ThreeLevelOR();
+    two.numLevels = 2;
+    two.randomizedAt = 2;
+    EXPECT_EQ(GetTextICC(two, 2).xRange,
+              "Since the ICC is a proportion of variance, the ICC must fall in the range of 0.0 to 1.0." PB "The range "
+              "is also limited by the fact that the ICC corresponds to a span of risks, and this span cannot exceed "
+              "1.0. " PB "As a practical matter, the plausible range for the ICC depends on the field of research. ");
+    EXPECT_EQ(GetTextICC(ThreeLevelOR(), 3).xModify,
+              "You can specify the ICC, in which case the program will report the span of risks across Hospitals." PB
+              "Or, you can specify the span of risks across Hospitals, in which case the program will report the "
+              "ICC.");
+    EXPECT_EQ(GetTextMRange(TwoLevelHD(), 2).xImpact,
+              "To the extent that the means across schools fall in a narrow range the ICC will tend to be low and power "
+              "will tend to be higher." PB "When schools are randomized, as they are here, the span tends to have an "
+              "important impact on power." PB "Note that 'randomized' refers to the <Level> column and not to the "
+              "<Model> column.");
+    EXPECT_EQ(GetTextMRange(TwoLevelHD(), 2).xDef, "The span reflects 95% of means across schools." PB "Means for "
+                                                   "schools span 20.0 points." PB "Given the overall mean of 50.00, these "
+                                                   "means will range from 48 to 52.");
+    EXPECT_EQ(GetTextMRange(TwoLevelHD(), 2).xCurrent,
+              "The ICC for schools is 0.10." PB "Equivalently, the means for schools will vary over a span of 20.0 "
+              "points. " PB "The conversion between ICC and spans assumes that the scores for students within schools "
+              "span 10.0 points.");
+    EXPECT_EQ(GetTextDRange(FourLevelRD3(), 4).xRange, "The lower limit for the span of the log odds ratio is zero." PB
+                                                       "The upper limit depends on substantive, rather than technical, "
+                                                       "constraints.");
+    EXPECT_EQ(GetTextTauSq(ThreeLevelRB2(), 3).xImpact,
+              "To the extent that the effect size (the standardized mean difference, d) is consistent across schools "
+              "(reflected in a low value for tau-squared), power will tend to be higher." PB "Conversely, to the extent "
+              "that the effect size varies across schools (reflected in a higher value for tau-squared), power will "
+              "tend to be lower.");
+}

@@ -282,3 +282,20 @@ TEST_F(GuideUiTest, GraphGuidePanelHooksAndClose)
     EXPECT_EQ(d->WindowStates[19], 1);
     EXPECT_TRUE(g->cmdDetails(1)->isHidden());
 }
+
+TEST_F(GuideUiTest, ClosingThePanelHidesItAndShowingItAgainRedrawsTheSameFrame)
+{
+    start();
+    d->SynchForms(12, 4);
+    frmTips *t = tips();
+    jump(16);
+    t->close();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(d->WindowStates[12], 1);
+    EXPECT_EQ(d->TipFrame, 16);
+    t->frmClusterWizpnlTitle->setCaption(QString());
+    d->SynchForms(12, 4);
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(d->TipFrame, 16);
+    EXPECT_EQ(t->frmClusterWizpnlTitle->Caption(), QStringLiteral("Alpha and tails"));
+}

@@ -190,6 +190,10 @@ void frmTips::optdatatype_Click(int index)
         return;
     // The same route as the menu: it asks before clearing entered values.
     m_design.ChooseOutcome(QString::fromLatin1(tools[index]));
+    // A refused switch leaves the mark on the outcome still in force.
+    const Design &d = m_design;
+    const int current = d.DataType == 1 ? (d.DType == 2 ? 2 : 1) : (d.BinaryType == 3 ? 4 : 3);
+    optdatatype(current)->setValue(true);
 }
 
 // -------------------------------------------------------------- frmTipsGraph

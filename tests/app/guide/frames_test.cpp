@@ -125,8 +125,13 @@ TEST(GuideNavigation, TableNeverAppliesOutsideTheFrames)
         EXPECT_TRUE(a[0] && a[329]);
         // Every frame that applies has content.
         for (int f = 0; f <= LastFrame; ++f)
-            if (a[static_cast<size_t>(f)])
-                EXPECT_TRUE(BuildFrame(d, f).drawn) << name << " frame " << f;
+            if (a[static_cast<size_t>(f)]) {
+                const FrameContent c = BuildFrame(d, f);
+                EXPECT_TRUE(c.drawn) << name << " frame " << f;
+                EXPECT_FALSE(c.text.empty()) << name << " frame " << f;
+                EXPECT_TRUE(c.style == 2 || !c.title.empty()) << name << " frame " << f;
+                EXPECT_EQ(c.text.find('{'), std::string::npos) << name << " frame " << f;
+            }
     }
 }
 

@@ -29,6 +29,10 @@ class QPushButton;
 class SatelliteForm;
 class frmDesigns;
 class VarianceParts;
+namespace tw::guide {
+struct GuideDesign;
+enum class Effect;
+} // namespace tw::guide
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
 inline constexpr int kLevelRows = 5;
@@ -432,6 +436,15 @@ public:
     // ================================================================
     void dotips(int change);
     void GetDetails(int col, int level, QString &title, QString &text, int force);
+    void GetTip(int &currTip, int &change);
+    // The design, names, values and captions the guide and the details read.
+    tw::guide::GuideDesign guideDesign();
+    void runGuideEffect(tw::guide::Effect e);
+    // A help document or video of the program's data folder, opened by the
+    // shell; a missing file or a refusal is reported.
+    void ShowHelpFile(const QString &folder, const QString &name, const QString &extension);
+    int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
+    int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move
 
 protected:
     void closeEvent(QCloseEvent *e) override;

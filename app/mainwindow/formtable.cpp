@@ -19,6 +19,8 @@ void Design::InstallFormFactories()
     setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
     setFormFactory(10, [](Design &d) -> SatelliteForm * { return new frmScenariosName(d); });
     setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
+    setFormFactory(3, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
+    setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
     setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
     setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });

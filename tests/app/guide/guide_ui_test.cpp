@@ -1,0 +1,303 @@
+// The details window, the guide panel and the graph guide panel on the real
+// main window, with scripted answers for every modal window.
+#include "guide/guideforms.h"
+#include "mainwindow/designfixture.h"
+
+#include "forms/geometry.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+using tw::Height;
+using tw::Left;
+using tw::Top;
+using tw::Width;
+
+class GuideUiTest : public DesignTest {
+protected:
+    frmDetails *details() { return qobject_cast<frmDetails *>(d->loadedForm(3)); }
+    frmTips *tips() { return d->FormAs<frmTips>(12); }
+    void details(int col, int row, int force = 0)
+    {
+        QString t, x;
+        d->GetDetails(col, row, t, x, force);
+    }
+    // Moves the guide to a frame as a section jump does, then draws it.
+    void jump(int frame)
+    {
+        d->TipFrame = frame;
+        d->dotips(0);
+    }
+    bool bold(int button) { return details()->Command1(button)->font().bold(); }
+};
+
+TEST_F(GuideUiTest, DetailsPagesFollowTheirTextsAndTheChosenPageStays)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(3, 2, 1));
+    details(4, 2, 0);
+    frmDetails *w = details();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible()); // not asked to show
+    EXPECT_TRUE(w->xDesc(1)->Caption().startsWith(QStringLiteral("V(")));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w->Command1(i)->isHidden(), w->xDesc(i)->Caption().isEmpty()) << i;
+    EXPECT_FALSE(w->tabDetails->isTabEnabled(6)); // no builder fills the Report page
+    w->Command1_Click(3);
+    d->DoRefresh(-1); // a recomputation re-runs the same column
+    EXPECT_EQ(w->tabDetails->currentIndex(), 3);
+    EXPECT_TRUE(bold(3));
+    EXPECT_FALSE(bold(0));
+    details(4, 1, 0); // another row of the same column
+    EXPECT_EQ(w->tabDetails->currentIndex(), 3);
+    details(9, 1, -1); // a new column, shown
+    EXPECT_EQ(w->tabDetails->currentIndex(), 0);
+    EXPECT_TRUE(bold(0));
+    EXPECT_EQ(d->WindowStates[3], 4);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->yDesc(0)->Caption(), QStringLiteral("Sampling model for ") + d->LevelNames[0].toLower());
+}
+
+TEST_F(GuideUiTest, OmegaCellsHaveNoPageAndTheCoverReturnsWhenTheLevelGoes)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(4, 3, 1));
+    details(8, 4, -1);
+    frmDetails *w = details();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(w->Command1(i)->isHidden()) << i;
+        EXPECT_TRUE(w->yDesc(i)->Caption().isEmpty());
+    }
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(w->tabDetails->isTabEnabled(i));
+    details(1, 2, 0);
+    EXPECT_DOUBLE_EQ(w->xDesc(1)->font().pointSizeF(), 10);
+    details(2, 4, 0);
+    EXPECT_DOUBLE_EQ(w->xDesc(1)->font().pointSizeF(), 11);
+    ASSERT_TRUE(d->ResetForDesign(3, 3, 1)); // level 4 is gone
+    EXPECT_EQ(d->DetailsCol, 0);
+    EXPECT_EQ(d->DetailsLevel, 0);
+    EXPECT_TRUE(w->pnlCover->isVisible());
+    EXPECT_EQ(w->pnlCover->Caption(), QStringLiteral("Click any item on the main screen\rto see details for that item\r"));
+    EXPECT_EQ(w->pnlCover->width(), w->width());
+}
+
+TEST_F(GuideUiTest, ClosingTheDetailsWindowHidesIt)
+{
+    start();
+    details(3, 1, -1);
+    frmDetails *w = details();
+    ASSERT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(d->WindowStates[3], 1);
+    EXPECT_EQ(d->loadedForm(3), w);
+}
+
+TEST_F(GuideUiTest, PanelShowsTextFramesAndSectionPages)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(2, 2, 1));
+    frmTips *t = tips();
+    jump(0);
+    EXPECT_TRUE(t->pnlSection->isVisibleTo(t));
+    EXPECT_EQ(t->pnlSection->Caption(), QStringLiteral("Welcome"));
+    EXPECT_TRUE(t->frmClusterWizbutton(2)->isHidden()); // no Back on the first frame
+    EXPECT_FALSE(t->cmdPDF->isHidden());
+    d->dotips(1);
+    EXPECT_EQ(d->TipFrame, 1);
+    EXPECT_EQ(t->frmClusterWizpnlTitle->Caption(), QStringLiteral("Welcome"));
+    EXPECT_TRUE(t->pnlSection->isHidden());
+    EXPECT_TRUE(t->frmClusterWizbutton(0)->isHidden()); // no Modify on this frame
+    EXPECT_TRUE(t->cmdDetails(1)->isHidden());
+    jump(11);
+    EXPECT_TRUE(t->pnlDataType(0)->isVisibleTo(t));
+    EXPECT_EQ(Tag(t->frmClusterWizbutton(0)), QStringLiteral("popDesign"));
+    EXPECT_EQ(Width(t->frmClusterWizbutton(0)), 3000);
+    t->frmClusterWizbutton(0)->click();
+    EXPECT_EQ(d->ActiveBar1->lastPopup(), QStringLiteral("popDesign"));
+    d->dotips(1);
+    EXPECT_TRUE(t->pnlDataType(0)->isHidden());
+    t->frmClusterWizbutton(3)->click(); // Next
+    EXPECT_EQ(d->TipFrame, 13);
+    t->frmClusterWizbutton(2)->click(); // Back
+    EXPECT_EQ(d->TipFrame, 12);
+    jump(329);
+    d->dotips(1);
+    EXPECT_EQ(d->TipFrame, 329);
+    EXPECT_FALSE(t->frmClusterWizbutton(3)->isHidden());
+}
+
+TEST_F(GuideUiTest, SizePresets)
+{
+    start();
+    frmTips *t = tips();
+    t->SetSize(1);
+    for (QPushButton *b : {t->frmClusterWizbutton(0), t->cmdDetails(1), t->frmClusterWizbutton(2),
+                           t->frmClusterWizbutton(3)}) {
+        EXPECT_NEAR(Width(b), 1000, 15);
+        EXPECT_NEAR(Height(b), 300, 15);
+        EXPECT_NEAR(Top(b), 3680, 15);
+    }
+    EXPECT_NEAR(Width(t), 5480, 15);
+    EXPECT_NEAR(Height(t), 4680, 15);
+    EXPECT_NEAR(Left(t->frmClusterWizbutton(3)), 360 + 4400 - 1000, 15);
+    EXPECT_EQ(Left(t->pnlSection), 480); // the section page keeps its place
+    EXPECT_NEAR(Width(t->pnlSection), 6135, 15);
+    t->SetSize(3);
+    EXPECT_NEAR(Width(t), 7280, 15);
+    EXPECT_NEAR(Height(t), 5400, 15);
+    EXPECT_NEAR(Top(t->frmClusterWizbutton(2)), 4200, 15);
+    EXPECT_NEAR(Left(t->frmClusterWizbutton(2)), 4160, 15);
+    jump(11);
+    t->SetSize(2); // a preset hides the option group until the frame draws again
+    EXPECT_TRUE(t->pnlDataType(0)->isHidden());
+    EXPECT_NEAR(Width(t), 6480, 15);
+}
+
+TEST_F(GuideUiTest, TextMouseDownPopsAlphaOnlyInItsSection)
+{
+    start();
+    frmTips *t = tips();
+    jump(16);
+    t->Showmenu();
+    EXPECT_EQ(d->ActiveBar1->lastPopup(), QStringLiteral("popAlpha"));
+    jump(21);
+    const QString before = d->ActiveBar1->lastPopup();
+    jump(22);
+    t->Showmenu();
+    EXPECT_EQ(d->ActiveBar1->lastPopup(), before);
+}
+
+TEST_F(GuideUiTest, FramesMoveTheDetailsWindowOnlyWhenTheUserMovesOntoThem)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(3, 2, 1));
+    jump(22);
+    d->dotips(1); // onto frame 23
+    EXPECT_EQ(d->DetailsCol, 2);
+    EXPECT_EQ(d->DetailsLevel, 2);
+    details(11, 1); // the user looks at another cell
+    d->DoRefresh(-1); // redraws frame 23
+    EXPECT_EQ(d->DetailsCol, 11);
+    d->dotips(1); // 24
+    d->dotips(1); // 25
+    EXPECT_EQ(d->DetailsCol, 1);
+}
+
+TEST_F(GuideUiTest, WindowFramesActOncePerMove)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(2, 2, 1));
+    tw::Tool *wizard = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal"));
+    ASSERT_TRUE(wizard);
+    wizard->setChecked(false);
+    jump(307);
+    d->dotips(1); // 308 turns the wizard on and opens its window
+    EXPECT_TRUE(wizard->Checked());
+    EXPECT_EQ(d->WindowStates[17], 4);
+    d->dotips(1);
+    d->dotips(1);
+    d->dotips(1); // 311 hides it
+    EXPECT_EQ(d->TipFrame, 311);
+    EXPECT_NE(d->WindowStates[17], 4);
+    d->SynchForms(17, 4); // the user opens it again
+    d->DoRefresh(-1);     // a recomputation redraws 311 without hiding it
+    EXPECT_EQ(d->WindowStates[17], 4);
+    d->SynchForms(17, 1); // closed by the user on frame 310...
+    d->dotips(-1);        // ...and shown again when the user moves back onto it
+    EXPECT_EQ(d->TipFrame, 310);
+    EXPECT_EQ(d->WindowStates[17], 4);
+    d->SynchForms(17, 1);
+    d->DoRefresh(-1); // no move: it stays closed
+    EXPECT_EQ(d->WindowStates[17], 1);
+}
+
+TEST_F(GuideUiTest, HelpDocumentsOpenByTagAndAMissingOneIsReported)
+{
+    start();
+    frmTips *t = tips();
+    jump(30);
+    EXPECT_EQ(Tag(t->cmdPDF), QStringLiteral("ICC or span Means"));
+    EXPECT_EQ(Tag(t->cmdVideo), QStringLiteral("ICC or span Means"));
+    // The guide's documents are not shipped: the click says so and asks the
+    // shell nothing.
+    script.queueAnswer(tw::MsgAnswer::OK);
+    t->cmdVideo_Click();
+    EXPECT_TRUE(script.shellTargets().empty());
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages().back().text.startsWith(
+        QStringLiteral("Sorry, that file could not be opened             \n")));
+    EXPECT_TRUE(script.messages().back().text.endsWith(QStringLiteral("MP4-Files/ICC or span Means.mp4")));
+    // A document that is there but that the shell refuses is reported too.
+    script.setShellResult(false);
+    script.queueAnswer(tw::MsgAnswer::OK);
+    d->ShowHelpFile(QStringLiteral("PDF-Files"), QStringLiteral("Program manual"), QStringLiteral(".pdf"));
+    ASSERT_EQ(script.shellTargets().size(), 1u);
+    EXPECT_TRUE(script.shellTargets().back().endsWith(QStringLiteral("PDF-Files/Program manual.pdf")));
+    EXPECT_EQ(script.messages().size(), 2u);
+}
+
+TEST_F(GuideUiTest, OptionClickAsksBeforeClearingValues)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(2, 2, 1));
+    d->txtICC(2)->setValue(0.2); // an entered value
+    frmTips *t = tips();
+    jump(11);
+    script.queueAnswer(tw::MsgAnswer::Cancel);
+    t->optdatatype(3)->click();
+    EXPECT_EQ(d->DataType, 1); // kept
+    EXPECT_FALSE(t->optdatatype(3)->Value());
+    EXPECT_TRUE(t->optdatatype(d->DType == 2 ? 2 : 1)->Value());
+    ASSERT_FALSE(script.messages().empty());
+    script.queueAnswer(tw::MsgAnswer::OK);
+    t->optdatatype(3)->click();
+    EXPECT_EQ(d->DataType, 2);
+    EXPECT_EQ(d->BinaryType, 1);
+    EXPECT_TRUE(t->optdatatype(3)->Value());
+}
+
+TEST_F(GuideUiTest, GraphGuidePanelHooksAndClose)
+{
+    start();
+    auto *g = d->FormAs<frmTipsGraph>(19);
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(Width(g), 7280, 15);
+    EXPECT_NEAR(Left(g->frmClusterWizbutton(3)), 5360, 15);
+    std::vector<int> steps;
+    QString band;
+    int closes = 0;
+    g->onStep = [&](int c) { steps.push_back(c); };
+    g->onModify = [&](const QString &b) { band = b; };
+    g->onUserClose = [&] { ++closes; };
+    setTag(g->frmClusterWizbutton(0), QStringLiteral("popXAxis"));
+    g->frmClusterWizbutton(0)->click();
+    g->frmClusterWizbutton(3)->click();
+    g->frmClusterWizbutton(2)->click();
+    EXPECT_EQ(band, QStringLiteral("popXAxis"));
+    EXPECT_EQ(steps, (std::vector<int>{1, -1}));
+    d->SynchForms(19, 4);
+    g->close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(d->WindowStates[19], 1);
+    EXPECT_TRUE(g->cmdDetails(1)->isHidden());
+}
+
+TEST_F(GuideUiTest, ClosingThePanelHidesItAndShowingItAgainRedrawsTheSameFrame)
+{
+    start();
+    d->SynchForms(12, 4);
+    frmTips *t = tips();
+    jump(16);
+    t->close();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(d->WindowStates[12], 1);
+    EXPECT_EQ(d->TipFrame, 16);
+    t->frmClusterWizpnlTitle->setCaption(QString());
+    d->SynchForms(12, 4);
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(d->TipFrame, 16);
+    EXPECT_EQ(t->frmClusterWizpnlTitle->Caption(), QStringLiteral("Alpha and tails"));
+}

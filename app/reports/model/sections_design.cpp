@@ -32,8 +32,6 @@ bool AnyBlocked(const ReportInputs &in)
     return false;
 }
 
-std::string trimmed(const std::string &s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
 const std::string &Treated(const ReportInputs &in) { return in.groups[0]; }
 const std::string &Control(const ReportInputs &in) { return in.groups[1]; }
 

@@ -15,9 +15,6 @@ namespace {
 using Icc = variance::IccSheetCols;
 using Tau = variance::TauSheetCols;
 
-std::string icc(const ReportInputs &in, int k, int col) { return in.icc ? in.icc(k, col, true) : std::string(); }
-std::string tau(const ReportInputs &in, int k, int col) { return in.tau ? in.tau(k, col) : std::string(); }
-
 std::string RiskDifferencePoints(const ReportInputs &in)
 {
     // A difference of two proportions reads in percentage points only once
@@ -40,12 +37,12 @@ std::string IccValues(const ReportInputs &in)
 {
     const int L = in.NumLevels;
     if (L == 2)
-        return F("icc.values.2", {name(in, 2), icc(in, 2, Icc::ICCW)});
+        return F("icc.values.2", {name(in, 2), IccText(in, 2, Icc::ICCW)});
     if (L == 3)
-        return F("icc.values.3", {name(in, 3), name(in, 2), icc(in, 3, Icc::ICCW), icc(in, 2, Icc::ICCW)});
+        return F("icc.values.3", {name(in, 3), name(in, 2), IccText(in, 3, Icc::ICCW), IccText(in, 2, Icc::ICCW)});
     if (L == 4)
-        return F("icc.values.4", {name(in, 4), name(in, 3), name(in, 2), icc(in, 4, Icc::ICCW),
-                                  icc(in, 3, Icc::ICCW), icc(in, 2, Icc::ICCW)});
+        return F("icc.values.4", {name(in, 4), name(in, 3), name(in, 2), IccText(in, 4, Icc::ICCW),
+                                  IccText(in, 3, Icc::ICCW), IccText(in, 2, Icc::ICCW)});
     return {};
 }
 
@@ -56,15 +53,15 @@ void IccSummary(const ReportInputs &in, std::string &x)
     if (in.DataType != 1 || in.IncludeSpans != 1)
         return;
     AddLineBreaks(x, 2);
-    const std::string s1 = icc(in, 1, Icc::SpanW);
+    const std::string s1 = IccText(in, 1, Icc::SpanW);
     if (L == 2)
-        x += F("icc.1.spans.2", {name(in, 1), name(in, 2), s1, icc(in, 2, Icc::SpanW)});
+        x += F("icc.1.spans.2", {name(in, 1), name(in, 2), s1, IccText(in, 2, Icc::SpanW)});
     else if (L == 3)
         x += F("icc.1.spans.3",
-               {name(in, 1), name(in, 2), s1, name(in, 3), icc(in, 3, Icc::SpanW), icc(in, 2, Icc::SpanW)});
+               {name(in, 1), name(in, 2), s1, name(in, 3), IccText(in, 3, Icc::SpanW), IccText(in, 2, Icc::SpanW)});
     else if (L == 4)
-        x += F("icc.1.spans.4", {name(in, 1), name(in, 2), s1, name(in, 4), name(in, 3), icc(in, 4, Icc::SpanW),
-                                 icc(in, 3, Icc::SpanW), icc(in, 2, Icc::SpanW)});
+        x += F("icc.1.spans.4", {name(in, 1), name(in, 2), s1, name(in, 4), name(in, 3), IccText(in, 4, Icc::SpanW),
+                                 IccText(in, 3, Icc::SpanW), IccText(in, 2, Icc::SpanW)});
 }
 
 void IccComponents(const ReportInputs &in, std::string &x)
@@ -104,7 +101,7 @@ void IccComponents(const ReportInputs &in, std::string &x)
 void IccShares(const ReportInputs &in, std::string &x)
 {
     const int L = in.NumLevels;
-    auto pct = [&](int k) { return icc(in, k, Icc::PctW); };
+    auto pct = [&](int k) { return IccText(in, k, Icc::PctW); };
     if (L == 2)
         x += F("icc.2.shares.2", {name(in, 1), name(in, 2), pct(2), pct(1)});
     else if (L == 3)
@@ -120,20 +117,20 @@ void IccSpansWithin(const ReportInputs &in, std::string &x)
     const bool means = in.DataType == 1;
     const std::string v = means ? "1" : "2";
     if (means)
-        x += F("icc.2.spans.intro.1", {name(in, 1), icc(in, 1, Icc::SpanW)});
+        x += F("icc.2.spans.intro.1", {name(in, 1), IccText(in, 1, Icc::SpanW)});
     else
         x += T("icc.2.spans.intro.2");
     AddLineBreaks(x, 2);
-    x += F("icc.2.spans.top." + v, {name(in, L), icc(in, L, Icc::SpanW), icc(in, L, Icc::ExampleW)});
+    x += F("icc.2.spans.top." + v, {name(in, L), IccText(in, L, Icc::SpanW), IccText(in, L, Icc::ExampleW)});
     for (int k = L - 1; k >= 2; --k) {
         AddLineBreaks(x, 1);
         x += F("icc.2.spans.below." + v,
-               {name(in, k), name(in, k + 1), icc(in, k, Icc::SpanW), icc(in, k, Icc::ExampleW)});
+               {name(in, k), name(in, k + 1), IccText(in, k, Icc::SpanW), IccText(in, k, Icc::ExampleW)});
     }
     if (means) {
         AddLineBreaks(x, 1);
         x += F(L == 2 ? "icc.2.spans.level1.2levels" : "icc.2.spans.level1",
-               {name(in, 1), name(in, 2), icc(in, 1, Icc::SpanW), icc(in, 1, Icc::ExampleW)});
+               {name(in, 1), name(in, 2), IccText(in, 1, Icc::SpanW), IccText(in, 1, Icc::ExampleW)});
     }
     AddLineBreaks(x, 2);
 }
@@ -141,8 +138,8 @@ void IccSpansWithin(const ReportInputs &in, std::string &x)
 void IccSpansAcross(const ReportInputs &in, std::string &x)
 {
     const int L = in.NumLevels;
-    auto span = [&](int k) { return icc(in, k, Icc::SpanC); };
-    auto ex = [&](int k) { return icc(in, k, Icc::ExampleC); };
+    auto span = [&](int k) { return IccText(in, k, Icc::SpanC); };
+    auto ex = [&](int k) { return IccText(in, k, Icc::ExampleC); };
     x += T("icc.2.across.intro");
     AddLineBreaks(x, 2);
     x += F("icc.2.spans.top.1", {name(in, L), span(L), ex(L)});
@@ -187,7 +184,7 @@ void IccNotesAndTerms(const ReportInputs &in, std::string &x)
     if (!means)
         return;
     AddLineBreaks(x, 2);
-    x += F("icc.2.sd", {name(in, 1), name(in, 2), icc(in, 1, Icc::SDW), icc(in, 1, Icc::SpanW)});
+    x += F("icc.2.sd", {name(in, 1), name(in, 2), IccText(in, 1, Icc::SDW), IccText(in, 1, Icc::SpanW)});
 }
 
 // The blocked levels the effect-size variance reports, top level first.
@@ -313,7 +310,7 @@ void ReportGetTauSq(const ReportInputs &in, int form, std::string &Y, std::strin
     Y = T("tau.title");
     const std::vector<int> R = ReportedLevels(in.BlockedCase);
     const bool oddsRatio = in.DataType == 2 && in.BinaryType == 1;
-    auto ex = [&](int k) { return tau(in, k, Tau::ExampleW); };
+    auto ex = [&](int k) { return TauText(in, k, Tau::ExampleW); };
     if (form == 1) {
         x = T("tau.1.intro");
         AddLineBreaks(x, 2);
@@ -337,15 +334,15 @@ void ReportGetTauSq(const ReportInputs &in, int form, std::string &Y, std::strin
     AddLineBreaks(x, 2);
     for (size_t i = 0; i < R.size(); ++i) {
         const int k = R[i];
-        const std::string t = tau(in, k, Tau::TauSqW), s = tau(in, k, Tau::SpanW);
+        const std::string t = TauText(in, k, Tau::TauSqW), s = TauText(in, k, Tau::SpanW);
         if (i == 0)
             x += F("tau.2.top", {name(in, k), t, s, mean, ex(k)});
         else
             x += F("tau.2.below", {name(in, k), t, name(in, k + 1), s, mean, ex(k)});
         AddLineBreaks(x, 2);
     }
-    auto spanA = [&](int k) { return tau(in, k, Tau::SpanA); };
-    auto exA = [&](int k) { return tau(in, k, Tau::ExampleA); };
+    auto spanA = [&](int k) { return TauText(in, k, Tau::SpanA); };
+    auto exA = [&](int k) { return TauText(in, k, Tau::ExampleA); };
     if (!R.empty()) {
         x += T("tau.2.across.intro");
         AddLineBreaks(x, 2);

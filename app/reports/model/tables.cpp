@@ -37,14 +37,6 @@ std::pair<std::string, std::string> GroupHeadings(const ReportInputs &in)
     return {t, c};
 }
 
-std::string trimmed(const std::string &s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-std::string IccText(const ReportInputs &in, int k, int col, bool points)
-{
-    return in.icc ? in.icc(k, col, points) : std::string();
-}
-std::string TauText(const ReportInputs &in, int k, int col) { return in.tau ? in.tau(k, col) : std::string(); }
-
 // Units or costs of one level row: one green cell over both group columns for
 // a blocked level, a blue and a yellow cell otherwise.
 void GroupCells(ReportTable &t, int r, int col, const std::string &role, double block, double treated,

@@ -65,6 +65,15 @@ std::string money(const ReportInputs &in, double v)
                             in.groupSeparator);
 }
 
+std::string trimmed(const std::string &s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+std::string IccText(const ReportInputs &in, int k, int col, bool points)
+{
+    return in.icc ? in.icc(k, col, points) : std::string();
+}
+
+std::string TauText(const ReportInputs &in, int k, int col) { return in.tau ? in.tau(k, col) : std::string(); }
+
 bool same(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
 } // namespace tw::reports

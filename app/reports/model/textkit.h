@@ -31,6 +31,13 @@ std::string money(const ReportInputs &in, double v);
 // is never compared bit for bit.
 bool same(double a, double b);
 
+// Without leading and trailing blanks.
+std::string trimmed(const std::string &s);
+// Texts of the ICC work sheet (with units where asked) and of the
+// tau-squared work sheet; empty when the report has no sheet.
+std::string IccText(const ReportInputs &in, int k, int col, bool points = true);
+std::string TauText(const ReportInputs &in, int k, int col);
+
 // The level's name as entered and in lower case (level 1..4).
 inline const std::string &Name(const ReportInputs &in, int k) { return in.level.at(k).name; }
 inline std::string name(const ReportInputs &in, int k) { return lower(in.level.at(k).name); }

@@ -50,6 +50,18 @@ void Section(ReportWriter &w, const ReportInputs &in, int form, Builder b)
     DoPrint(w, Y, x);
 }
 
+// The design, its table and the sections up to the ICCs: the same run in
+// both parts.
+void DesignToIcc(ReportWriter &w, const ReportInputs &in, int f)
+{
+    Section(w, in, f, ReportGetDesign);
+    PlaceTable(w, ReportMainTable(in));
+    SkipLine(w, 1);
+    Section(w, in, f, ReportGetSampleSize);
+    Section(w, in, f, ReportGetModel);
+    Section(w, in, f, ReportGetICC);
+}
+
 void ExecutiveSummary(ReportWriter &w, const ReportInputs &in)
 {
     const int f = 1;
@@ -59,12 +71,7 @@ void ExecutiveSummary(ReportWriter &w, const ReportInputs &in)
     Section(w, in, f, ReportGetAnalysis);
     Section(w, in, f, ReportGetES);
     Section(w, in, f, ReportGetAlpha);
-    Section(w, in, f, ReportGetDesign);
-    PlaceTable(w, ReportMainTable(in));
-    SkipLine(w, 1);
-    Section(w, in, f, ReportGetSampleSize);
-    Section(w, in, f, ReportGetModel);
-    Section(w, in, f, ReportGetICC);
+    DesignToIcc(w, in, f);
     if (in.HasBlocking == 2)
         Section(w, in, f, ReportGetTauSq);
     Section(w, in, f, ReportGetRSq);
@@ -85,12 +92,7 @@ void DetailedReport(ReportWriter &w, const ReportInputs &in)
     SkipLine(w, 1);
     Section(w, in, f, ReportGetAlpha);
     SkipLine(w, 1);
-    Section(w, in, f, ReportGetDesign);
-    PlaceTable(w, ReportMainTable(in));
-    SkipLine(w, 1);
-    Section(w, in, f, ReportGetSampleSize);
-    Section(w, in, f, ReportGetModel);
-    Section(w, in, f, ReportGetICC);
+    DesignToIcc(w, in, f);
     PlaceTable(w, ReportICCTable(in));
     SkipLine(w, 1);
     if (in.HasBlocking == 2) {

@@ -269,6 +269,15 @@ TEST_F(ReportWindowTest, OptionToolsRemakeTheReport)
     EXPECT_EQ(d->Showspans, 2);
     EXPECT_FALSE(preview()->ActiveBar1->tool(QStringLiteral("popReport"), QStringLiteral("Include spans in report"))->Visible());
     EXPECT_TRUE(documentText().contains(QStringLiteral("Expected cell counts\n")));
+    // The counts table copies the cell-count window's captions.
+    const tw::reports::ReportTable *counts = nullptr;
+    for (const auto &b : preview()->Document().blocks)
+        if (auto *t = std::get_if<tw::reports::ReportTable>(&b))
+            counts = t;
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->At(2, 1).text, d->GroupNames[0].toStdString());
+    EXPECT_EQ(counts->At(2, 2).text, QString::number(d->txtNT(1)->Value(), 'f', 0).toStdString());
+    EXPECT_EQ(counts->At(3, 4).text, QString::number(d->txtPrev->Value(), 'f', 3).toStdString());
 }
 
 TEST_F(ReportWindowTest, NamesAreShownAsPlainText)

@@ -295,3 +295,19 @@ TEST_F(ReportWindowTest, CloseUnloadsTheWindow)
     EXPECT_EQ(d->WindowStates[22], 0);
     EXPECT_FALSE(d->loadedForm(22));
 }
+
+TEST_F(ReportWindowTest, LoadChecksTheToolsOfTheOptions)
+{
+    d->Font = 2, d->ShowCosts = 2, d->Paper = 2, d->Showspans = 2;
+    ASSERT_TRUE(make());
+    EXPECT_TRUE(checked(QStringLiteral("popReport"), QStringLiteral("Font Times Roman")));
+    EXPECT_FALSE(checked(QStringLiteral("popReport"), QStringLiteral("Font Calibri")));
+    EXPECT_TRUE(checked(QStringLiteral("popReport"), QStringLiteral("Do not include costs in table")));
+    EXPECT_TRUE(checked(QStringLiteral("popFile"), QStringLiteral("Paper UK")));
+    EXPECT_FALSE(checked(QStringLiteral("popReport"), QStringLiteral("Paper size 8.5 x 11 inches")));
+    EXPECT_EQ(preview()->Document().font, "Times New Roman");
+    EXPECT_EQ(preview()->Document().page.paper, 9);
+    // Means with ICCs entered: the user's choice of spans is in force.
+    EXPECT_EQ(d->IncludeSpans, 2);
+    EXPECT_FALSE(documentText().contains(QStringLiteral("Costs\n")));
+}

@@ -177,3 +177,33 @@ TEST(ReportGenerate, TableTallerThanAPageContinuesOnTheNext)
         }
     EXPECT_EQ(placed, 61u);
 }
+
+TEST(ReportGenerate, PrintPrimitives)
+{
+    FakeMeasure m;
+    ReportDocument doc;
+    ReportWriter w(doc, m);
+    DoPrint(w, "", "");
+    SkipLine(w, 0);
+    EXPECT_TRUE(doc.blocks.empty());
+    struct Case {
+        const char *title;
+        double size;
+    };
+    for (Case c : {Case{"Executive summary", 14}, {"Detailed report", 14}, {"Detailed Report", 12}, {"Power", 12}}) {
+        doc.blocks.clear();
+        DoPrint(w, c.title, "");
+        ASSERT_EQ(doc.blocks.size(), 2u) << c.title;
+        EXPECT_DOUBLE_EQ(std::get<ReportParagraph>(doc.blocks[0]).size, c.size) << c.title;
+    }
+    doc.blocks.clear();
+    w.FontBold = true;
+    SkipLine(w, 2);
+    ASSERT_EQ(doc.blocks.size(), 2u);
+    for (const ReportBlock &b : doc.blocks) {
+        const auto &p = std::get<ReportParagraph>(b);
+        EXPECT_EQ(p.text, "");
+        EXPECT_DOUBLE_EQ(p.size, 11);
+        EXPECT_FALSE(p.bold);
+    }
+}

@@ -311,3 +311,13 @@ TEST_F(ReportWindowTest, LoadChecksTheToolsOfTheOptions)
     EXPECT_EQ(d->IncludeSpans, 2);
     EXPECT_FALSE(documentText().contains(QStringLiteral("Costs\n")));
 }
+
+TEST_F(ReportWindowTest, RtfDestinationWithoutAPathWritesNothing)
+{
+    ASSERT_TRUE(make());
+    const size_t pages = preview()->PageCount();
+    EXPECT_TRUE(make(false, 3, QString()));
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(size_t(preview()->PageCount()), pages);
+    EXPECT_EQ(d->WindowStates[22], 4);
+}

@@ -5,6 +5,7 @@
 #include "rtfreader.h"
 
 #include "app/reports/printform.h"
+#include "app/reports/rtfwriter.h"
 #include "forms/geometry.h"
 
 #include <QFile>
@@ -320,4 +321,41 @@ TEST_F(ReportWindowTest, RtfDestinationWithoutAPathWritesNothing)
     EXPECT_TRUE(script.messages().empty());
     EXPECT_EQ(size_t(preview()->PageCount()), pages);
     EXPECT_EQ(d->WindowStates[22], 4);
+}
+
+TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
+{
+    const QStringList outcomes{QStringLiteral("Mean difference W"), QStringLiteral("Mean difference T"),
+                               QStringLiteral("Odds ratio"), QStringLiteral("Risk difference")};
+    int made = 0;
+    for (int levels = 2; levels <= 4; ++levels)
+        for (int at = 1; at <= levels; ++at)
+            for (const QString &outcome : outcomes) {
+                SCOPED_TRACE(QStringLiteral("%1 levels at %2, %3").arg(levels).arg(at).arg(outcome).toStdString());
+                ASSERT_TRUE(d->ResetForDesign(levels, at, 1));
+                d->SetDataType(outcome);
+                d->txtd->setValue(0.3);
+                d->txtOR->setValue(1.5);
+                d->txtRD->setValue(0.1);
+                for (int k = 2; k <= levels; ++k)
+                    d->txtICC(k)->setValue(0.05);
+                d->DoRefresh(-1);
+                if (d->Calc.xValid != 1)
+                    continue;
+                ASSERT_TRUE(make(false));
+                ++made;
+                const QString text = documentText();
+                const bool binary = d->DataType == 2;
+                EXPECT_EQ(text.contains(QStringLiteral("Variance in the effect size\n")), at < levels);
+                EXPECT_EQ(text.contains(QStringLiteral("Expected cell counts\n")), binary);
+                EXPECT_TRUE(text.contains(QStringLiteral("Detailed report\n")));
+                EXPECT_FALSE(text.contains(QStringLiteral("{0}")));
+                int tables = 0;
+                for (const auto &b : preview()->Document().blocks)
+                    tables += std::holds_alternative<tw::reports::ReportTable>(b);
+                EXPECT_EQ(tables, 3 + (at < levels) + binary);
+                const std::string rtf = tw::reports::ReportRtf(preview()->Document());
+                EXPECT_NO_THROW(RtfToText(rtf));
+            }
+    EXPECT_GE(made, 30);
 }

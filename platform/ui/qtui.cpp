@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdio>
@@ -121,6 +122,7 @@ bool QtUi::shellOpen(const QString &target)
 void QtUi::clipboardClear() { QApplication::clipboard()->clear(); }
 void QtUi::clipboardSetText(const QString &text) { QApplication::clipboard()->setText(text); }
 QString QtUi::clipboardText() { return QApplication::clipboard()->text(); }
+void QtUi::clipboardSetImage(const QImage &image) { QApplication::clipboard()->setImage(image); }
 
 int QtUi::runModal(QDialog *dialog, const QString &name)
 {

@@ -259,7 +259,7 @@ const std::vector<ToolCase> &cases()
              EXPECT_EQ(lastMessage(s), QStringLiteral("No scenarios have been saved.               "));
              EXPECT_NE(d.WindowStates[9], 4);
          }},
-        {"gfrmPrint", {},
+        {"gfrmPrint", [](Design &, tw::ScriptedUi &s) { s.queueAnswer(MsgAnswer::Yes); }, // no effect size yet
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.WindowStates[22], 4);
              EXPECT_TRUE(marked(d, "gfrmPrint"));
@@ -368,6 +368,7 @@ TEST_F(DesignTest, WindowToolsToggle)
     d->ActiveBar1->click(QStringLiteral("gfrmDelta"));
     EXPECT_EQ(d->WindowStates[23], 1);
     EXPECT_FALSE(d->ActiveBar1->tool(QStringLiteral("gfrmDelta"))->Checked());
+    script.queueAnswer(MsgAnswer::Yes); // the report asks about the missing effect size
     d->ActiveBar1->click(QStringLiteral("gfrmPrint"));
     d->ActiveBar1->click(QStringLiteral("gfrmPrint"));
     EXPECT_EQ(d->WindowStates[22], 1);

@@ -1,0 +1,168 @@
+#include "qtreport.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QStringList>
+#include <cmath>
+#include <variant>
+
+namespace tw::reports {
+
+QString InstalledFace(const std::string &face)
+{
+    if (face == "Calibri")
+        return QStringLiteral("Carlito");
+    if (face == "Arial")
+        return QStringLiteral("Liberation Sans");
+    if (face == "Times New Roman")
+        return QStringLiteral("Liberation Serif");
+    return QString::fromStdString(face);
+}
+
+QFont ReportFont(const std::string &face, double size, bool bold)
+{
+    QFont f(InstalledFace(face));
+    // A point is 20 twips; pixels of this font are twips.
+    f.setPixelSize(std::max(1, int(std::lround(size * 20))));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double size, bool bold, int width)
+{
+    const QFontMetricsF fm(ReportFont(face_, size, bold));
+    const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+    std::vector<std::string> out;
+    QString current;
+    bool any = false;
+    for (const QString &w : words) {
+        const QString trial = any ? current + QLatin1Char(' ') + w : w;
+        if (any && fm.horizontalAdvance(trial) > width) {
+            out.push_back(current.toStdString());
+            current = w;
+        } else {
+            current = trial;
+        }
+        any = true;
+    }
+    out.push_back(current.toStdString());
+    return out;
+}
+
+int QtTextMeasurer::LineHeight(double size, bool bold)
+{
+    return int(std::ceil(QFontMetricsF(ReportFont(face_, size, bold)).lineSpacing()));
+}
+
+namespace {
+
+QColor ColourOf(std::uint32_t rgb) { return QColor(int(rgb >> 16 & 0xff), int(rgb >> 8 & 0xff), int(rgb & 0xff)); }
+
+Qt::Alignment AlignOf(int code)
+{
+    switch (code) {
+    case kAlignCentre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case kAlignRight: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void PaintRow(QPainter &p, const ReportDocument &doc, const ReportTable &t, const PlacedRow &row)
+{
+    const int h = t.RowHeight(row.row);
+    const int pad = 60;
+    p.setFont(ReportFont(doc.font, t.FontSize, false));
+    int x = row.x;
+    for (int c = 1; c <= t.Cols();) {
+        const ReportCell &cell = t.At(row.row, c);
+        const int span = std::clamp(cell.span, 1, t.Cols() - c + 1);
+        int w = 0;
+        for (int k = 0; k < span; ++k)
+            w += t.ColWidth(c + k);
+        const QRect r(x, row.y, w, h);
+        if (cell.back)
+            p.fillRect(r, ColourOf(*cell.back));
+        p.setPen(QPen(Qt::black, 10));
+        p.drawRect(r);
+        // Plain text only: nothing in a name is read as markup.
+        QString text = QString::fromStdString(cell.text);
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        p.drawText(r.adjusted(pad, 0, -pad, 0), int(AlignOf(cell.align)) | Qt::TextDontClip, text);
+        x += w;
+        c += span;
+    }
+}
+
+} // namespace
+
+void PaintPage(QPainter &p, const ReportDocument &doc, int page)
+{
+    if (page < 0 || page >= int(doc.pages.size()))
+        return;
+    const ReportPage &pg = doc.pages[size_t(page)];
+    p.setPen(Qt::black);
+    for (const PlacedLine &l : pg.lines) {
+        const auto &para = std::get<ReportParagraph>(doc.blocks[size_t(l.block)]);
+        const QFont f = ReportFont(doc.font, para.size, para.bold);
+        p.setFont(f);
+        p.drawText(QPointF(l.x, l.y + QFontMetricsF(f).ascent()), QString::fromStdString(l.text));
+    }
+    for (const PlacedRow &r : pg.rows)
+        PaintRow(p, doc, std::get<ReportTable>(doc.blocks[size_t(r.block)]), r);
+}
+
+void SetupPrinter(QPrinter &printer, const ReportDocument &doc)
+{
+    const QPageSize size = doc.page.paper == 9 ? QPageSize(QPageSize::A4) : QPageSize(QPageSize::Letter);
+    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
+}
+
+void PrintPages(QPrinter &printer, const ReportDocument &doc, int from, int to)
+{
+    from = std::max(from, 1);
+    to = std::min(to, int(doc.pages.size()));
+    QPainter p(&printer);
+    const double scale = printer.resolution() / 1440.0;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        PaintPage(p, doc, page - 1);
+        p.restore();
+    }
+}
+
+bool WritePdf(const ReportDocument &doc, const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    SetupPrinter(printer, doc);
+    PrintPages(printer, doc, 1, int(doc.pages.size()));
+    return printer.printerState() != QPrinter::Error;
+}
+
+QImage PageImage(const ReportDocument &doc, int page, int dpi)
+{
+    const double scale = dpi / 1440.0;
+    QImage img(int(doc.page.width * scale), int(doc.page.height * scale), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    PaintPage(p, doc, page - 1);
+    return img;
+}
+
+} // namespace tw::reports

@@ -1,0 +1,23 @@
+// The report as an RTF file: font table, colour table, paper and margins,
+// paragraphs with their sizes and boldness, page breaks and table rows with
+// fixed heights and shaded cells.
+#pragma once
+
+#include "app/reports/model/reportdoc.h"
+
+#include <QString>
+#include <string>
+
+namespace tw::reports {
+
+// Text as RTF: "\", "{" and "}" escaped, a carriage return as a line break,
+// anything beyond ASCII as \uN?. Nothing in it can become a control word.
+std::string RtfEscape(const std::string &utf8);
+
+std::string ReportRtf(const ReportDocument &doc);
+
+// Writes the file through a temporary that replaces the old one only when
+// complete; false with the reason in `error` otherwise.
+bool SaveRtf(const ReportDocument &doc, const QString &path, QString *error);
+
+} // namespace tw::reports

@@ -126,6 +126,11 @@ std::vector<Attack> attacks()
         {"imwrite to a pipe", imwrite_v, 0,
          [](const std::string &c) { return In{matrix({{0, 1}}), text("|" + c), text("png")}; }, "?"},
         {"ginput waits for no click", ginput_v, 3, [](const std::string &) { return In{scalar(1)}; }, "ginput: "},
+        // Octave's optimset calls the function named by its one text argument.
+        {"optimset naming a command runner", optimset_v, 1, [](const std::string &) { return In{text("system")}; },
+         "optimset: no defaults for function 'system'"},
+        {"optimset naming a file remover", optimset_v, 1, [](const std::string &) { return In{text("delete")}; },
+         "optimset: no defaults for function 'delete'"},
         {"quit", quit_v, 1, [](const std::string &) { return In{}; }, "exit requested"},
     };
 }

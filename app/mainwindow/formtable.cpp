@@ -5,6 +5,7 @@
 
 #include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
+#include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
@@ -27,4 +28,7 @@ void Design::InstallFormFactories()
     setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
     setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
     setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
+    // Power graph construction: the graph window and its data table.
+    setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
+    setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
 }

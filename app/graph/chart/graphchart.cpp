@@ -6,7 +6,6 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -62,6 +61,10 @@ GraphChart::GraphChart(QWidget *parent) : QChartView(parent)
     m_header->hide();
     m_footer->hide();
     m_legendTitleItem->hide();
+    m_legendBox = new QGraphicsRectItem(m_chart);
+    m_legendBox->setPen(Qt::NoPen);
+    m_legendBox->setZValue(10);
+    m_legendBox->hide();
 }
 
 void GraphChart::ClearGroups()
@@ -194,34 +197,56 @@ void GraphChart::SetFooter(const QString &text, bool shown)
 
 void GraphChart::SetLegend(const QStringList &labels, const QString &title, bool shown)
 {
+    m_legendLabels = labels;
     m_legendTitle = title;
     m_legendShown = shown;
     for (size_t i = 0; i < m_power.size(); ++i)
-        for (size_t k = 0; k < m_power[i].segments.size(); ++k)
-            m_power[i].segments[k]->setName(i < size_t(labels.size()) ? labels[int(i)] : QString());
-    // One entry per power line: its later pieces and the cost lines have none.
-    QLegend *legend = m_chart->legend();
-    for (QLegendMarker *m : legend->markers())
-        m->setVisible(false);
-    for (const Line &l : m_power)
-        if (!l.segments.empty())
-            for (QLegendMarker *m : legend->markers(l.segments.front()))
-                m->setVisible(true);
-    legend->setVisible(shown);
+        for (QLineSeries *segment : m_power[i].segments)
+            segment->setName(i < size_t(labels.size()) ? labels[int(i)] : QString());
     m_legendTitleItem->setText(title);
     m_legendTitleItem->setVisible(shown && !title.isEmpty());
+    m_legendBox->setVisible(shown);
     Relayout();
 }
 
-void GraphChart::SetLegendReversed(bool reversed) { m_chart->legend()->setReverseMarkers(reversed); }
-bool GraphChart::LegendReversed() const { return m_chart->legend()->reverseMarkers(); }
+void GraphChart::SetLegendReversed(bool reversed)
+{
+    m_legendReversed = reversed;
+    Relayout();
+}
 
-QStringList GraphChart::LegendLabels() const
+QStringList GraphChart::LegendLabels() const { return m_legendLabels; }
+
+QStringList GraphChart::LegendOrder() const
 {
     QStringList out;
-    for (const Line &l : m_power)
-        out << (l.segments.empty() ? QString() : l.segments.front()->name());
+    for (int i = 0; i < m_legendLabels.size(); ++i)
+        out << m_legendLabels[m_legendReversed ? m_legendLabels.size() - 1 - i : i];
     return out;
+}
+
+void GraphChart::DrawLegend(const QRectF &rect, bool column)
+{
+    for (QGraphicsItem *child : m_legendBox->childItems())
+        delete child;
+    m_legendBox->setRect(rect);
+    const QFontMetricsF fm(m_legendFont);
+    const double gap = fm.height() * 0.6, box = fm.height() * 0.6;
+    QPointF at(rect.left() + gap, rect.top() + gap);
+    for (int k = 0; k < m_legendLabels.size(); ++k) {
+        const int i = m_legendReversed ? int(m_legendLabels.size()) - 1 - k : k;
+        auto *swatch = new QGraphicsRectItem(at.x(), at.y() + (fm.height() - box) / 2, box, box, m_legendBox);
+        swatch->setBrush(ToColor(PowerStyle(i + 1).colour));
+        swatch->setPen(Qt::NoPen);
+        auto *text = new QGraphicsSimpleTextItem(m_legendLabels[i], m_legendBox);
+        text->setFont(m_legendFont);
+        text->setBrush(m_areaColour);
+        text->setPos(at.x() + box + gap, at.y());
+        if (column)
+            at.ry() += fm.height() + gap;
+        else
+            at.rx() += box + gap + fm.horizontalAdvance(m_legendLabels[i]) + gap;
+    }
 }
 
 void GraphChart::ApplyStyle(Line &line)
@@ -256,7 +281,7 @@ void GraphChart::ApplyScheme(const ElementColors &colors, const std::vector<Line
     }
     m_y2->setGridLineVisible(false);
     m_header->setBrush(ToColor(colors.headerText));
-    m_chart->legend()->setLabelColor(area);
+    m_areaColour = area;
     m_legendTitleItem->setBrush(area);
     for (size_t i = 0; i < m_power.size(); ++i) {
         m_power[i].style = i < power.size() ? power[i] : LineStyle{};
@@ -315,7 +340,7 @@ void GraphChart::ApplyFonts()
         a->setTitleFont(font(sizes.axes));
         a->setLabelsFont(font(sizes.axes));
     }
-    m_chart->legend()->setFont(font(sizes.legend, QStringLiteral("Arial")));
+    m_legendFont = font(sizes.legend, QStringLiteral("Arial"));
     m_legendTitleItem->setFont(font(sizes.legend, QStringLiteral("Arial")));
     if (m_details)
         m_details->setFont(font(sizes.details, QStringLiteral("Arial")));
@@ -411,12 +436,10 @@ void GraphChart::Relayout()
         return;
     const QRectF all = m_chart->rect().isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size())) : m_chart->rect();
     const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
-    QLegend *legend = m_chart->legend();
-    // Fonts, entries and orientation may have changed since the last layout.
     // The legend's size from its entries: one per power line, in a column
     // beside the footer or in a row without it.
-    const auto hint = [this, legend] {
-        const QFontMetricsF fm(legend->font());
+    const auto hint = [this] {
+        const QFontMetricsF fm(m_legendFont);
         const double marker = fm.height(), gap = fm.height() * 0.6;
         double widest = 0, row = 0;
         int entries = 0;
@@ -430,7 +453,6 @@ void GraphChart::Relayout()
             return QSizeF(entry + 2 * gap, entries * (fm.height() + gap) + 2 * gap);
         return QSizeF(row + 2 * gap, fm.height() + 3 * gap);
     };
-    legend->setAlignment(m_footerShown ? Qt::AlignRight : Qt::AlignBottom);
     const QSizeF legendSize = m_legendShown ? hint() : QSizeF();
     const double titleH = m_legendTitleItem->isVisible() ? m_legendTitleItem->boundingRect().height() : 0;
     const QSizeF footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
@@ -454,17 +476,16 @@ void GraphChart::Relayout()
         const QSizeF vertical = legendSize;
         const BottomPlaces p = LegendAndFooter(e, aw, int(footerSize.width()), int(vertical.width()));
         m_footer->setPos(p.footerLeft, base - footerSize.height());
-        legend->setGeometry(QRectF(p.legendLeft, base - vertical.height(), vertical.width(), vertical.height()));
+        DrawLegend(QRectF(p.legendLeft, base - vertical.height(), vertical.width(), vertical.height()), true);
     } else if (m_legendShown) {
         const QSizeF row = legendSize;
-        legend->setGeometry(QRectF(all.center().x() - row.width() / 2, base - row.height(), row.width(), row.height()));
+        DrawLegend(QRectF(all.center().x() - row.width() / 2, base - row.height(), row.width(), row.height()), false);
     } else if (m_footerShown) {
         m_footer->setPos(all.center().x() - footerSize.width() / 2, base - footerSize.height());
     }
     if (m_legendShown) {
-        const QRectF g = legend->geometry();
+        const QRectF g = m_legendBox->rect();
         m_legendTitleItem->setPos(g.left(), g.top() - titleH);
-        legend->update();
     }
     if (m_markerSeries)
         AttachMarker(m_markerSeries, m_markerPoint, PowerStyle(m_markerSeries).colour);

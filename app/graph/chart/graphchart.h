@@ -67,8 +67,10 @@ public:
     void SetLegend(const QStringList &labels, const QString &title, bool shown);
     void SetLegendReversed(bool reversed);
     bool LegendShown() const { return m_legendShown; }
-    bool LegendReversed() const;
+    bool LegendReversed() const { return m_legendReversed; }
     QStringList LegendLabels() const;
+    // The entries as the legend lists them, top or left first.
+    QStringList LegendOrder() const;
     QString LegendTitle() const { return m_legendTitle; }
 
     // Colours, patterns and widths of the parts and lines.
@@ -106,6 +108,7 @@ private:
     };
     void BuildLine(Line &line, const ChartLine &points, QValueAxis *y);
     void ApplyStyle(Line &line);
+    void DrawLegend(const QRectF &rect, bool column);
 
     QChart *m_chart = nullptr;
     QValueAxis *m_x = nullptr, *m_y = nullptr, *m_y2 = nullptr;
@@ -113,6 +116,11 @@ private:
     QGraphicsSimpleTextItem *m_header = nullptr, *m_footer = nullptr, *m_legendTitleItem = nullptr;
     QGraphicsSimpleTextItem *m_marker = nullptr, *m_details = nullptr;
     QGraphicsRectItem *m_detailsFrame = nullptr;
+    QGraphicsRectItem *m_legendBox = nullptr; // the entries of our own legend
+    QStringList m_legendLabels;
+    bool m_legendReversed = false;
+    QFont m_legendFont;
+    QColor m_areaColour;
     QString m_headerText, m_footerText, m_legendTitle;
     bool m_headerShown = false, m_footerShown = false, m_legendShown = false, m_batch = false;
     Corner m_corner{0, 0, 18};

@@ -170,7 +170,53 @@ TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
     EXPECT_EQ(chart()->CostStyle(2).pattern, 5);
     // More units per cluster give more power: series 1 ends below series 2.
     EXPECT_TRUE(chart()->LegendReversed());
+    EXPECT_EQ(chart()->LegendOrder(), QStringList({"40 per condition", "20 per condition", "10 per condition"}));
     EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of "));
+}
+
+// Every X input of every kind of design and outcome draws its table, its
+// header and footer, and leaves every input of the window as it was.
+TEST_F(GraphBuild, EveryXInputOfEveryDesign)
+{
+    struct Kind {
+        int levels, assigned, outcome;
+    } kinds[] = {{2, 2, 1}, {3, 2, 1}, {4, 4, 1}, {3, 3, 2}, {2, 2, 2}};
+    int built = 0;
+    for (const Kind &k : kinds) {
+        ASSERT_TRUE(d->ResetForDesign(k.levels, k.assigned, k.outcome));
+        d->txtd->setValue(0.3);
+        d->txtOR->setValue(2);
+        d->txtPrev->setValue(0.3);
+        d->txtRD->setValue(0.1);
+        for (int level = 1; level <= d->NumLevels; ++level) {
+            d->txtQ(level)->setValue(1);
+            d->txtRsq(level)->setValue(0.2);
+            if (level > d->RandomizedAt)
+                d->txtNB(level)->setValue(6);
+        }
+        d->DoRefresh(-1);
+        EXPECT_EQ(d->Calc.xValid, 1) << k.levels << "/" << k.assigned << "/" << k.outcome;
+        for (int code = 1; code < kVarCodes; ++code) {
+            if (LevelOf(code) > d->NumLevels)
+                continue;
+            SCOPED_TRACE(testing::Message() << k.levels << "/" << k.assigned << "/" << k.outcome << " code " << code);
+            d->XVar = d->GraphInput(code);
+            d->SeriesVar = d->txtNone;
+            d->Calc.xValid = 1;
+            const auto before = Inputs();
+            Build();
+            ASSERT_TRUE(d->GraphBuilt);
+            EXPECT_EQ(Inputs(), before);
+            EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of ") + d->GetTitleX(d->XVar));
+            EXPECT_FALSE(plot()->txtFooter[5].isEmpty());
+            EXPECT_FALSE(plot()->txtFooter[1].isEmpty());
+            EXPECT_LE(d->Graph.Sweep.NumIntervals, kMaxPoints);
+            EXPECT_EQ(chart()->PointCount(1), d->Graph.Sweep.NumIntervals);
+            ++built;
+        }
+    }
+    EXPECT_GT(built, 100);
+    EXPECT_TRUE(script.messages().empty());
 }
 
 // What the picture must show: the scheme's background, the first line's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 namespace tw::powergraph {
 
@@ -107,52 +108,57 @@ struct CountRung {
     double bound, start, end, inc;
 };
 
-// Tries 10, 20, ... 1000 units until power passes 0.95 and reads the range
-// off the ladder; `withEnd` counts the ladder's end as a point.
-XInterval CountSearch(Study &s, int code, bool moveControl, bool withEnd, std::initializer_list<CountRung> ladder)
+// The ladder of unit counts; blocks step by 2 on the rung of 100.
+CountRung CountLadder(double n, bool blocks)
 {
-    const int level = LevelOf(code);
+    CountRung r = FirstAtLeast<CountRung>({{10, 2, 10, 1}, {20, 2, 20, 1}, {30, 2, 30, 1}, {40, 2, 40, 1},
+                                           {50, 2, 50, 1}, {100, 2, 100, 1}, {200, 5, 200, 5}, {300, 5, 300, 5},
+                                           {400, 10, 400, 10}, {1e300, 10, 1000, 10}},
+                                          n);
+    if (blocks && r.bound == 100)
+        r.inc = 2;
+    return r;
+}
+
+// Tries 10, 20, ... 1000 units until power passes 0.95 and reads the range
+// off the ladder. Units per group count the ladder's end as a point, blocks
+// do not.
+XInterval CountSearch(Study &s, VarKind kind, int level)
+{
+    const int code = CodeOf(kind, level);
+    const bool blocks = kind == VarKind::NB;
     double n = 0;
     {
         Keep keepControl(s.NC(level));
         KeepInput keep(s, code, false);
         for (int i = 1; i <= 100; ++i) {
             n = 10.0 * i;
-            if (moveControl)
-                s.SetMoving(code, n);
-            else
-                s.SetValue(code, n);
+            s.SetMoving(code, n);
             s.Compute();
             if (PowerAbove(s, 0.95))
                 break;
         }
     }
-    const CountRung r = FirstAtLeast(ladder, n);
-    return XInterval{r.start, r.end, r.inc, Steps(r.start, r.end, r.inc) + (withEnd ? 1 : 0), false};
+    const CountRung r = CountLadder(n, blocks);
+    return XInterval{r.start, r.end, r.inc, Steps(r.start, r.end, r.inc) + (blocks ? 0 : 1), false};
+}
+
+XInterval UnitCounts(Study &s, VarKind kind, int level, const XRangeEntry &entry)
+{
+    const RangeChoice c = ChooseRange(entry);
+    return c.manual ? ManualCount(c) : CountSearch(s, kind, level);
 }
 
 } // namespace
 
 XInterval GetIntervalsNT(Study &s, int level, const XRangeEntry &entry)
 {
-    const RangeChoice c = ChooseRange(entry);
-    if (c.manual)
-        return ManualCount(c);
-    return CountSearch(s, CodeOf(VarKind::NT, level), true, true,
-                       {{10, 2, 10, 1}, {20, 2, 20, 1}, {30, 2, 30, 1}, {40, 2, 40, 1}, {50, 2, 50, 1},
-                        {100, 2, 100, 1}, {200, 5, 200, 5}, {300, 5, 300, 5}, {400, 10, 400, 10},
-                        {1e300, 10, 1000, 10}});
+    return UnitCounts(s, VarKind::NT, level, entry);
 }
 
 XInterval GetIntervalsNB(Study &s, int level, const XRangeEntry &entry)
 {
-    const RangeChoice c = ChooseRange(entry);
-    if (c.manual)
-        return ManualCount(c);
-    return CountSearch(s, CodeOf(VarKind::NB, level), false, false,
-                       {{10, 2, 10, 1}, {20, 2, 20, 1}, {30, 2, 30, 1}, {40, 2, 40, 1}, {50, 2, 50, 1},
-                        {100, 2, 100, 2}, {200, 5, 200, 5}, {300, 5, 300, 5}, {400, 10, 400, 10},
-                        {1e300, 10, 1000, 10}});
+    return UnitCounts(s, VarKind::NB, level, entry);
 }
 
 // -------------------------------------------------------------------- d
@@ -196,6 +202,28 @@ XInterval GetIntervalsd(Study &s, const XRangeEntry &entry)
 
 namespace {
 
+struct RatioRung {
+    double bound, end, inc;
+};
+
+// The rungs of odds and risk ratios of 1 and above; risk ratios go on past
+// 10, odds ratios stop there.
+RatioRung RatioLadder(double f, bool pastTen)
+{
+    static constexpr RatioRung kRungs[] = {{1.1, 1.1, 0.001}, {1.2, 1.2, 0.01}, {1.3, 1.3, 0.01}, {1.4, 1.4, 0.01},
+                                           {1.5, 1.5, 0.01},  {1.6, 1.6, 0.01}, {1.8, 1.8, 0.01}, {2, 2, 0.01},
+                                           {3, 3, 0.1},       {4, 4, 0.1},      {5, 5, 0.1},      {6, 6, 0.1},
+                                           {8, 8, 0.1},       {10, 10, 0.1},    {20, 20, 1},      {30, 30, 1},
+                                           {40, 40, 1},       {80, 80, 1}};
+    for (const RatioRung &r : kRungs) {
+        if (!pastTen && r.bound > 10)
+            break;
+        if (f <= r.bound)
+            return r;
+    }
+    return pastTen ? kRungs[std::size(kRungs) - 1] : RatioRung{10, 10, 0.1};
+}
+
 XInterval ManualRatio(const RangeChoice &c, bool ratio)
 {
     const double start = RoundEven(c.start * 1000) / 1000;
@@ -236,14 +264,7 @@ XInterval GetIntervalsOR(Study &s, const XRangeEntry &entry)
             if (PowerAbove(s, 0.95))
                 break;
         }
-        struct Rung {
-            double bound, end, inc;
-        };
-        const Rung r = FirstAtLeast<Rung>({{1.1, 1.1, 0.001}, {1.2, 1.2, 0.01}, {1.3, 1.3, 0.01}, {1.4, 1.4, 0.01},
-                                            {1.5, 1.5, 0.01}, {1.6, 1.6, 0.01}, {1.8, 1.8, 0.01}, {2, 2, 0.01},
-                                            {3, 3, 0.1}, {4, 4, 0.1}, {5, 5, 0.1}, {6, 6, 0.1}, {8, 8, 0.1},
-                                            {10, 10, 0.1}, {1e300, 10, 0.1}},
-                                           f);
+        const RatioRung r = RatioLadder(f, false);
         return XInterval{1, r.end, r.inc, Steps(1, r.end, r.inc) + 1, false};
     }
     for (int i = 1; i <= 100; ++i) {
@@ -286,14 +307,7 @@ XInterval GetIntervalsRR(Study &s, const XRangeEntry &entry)
                 break;
         }
         const double f = last - 0.1;
-        struct Rung {
-            double bound, end, inc;
-        };
-        const Rung r = FirstAtLeast<Rung>({{1.1, 1.1, 0.001}, {1.2, 1.2, 0.01}, {1.3, 1.3, 0.01}, {1.4, 1.4, 0.01},
-                                            {1.5, 1.5, 0.01}, {1.6, 1.6, 0.01}, {1.8, 1.8, 0.01}, {2, 2, 0.01},
-                                            {3, 3, 0.1}, {4, 4, 0.1}, {5, 5, 0.1}, {6, 6, 0.1}, {8, 8, 0.1},
-                                            {10, 10, 0.1}, {20, 20, 1}, {30, 30, 1}, {40, 40, 1}, {80, 80, 1}},
-                                           f);
+        const RatioRung r = RatioLadder(f, true);
         return XInterval{1, r.end, r.inc, Steps(1, r.end, r.inc), false};
     }
     double lowest = 1;

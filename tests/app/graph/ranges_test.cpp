@@ -208,6 +208,34 @@ TEST(GraphRanges, AutomaticRiskDifferenceStopsAtTheRateLimit)
     EXPECT_EQ(s.var.txtRD, 0.1);
 }
 
+// Inputs no power procedure reads leave power as it is: the searches run to
+// their bounds, and the ranges come from the ladders' ends.
+TEST(GraphRanges, AutomaticRatiosAndRatesAtTheirBounds)
+{
+    Study s = test::MakeStudy(2, 2, 2);
+    s.engine.txtNT[2] = s.engine.txtNC[2] = 2;
+    s.engine.txtNT[1] = s.engine.txtNC[1] = 2;
+    s.var.txtPrev = 0.3;
+    s.var.txtRR = 0.8;
+    s.Refresh();
+    ExpectInterval(GetIntervalsRR(s, {}), 0, 1.01, 0.01, 101, true);
+    EXPECT_EQ(s.var.txtRR, 0.8);
+    // 0.3 times a ratio above 3.4 leaves the valid rates: the last trial is
+    // 3.5, so the ladder reads 3.4.
+    s.var.txtRR = 1.5;
+    ExpectInterval(GetIntervalsRR(s, {}), 1, 4, 0.1, 30);
+    s.var.txtP2 = 0.4;
+    ExpectInterval(GetIntervalsP2(s, {}), 0.3, 1.0, 0.01, 70);
+    s.var.txtP2 = 0.2;
+    ExpectInterval(GetIntervalsP2(s, {}), 0, 0.3, 0.01, 30, true);
+    s.var.BinaryType = 3;
+    s.var.txtRD = -0.1;
+    s.Refresh();
+    ExpectInterval(GetIntervalsRD(s, {}), -0.4, 0, 0.01, 40, true);
+    EXPECT_EQ(s.var.txtRD, -0.1);
+    EXPECT_EQ(s.var.txtP2, 0.2);
+}
+
 TEST(GraphRanges, VarianceRangesAndTheirCuts)
 {
     Study s = test::MakeStudy(3, 3);

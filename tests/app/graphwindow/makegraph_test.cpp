@@ -174,6 +174,26 @@ TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
     EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of "));
 }
 
+TEST_F(GraphBuild, NegativeDReversesTheAxisAndCostScales)
+{
+    d->txtd->setValue(-0.3);
+    d->DoRefresh(-1);
+    d->XVar = d->txtd;
+    Build();
+    const XInterval &x = d->Graph.Sweep.interval;
+    EXPECT_TRUE(x.xReverse);
+    EXPECT_TRUE(chart()->XReversed());
+    EXPECT_LT(chart()->XMin(), 0);
+    EXPECT_DOUBLE_EQ(chart()->XMax(), 0.0001);
+    EXPECT_EQ(chart()->XTitle(), QStringLiteral("Standard difference (d)"));
+    EXPECT_EQ(d->txtd->Value(), -0.3);
+    // The largest cost decides the scale of the cost lines.
+    double largest = 0;
+    for (int i = 1; i <= d->Graph.Sweep.NumIntervals; ++i)
+        largest = std::max(largest, d->Graph.Table.Value(14, i));
+    EXPECT_EQ(d->Graph.CostScale, largest > 1000 ? 1000 : 1);
+}
+
 // Every X input of every kind of design and outcome draws its table, its
 // header and footer, and leaves every input of the window as it was.
 TEST_F(GraphBuild, EveryXInputOfEveryDesign)

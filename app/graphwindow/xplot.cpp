@@ -5,9 +5,16 @@
 #include "mainwindow/design.h"
 
 #include "forms/geometry.h"
+#include "graphwindow/model/graphoutput.h"
 #include "platform/forms/numfmt.h"
+#include "ui/ui.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -173,4 +180,142 @@ void frmTable::DoResize()
     vsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHeight(this, int(toTwips(rows)) + 300 + 500);
+}
+
+// ------------------------------------------------------------ outputs
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("File could not be saved.  It is probably being used by another program") +
+                          QString(16, u' ');
+
+// A chosen path without an extension takes the export's own.
+QString WithExtension(const QString &path, const QString &ext)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + ext : path;
+}
+
+// Writes the whole file under a temporary name and puts it in place only when
+// complete, so an old file is never lost to a failed write.
+template <class Write>
+bool SaveWhole(const QString &path, Write write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!write(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+void xPlot::HoldTable()
+{
+    if (m_design.WindowStates[11] == 4)
+        m_design.SynchForms(11, 2);
+}
+
+void xPlot::RestoreTable()
+{
+    if (m_design.WindowStates[11] == 2)
+        m_design.SynchForms(11, 3);
+}
+
+QImage xPlot::GraphPicture(int sizeCode)
+{
+    const int w = sizeCode == 2 ? 8640 : 14400, h = sizeCode == 2 ? 8640 : 11520;
+    // The chart is laid out for the picture's size and drawn into an image;
+    // nothing runs in between, so the screen never shows that size.
+    const QSize kept = CurrChart->size();
+    CurrChart->resize(toPx(w), toPx(h - 1200));
+    CurrChart->Relayout();
+    if (m_design.Graph.SelectedSeries)
+        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+    QImage image(CurrChart->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CurrChart->render(&painter);
+    }
+    CurrChart->resize(kept);
+    CurrChart->Relayout();
+    if (m_design.Graph.SelectedSeries)
+        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+    return image;
+}
+
+void xPlot::SaveGraph(int index)
+{
+    const QString title = QStringLiteral("Save graph");
+    HoldTable();
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("(*.jpg) (*.jpg)");
+    const std::optional<QString> chosen = ui().saveFile(request);
+    if (chosen) {
+        const QString path = WithExtension(*chosen, QStringLiteral(".jpg"));
+        const QImage image = GraphPicture(index);
+        const bool ok = SaveWhole(path, [&image](QSaveFile &f) {
+            QImageWriter writer(&f, "jpeg");
+            writer.setQuality(100);
+            return writer.write(image);
+        });
+        if (!ok)
+            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
+    }
+    RestoreTable();
+}
+
+namespace {
+
+tw::graphwindow::HeaderLines HeaderOf(const xPlot &p)
+{
+    return {std::string(), p.txtHeader[1].toStdString(), p.txtHeader[2].toStdString()};
+}
+
+tw::graphwindow::FooterLines FooterOf(const xPlot &p)
+{
+    tw::graphwindow::FooterLines f;
+    for (size_t i = 1; i <= 12; ++i)
+        f[i] = p.txtFooter[i].toStdString();
+    return f;
+}
+
+} // namespace
+
+void xPlot::SaveHeader(int index)
+{
+    (void)index;
+    const QString title = QStringLiteral("Save header and footer");
+    HoldTable();
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("(*.rtf) (*.rtf)");
+    request.fileName = LastHeaderPath;
+    const std::optional<QString> chosen = ui().saveFile(request);
+    if (chosen) {
+        const QString path = WithExtension(*chosen, QStringLiteral(".rtf"));
+        const std::string rtf =
+            tw::graphwindow::RtfDocument(tw::graphwindow::HeaderFooterParagraphs(HeaderOf(*this), FooterOf(*this)));
+        const bool ok = SaveWhole(path, [&rtf](QSaveFile &f) {
+            return f.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size());
+        });
+        // The window is not made topmost afterwards: it would cover the main
+        // window for the rest of the run.
+        if (ok)
+            LastHeaderPath = path;
+        else
+            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
+    }
+    RestoreTable();
+}
+
+void xPlot::CopyHeaderFooterToClipboard()
+{
+    ui().clipboardClear();
+    ui().clipboardSetText(
+        QString::fromStdString(tw::graphwindow::HeaderFooterText(HeaderOf(*this), FooterOf(*this))));
 }

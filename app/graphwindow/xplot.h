@@ -9,6 +9,7 @@
 #include <array>
 
 class QTableWidget;
+class QImage;
 
 namespace tw::powergraph {
 class GraphChart;
@@ -34,6 +35,17 @@ public:
     void GetInitialPoint();
     void ShowPoint(int series, int point, bool reCenter);
     void dotips(int change);
+
+    // The table window hidden around a file dialog and export, and given back.
+    void HoldTable();
+    void RestoreTable();
+    // The chart as a picture for a slide (1: 14400 by 11520 twips) or a page
+    // (2: 8640 by 8640 twips), drawn off screen; the window keeps its size.
+    QImage GraphPicture(int sizeCode);
+    void SaveGraph(int index);
+    void SaveHeader(int index);
+    void CopyHeaderFooterToClipboard();
+    QString LastHeaderPath;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

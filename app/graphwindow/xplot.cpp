@@ -6,15 +6,18 @@
 
 #include "forms/geometry.h"
 #include "graphwindow/model/graphoutput.h"
+#include "graphwindow/model/tablesheet.h"
 #include "platform/forms/numfmt.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -120,11 +123,17 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTable);
-    Move(this, 0, 0, 9000, 4000);
+    Move(this, 0, 0, 13920, 4000);
+    // A click on a power cell selects that point of that series.
+    connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+            plot->ShowPoint(row - 3, col, false);
+    });
 }
 
 void frmTable::Fill(const GraphTable &table, const TableLayout &t)
 {
+    Layout = t;
     setWindowTitle(QString::fromStdString(t.caption));
     vsTable->setUpdatesEnabled(false);
     vsTable->clearSpans();
@@ -318,4 +327,44 @@ void xPlot::CopyHeaderFooterToClipboard()
     ui().clipboardClear();
     ui().clipboardSetText(
         QString::fromStdString(tw::graphwindow::HeaderFooterText(HeaderOf(*this), FooterOf(*this))));
+}
+
+void xPlot::SaveTable(int index)
+{
+    const QString title = QStringLiteral("Save table");
+    HoldTable();
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("(*.xlsx) (*.xlsx)");
+    request.fileName = index == 0 ? LastTablePath : QString();
+    const std::optional<QString> chosen = ui().saveFile(request);
+    if (!chosen) {
+        RestoreTable();
+        return;
+    }
+    const QString path = WithExtension(*chosen, QStringLiteral(".xlsx"));
+    auto *table = qobject_cast<frmTable *>(m_design.Form(11));
+    const tw::graphwindow::Sheet sheet = tw::graphwindow::BuildTableSheet(
+        m_design.Graph.Table, table->Layout, table->windowTitle().toStdString(), FooterOf(*this));
+    // The workbook is written beside the old file first; the old one is
+    // replaced only by a complete new one.
+    QTemporaryDir scratch;
+    const QString draft = scratch.filePath(QStringLiteral("table.xlsx"));
+    bool ok = scratch.isValid() && tw::graphwindow::WriteXlsx(sheet, draft.toStdString());
+    if (ok) {
+        QFile written(draft);
+        ok = written.open(QIODevice::ReadOnly);
+        const QByteArray bytes = ok ? written.readAll() : QByteArray();
+        ok = ok && SaveWhole(path, [&bytes](QSaveFile &f) { return f.write(bytes) == bytes.size(); });
+    }
+    if (!ok) {
+        MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
+        RestoreTable();
+        return;
+    }
+    LastTablePath = path;
+    if (index == 1 && !ui().shellOpen(path))
+        MsgBox(QStringLiteral("The table was saved, but no program could open it: ") + QDir::toNativeSeparators(path),
+               MsgButtons::OK, MsgIcon::Information, title);
+    RestoreTable();
 }

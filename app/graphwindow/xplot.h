@@ -5,6 +5,8 @@
 
 #include "mainwindow/satellite.h"
 
+#include "graph/model/tablelayout.h"
+
 #include <QString>
 #include <array>
 
@@ -13,8 +15,6 @@ class QImage;
 
 namespace tw::powergraph {
 class GraphChart;
-struct TableLayout;
-class GraphTable;
 } // namespace tw::powergraph
 
 class xPlot : public SatelliteForm {
@@ -45,7 +45,10 @@ public:
     void SaveGraph(int index);
     void SaveHeader(int index);
     void CopyHeaderFooterToClipboard();
-    QString LastHeaderPath;
+    // 0 "Save table" (proposes the last path), 1 "Save table and open in
+    // Excel (TM)" (proposes none; the saved file is opened).
+    void SaveTable(int index);
+    QString LastHeaderPath, LastTablePath;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -58,6 +61,7 @@ class frmTable : public SatelliteForm {
 public:
     explicit frmTable(Design &design);
     QTableWidget *vsTable = nullptr;
+    tw::powergraph::TableLayout Layout; // the rows shown, as last formatted
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
     void DoResize();

@@ -54,6 +54,8 @@ void xPlot::SetLButton() {}
 
 void xPlot::dotips(int change) { (void)change; }
 
+void xPlot::GoRun() { m_design.MakeGraph(m_design.XVar, m_design.SeriesVar, false); }
+
 void xPlot::GetInitialPoint()
 {
     const int points = CurrChart->PointCount(1);

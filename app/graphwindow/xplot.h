@@ -35,6 +35,8 @@ public:
     void GetInitialPoint();
     void ShowPoint(int series, int point, bool reCenter);
     void dotips(int change);
+    // The redraw after a change made here.
+    void GoRun();
 
     // The table window hidden around a file dialog and export, and given back.
     void HoldTable();

@@ -1,5 +1,6 @@
 #include "frmxvar.h"
 
+#include "dialogparts.h"
 #include "xplot.h"
 
 #include "forms/controls.h"
@@ -13,18 +14,7 @@
 using namespace tw;
 using namespace tw::powergraph;
 
-namespace {
-
-const QColor kWhite(255, 255, 255), kRefused(255, 155, 155), kErrorFrame(255, 0, 0);
-
-void Fill(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
-} // namespace
+using graphdialogs::kErrorFrame;
 
 frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set range for X-axis"), 0)
 {
@@ -106,7 +96,7 @@ void frmXVar::SetDisplay(int mode)
     pnlMsgOuter->setBackColor(pnlMsg->BackColor());
 }
 
-void frmXVar::MarkBox(int index, bool refused) { Fill(txtXVar(index), refused ? kRefused : kWhite); }
+void frmXVar::MarkBox(int index, bool refused) { graphdialogs::MarkBox(txtXVar(index), refused); }
 
 void frmXVar::Command1_Click(int index)
 {

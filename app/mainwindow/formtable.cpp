@@ -5,6 +5,7 @@
 
 #include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
+#include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
@@ -33,4 +34,5 @@ void Design::InstallFormFactories()
     setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
     setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
     setFormFactory(13, [](Design &d) -> SatelliteForm * { return new frmXVar(d); });
+    setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
 }

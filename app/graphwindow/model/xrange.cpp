@@ -34,6 +34,12 @@ XRangeLimits LimitsFor(Study &s, int code)
     return {};
 }
 
+std::string RangeMessage(double lowest, double highest, int decimals)
+{
+    return "Values must fall in the range of " + FormatFixed(lowest, decimals) + " to " + FormatFixed(highest, decimals) +
+           ".";
+}
+
 std::string ModeMessage(int mode)
 {
     return mode == 1 ? "X-axis will use range shown above" : "X-axis will be set automatically";
@@ -51,8 +57,7 @@ XRangeCheck CheckXRange(int mode, double start, double end, const XRangeLimits &
     c.startRefused = outside(start);
     c.endRefused = outside(end);
     if (c.startRefused || c.endRefused) {
-        c.message = "Values must fall in the range of " + FormatFixed(limits.lowest, limits.decimals) + " to " +
-                    FormatFixed(limits.highest, limits.decimals) + ".";
+        c.message = RangeMessage(limits.lowest, limits.highest, limits.decimals);
         return c;
     }
     if (start == end) {

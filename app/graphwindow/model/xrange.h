@@ -27,6 +27,10 @@ struct XRangeCheck {
 // apart from each other.
 XRangeCheck CheckXRange(int mode, double start, double end, const XRangeLimits &limits);
 
+// "Values must fall in the range of ... to ...." with the limits written
+// with the dialog's decimals.
+std::string RangeMessage(double lowest, double highest, int decimals);
+
 // The mode message of the option buttons.
 std::string ModeMessage(int mode);
 

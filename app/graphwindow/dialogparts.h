@@ -2,8 +2,15 @@
 // order and of a refused one, and of the message frame on an error.
 #pragma once
 
+#include "xplot.h"
+
+#include "forms/geometry.h"
+#include "mainwindow/design.h"
+
 #include <QColor>
 #include <QPalette>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace graphdialogs {
@@ -17,6 +24,27 @@ inline void MarkBox(QWidget *box, bool refused)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, refused ? kRefused : kWhite);
     box->setPalette(p);
+}
+
+// A button of the dialogs: Calibri 11.25, 350 twips high.
+inline QPushButton *Button(QWidget *parent, const char *caption, int left, int top, int width)
+{
+    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
+    QFont f(QStringLiteral("Calibri"));
+    f.setPointSizeF(11.25);
+    b->setFont(f);
+    tw::Move(b, left, top, width, 350);
+    return b;
+}
+
+// The graph is drawn anew once the click that asked for it has finished.
+inline void QueueRedraw(Design &d)
+{
+    Design *design = &d;
+    QTimer::singleShot(0, design, [design] {
+        if (auto *plot = qobject_cast<xPlot *>(design->loadedForm(14)))
+            plot->GoRun();
+    });
 }
 
 } // namespace graphdialogs

@@ -16,29 +16,8 @@ using namespace tw;
 using namespace tw::powergraph;
 namespace gw = tw::graphwindow;
 
-namespace {
-
-QPushButton *Button(QWidget *parent, const char *caption, int left, int top, int width)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    QFont f(QStringLiteral("Calibri"));
-    f.setPointSizeF(11.25);
-    b->setFont(f);
-    Move(b, left, top, width, 350);
-    return b;
-}
-
-// The graph is drawn anew once the click that asked for it has finished.
-void QueueRedraw(Design &d)
-{
-    Design *design = &d;
-    QTimer::singleShot(0, design, [design] {
-        if (auto *plot = qobject_cast<xPlot *>(design->loadedForm(14)))
-            plot->GoRun();
-    });
-}
-
-} // namespace
+using graphdialogs::Button;
+using graphdialogs::QueueRedraw;
 
 // The close box unloads the dialog as a cancel: nothing is stored or drawn,
 // and it can always close.

@@ -46,17 +46,10 @@ frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set
         box->installEventFilter(this);
         txtXVar.slot(i + 1) = box;
     }
-    const char *buttons[] = {"Apply", "Ok"};
-    const int buttonLefts[] = {2760, 3855};
-    for (int i = 0; i < 2; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(buttons[i]), pnlLVAR);
-        QFont f(QStringLiteral("Calibri"));
-        f.setPointSizeF(11.25);
-        b->setFont(f);
-        Move(b, buttonLefts[i], 2880, 1100, 350);
-        Command1.slot(i) = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    Command1.slot(0) = graphdialogs::Button(pnlLVAR, "Apply", 2760, 2880, 1100);
+    Command1.slot(1) = graphdialogs::Button(pnlLVAR, "Ok", 3855, 2880, 1100);
+    for (int i = 0; i < 2; ++i)
+        connect(Command1(i), &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     pnlMsgOuter = new CaptionPanel(pnlLVAR, QStringLiteral("pnlMsgOuter"));
     Move(pnlMsgOuter, 360, 3500, 4520, 735);
     pnlMsg = new CaptionPanel(pnlMsgOuter, QStringLiteral("pnlMsg"));
@@ -117,12 +110,7 @@ void frmXVar::Command1_Click(int index)
     d.Graph.XRange[size_t(d.Graph.XCode)] = {mode, start, end};
     if (index == 1)
         d.SynchForms(13, 0);
-    // The new graph is drawn once this click has finished.
-    Design *design = &d;
-    QTimer::singleShot(0, design, [design] {
-        if (auto *plot = qobject_cast<xPlot *>(design->loadedForm(14)))
-            plot->GoRun();
-    });
+    graphdialogs::QueueRedraw(d);
 }
 
 bool frmXVar::eventFilter(QObject *watched, QEvent *e)

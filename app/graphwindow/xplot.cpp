@@ -10,6 +10,7 @@
 #include "platform/forms/numfmt.h"
 #include "ui/ui.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -200,87 +201,33 @@ namespace {
 const QString kNotSaved = QStringLiteral("File could not be saved.  It is probably being used by another program") +
                           QString(16, u' ');
 
-// A chosen path without an extension takes the export's own.
-QString WithExtension(const QString &path, const QString &ext)
+// The save dialog of an export; a chosen path without an extension takes
+// the export's own. Nothing when cancelled.
+std::optional<QString> AskSavePath(const QString &title, const QString &ext, const QString &proposed)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + ext : path;
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("(*") + ext + QStringLiteral(") (*") + ext + QStringLiteral(")");
+    request.fileName = proposed;
+    const std::optional<QString> chosen = ui().saveFile(request);
+    if (!chosen)
+        return std::nullopt;
+    return QFileInfo(*chosen).suffix().isEmpty() ? *chosen + ext : *chosen;
 }
 
 // Writes the whole file under a temporary name and puts it in place only when
 // complete, so an old file is never lost to a failed write.
-template <class Write>
-bool SaveWhole(const QString &path, Write write)
+bool SaveWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!write(file)) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
 }
-
-} // namespace
-
-void xPlot::HoldTable()
-{
-    if (m_design.WindowStates[11] == 4)
-        m_design.SynchForms(11, 2);
-}
-
-void xPlot::RestoreTable()
-{
-    if (m_design.WindowStates[11] == 2)
-        m_design.SynchForms(11, 3);
-}
-
-QImage xPlot::GraphPicture(int sizeCode)
-{
-    const int w = sizeCode == 2 ? 8640 : 14400, h = sizeCode == 2 ? 8640 : 11520;
-    // The chart is laid out for the picture's size and drawn into an image;
-    // nothing runs in between, so the screen never shows that size.
-    const QSize kept = CurrChart->size();
-    CurrChart->resize(toPx(w), toPx(h - 1200));
-    CurrChart->Relayout();
-    if (m_design.Graph.SelectedSeries)
-        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
-    QImage image(CurrChart->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CurrChart->render(&painter);
-    }
-    CurrChart->resize(kept);
-    CurrChart->Relayout();
-    if (m_design.Graph.SelectedSeries)
-        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
-    return image;
-}
-
-void xPlot::SaveGraph(int index)
-{
-    const QString title = QStringLiteral("Save graph");
-    HoldTable();
-    FileRequest request;
-    request.title = title;
-    request.filter = QStringLiteral("(*.jpg) (*.jpg)");
-    const std::optional<QString> chosen = ui().saveFile(request);
-    if (chosen) {
-        const QString path = WithExtension(*chosen, QStringLiteral(".jpg"));
-        const QImage image = GraphPicture(index);
-        const bool ok = SaveWhole(path, [&image](QSaveFile &f) {
-            QImageWriter writer(&f, "jpeg");
-            writer.setQuality(100);
-            return writer.write(image);
-        });
-        if (!ok)
-            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
-    }
-    RestoreTable();
-}
-
-namespace {
 
 tw::graphwindow::HeaderLines HeaderOf(const xPlot &p)
 {
@@ -297,31 +244,84 @@ tw::graphwindow::FooterLines FooterOf(const xPlot &p)
 
 } // namespace
 
+void xPlot::HoldTable()
+{
+    if (m_design.WindowStates[11] == 4)
+        m_design.SynchForms(11, 2);
+}
+
+void xPlot::RestoreTable()
+{
+    if (m_design.WindowStates[11] == 2)
+        m_design.SynchForms(11, 3);
+}
+
+std::optional<QString> xPlot::Export(const QString &title, const QString &ext, const QString &proposed,
+                                     const std::function<std::optional<QByteArray>()> &contents)
+{
+    HoldTable();
+    std::optional<QString> path = AskSavePath(title, ext, proposed);
+    if (path) {
+        const std::optional<QByteArray> bytes = contents();
+        if (!bytes || !SaveWhole(*path, *bytes)) {
+            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
+            path.reset();
+        }
+    }
+    RestoreTable();
+    return path;
+}
+
+QImage xPlot::GraphPicture(int sizeCode)
+{
+    const int w = sizeCode == 2 ? 8640 : 14400, h = sizeCode == 2 ? 8640 : 11520;
+    // The chart is laid out for the picture's size and drawn into an image;
+    // nothing runs in between, so the screen never shows that size.
+    const QSize kept = CurrChart->size();
+    const auto layout = [this](QSize size) {
+        CurrChart->resize(size);
+        CurrChart->Relayout();
+        if (m_design.Graph.SelectedSeries)
+            ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+    };
+    layout(QSize(toPx(w), toPx(h - 1200)));
+    QImage image(CurrChart->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CurrChart->render(&painter);
+    }
+    layout(kept);
+    return image;
+}
+
+void xPlot::SaveGraph(int index)
+{
+    Export(QStringLiteral("Save graph"), QStringLiteral(".jpg"), QString(), [this, index]() -> std::optional<QByteArray> {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(100);
+        if (!writer.write(GraphPicture(index)))
+            return std::nullopt;
+        return bytes;
+    });
+}
+
 void xPlot::SaveHeader(int index)
 {
     (void)index;
-    const QString title = QStringLiteral("Save header and footer");
-    HoldTable();
-    FileRequest request;
-    request.title = title;
-    request.filter = QStringLiteral("(*.rtf) (*.rtf)");
-    request.fileName = LastHeaderPath;
-    const std::optional<QString> chosen = ui().saveFile(request);
-    if (chosen) {
-        const QString path = WithExtension(*chosen, QStringLiteral(".rtf"));
-        const std::string rtf =
-            tw::graphwindow::RtfDocument(tw::graphwindow::HeaderFooterParagraphs(HeaderOf(*this), FooterOf(*this)));
-        const bool ok = SaveWhole(path, [&rtf](QSaveFile &f) {
-            return f.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size());
+    const std::optional<QString> path =
+        Export(QStringLiteral("Save header and footer"), QStringLiteral(".rtf"), LastHeaderPath, [this] {
+            const std::string rtf = tw::graphwindow::RtfDocument(
+                tw::graphwindow::HeaderFooterParagraphs(HeaderOf(*this), FooterOf(*this)));
+            return std::optional<QByteArray>(QByteArray::fromStdString(rtf));
         });
-        // The window is not made topmost afterwards: it would cover the main
-        // window for the rest of the run.
-        if (ok)
-            LastHeaderPath = path;
-        else
-            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
-    }
-    RestoreTable();
+    // The window is not made topmost afterwards: it would cover the main
+    // window for the rest of the run.
+    if (path)
+        LastHeaderPath = *path;
 }
 
 void xPlot::CopyHeaderFooterToClipboard()
@@ -333,40 +333,26 @@ void xPlot::CopyHeaderFooterToClipboard()
 
 void xPlot::SaveTable(int index)
 {
-    const QString title = QStringLiteral("Save table");
-    HoldTable();
-    FileRequest request;
-    request.title = title;
-    request.filter = QStringLiteral("(*.xlsx) (*.xlsx)");
-    request.fileName = index == 0 ? LastTablePath : QString();
-    const std::optional<QString> chosen = ui().saveFile(request);
-    if (!chosen) {
-        RestoreTable();
-        return;
-    }
-    const QString path = WithExtension(*chosen, QStringLiteral(".xlsx"));
     auto *table = qobject_cast<frmTable *>(m_design.Form(11));
     const tw::graphwindow::Sheet sheet = tw::graphwindow::BuildTableSheet(
         m_design.Graph.Table, table->Layout, table->windowTitle().toStdString(), FooterOf(*this));
-    // The workbook is written beside the old file first; the old one is
-    // replaced only by a complete new one.
-    QTemporaryDir scratch;
-    const QString draft = scratch.filePath(QStringLiteral("table.xlsx"));
-    bool ok = scratch.isValid() && tw::graphwindow::WriteXlsx(sheet, draft.toStdString());
-    if (ok) {
-        QFile written(draft);
-        ok = written.open(QIODevice::ReadOnly);
-        const QByteArray bytes = ok ? written.readAll() : QByteArray();
-        ok = ok && SaveWhole(path, [&bytes](QSaveFile &f) { return f.write(bytes) == bytes.size(); });
-    }
-    if (!ok) {
-        MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
-        RestoreTable();
+    const std::optional<QString> path =
+        Export(QStringLiteral("Save table"), QStringLiteral(".xlsx"), index == 0 ? LastTablePath : QString(),
+               [&sheet]() -> std::optional<QByteArray> {
+                   // The writer wants a file of its own; the workbook is read
+                   // back from it and put in place whole.
+                   QTemporaryDir scratch;
+                   const QString draft = scratch.filePath(QStringLiteral("table.xlsx"));
+                   QFile written(draft);
+                   if (!scratch.isValid() || !tw::graphwindow::WriteXlsx(sheet, draft.toStdString()) ||
+                       !written.open(QIODevice::ReadOnly))
+                       return std::nullopt;
+                   return written.readAll();
+               });
+    if (!path)
         return;
-    }
-    LastTablePath = path;
-    if (index == 1 && !ui().shellOpen(path))
-        MsgBox(QStringLiteral("The table was saved, but no program could open it: ") + QDir::toNativeSeparators(path),
-               MsgButtons::OK, MsgIcon::Information, title);
-    RestoreTable();
+    LastTablePath = *path;
+    if (index == 1 && !ui().shellOpen(*path))
+        MsgBox(QStringLiteral("The table was saved, but no program could open it: ") + QDir::toNativeSeparators(*path),
+               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Save table"));
 }

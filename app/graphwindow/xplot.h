@@ -7,8 +7,11 @@
 
 #include "graph/model/tablelayout.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QTableWidget;
 class QImage;
@@ -51,6 +54,10 @@ public:
     // Excel (TM)" (proposes none; the saved file is opened).
     void SaveTable(int index);
     QString LastHeaderPath, LastTablePath;
+    // An export's pattern: the table window held, the save dialog, the
+    // contents written whole, a failure reported. The path written, or nothing.
+    std::optional<QString> Export(const QString &title, const QString &ext, const QString &proposed,
+                                  const std::function<std::optional<QByteArray>()> &contents);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -1,6 +1,6 @@
 // The graph window's picture, header and footer outputs with scripted file
 // dialogs: the files read back, the picture's size and a few pixels.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 
 #include "forms/geometry.h"
 #include "graph/chart/graphchart.h"
@@ -60,19 +60,9 @@ std::map<QString, Cell> ReadSheet(const QString &file)
     return cells;
 }
 
-class GraphOutputs : public DesignTest {
+class GraphOutputs : public BuiltGraph {
 protected:
     QTemporaryDir dir;
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        d->DoRefresh(-1);
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
-    }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
 };
 
 TEST_F(GraphOutputs, PictureAtTheSlideAndPageSizes)

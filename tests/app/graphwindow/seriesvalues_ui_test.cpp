@@ -1,5 +1,5 @@
 // The series values dialog on a started main window.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 
 #include "forms/controls.h"
 #include "graph/chart/graphchart.h"
@@ -13,17 +13,8 @@ using namespace tw;
 
 namespace {
 
-class SeriesDialog : public DesignTest {
+class SeriesDialog : public BuiltGraph {
 protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        d->DoRefresh(-1);
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
-    }
     frmLVar *open(NumBox *series)
     {
         d->SeriesVar = series;
@@ -32,7 +23,6 @@ protected:
         d->SynchForms(8, 4);
         return dialog;
     }
-    static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
 };
 
 TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)

@@ -1,6 +1,6 @@
 // The X-axis range dialog on a started main window: refusals in the dialog
 // with their colours, storing, and the redraw after Apply.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 
 #include "forms/controls.h"
 #include "graphwindow/frmxvar.h"
@@ -14,17 +14,8 @@ using namespace tw::powergraph;
 
 namespace {
 
-class XRangeDialog : public DesignTest {
+class XRangeDialog : public BuiltGraph {
 protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        d->DoRefresh(-1);
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
-    }
     frmXVar *open(NumBox *x)
     {
         d->XVar = x;
@@ -33,7 +24,6 @@ protected:
         d->SynchForms(13, 4);
         return dialog;
     }
-    static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
 };
 
 TEST_F(XRangeDialog, RefusedValuesTurnRedAndStoreNothing)

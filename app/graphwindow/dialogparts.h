@@ -4,6 +4,7 @@
 
 #include "xplot.h"
 
+#include "forms/controls.h"
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
 
@@ -24,6 +25,24 @@ inline void MarkBox(QWidget *box, bool refused)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, refused ? kRefused : kWhite);
     box->setPalette(p);
+}
+
+// The fixed frame of a value dialog: no minimise or maximise box, the
+// background panel and the title panel above its values.
+struct Frame {
+    tw::CaptionPanel *back = nullptr, *title = nullptr;
+};
+inline Frame DialogFrame(QWidget *w, int width, int height, int backHeight)
+{
+    w->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    w->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    tw::Move(w, 0, 0, width, height);
+    Frame f;
+    f.back = new tw::CaptionPanel(w, QStringLiteral("pnlLVAR"));
+    tw::Move(f.back, 0, 0, 5415, backHeight);
+    f.title = new tw::CaptionPanel(f.back, QStringLiteral("pnlTitle"));
+    tw::Move(f.title, 240, 360, 4695, 495);
+    return f;
 }
 
 // A button of the dialogs: Calibri 11.25, 350 twips high.

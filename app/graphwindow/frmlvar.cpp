@@ -23,13 +23,9 @@ using graphdialogs::QueueRedraw;
 // and it can always close.
 frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set values for secondary factor"), 0)
 {
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    Move(this, 0, 0, 5445, 4290);
-    pnlLVAR = new CaptionPanel(this, QStringLiteral("pnlLVAR"));
-    Move(pnlLVAR, 0, 0, 5415, 3975);
-    pnlTitle = new CaptionPanel(pnlLVAR, QStringLiteral("pnlTitle"));
-    Move(pnlTitle, 240, 360, 4695, 495);
+    const graphdialogs::Frame frame = graphdialogs::DialogFrame(this, 5445, 4290, 3975);
+    pnlLVAR = frame.back;
+    pnlTitle = frame.title;
     const int lefts[] = {240, 1200, 2160, 3120, 4080};
     for (int i = 1; i <= 5; ++i) {
         auto *box = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));

@@ -18,13 +18,9 @@ using graphdialogs::kErrorFrame;
 
 frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set range for X-axis"), 0)
 {
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    Move(this, 0, 0, 5475, 4545);
-    pnlLVAR = new CaptionPanel(this, QStringLiteral("pnlLVAR"));
-    Move(pnlLVAR, 0, 0, 5415, 4455);
-    pnlTitle = new CaptionPanel(pnlLVAR, QStringLiteral("pnlTitle"));
-    Move(pnlTitle, 240, 360, 4695, 495);
+    const graphdialogs::Frame frame = graphdialogs::DialogFrame(this, 5475, 4545, 4455);
+    pnlLVAR = frame.back;
+    pnlTitle = frame.title;
     const char *options[] = {"Use the default range", "Use a customized range"};
     const int optionTops[] = {960, 1320};
     for (int i = 0; i < 2; ++i) {

@@ -22,4 +22,14 @@ protected:
     }
     xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
     static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
+    // A value dialog prepared for `input` in `var` and shown.
+    template <class Dialog>
+    Dialog *openDialog(int number, tw::NumBox *Design::*var, tw::NumBox *input)
+    {
+        d.get()->*var = input;
+        auto *dialog = d->FormAs<Dialog>(number);
+        dialog->Init();
+        d->SynchForms(number, 4);
+        return dialog;
+    }
 };

@@ -15,14 +15,7 @@ namespace {
 
 class SeriesDialog : public BuiltGraph {
 protected:
-    frmLVar *open(NumBox *series)
-    {
-        d->SeriesVar = series;
-        auto *dialog = d->FormAs<frmLVar>(8);
-        dialog->Init();
-        d->SynchForms(8, 4);
-        return dialog;
-    }
+    frmLVar *open(NumBox *series) { return openDialog<frmLVar>(8, &Design::SeriesVar, series); }
 };
 
 TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)

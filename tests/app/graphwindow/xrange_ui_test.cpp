@@ -16,14 +16,7 @@ namespace {
 
 class XRangeDialog : public BuiltGraph {
 protected:
-    frmXVar *open(NumBox *x)
-    {
-        d->XVar = x;
-        auto *dialog = d->FormAs<frmXVar>(13);
-        dialog->Init();
-        d->SynchForms(13, 4);
-        return dialog;
-    }
+    frmXVar *open(NumBox *x) { return openDialog<frmXVar>(13, &Design::XVar, x); }
 };
 
 TEST_F(XRangeDialog, RefusedValuesTurnRedAndStoreNothing)

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -231,13 +232,18 @@ void GraphChart::DrawLegend(const QRectF &rect, bool column)
         delete child;
     m_legendBox->setRect(rect);
     const QFontMetricsF fm(m_legendFont);
-    const double gap = fm.height() * 0.6, box = fm.height() * 0.6;
+    const double gap = fm.height() * 0.6, box = fm.height() * 2;
     QPointF at(rect.left() + gap, rect.top() + gap);
     for (int k = 0; k < m_legendLabels.size(); ++k) {
         const int i = m_legendReversed ? int(m_legendLabels.size()) - 1 - k : k;
-        auto *swatch = new QGraphicsRectItem(at.x(), at.y() + (fm.height() - box) / 2, box, box, m_legendBox);
-        swatch->setBrush(ToColor(PowerStyle(i + 1).colour));
-        swatch->setPen(Qt::NoPen);
+        // A short piece of the line itself, so the black-and-white dashes read too.
+        const LineStyle style = PowerStyle(i + 1);
+        QPen pen(ToColor(style.colour));
+        pen.setWidth(style.width);
+        pen.setStyle(PenOf(style.pattern));
+        const double y = at.y() + fm.height() / 2;
+        auto *swatch = new QGraphicsLineItem(at.x(), y, at.x() + box, y, m_legendBox);
+        swatch->setPen(pen);
         auto *text = new QGraphicsSimpleTextItem(m_legendLabels[i], m_legendBox);
         text->setFont(m_legendFont);
         text->setBrush(m_areaColour);
@@ -440,7 +446,7 @@ void GraphChart::Relayout()
     // beside the footer or in a row without it.
     const auto hint = [this] {
         const QFontMetricsF fm(m_legendFont);
-        const double marker = fm.height(), gap = fm.height() * 0.6;
+        const double marker = fm.height() * 2, gap = fm.height() * 0.6;
         double widest = 0, row = 0;
         int entries = 0;
         for (const QString &label : LegendLabels()) {

@@ -6,6 +6,7 @@
 
 #include "forms/geometry.h"
 #include "graphwindow/model/graphoutput.h"
+#include "graphwindow/model/pointdetails.h"
 #include "graphwindow/model/tablesheet.h"
 #include "platform/forms/numfmt.h"
 #include "ui/ui.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -59,20 +61,25 @@ void xPlot::GoRun() { m_design.MakeGraph(m_design.XVar, m_design.SeriesVar, fals
 
 void xPlot::GetInitialPoint()
 {
-    const int points = CurrChart->PointCount(1);
-    if (points < 1)
-        return;
-    const double first = CurrChart->PowerAt(1, 1).value_or(0), last = CurrChart->PowerAt(1, points).value_or(0);
-    const bool rising = last >= first;
-    int chosen = rising ? points : 1;
-    for (int k = 0; k < points; ++k) {
-        const int i = rising ? 1 + k : points - k;
-        if (CurrChart->PowerAt(1, i).value_or(0) >= 0.80) {
-            chosen = i;
-            break;
-        }
-    }
-    ShowPoint(1, chosen, true);
+    std::vector<std::optional<double>> powers;
+    for (int i = 1; i <= CurrChart->PointCount(1); ++i)
+        powers.push_back(CurrChart->PowerAt(1, i));
+    ShowPoint(1, tw::graphwindow::InitialPoint(powers), true);
+    DisplayOnOff();
+}
+
+void xPlot::DisplayOnOff()
+{
+    CurrChart->SetDetailsShown(m_design.Graph.Tools.DisplayOn);
+    dotips(0);
+}
+
+void xPlot::FindPoint(int index)
+{
+    const tw::powergraph::GraphState &g = m_design.Graph;
+    if (const auto to = tw::graphwindow::FindPoint(index, g.SelectedSeries, g.SelectedPoint,
+                                                   CurrChart->PowerSeriesCount(), CurrChart->PointCount(1)))
+        ShowPoint(to->first, to->second, true);
 }
 
 void xPlot::ShowPoint(int series, int point, bool reCenter)
@@ -86,16 +93,21 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     const bool was = CurrChart->batch();
     CurrChart->setBatch(true);
     CurrChart->AttachMarker(series, point, CurrChart->PowerStyle(series).colour);
-    const std::optional<double> power = CurrChart->PowerAt(series, point);
-    QString text = QStringLiteral("Power = ") + (power ? QString::fromStdString(FormatFixed(*power, 4)) : QString());
-    text += QStringLiteral("\r") + d.GetTitleX(d.XVar) + QStringLiteral(" = ") +
-            QString::fromStdString(d.Graph.Table.Text(2, point));
-    if (CurrChart->PowerSeriesCount() > 1)
-        text += QStringLiteral("\r") + d.GetTitleL(d.SeriesVar) + QStringLiteral(" = ") +
-                QString::fromStdString(d.Graph.Table.Text(3 + series, 0));
-    if (d.Graph.Tools.ShowCostOnClick)
-        text += QStringLiteral("\r") + d.ReFormatCurrency(static_cast<std::int32_t>(d.Graph.Table.Value(13 + series, point)));
-    CurrChart->SetDetails(text, d.Graph.Tools.DisplayOn);
+    tw::graphwindow::PointDetails p;
+    p.power = CurrChart->PowerAt(series, point).value_or(0);
+    p.xTitle = d.GetTitleX(d.XVar).toStdString();
+    p.xCode = d.GraphCode(d.XVar);
+    p.x = CurrChart->XAt(point);
+    p.severalLines = CurrChart->PowerSeriesCount() > 1;
+    p.seriesTitle = d.GetTitleL(d.SeriesVar).toStdString();
+    p.seriesCode = d.Graph.SeriesCode;
+    p.seriesValue = d.Graph.SeriesValues[size_t(d.Graph.SeriesCode)][size_t(std::min(series, 5))];
+    p.showCost = d.Graph.Tools.ShowCostOnClick;
+    p.cost = d.Graph.Table.Value(13 + series, point);
+    p.currencySymbol = d.CurrencySymbol.toStdString();
+    p.currencyPosition = d.CurrencyPosition;
+    p.groupSeparator = QLocale().groupSeparator().toStdString();
+    CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)), d.Graph.Tools.DisplayOn);
     CurrChart->setBatch(was);
 }
 

@@ -37,6 +37,10 @@ public:
     // The first point, on series 1 in the direction power rises, reaching 0.80.
     void GetInitialPoint();
     void ShowPoint(int series, int point, bool reCenter);
+    // The arrow tools: 1 left, 2 right, 3 up, 4 down.
+    void FindPoint(int index);
+    // The details box shown or hidden by "Display on".
+    void DisplayOnOff();
     void dotips(int change);
     // The redraw after a change made here.
     void GoRun();

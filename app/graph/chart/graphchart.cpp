@@ -424,6 +424,14 @@ void GraphChart::SetDetails(const QString &text, bool shown)
     PositionDetails(m_corner);
 }
 
+void GraphChart::SetDetailsShown(bool shown)
+{
+    if (m_detailsFrame)
+        m_detailsFrame->setVisible(shown);
+}
+
+QString GraphChart::DetailsText() const { return m_details ? m_details->text() : QString(); }
+
 QRectF GraphChart::DetailsRect() const
 {
     return m_detailsFrame && m_detailsFrame->isVisible() ? m_detailsFrame->sceneBoundingRect() : QRectF();

@@ -88,6 +88,8 @@ public:
     void PositionDetails(const Corner &corner);
     void AttachMarker(int series, int point, const Rgb &colour);
     void SetDetails(const QString &text, bool shown);
+    void SetDetailsShown(bool shown);
+    QString DetailsText() const;
     QRectF DetailsRect() const;
     QPointF MarkerCentre() const;
     bool MarkerShown() const;

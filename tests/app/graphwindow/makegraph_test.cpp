@@ -276,6 +276,17 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     EXPECT_FALSE(nearColour(c->PixelOf((c->XAt(1) + c->XAt(2)) / 2, 0.5 * c->PowerAt(1, 2).value()), line));
     EXPECT_TRUE(c->HeaderShown());
     EXPECT_TRUE(c->MarkerShown());
+    // The first point shown is where the line first reaches 0.80.
+    const int at = d->Graph.SelectedPoint;
+    ASSERT_GT(at, 1);
+    EXPECT_GE(*c->PowerAt(1, at), 0.80);
+    EXPECT_LT(c->PowerAt(1, at - 1).value_or(0), 0.80);
+    EXPECT_TRUE(c->DetailsText().startsWith(QStringLiteral("Power = ")));
+    plot()->FindPoint(2);
+    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    EXPECT_TRUE(c->DetailsText().contains(QString::number(at + 1) + QStringLiteral(" x 2")));
+    plot()->FindPoint(3);
+    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
     EXPECT_FALSE(c->DetailsRect().isEmpty());
 
     d->Graph.ColorScheme = 2;

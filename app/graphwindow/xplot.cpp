@@ -84,7 +84,6 @@ void xPlot::FindPoint(int index)
 
 void xPlot::ShowPoint(int series, int point, bool reCenter)
 {
-    (void)reCenter;
     Design &d = m_design;
     if (series < 1 || point < 1 || series > CurrChart->PowerSeriesCount() || point > CurrChart->PointCount(series))
         return;
@@ -109,6 +108,8 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     p.groupSeparator = QLocale().groupSeparator().toStdString();
     CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)), d.Graph.Tools.DisplayOn);
     CurrChart->setBatch(was);
+    if (auto *table = qobject_cast<frmTable *>(d.loadedForm(11)))
+        table->LocateTableCell(series, point, reCenter);
 }
 
 void xPlot::closeEvent(QCloseEvent *e)
@@ -193,6 +194,23 @@ void frmTable::Fill(const GraphTable &table, const TableLayout &t)
         vsTable->setColumnHidden(0, !t.labelColumnVisible);
     }
     vsTable->setUpdatesEnabled(true);
+}
+
+void frmTable::LocateTableCell(int series, int point, bool reCenter)
+{
+    const QColor white(255, 255, 255), heading = fromRGB(m_design.PanelColors[0]), marked(255, 255, 192);
+    for (int r = 0; r < vsTable->rowCount(); ++r)
+        for (int c = 0; c < vsTable->columnCount(); ++c)
+            if (QTableWidgetItem *item = vsTable->item(r, c))
+                item->setBackground(r == 0 || r == 10 ? heading : white);
+    for (int row : {series + 3, series + 13})
+        if (QTableWidgetItem *item = vsTable->item(row, point))
+            item->setBackground(marked);
+    if (QTableWidgetItem *cost = vsTable->item(series + 13, point))
+        vsTable->setCurrentItem(cost);
+    if (reCenter)
+        if (QTableWidgetItem *x = vsTable->item(2, point))
+            vsTable->scrollToItem(x, QAbstractItemView::PositionAtCenter);
 }
 
 void frmTable::DoResize()

@@ -78,4 +78,7 @@ public:
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
     void DoResize();
+    // The selected point's power and cost cells marked; re-centring brings
+    // its column to the middle of the visible ones.
+    void LocateTableCell(int series, int point, bool reCenter);
 };

@@ -287,6 +287,16 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     EXPECT_TRUE(c->DetailsText().contains(QString::number(at + 1) + QStringLiteral(" x 2")));
     plot()->FindPoint(3);
     EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    // The point's cells are marked in the table, the others are not.
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    EXPECT_EQ(table->vsTable->item(4, at + 1)->background().color(), QColor(255, 255, 192));
+    EXPECT_EQ(table->vsTable->item(14, at + 1)->background().color(), QColor(255, 255, 192));
+    EXPECT_EQ(table->vsTable->item(4, at)->background().color(), QColor(255, 255, 255));
+    // A click on a heading row selects nothing.
+    emit table->vsTable->cellClicked(1, at);
+    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    emit table->vsTable->cellClicked(4, at);
+    EXPECT_EQ(d->Graph.SelectedPoint, at);
     EXPECT_FALSE(c->DetailsRect().isEmpty());
 
     d->Graph.ColorScheme = 2;

@@ -1,10 +1,269 @@
-// The graph as the graph command calls it. Until the sweep and the chart are
-// built no graph is made, and GraphBuilt stays as it is.
+// The graph build: the checks and their messages, the sweep on a copy of the
+// main window's inputs, the chart loaded from the finished table, its dress,
+// the legend order and the first point.
 #include "mainwindow/design.h"
 
-void Design::MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost)
+#include "chart/graphchart.h"
+#include "graph/model/sweep.h"
+#include "graphwindow/xplot.h"
+#include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+
+#include "forms/geometry.h"
+#include "ui/ui.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+using namespace tw;
+using namespace tw::powergraph;
+
+namespace {
+
+const QString kTitle = QStringLiteral("  Create graph");
+
+QString M1() { return QStringLiteral("Please modify data and try again.") + QString(13, u' '); }
+
+QString M2()
 {
-    (void)xInput;
-    (void)seriesInput;
-    (void)showCost;
+    return QStringLiteral("The Series variable cannot be the same as the X-axis variable.") + QString(20, u' ') +
+           QStringLiteral("\r") + QStringLiteral("Please click 'Series' on the menu and select 'None' or another variable.") +
+           QString(13, u' ');
+}
+
+QString M3()
+{
+    return QStringLiteral("You have not yet entered an effect size. Would you like to proceed anyway?") + QString(7, u' ');
+}
+
+QString M4(const QString &level)
+{
+    const QString l = level.toLower();
+    return QStringLiteral("You are trying to specify an R-squared value for ") + l +
+           QStringLiteral(" but there are no covariates at this level.") + QString(15, u' ') + QStringLiteral("\r") +
+           QStringLiteral("Please return to the main screen and modify the number of ") + l +
+           QStringLiteral("-level covariates.") + QString(11, u' ');
+}
+
+} // namespace
+
+int Design::GraphCode(const NumBox *box) const
+{
+    if (!box || box == txtNone)
+        return kNoVar;
+    return CodeOfName(box->objectName().toStdString(), RowIndexOf(box));
+}
+
+NumBox *Design::GraphInput(int code) const
+{
+    if (code == kNoVar)
+        return txtNone;
+    const int level = LevelOf(code);
+    return qobject_cast<NumBox *>(control(QString::fromStdString(NameOf(code)), level >= 1 ? level : -1));
+}
+
+Study Design::ReadStudy()
+{
+    Study s;
+    s.engine = ReadDesignInputs();
+    s.var = ReadVarianceInputs(*this);
+    s.model = variance().model;
+    // The derived effect state as the main window's boxes hold it.
+    s.model.es.ValidES = s.engine.ValidES;
+    s.model.es.ComputedOR = s.engine.ComputedOR;
+    s.model.es.txtEvent2 = s.engine.txtEvent2;
+    s.model.icc.ValidICC[0] = ValidICC[0];
+    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
+    s.calc = Calc;
+    s.BatchMode = BatchMode;
+    s.GraphSweep = GraphSweep != 0;
+    s.DataChanged = DataChanged;
+    return s;
+}
+
+void Design::GraphCompute()
+{
+    GraphRequest r;
+    r.xCode = GraphCode(XVar);
+    r.seriesCode = GraphCode(SeriesVar);
+    r.seriesCount = Graph.SeriesCount;
+    r.seriesValues = Graph.SeriesValues[static_cast<size_t>(r.seriesCode)];
+    r.xRange = Graph.XRange;
+    r.groupSeparator = QLocale().groupSeparator().toStdString();
+    // The sweep runs on a copy, so no box of the window ever holds a trial
+    // value; the window then shows the design it kept.
+    Study s = ReadStudy();
+    Graph.Sweep = tw::powergraph::GraphCompute(s, r, Graph.Table);
+    DoRefresh(-1);
+}
+
+namespace {
+
+TitleContext TitlesOfDesign(const Design &d)
+{
+    TitleContext c;
+    for (size_t i = 0; i < 4; ++i)
+        c.LevelNames[i] = d.LevelNames[i].toStdString();
+    c.GroupNames = {d.GroupNames[0].toStdString(), d.GroupNames[1].toStdString()};
+    c.DataType = d.DataType;
+    c.DType = d.DType;
+    c.BinaryType = d.BinaryType;
+    return c;
+}
+
+} // namespace
+
+QString Design::GetTitleX(const NumBox *var) const
+{
+    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(*this)));
+}
+
+QString Design::GetTitleL(const NumBox *var) const
+{
+    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(*this)));
+}
+
+void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
+{
+    (void)showCost; // cost lines follow the graph window's "Show cost"
+    // Both callers pass XVar and SeriesVar themselves: what changes here lands there.
+    XVar = xInput ? xInput : txtNone;
+    SeriesVar = seriesInput ? seriesInput : txtNone;
+    GraphBuilt = false;
+
+    if (Calc.xValid == 0) {
+        SuspendForms(1);
+        MsgBox(M1(), MsgButtons::OK, MsgIcon::Information, kTitle);
+        RestoreForms(1);
+        return;
+    }
+    auto *plot = FormAs<xPlot>(14);
+    int xCode = GraphCode(XVar);
+    int seriesCode = GraphCode(SeriesVar);
+    if (xCode != kNoVar && seriesCode == xCode) {
+        SuspendForms(1);
+        MsgBox(M2(), MsgButtons::OK, MsgIcon::Information, QStringLiteral("Please modify the series variable"));
+        SeriesVar = txtNone;
+        seriesCode = kNoVar;
+        plot->SetLButton();
+    }
+
+    // The effect size entered, unless it is graphed itself.
+    const auto esMissing = [&](const NumBox *box, double size) {
+        return size < 0.0001 && KindOf(xCode) != KindOf(GraphCode(box)) && KindOf(seriesCode) != KindOf(GraphCode(box));
+    };
+    bool missing = false;
+    if (DataType == 1)
+        missing = esMissing(txtd, std::fabs(txtd->Value()));
+    else if (DataType == 2 && BinaryType == 1)
+        missing = esMissing(txtOR, std::fabs(txtOR->Value() - 1));
+    else if (DataType == 2 && BinaryType == 3)
+        missing = esMissing(txtRD, std::fabs(txtRD->Value()));
+    if (missing) {
+        SuspendForms(1);
+        if (MsgBox(M3(), MsgButtons::YesNo, MsgIcon::Information, kTitle, 2) == MsgAnswer::No) {
+            RestoreForms(1);
+            return;
+        }
+    }
+
+    // A blocked level's units are its blocks.
+    for (NumBox **var : {&XVar, &SeriesVar}) {
+        const int code = GraphCode(*var);
+        if (!IsCount(KindOf(code)))
+            continue;
+        const int level = LevelOf(code);
+        const bool blocked = chkMatch.loaded(level) && chkMatch(level)->Value() != 0;
+        *var = GraphInput(CodeOf(blocked ? VarKind::NB : VarKind::NT, level));
+    }
+
+    GraphBuilt = true;
+    plot->setCursor(Qt::WaitCursor);
+    GraphChart *chart = plot->CurrChart;
+    chart->setBatch(true);
+    plot->DoInit();
+    xCode = GraphCode(XVar);
+    seriesCode = GraphCode(SeriesVar);
+    Graph.XCode = xCode;
+    Graph.SeriesCode = seriesCode;
+    Graph.Table.Clear(kMaxPoints + 1);
+    if (Graph.ColorScheme == 0)
+        Graph.ColorScheme = 1;
+    chart->move(0, 0);
+    if (plot->windowState() & Qt::WindowMinimized)
+        plot->setWindowState(Qt::WindowMaximized);
+    if (Width(plot) < 2000 || Height(plot) < 2000)
+        plot->setWindowState(Qt::WindowMaximized);
+    if (!(plot->windowState() & Qt::WindowMinimized) && Width(plot) > 1000 && Height(plot) > 1000)
+        chart->resize(plot->width(), toPx(Height(plot) - 1000));
+
+    chart->ClearGroups();
+    BatchMode = true;
+    GraphCompute();
+    BatchMode = false;
+    chart->setBatch(true);
+
+    const SweepResult &sweep = Graph.Sweep;
+    const int n = std::max(sweep.Numseries, 0), points = sweep.NumIntervals;
+    const GraphTable &t = Graph.Table;
+    std::vector<ChartLine> power(static_cast<size_t>(n)), cost(static_cast<size_t>(n));
+    double largest = 0;
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= points; ++i)
+            largest = std::max(largest, t.Value(13 + j, i));
+    Graph.CostScale = CostScaleFor(largest);
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= points; ++i) {
+            const double x = t.Value(2, i);
+            // An invalid design is a gap, never a drawn 0.
+            const GraphCell &p = t.Cell(3 + j, i);
+            power[size_t(j - 1)].push_back({x, p.number ? std::optional<double>(p.value) : std::nullopt});
+            cost[size_t(j - 1)].push_back({x, t.Value(13 + j, i) / double(Graph.CostScale)});
+        }
+    chart->SetPowerLines(power);
+    chart->SetCostLines(cost);
+
+    const VarKind xKind = KindOf(xCode);
+    const QString xTitle = GetTitleX(XVar) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
+                                              : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
+                                                                     : QString());
+    chart->SetAxisTitles(xTitle, QString::fromStdString(PowerAxisTitle(Graph.Tools.ShowCost, Graph.ColorScheme, "Power")));
+    chart->SetXAxis(sweep.interval.xStart, sweep.interval.xEnd + 0.0001, sweep.interval.xReverse);
+
+    GraphAddHeader();
+    GraphAddFooter();
+    GraphAddLabels();
+    GraphSetFonts();
+    GraphAddLegend();
+    GraphSetPosition();
+    GraphSetSize();
+    GraphDisplayCost();
+    GraphSetColors();
+    GraphFormatTable();
+
+    if (chart->PowerSeriesCount() > 1) {
+        const double p1 = chart->PowerAt(1, points).value_or(0), p2 = chart->PowerAt(2, points).value_or(0);
+        chart->SetLegendReversed(LegendReversed(p1, p2));
+    }
+    chart->setBatch(false);
+    plot->DoInit2();
+    SynchForms(14, 4);
+    plot->GetInitialPoint();
+    plot->dotips(0);
+    plot->unsetCursor();
+
+    // R-squared at a level without covariates.
+    for (const NumBox *var : {static_cast<const NumBox *>(XVar), static_cast<const NumBox *>(SeriesVar)}) {
+        const int code = GraphCode(var);
+        if (KindOf(code) != VarKind::Rsq)
+            continue;
+        const int level = LevelOf(code);
+        if (txtQ.loaded(level) && txtQ(level)->Value() == 0) {
+            MsgBox(M4(LevelNames[static_cast<size_t>(level - 1)]), MsgButtons::OK, MsgIcon::Information,
+                   QStringLiteral("Compute power as a function of R-squared    "));
+            return;
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
+#include "graph/model/chartstyle.h"
+#include "graph/model/graphstate.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
@@ -430,6 +432,28 @@ public:
     void Setcolors();
     std::array<std::array<int, 5>, 3> SeriesColors{}; // scheme, series
     std::array<std::array<int, 5>, 3> SeriesStyles{};
+    tw::powergraph::ColorTables GraphColors;  // what Setcolors fills
+    tw::powergraph::GraphState Graph;         // the graph window's choices and the last build
+    // The graph input code of a main-window box (0 for txtNone or any other),
+    // and the box of a code.
+    int GraphCode(const tw::NumBox *box) const;
+    tw::NumBox *GraphInput(int code) const;
+    // Everything one computation reads, copied off the window for the sweep.
+    tw::powergraph::Study ReadStudy();
+    void GraphCompute();
+    QString GetTitleX(const tw::NumBox *var) const;
+    QString GetTitleL(const tw::NumBox *var) const;
+    void GraphAddHeader();
+    void GraphAddFooter();
+    void GraphAddLabels();
+    void GraphPositionLabel();
+    void GraphSetFonts();
+    void GraphAddLegend();
+    void GraphSetPosition();
+    void GraphSetSize();
+    void GraphDisplayCost();
+    void GraphSetColors();
+    void GraphFormatTable();
 
     // ================================================================
     // Interactive guide and details (app/guide/)

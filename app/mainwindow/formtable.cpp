@@ -5,6 +5,9 @@
 
 #include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
+#include "graphwindow/frmlvar.h"
+#include "graphwindow/frmxvar.h"
+#include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "optimal/frmoptimal.h"
 #include "reports/printform.h"
@@ -32,4 +35,9 @@ void Design::InstallFormFactories()
     setFormFactory(17, [](Design &d) -> SatelliteForm * { return new frmOptimal(d); });
     setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
     setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
+    // Power graph construction: the graph window and its data table.
+    setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
+    setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
+    setFormFactory(13, [](Design &d) -> SatelliteForm * { return new frmXVar(d); });
+    setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
 }

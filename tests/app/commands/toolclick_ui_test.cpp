@@ -265,7 +265,12 @@ const std::vector<ToolCase> &cases()
              EXPECT_TRUE(marked(d, "gfrmPrint"));
              EXPECT_EQ(d.WindowStates[12], 2); // the satellites wait while the preview shows
          }},
-        {"Graph", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[12], 4); }},
+        // No effect size yet: the build asks first, and No draws nothing.
+        {"Graph", [](Design &, tw::ScriptedUi &s) { s.queueAnswer(tw::MsgAnswer::No); },
+         [](Design &d, tw::ScriptedUi &) {
+             EXPECT_FALSE(d.GraphBuilt);
+             EXPECT_EQ(d.WindowStates[12], 4);
+         }},
         {"gfrmOptimal", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.WindowStates[17], 4);

@@ -1,0 +1,119 @@
+#include "study.h"
+
+#include "engine/Compute.h"
+
+namespace tw::powergraph {
+
+namespace {
+
+// Where each input lives: the variance boxes are the home of the entries
+// that both halves read; the engine takes them before it computes.
+double *Slot(Study &s, int code)
+{
+    const int k = LevelOf(code);
+    const auto at = [k](auto &values) -> double * { return k >= 1 && k <= 4 ? &values[static_cast<size_t>(k)] : nullptr; };
+    switch (KindOf(code)) {
+    case VarKind::NT: return at(s.engine.txtNT);
+    case VarKind::NB: return at(s.engine.txtNB);
+    case VarKind::ICC: return at(s.var.txtICC);
+    case VarKind::MRange: return at(s.var.txtMRange);
+    case VarKind::TauSq: return at(s.var.txtTauSq);
+    case VarKind::DRange: return at(s.var.txtDRange);
+    case VarKind::Omega: return at(s.var.txtOmega);
+    case VarKind::Rsq: return at(s.engine.txtRsq);
+    case VarKind::D: return &s.var.txtd;
+    case VarKind::Prev: return &s.var.txtPrev;
+    case VarKind::OR: return &s.var.txtOR;
+    case VarKind::RR: return &s.var.txtRR;
+    case VarKind::RD: return &s.var.txtRD;
+    case VarKind::P2: return &s.var.txtP2;
+    case VarKind::Alpha: return &s.engine.txtAlpha;
+    case VarKind::None: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The engine reads the shared entries and what the variance steps derived.
+DesignInputs Study::Inputs() const
+{
+    const Study &s = *this;
+    DesignInputs e = s.engine;
+    const variance::VarianceInputs &v = s.var;
+    e.NumLevels = v.NumLevels;
+    e.RandomizedAt = v.RandomizedAt;
+    e.DataType = v.DataType;
+    e.DType = v.DType;
+    e.BinaryType = v.BinaryType;
+    e.IccMetric = v.IccMetric;
+    e.TauSqMetric = v.TauSqMetric;
+    e.txtICC = v.txtICC;
+    e.txtTauSq = v.txtTauSq;
+    e.txtd = v.txtd;
+    e.txtPrev = v.txtPrev;
+    for (int k = 1; k <= 4; ++k)
+        e.LogitVar[static_cast<size_t>(k)] = s.model.icc.LogitVar[static_cast<size_t>(k - 1)];
+    e.ValidES = s.model.es.ValidES;
+    e.ComputedOR = s.model.es.ComputedOR;
+    e.txtEvent2 = s.model.es.txtEvent2;
+    e.ValidICC = static_cast<int>(s.model.icc.ValidICC[0]);
+    e.ValidTauSq = static_cast<int>(s.model.tau.ValidTauSq[0]);
+    return e;
+}
+
+double Study::Value(int code) const
+{
+    const double *p = Slot(const_cast<Study &>(*this), code);
+    return p ? *p : 0.0;
+}
+
+void Study::SetValue(int code, double v)
+{
+    if (double *p = Slot(*this, code))
+        *p = v;
+}
+
+void Study::SetMoving(int code, double v)
+{
+    SetValue(code, v);
+    if (KindOf(code) == VarKind::NT)
+        NC(LevelOf(code)) = v;
+}
+
+void Study::Refresh()
+{
+    DataChanged = true;
+    const variance::VarianceRefresh r = variance::RunVarianceSteps(var, model, false);
+    var = r.boxes;
+    Compute();
+}
+
+void Study::Compute()
+{
+    engine = Inputs();
+    ComputeOptions options;
+    options.redisplay = false;
+    options.batchMode = BatchMode;
+    options.graphSweep = GraphSweep;
+    const ComputeOutcome out = docompute(engine, calc, options);
+    for (int k = 1; k <= engine.NumLevels && k <= 4; ++k)
+        engine.txtPop[static_cast<size_t>(k)] = out.txtPop[static_cast<size_t>(k)];
+}
+
+double Study::SynchICC()
+{
+    const variance::IccPassResult r = variance::SynchICC(var, model.icc);
+    variance::ApplyTo(r.es, model.es);
+    variance::ApplyTo(r, var);
+    return model.icc.ValidICC[0];
+}
+
+double Study::SynchTauSq()
+{
+    const variance::TauPassResult r = variance::SynchTauSq(var, model.icc.ValidICC[0], model.tau);
+    variance::ApplyTo(r, var);
+    return model.tau.ValidTauSq[0];
+}
+
+} // namespace tw::powergraph

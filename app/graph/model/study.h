@@ -1,0 +1,64 @@
+// A plain copy of everything the main window holds for one computation: the
+// engine's inputs, the variance entries and their model, and the result
+// fields. The graph's searches, scans and sweep write trial values into it and
+// recompute, at the speed of the maths and without touching a window.
+#pragma once
+
+#include "graphvars.h"
+
+#include "app/variance/refresh.h"
+#include "engine/CalcFields.h"
+#include "engine/DesignInputs.h"
+
+namespace tw::powergraph {
+
+struct Study {
+    DesignInputs engine;              // counts, covariates, models, costs, alpha, derived effect state
+    variance::VarianceInputs var;     // the variance and effect-size boxes (their one home)
+    variance::VarianceModel model;    // what the variance steps keep between refreshes
+    CalcFields calc;                  // the hidden result fields
+    bool BatchMode = false;
+    bool GraphSweep = false;
+    bool DataChanged = false;
+
+    // The value of a graph input (0 for none) and its write; per-level
+    // inputs of a level outside 1..4 read 0 and take nothing.
+    double Value(int code) const;
+    void SetValue(int code, double v);
+    // The control group's units of a level, which follow a treated count.
+    double &NC(int level) { return engine.txtNC[static_cast<size_t>(level)]; }
+    // Sets an input; a treated count takes the control group's with it.
+    void SetMoving(int code, double v);
+
+    // The refresh without redisplay: the variance steps, the effect size, then
+    // the computation step.
+    void Refresh();
+    // The computation step alone, on the entries as they stand.
+    void Compute();
+    // One resynchronisation; each returns the overall flag it leaves.
+    double SynchICC();
+    double SynchTauSq();
+
+    // The engine's inputs with the variance entries and what they derived.
+    DesignInputs Inputs() const;
+
+    // The power of the last computation when its inputs were valid.
+    bool Valid() const { return calc.xValid == 1; }
+};
+
+// Puts the whole study back as it was when the guard was made, on every way
+// out of its scope.
+class StudyRestore {
+public:
+    explicit StudyRestore(Study &s) : m_study(s), m_saved(s) {}
+    ~StudyRestore() { m_study = m_saved; }
+    StudyRestore(const StudyRestore &) = delete;
+    StudyRestore &operator=(const StudyRestore &) = delete;
+    const Study &saved() const { return m_saved; }
+
+private:
+    Study &m_study;
+    Study m_saved;
+};
+
+} // namespace tw::powergraph

@@ -1,0 +1,71 @@
+// The power and cost sweep: the X input stepped through its range, the series
+// input through its values, the study recomputed at every point and the
+// results written into the graph's table. Every input is put back afterwards.
+#pragma once
+
+#include "ranges.h"
+#include "study.h"
+#include "titles.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tw::powergraph {
+
+// One cell of the table: its text and, for a number, the value the text
+// stands for. A point whose design was invalid keeps an empty power cell.
+struct GraphCell {
+    std::string text;
+    double value = 0;
+    bool number = false;
+};
+
+// The table of the graph: 21 rows, column 0 the labels, column i point i.
+class GraphTable {
+public:
+    static constexpr int kRows = 21;
+    GraphTable() { Clear(kMaxPoints + 1); }
+    void Clear(int cols);
+    int Rows() const { return kRows; }
+    int Cols() const { return m_cols; }
+    void SetCols(int cols);
+    const GraphCell &Cell(int row, int col) const;
+    const std::string &Text(int row, int col) const { return Cell(row, col).text; }
+    // The number a cell stands for; an empty cell reads as 0.
+    double Value(int row, int col) const { return Cell(row, col).value; }
+    void SetText(int row, int col, std::string text);
+    void SetNumber(int row, int col, std::string text, double value);
+
+private:
+    int m_cols = 0;
+    std::vector<std::array<GraphCell, kRows>> m_columns;
+};
+
+// What the graph window has chosen for one build.
+struct GraphRequest {
+    int xCode = kNoVar;
+    int seriesCode = kNoVar;
+    double seriesCount = 0;              // values chosen for the series input
+    std::array<double, 6> seriesValues{}; // positions 1..5
+    XRangeTable xRange{};
+    std::string groupSeparator = ",";    // of the cost texts
+};
+
+struct SweepResult {
+    int Numseries = 1;
+    XInterval interval;
+    int NumIntervals = 0; // the points computed, 0..299
+};
+
+TitleContext TitlesOf(const Study &s);
+
+// The number of lines: the series count as a whole number (at most five), or
+// one without a series input.
+int SeriesLines(const GraphRequest &r);
+
+// The sweep. The study is as it was afterwards, whatever happens on the way,
+// and ends with one refresh of the restored design.
+SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table);
+
+} // namespace tw::powergraph

@@ -21,6 +21,8 @@ const char *const kStartMarks[] = {
     "Enter ICC", "Enter range of effects", "Mean difference T", "ICC Schematic automatic", "TauSq Schematic automatic", "Counts Schematic automatic",
     "Level of detail - Full", "Use Z-distribution", "Set power 80", "For optimal design use 30 iterations",
     "Do not allow low cell counts", "Change SD by 1", "Change mean by 1", "Change MRange by 1",
+    "Change DRange by .01", "Alpha = 0.05", "Two-tailed test", "Font Calibri", "Paper size 8.5 x 11 inches",
+    "Include costs in table", "Include spans in report",
 };
 
 } // namespace

@@ -85,7 +85,7 @@ void Design::ShowdPDF(const QString &name)
         QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/") + name + QStringLiteral(".pdf"));
     // A document that is missing or that the shell cannot open is reported.
     if (!QFileInfo(path).isFile() || !ui().shellOpen(path))
-        MsgBox(kCouldNotOpen + QStringLiteral("\n\n") + QDir::toNativeSeparators(path), MsgButtons::OK,
+        MsgBox(kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgButtons::OK,
                MsgIcon::Information, cmdsupport::appTitle());
 }
 

@@ -15,9 +15,16 @@ CellColorResult CellColor(double pct) {
 void GetProbs(int whichGroup, double delta, double N, double p, double logitVRisk, double logitVEffect,
               double &events, double &nonEvents) {
   const double v = whichGroup == 2 ? logitVRisk + logitVEffect : logitVRisk;
-  if (!(N > delta)) {
+  if (!(N > delta) || std::isnan(p)) {
     events = 1.0;
     nonEvents = 1.0;
+    return;
+  }
+  // A rate of 0 or 1 is the same in every cluster: no events (or no
+  // non-events) for certain, whatever the variance on the logit scale.
+  if (p <= 0.0 || p >= 1.0) {
+    events = p <= 0.0 ? 1.0 : 0.0;
+    nonEvents = p <= 0.0 ? 0.0 : 1.0;
     return;
   }
   const double m = Logit(p);

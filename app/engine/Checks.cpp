@@ -12,12 +12,30 @@ void Clear(LevelFlags &flags, int level) {
 
 } // namespace
 
+// Written as "not at least", so that NaN fails too.
 void CheckDF(CalcFields &cf, double df, int level) {
-  if (df + kDfTolerance < 0.0) Clear(cf.xValidDF, level);
+  if (!(df + kDfTolerance >= 0.0)) Clear(cf.xValidDF, level);
 }
 
 void CheckTestDF(CalcFields &cf, double df) {
-  if (df + kDfTolerance < 1.0) cf.xValidTestdf = 0;
+  if (!(df + kDfTolerance >= 1.0)) cf.xValidTestdf = 0;
+}
+
+bool InputsUsable(const DesignInputs &in) {
+  const int L = in.NumLevels, r = in.RandomizedAt;
+  const auto count = [](double n) { return std::isfinite(n) && n >= 1.0; };
+  if (!std::isfinite(in.txtAlpha)) return false;
+  if (in.DataType == 1 && !std::isfinite(in.txtd)) return false;
+  for (int k = 1; k <= L && k <= 4; ++k) {
+    if (k <= r) {
+      if (!count(in.txtNT[k]) || !count(in.txtNC[k])) return false;
+    } else if (!count(in.txtNB[k]) || !std::isfinite(in.txtTauSq[k])) {
+      return false;
+    }
+    if (!std::isfinite(in.txtRsq[k])) return false;
+    if (k >= 2 && !std::isfinite(in.txtICC[k])) return false;
+  }
+  return true;
 }
 
 void CheckQ(const DesignInputs &in, CalcFields &cf, double rsq, double q, int level) {

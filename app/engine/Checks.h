@@ -12,6 +12,10 @@ inline constexpr double kDfTolerance = 0.0000001;
 
 void CheckDF(CalcFields &cf, double df, int level);
 void CheckTestDF(CalcFields &cf, double df);
+// False when a count the design uses is below 1 or not a number, or when
+// alpha, d, an ICC, an R-squared or a tau-squared of the design is not finite.
+// Restored files and searches can bring such values past the spin buttons.
+bool InputsUsable(const DesignInputs &in);
 // Level 1 is not checked for a binary outcome.
 void CheckQ(const DesignInputs &in, CalcFields &cf, double rsq, double q, int level);
 void CheckES(const DesignInputs &in, CalcFields &cf);

@@ -188,7 +188,13 @@ ComputeOutcome docompute(const DesignInputs &in, CalcFields &cf, const ComputeOp
         work.ValidTauSq == 0)
       cf.xValid = 0;
 
+    // No procedure for the design, or inputs no power can come from: a
+    // problem, never the last power shown again.
     bool powerFailed = false;
+    if (!out.powerProcedureRan || !InputsUsable(work)) {
+      cf.xValid = 0;
+      powerFailed = true;
+    }
     if (cf.xValid == 1) {
       cf.xLambda = std::fabs(cf.xLambda);
       if (ComputePower(work, cf)) {

@@ -91,6 +91,7 @@ public:
     int FloodPercent() const { return m_flood; }
     void setFloodPercent(int percent);
     void setFloodColor(const QColor &c);
+    QColor FloodColor() const { return m_floodColor; }
     void setWordWrap(bool wrap);
 
     Qt::Alignment qtAlignment() const;

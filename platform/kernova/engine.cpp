@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "kernova.h"
+#include "safety.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -104,11 +105,11 @@ void quiet_call(octave::interpreter &in, const char *name, const octave_value_li
 // The folder of the engine's own functions, beside this library.
 std::string own_functions_folder()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&own_functions_folder), &info) == 0 || !info.dli_fname)
+    const std::string lib = library_folder();
+    if (lib.empty())
         return {};
     std::error_code ec;
-    const auto dir = std::filesystem::path(info.dli_fname).parent_path() / "kernova-m";
+    const auto dir = std::filesystem::path(lib) / "kernova-m";
     return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
 }
 
@@ -124,6 +125,7 @@ void configure(octave::interpreter &in)
     // toolkit would bring a second Qt into the host.
     quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
     quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
+    make_safe(in);
     // Our own functions come first, so they also stand in for Octave's where
     // one of theirs would be unsafe or answer otherwise.
     const std::string own = own_functions_folder();
@@ -139,6 +141,19 @@ void configure(octave::interpreter &in)
 }
 
 } // namespace
+
+std::string library_folder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&library_folder), &info) == 0 || !info.dli_fname)
+        return {};
+    return std::filesystem::path(info.dli_fname).parent_path().string();
+}
+
+std::streambuf &silent_buffer()
+{
+    return discard_buffer();
+}
 
 std::unique_lock<std::mutex> lock_engine()
 {

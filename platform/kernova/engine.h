@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ Table &table();
 // and any other exception become the returned text (empty on success); the
 // host's signal handlers are put back if anything in Octave changed them.
 std::string run_guarded(const std::function<void()> &work);
+
+// The folder this library was loaded from; empty if unknown.
+std::string library_folder();
+
+// A stream buffer that swallows everything written to it.
+std::streambuf &silent_buffer();
 
 // Writes text into a message buffer of kKernovaMessageSize characters,
 // truncated and NUL-terminated; returns the number of characters written.

@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "kernova.h"
+#include "safety.h"
 #include "values.h"
 
 #include <algorithm>
@@ -115,6 +116,9 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             args(k) = *v;
         }
 
+        if (const std::string refusal = kernova::refuse_unsafe_arguments(name, args); !refusal.empty())
+            return fail(message, refusal);
+
         int nargout = f.nargout;
         if (nargout == 0) {
             nargout = nout;
@@ -124,7 +128,11 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         }
         octave_value_list result;
         const std::string failure =
-            kernova::run_guarded([&] { result = kernova::interpreter().feval(f.octave, args, nargout); });
+            kernova::run_guarded([&] {
+                const kernova::QuietErrorStream quiet;
+                result = kernova::interpreter().feval(f.octave, args, nargout);
+                kernova::keep_figures_off_screen(kernova::interpreter(), name);
+            });
         if (!failure.empty())
             return fail(message, failure);
 

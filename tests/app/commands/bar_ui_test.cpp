@@ -59,3 +59,44 @@ TEST_F(DesignTest, StartMarksMatchTheStartSettings)
         EXPECT_TRUE(d->spnCostT(k)->isHidden());
     }
 }
+
+// The tools that mirror the start values are checked as the bar is built.
+TEST_F(DesignTest, EveryToolOfTheStartSettingsIsChecked)
+{
+    start();
+    std::vector<std::string> want = {
+        "Mean difference T", "Two-tailed test", "Alpha = 0.05", "Enter ICC", "Enter range of effects",
+        "Use Z-distribution", "Set power 80", "ICC Schematic automatic", "TauSq Schematic automatic",
+        "Counts Schematic automatic", "Level of detail - Full", "Do not allow low cell counts", "Font Calibri",
+        "Paper size 8.5 x 11 inches", "Include costs in table", "Include spans in report", "Change mean by 1",
+        "Change SD by 1", "Change MRange by 1", "Change DRange by .01", "Use 2 decimal places for ICC",
+        "Use 4 decimal places for tau-squared", "Use 1 decimal place for R-squared"};
+    for (int k = 1; k <= 4; ++k) {
+        const std::string level = std::to_string(k);
+        want.push_back("Link N for Level " + level);
+        want.push_back("Link cost for Level " + level);
+        want.push_back("Increment Level " + level + " by 1");
+        want.push_back("Increment Level " + level + " cost by 10");
+    }
+    // A tool may sit in more than one band; every copy carries the mark.
+    for (const std::string &text : want) {
+        int found = 0;
+        for (const model::BandSpec &b : model::MainBands())
+            for (const tw::Tool *t : d->ActiveBar1->band(QString::fromStdString(b.name))->tools())
+                if (t->Name().toStdString() == text || t->Caption().toStdString() == text) {
+                    ++found;
+                    EXPECT_TRUE(t->Checked()) << text << " in " << b.name;
+                }
+        EXPECT_GT(found, 0) << text;
+    }
+    // The two-decimal tools of the effect sizes, the prevalence and omega.
+    for (const char *band : {"popd", "popPrevalence", "popP2", "popOR", "popRR", "popRD", "popOmega"}) {
+        int found = 0;
+        for (const tw::Tool *t : d->ActiveBar1->band(QString::fromLatin1(band))->tools())
+            if (t->Name().startsWith(QStringLiteral("Use 2 decimal places for "))) {
+                ++found;
+                EXPECT_TRUE(t->Checked()) << band;
+            }
+        EXPECT_EQ(found, 1) << band;
+    }
+}

@@ -1,5 +1,6 @@
 #include "../mainwindow/designfixture.h"
 
+#include "commands/commandsupport.h"
 #include "commands/model/commandtable.h"
 #include "forms/geometry.h"
 
@@ -389,7 +390,9 @@ TEST_F(DesignTest, HelpDocumentsThatCannotBeOpenedAreReported)
     script.queueAnswer(MsgAnswer::OK);
     d->ShowdPDF(QStringLiteral("No such document"));
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_TRUE(script.messages()[0].text.startsWith(QStringLiteral("Sorry, that file could not be opened             ")));
+    // The text as it stands, its 13 blanks included; the path on a line of its own.
+    const QString missing = QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/No such document.pdf"));
+    EXPECT_EQ(script.messages()[0].text, QStringLiteral("Sorry, that file could not be opened             \n") + missing);
     EXPECT_TRUE(script.shellTargets().empty());
     script.setShellResult(false);
     script.queueAnswer(MsgAnswer::OK);

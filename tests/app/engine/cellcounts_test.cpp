@@ -21,12 +21,33 @@ TEST(CellCounts, ProbabilitiesOfSmallCounts) {
       // The treated group adds the effect's variance; the control group does not.
       {2, 20, 0.1, 0.3, 0.2, 0.735450, 0.000132, 5e-7},
       {1, 20, 0.1, 0.5, 0.9, 0.735450, 0.000132, 5e-7},
+      // A rate of 0 or 1 leaves no doubt, whatever the variance.
+      {1, 20, 0.0, 0.5, 0, 1.0, 0.0, 0},
+      {2, 20, 1.0, 0.5, 0.2, 0.0, 1.0, 0},
   };
   for (const auto &c : cases) {
     double e = -1, ne = -1;
     GetProbs(c.group, kCountDelta, c.N, c.p, c.v, c.tau, e, ne);
     EXPECT_NEAR(e, c.events, c.tolerance) << c.N << " " << c.p;
     EXPECT_NEAR(ne, c.nonEvents, c.tolerance) << c.N << " " << c.p;
+  }
+}
+
+TEST(CellCounts, RatesOfZeroOrOneGiveNumbersInEveryCaption) {
+  for (double pC : {0.0, 1.0}) {
+    DesignInputs in = test::BaseDesign(2, 2, 2);
+    test::SetGroups(in, 1, 20, 20);
+    in.txtPrev = pC;
+    in.txtEvent2 = pC;
+    in.LogitVar[2] = 0.2;
+    CellCounts counts;
+    AAAComputeTwoLevelHDEvents(in, counts);
+    for (int cell = 1; cell <= 4; ++cell)
+      EXPECT_EQ(counts.pnlPctBad[cell].caption.find("nan"), std::string::npos) << pC << " " << cell;
+    // Certain small counts: of events at 0, of non-events at 1.
+    EXPECT_EQ(counts.pnlPctBad[pC == 0.0 ? kControlEvents : kControlNonEvents].caption, "100.00%");
+    EXPECT_EQ(counts.pnlPctBad[pC == 0.0 ? kControlNonEvents : kControlEvents].caption, "0.00%");
+    EXPECT_EQ(counts.CellCountsLow, -1);
   }
 }
 

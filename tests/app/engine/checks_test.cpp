@@ -1,5 +1,7 @@
 #include "Checks.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "EngineFixtures.h"
@@ -11,7 +13,9 @@ TEST(Checks, DegreesOfFreedomWithTolerance) {
   struct Case {
     double df;
     int testValid, levelValid;
-  } const cases[] = {{1.0, 1, 1}, {0.5, 0, 1}, {1.0 - 5e-8, 1, 1}, {0.0, 0, 1}, {-5e-8, 0, 1}, {-1.0, 0, 0}};
+  } const cases[] = {{1.0, 1, 1}, {0.5, 0, 1}, {1.0 - 5e-8, 1, 1}, {0.0, 0, 1}, {-5e-8, 0, 1}, {-1.0, 0, 0},
+                     // no number is never enough degrees of freedom
+                     {std::nan(""), 0, 0}};
   for (const auto &c : cases) {
     CalcFields cf;
     CheckTestDF(cf, c.df);

@@ -33,11 +33,10 @@ TEST(Compute, ValidDesignShowsPowerAndCost) {
   EXPECT_EQ(cf.xValid, 1);
   EXPECT_NEAR(cf.xLambda, 2.9361, 5e-5);
   ASSERT_TRUE(out.display.powerCaption);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "Power = %.4f", cf.txtPower);
-  EXPECT_EQ(*out.display.powerCaption, expected);
+  // The noncentral t of the worked design: lambda 2.9361 on 18 df.
+  EXPECT_EQ(*out.display.powerCaption, "Power = 0.7929");
   EXPECT_EQ(out.display.powerAlignment, 1);
-  EXPECT_NEAR(*out.display.powerBarPercent, cf.txtPower * 100, 1e-12);
+  EXPECT_NEAR(*out.display.powerBarPercent, 79.29, 0.005);
   EXPECT_EQ(out.display.powerPanel, ShowRequest::Show);
   EXPECT_EQ(out.display.powerOuter, ShowRequest::Unchanged);
   EXPECT_EQ(out.display.problemWindow, ShowRequest::Hide);
@@ -335,14 +334,108 @@ TEST(Compute, LevelsAboveTheDesignGetNoFrame) {
   EXPECT_EQ(cf.xValidQ[4], 1);
 }
 
-TEST(Compute, OutsideTheTableRunsNothing) {
-  DesignInputs in = ValidDesign();
-  in.RandomizedAt = 3; // two levels cannot be assigned at level 3
+TEST(Compute, OutsideTheTableRunsNothingAndShowsNoPower) {
+  struct Case { int levels, assignedAt; } cases[] = {{2, 3}, {2, 0}, {5, 2}, {1, 1}, {3, 4}};
+  for (const auto &c : cases) {
+    DesignInputs in = ValidDesign();
+    in.NumLevels = c.levels;
+    in.RandomizedAt = c.assignedAt;
+    CalcFields cf;
+    docompute(ValidDesign(), cf); // a valid power shown before
+    cf.txtCost = 77;
+    const auto out = docompute(in, cf);
+    EXPECT_FALSE(out.powerProcedureRan);
+    EXPECT_EQ(cf.txtCost, 77);
+    EXPECT_EQ(cf.xValid, 0) << c.levels << " " << c.assignedAt;
+    EXPECT_EQ(out.display.powerCaption, std::optional<std::string>("Please modify data"));
+    EXPECT_EQ(out.display.problemTitle, "Problem with the power");
+    EXPECT_EQ(out.display.problemWindow, ShowRequest::Show);
+  }
+}
+
+// Powers of the worked designs against the distributions computed apart.
+TEST(Compute, WorkedDesignsGiveTheirPower) {
+  DesignInputs oneTailed = ValidDesign();
+  oneTailed.txtTails = 1;
+  DesignInputs riskDifference = test::BaseDesign(2, 2, 2);
+  test::SetGroups(riskDifference, 2, 10, 10);
+  test::SetGroups(riskDifference, 1, 20, 20);
+  test::SetBinaryEffect(riskDifference, 0.2, 2.0, 3);
+  riskDifference.txtICC[2] = 0.05;
+  riskDifference.LogitVar[2] = 0.1;
+  riskDifference.PowerOption = 2; // the normal test
+  const struct {
+    const char *name;
+    DesignInputs in;
+    const char *caption;
+  } cases[] = {
+      {"two-tailed t", ValidDesign(), "Power = 0.7929"},
+      {"one-tailed t", oneTailed, "Power = 0.8806"},
+      {"risk difference, normal test", riskDifference, "Power = 0.6193"},
+  };
+  for (const auto &c : cases) {
+    CalcFields cf;
+    const auto out = docompute(c.in, cf);
+    EXPECT_EQ(cf.xValid, 1) << c.name;
+    EXPECT_EQ(out.display.powerCaption, std::optional<std::string>(c.caption)) << c.name;
+  }
+}
+
+// Counts below 1 and values that are no number reach the engine from files
+// and searches; none of them may show a power.
+TEST(Compute, UnusableInputsShowTheProblemNeverAPower) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  using Edit = void (*)(DesignInputs &, double);
+  const struct {
+    const char *name;
+    Edit edit;
+    double value;
+  } cases[] = {
+      {"no treated individuals", [](DesignInputs &in, double v) { in.txtNT[1] = v; }, 0.0},
+      {"half a control cluster", [](DesignInputs &in, double v) { in.txtNC[2] = v; }, 0.5},
+      {"negative count", [](DesignInputs &in, double v) { in.txtNT[2] = v; }, -3.0},
+      {"count no number", [](DesignInputs &in, double v) { in.txtNC[1] = v; }, nan},
+      {"count infinite", [](DesignInputs &in, double v) { in.txtNT[2] = v; }, inf},
+      {"ICC no number", [](DesignInputs &in, double v) { in.txtICC[2] = v; }, nan},
+      {"R-squared no number", [](DesignInputs &in, double v) { in.txtRsq[1] = v; }, nan},
+      {"alpha no number", [](DesignInputs &in, double v) { in.txtAlpha = v; }, nan},
+      {"d no number", [](DesignInputs &in, double v) { in.txtd = v; }, nan},
+      {"d infinite", [](DesignInputs &in, double v) { in.txtd = v; }, inf},
+  };
+  for (const auto &c : cases) {
+    DesignInputs in = ValidDesign();
+    c.edit(in, c.value);
+    CalcFields cf;
+    docompute(ValidDesign(), cf);
+    const auto out = docompute(in, cf);
+    EXPECT_EQ(cf.xValid, 0) << c.name;
+    EXPECT_EQ(out.display.powerCaption, std::optional<std::string>("Please modify data")) << c.name;
+    EXPECT_FALSE(out.display.problemTitle.empty()) << c.name;
+    EXPECT_EQ(out.display.problemWindow, ShowRequest::Show) << c.name;
+  }
+  // The blocks of a randomised-blocks design count, and their tau-squared.
+  for (double nb : {0.0, nan}) {
+    DesignInputs in = test::BaseDesign(2, 1);
+    test::SetGroups(in, 1, 10, 10);
+    in.txtNB[2] = nb;
+    in.txtd = 0.3;
+    CalcFields cf;
+    docompute(in, cf);
+    EXPECT_EQ(cf.xValid, 0) << nb;
+  }
+  DesignInputs blocks = test::BaseDesign(2, 1);
+  test::SetGroups(blocks, 1, 10, 10);
+  blocks.txtNB[2] = 10;
+  blocks.txtd = 0.3;
+  blocks.txtTauSq[2] = nan;
   CalcFields cf;
-  cf.txtCost = 77;
-  const auto out = docompute(in, cf);
-  EXPECT_FALSE(out.powerProcedureRan);
-  EXPECT_EQ(cf.txtCost, 77);
+  docompute(blocks, cf);
+  EXPECT_EQ(cf.xValid, 0);
+  // Counts of the unused group boxes of a blocked level are not read.
+  blocks.txtTauSq[2] = 0.05;
+  blocks.txtNT[2] = blocks.txtNC[2] = 0;
+  docompute(blocks, cf);
+  EXPECT_EQ(cf.xValid, 1);
 }
 
 } // namespace

@@ -115,9 +115,9 @@ TEST(ComputePower, OneAndTwoTails) {
   CalcFields two = TDesign(2.9361, 18);
   ASSERT_TRUE(ComputePower(in, two));
   EXPECT_NEAR(two.txtCritT, 2.100922040, 1e-8);
-  EXPECT_GT(one.txtPower, two.txtPower);
-  EXPECT_GT(two.txtPower, 0.7);
-  EXPECT_LT(two.txtPower, 0.85);
+  // Boost's noncentral t at lambda 2.9361, 18 df, computed apart.
+  EXPECT_NEAR(one.txtPower, 0.8806, 5e-5);
+  EXPECT_NEAR(two.txtPower, 0.7929, 5e-5);
   // Any other number of tails leaves power 0.
   in.txtTails = 3;
   CalcFields three = TDesign(2.9361, 18);

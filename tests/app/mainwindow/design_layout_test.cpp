@@ -28,49 +28,66 @@ void expectVis(const QWidget *w, Vis v, const char *what, int level)
     EXPECT_EQ(shows(w), v == Vis::Shown) << what << " of level " << level;
 }
 
-// Every cell, row and header of the window agrees with the model's layout.
-void expectWindowAgreesWithModel(Design &w)
+// What the window must show, written out from the layout rules of a design
+// (levels, assignment level, outcome, entry modes) rather than taken from the
+// layout code: rows stack from the top level down in steps of 600 from 1220,
+// blocked levels show blocks and their cost, the entry mode decides the ICC
+// and heterogeneity panels, and level 1 and the assignment level are random.
+void expectLayoutOfTheRules(Design &w)
 {
-    const auto g = layoutFor(w.designSettings());
-    ASSERT_TRUE(g);
-    EXPECT_EQ(w.RandomizedAt, g->randomizedAt);
+    const int n = w.NumLevels, a = w.RandomizedAt;
+    const bool means = w.DataType == 1;
+    static const char *const titles[5][5] = {
+        {},
+        {},
+        {"", "Two-level randomized-blocks design", "Two-level hierarchical design"},
+        {"", "Three-level randomized-blocks design", "Three-level randomized-blocks design",
+         "Three-level hierarchical design"},
+        {"", "Four-level randomized-blocks design", "Four-level randomized-blocks design",
+         "Four-level randomized-blocks design", "Four-level hierarchical design"},
+    };
     for (int i = 1; i <= 4; ++i) {
-        const RowCells &r = g->rows[i];
-        EXPECT_EQ(shows(w.BpnlLevel(i)), r.rowShown) << "row " << i;
-        if (!r.rowShown)
+        SCOPED_TRACE(testing::Message() << "level " << i);
+        EXPECT_EQ(shows(w.BpnlLevel(i)), i <= n);
+        if (i > n)
             continue;
-        EXPECT_EQ(tw::Top(w.BpnlLevel(i)), r.top) << "row " << i;
-        expectVis(w.pnlNT(i), r.nt, "pnlNT", i);
-        expectVis(w.pnlNC(i), r.nc, "pnlNC", i);
-        expectVis(w.pnlNB(i), r.nb, "pnlNB", i);
-        expectVis(w.pnlCostT(i), r.costT, "pnlCostT", i);
-        expectVis(w.pnlCostC(i), r.costC, "pnlCostC", i);
-        expectVis(w.pnlCostB(i), r.costB, "pnlCostB", i);
-        expectVis(w.pnlICC(i), r.icc, "pnlICC", i);
-        expectVis(w.pnlMRange(i), r.mRange, "pnlMRange", i);
-        expectVis(w.pnlTauSq(i), r.tauSq, "pnlTauSq", i);
-        expectVis(w.pnlDRange(i), r.dRange, "pnlDRange", i);
-        expectVis(w.pnlOmega(i), r.omega, "pnlOmega", i);
-        expectVis(w.spnModel(i), r.spnModel, "spnModel", i);
-        expectVis(w.pnlQ(i), r.q, "pnlQ", i);
-        if (r.modelRandom)
-            EXPECT_EQ(w.txtModel(i)->Value(), 0) << "model of level " << i;
+        EXPECT_EQ(tw::Top(w.BpnlLevel(i)), 620 + 600 * (n - i + 1));
+        const bool blocked = i > a;
+        EXPECT_EQ(shows(w.chkMatch(i)) ? w.chkMatch(i)->Value() != 0 : false, blocked && i > 1);
+        for (const QWidget *p : {w.pnlNT(i), w.pnlNC(i), w.pnlCostT(i), w.pnlCostC(i)})
+            EXPECT_EQ(shows(p), !blocked) << p->objectName().toStdString();
+        for (const QWidget *p : {w.pnlNB(i), w.pnlCostB(i)})
+            EXPECT_EQ(shows(p), blocked) << p->objectName().toStdString();
+        EXPECT_EQ(shows(w.pnlICC(i)), i >= 2 && w.IccMetric == 1);
+        EXPECT_EQ(shows(w.pnlMRange(i)), w.IccMetric == 2 && (i >= 2 || means));
+        EXPECT_EQ(shows(w.pnlTauSq(i)), blocked && w.TauSqMetric == 1);
+        EXPECT_EQ(shows(w.pnlDRange(i)), blocked && w.TauSqMetric == 2);
+        EXPECT_EQ(shows(w.pnlOmega(i)), blocked && w.TauSqMetric == 3);
+        const bool random = i == 1 || i == a;
+        EXPECT_EQ(shows(w.spnModel(i)), !random);
+        if (random)
+            EXPECT_EQ(w.txtModel(i)->Value(), 0);
         for (tw::NumBox *t : {w.txtNT(i), w.txtNC(i), w.txtNB(i), w.txtICC(i), w.txtTauSq(i), w.txtCostB(i)})
-            EXPECT_FALSE(shows(t)) << "value box of level " << i;
+            EXPECT_FALSE(shows(t)) << t->objectName().toStdString();
     }
     EXPECT_FALSE(shows(w.chkMatch(1)));
-    EXPECT_EQ(w.DesignTitles[static_cast<std::size_t>(w.RandomizedAt)],
-              *designTitles(w.NumLevels)[static_cast<std::size_t>(w.RandomizedAt)]);
-    EXPECT_TRUE(w.windowTitle().contains(w.DesignTitles[static_cast<std::size_t>(w.RandomizedAt)]));
-    const EffectRows &e = g->effect;
+    EXPECT_EQ(shows(w.pnlQ(1)), means);
+    EXPECT_EQ(shows(w.pnlRsq(1)), means);
+    EXPECT_EQ(w.DesignTitles[static_cast<std::size_t>(a)], QString::fromLatin1(titles[n][a]));
+    EXPECT_TRUE(w.windowTitle().contains(QString::fromLatin1(titles[n][a])));
+    // Effect-size rows: d within or total for means; the event rate and the
+    // row of the binary index otherwise.
+    const bool within = means && w.DType == 1, total = means && w.DType == 2;
+    const bool odds = !means && w.BinaryType == 1, difference = !means && w.BinaryType == 3;
+    const bool rows[9] = {false, !means, odds, false, difference, false, true, within, total};
     for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
-        EXPECT_EQ(shows(w.pnlesOuter(k)), e.outer[static_cast<std::size_t>(k)]) << "effect row " << k;
-    EXPECT_EQ(shows(w.pnlExplainES), e.explain);
-    if (e.spnDRow)
-        EXPECT_EQ(w.spnD->parentWidget(), w.pnlesOuter(e.spnDRow));
-    EXPECT_EQ(w.ActiveBar1->tool("mnuMain", "Counts")->Visible(), g->countsMenuShown);
-    // The lower area stands 400 below level 1.
-    const int B = tw::Top(w.BpnlLevel(1)) + tw::Height(w.BpnlLevel(1)) + 400;
+        EXPECT_EQ(shows(w.pnlesOuter(k)), rows[k]) << "effect row " << k;
+    EXPECT_EQ(shows(w.pnlExplainES), !means);
+    if (means)
+        EXPECT_EQ(w.spnD->parentWidget(), w.pnlesOuter(within ? 7 : 8));
+    EXPECT_EQ(w.ActiveBar1->tool("mnuMain", "Counts")->Visible(), !means);
+    // The lower area stands 400 below level 1, whose row is 420 high.
+    const int B = 620 + 600 * n + 420 + 400;
     EXPECT_EQ(tw::Top(w.pnlPower), B);
     EXPECT_EQ(tw::Top(w.pnlCost), B);
     EXPECT_EQ(tw::Top(w.pnlAlphaTails), B);
@@ -80,7 +97,7 @@ void expectWindowAgreesWithModel(Design &w)
 
 } // namespace
 
-TEST_F(DesignTest, ResetAgreesWithTheModelForEveryDesign)
+TEST_F(DesignTest, ResetLaysOutEveryDesignByItsRules)
 {
     start();
     Design &w = *d;
@@ -94,13 +111,13 @@ TEST_F(DesignTest, ResetAgreesWithTheModelForEveryDesign)
                 w.SetDataType(outcome);
                 EXPECT_EQ(w.NumLevels, n);
                 EXPECT_EQ(w.RandomizedAt, a);
-                expectWindowAgreesWithModel(w);
+                expectLayoutOfTheRules(w);
             }
         }
     }
 }
 
-TEST_F(DesignTest, SpanAndOmegaModesAgreeWithTheModel)
+TEST_F(DesignTest, SpanAndOmegaModesLayOutByTheirRules)
 {
     start();
     Design &w = *d;
@@ -115,9 +132,10 @@ TEST_F(DesignTest, SpanAndOmegaModesAgreeWithTheModel)
             w.IccMetric = icc;
             w.Reset();
             SCOPED_TRACE(testing::Message() << "ICC mode " << icc << ", " << mode);
-            expectWindowAgreesWithModel(w);
-            EXPECT_EQ(w.SSPanel1(10)->Caption(), *hetHeaderCaption(w.TauSqMetric));
-            EXPECT_EQ(w.SSPanel1(1)->Caption(), *iccHeaderCaption(icc, w.DataType));
+            expectLayoutOfTheRules(w);
+            const char *het = w.TauSqMetric == 1 ? "Tau-sq" : w.TauSqMetric == 2 ? "Span of\reffects" : "Omega";
+            EXPECT_EQ(w.SSPanel1(10)->Caption(), QString::fromLatin1(het));
+            EXPECT_EQ(w.SSPanel1(1)->Caption(), icc == 1 ? QStringLiteral("\rICC") : QStringLiteral("Span of\rmeans"));
         }
     }
 }
@@ -245,7 +263,7 @@ TEST_F(DesignTest, BlockedCheckBoxesStayARunUpToTheTop)
     // Roles, the saved level and the menu mark wait for the next DoRandomize.
     EXPECT_EQ(w.pnlLevel(4)->Caption(), "(Randomized)");
     EXPECT_EQ(w.RandomizedLevel, 4);
-    expectWindowAgreesWithModel(w);
+    expectLayoutOfTheRules(w);
 
     // Levels 2 to 4 blocked, then level 3 cleared: 1 to 3 free, 4 stays.
     w.chkMatch(2)->click();
@@ -254,7 +272,7 @@ TEST_F(DesignTest, BlockedCheckBoxesStayARunUpToTheTop)
     EXPECT_EQ(w.chkMatch(2)->Value(), 0);
     EXPECT_EQ(w.chkMatch(4)->Value(), 1);
     EXPECT_EQ(w.RandomizedAt, 3);
-    expectWindowAgreesWithModel(w);
+    expectLayoutOfTheRules(w);
 }
 
 TEST_F(DesignTest, ApplyBlockedInOmegaMode)

@@ -581,6 +581,21 @@ TEST(KernovaEngine, FiguresAreInvisibleGnuplotFigures)
     EXPECT_EQ(close.status, 0) << close.message;
 }
 
+// Axes need the engine's figure font; without it every plot fails with
+// "ft_text_renderer: invalid bounding box".
+TEST(KernovaEngine, PlotDrawsALineOnNewAxes)
+{
+    Call fig = call(figure_v, 1, {});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    Call line = call(plot_v, 1, {matrix({{1, 2, 3}})});
+    ASSERT_EQ(line.status, 0) << line.message;
+    Call type = call(mget_v, 1, {knClone(&line.out[0]), text("type")});
+    ASSERT_EQ(type.status, 0) << type.message;
+    EXPECT_EQ(string_of(type[0]), "line");
+    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
+    EXPECT_EQ(close.status, 0) << close.message;
+}
+
 TEST(KernovaEngine, OctaveOutputStaysOffTheTerminal)
 {
     std::fflush(stdout);

@@ -53,9 +53,12 @@ TEST_F(ComputeTest, ChangingTheCountOfALevelChangesPowerAndCost)
     EXPECT_GT(d->Calc.txtCost, c0);
     EXPECT_NE(power(), powerBefore);
     EXPECT_NE(cost(), costBefore);
-    EXPECT_EQ(power(), "Power = " + tw::formatNumber(d->Calc.txtPower, u"0.0000"));
-    EXPECT_EQ(cost(), "Cost = $" + tw::formatNumber(d->Calc.txtCost, u"###,###,###,##0"));
-    EXPECT_EQ(d->pnlPowerBar->FloodPercent(), static_cast<int>(tw::toWhole(d->Calc.txtPower * 100)));
+    // 12 clusters of 20 a group, no ICC, d = 0.4: lambda = sqrt(120) * 0.4 on
+    // 22 df, whose noncentral t gives 0.9869.
+    EXPECT_EQ(power(), "Power = 0.9869");
+    // 24 clusters at 100 and 480 individuals at 10.
+    EXPECT_EQ(cost(), "Cost = $7,200");
+    EXPECT_EQ(d->pnlPowerBar->FloodPercent(), 99);
 }
 
 TEST_F(ComputeTest, CostOfAKnownDesign)

@@ -1,0 +1,285 @@
+// Pictures, sound and saved values written and read back; pictures of
+// figures with the size asked for; dates and clocks against the C library.
+#include "families_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+
+using namespace kntest;
+
+namespace {
+
+// An indexed picture of 6 rows and 8 columns over a map of 4 colours that
+// 8-bit palettes hold exactly (0.2 and 0.6 are 51 and 153 of 255).
+const Rows kIndexed = [] {
+    Rows r(6, std::vector<double>(8));
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 8; ++j)
+            r[i][j] = 1 + (i + 2 * j) % 4;
+    return r;
+}();
+const Rows kMap = {{0.2, 0.2, 0.2}, {1, 0.6, 0.2}, {0.2, 1, 0.6}, {0.6, 0.2, 1}};
+
+double element(kn_handle h, int i, int j, int k)
+{
+    return knGetR3(&h, i, j, k);
+}
+
+// Days from 0000-01-00 to the civil date, as datenum counts them: the days
+// since 1970-01-01 (the civil-from-days algorithm) plus 719529, the datenum
+// of 1970-01-01.
+double datenum_of(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097.0 + doe - 719468 + 719529;
+}
+
+} // namespace
+
+TEST(KernovaPictures, IndexedFormatsRoundTripWithTheirMaps)
+{
+    struct Format
+    {
+        const char *ext;
+        kn_entry_point write;
+        kn_entry_point read;
+    };
+    const Format formats[] = {
+        {"bmp", bmpwrite_v, bmpread_v},
+        {"gif", gifwrite_v, gifread_v},
+        {"pcx", pcxwrite_v, pcxread_v},
+        {"tif", tiffwrite_v, tiffread_v},
+    };
+    for (const Format &f : formats) {
+        const std::string file = in_scratch(std::string("indexed.") + f.ext);
+        Call w = call(f.write, 0, {matrix(kIndexed), matrix(kMap), text(file)});
+        ASSERT_EQ(w.status, 0) << f.ext << ": " << w.message;
+        Call r = call(f.read, 2, {text(file)});
+        ASSERT_EQ(r.status, 0) << f.ext << ": " << r.message;
+        EXPECT_EQ(rows_of(r[0]), kIndexed) << f.ext;
+        // A palette may be padded with unused colours; the used ones match.
+        Rows map = rows_of(r[1]);
+        ASSERT_GE(map.size(), kMap.size()) << f.ext;
+        map.resize(kMap.size());
+        EXPECT_EQ(map, kMap) << f.ext;
+    }
+}
+
+TEST(KernovaPictures, TruecolourPngExactJpegClose)
+{
+    // Two flat halves: red on the left, blue on the right, 16 x 16.
+    kn_handle rgb = knCreateDoubleMatrix(1, 1, 0);
+    Call made = call(zeros_v, 1, {scalar(16), scalar(16), scalar(3)});
+    ASSERT_EQ(made.status, 0) << made.message;
+    rgb = knClone(&made.out[0]);
+    for (int i = 1; i <= 16; ++i)
+        for (int j = 1; j <= 16; ++j)
+            knSetR3(&rgb, i, j, j <= 8 ? 1 : 3, 1.0);
+    for (const char *ext : {"png", "jpg"}) {
+        const std::string file = in_scratch(std::string("colour.") + ext);
+        Call w = call(imwrite_v, 0, {knClone(&rgb), text(file)});
+        ASSERT_EQ(w.status, 0) << ext << ": " << w.message;
+        Call r = call(imread_v, 2, {text(file)});
+        ASSERT_EQ(r.status, 0) << ext << ": " << r.message;
+        ASSERT_EQ(dims_of(r[0]), (std::vector<int>{16, 16, 3})) << ext;
+        // Full scale is 255 for 8-bit files, 65535 for 16-bit ones.
+        const double full = element(r[0], 1, 1, 1) > 255 ? 65535 : 255;
+        const double tolerance = std::string(ext) == "png" ? 0 : 12.0 / 255;
+        for (int i = 1; i <= 16; i += 5)
+            for (int j : {2, 7, 10, 15}) {
+                EXPECT_NEAR(element(r[0], i, j, 1) / full, j <= 8 ? 1 : 0, tolerance) << ext << " " << i << "," << j;
+                EXPECT_NEAR(element(r[0], i, j, 3) / full, j <= 8 ? 0 : 1, tolerance) << ext << " " << i << "," << j;
+                EXPECT_NEAR(element(r[0], i, j, 2) / full, 0, tolerance) << ext;
+            }
+    }
+    knDestroyMatrix(&rgb);
+}
+
+TEST(KernovaPictures, FiguresPrintAndCaptureAtTheirSize)
+{
+    Call fig = call(figure_v, 1, {text("position"), matrix({{50, 50, 320, 240}})});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    Call line = call(plot_v, 1, {matrix({{1, 3, 2}})});
+    ASSERT_EQ(line.status, 0) << line.message;
+
+    Call captured = call(capture_v, 2, {knClone(&fig.out[0])});
+    ASSERT_EQ(captured.status, 0) << captured.message;
+    EXPECT_EQ(dims_of(captured[0]), (std::vector<int>{240, 320}));
+    EXPECT_EQ(knGetN(&captured.out[1]), 3);
+    // The background is white: some colour of the map is (1, 1, 1).
+    const Rows map = rows_of(captured[1]);
+    EXPECT_NE(std::find(map.begin(), map.end(), std::vector<double>{1, 1, 1}), map.end());
+
+    Call frame = call(getframe_v, 1, {knClone(&fig.out[0])});
+    ASSERT_EQ(frame.status, 0) << frame.message;
+    EXPECT_EQ(dims_of(frame[0]), (std::vector<int>{240, 320, 3}));
+
+    for (const char *ext : {"png", "jpg", "bmp", "tif", "gif"}) {
+        const std::string file = in_scratch(std::string("printed.") + ext);
+        Call p = call(mprint_v, 0, {knClone(&fig.out[0]), text(file), text("-S200,150")});
+        ASSERT_EQ(p.status, 0) << ext << ": " << p.message;
+        Call back = call(imread_v, 2, {text(file)});
+        ASSERT_EQ(back.status, 0) << ext << ": " << back.message;
+        EXPECT_EQ(dims_of(back[0])[0], 150) << ext;
+        EXPECT_EQ(dims_of(back[0])[1], 200) << ext;
+    }
+    Call pdf = call(mprint_v, 0, {knClone(&fig.out[0]), text(in_scratch("printed.pdf"))});
+    EXPECT_EQ(pdf.status, 0) << pdf.message;
+    EXPECT_TRUE(exists(in_scratch("printed.pdf")));
+    Call none = call(mprint_v, 0, {knClone(&fig.out[0])});
+    EXPECT_EQ(none.message.rfind("mprint: give the name of the picture file", 0), 0u) << none.message;
+    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
+}
+
+TEST(KernovaSound, SixteenBitWavWithinOneStep)
+{
+    const int n = 400;
+    kn_handle y = knCreateDoubleMatrix(n, 1, 0);
+    for (int k = 1; k <= n; ++k)
+        knSetR1(&y, k, 0.8 * std::sin(k * 0.05));
+    const std::string file = in_scratch("tone.wav");
+    Call w = call(wavwrite_v, 1, {knClone(&y), scalar(8000), scalar(16), text(file)});
+    ASSERT_EQ(w.status, 0) << w.message;
+    Call r = call(wavread_v, 3, {text(file)});
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_EQ(knGetM(&r.out[0]), n);
+    for (int k = 1; k <= n; ++k)
+        EXPECT_NEAR(knGetR1(&r.out[0], k), knGetR1(&y, k), 1.0 / 32768) << k;
+    EXPECT_EQ(knGetR1(&r.out[1], 1), 8000);
+    EXPECT_EQ(knGetR1(&r.out[2], 1), 16);
+    Call size = call(wavread_v, 3, {text(file), text("size")});
+    EXPECT_EQ(rows_of(size[0]), (Rows{{double(n), 1}}));
+    knDestroyMatrix(&y);
+}
+
+TEST(KernovaWorkspace, SavedValuesComeBack)
+{
+    const std::string file = in_scratch("values.txt");
+    const Rows value = {{1, 2, 3}, {4, 5, 6.5}};
+    Call s = call(vbsave_v, 0, {text(file), matrix(value), text("weights")});
+    ASSERT_EQ(s.status, 0) << s.message;
+    Call l = call(vbload_v, 1, {text(file), text("weights")});
+    ASSERT_EQ(l.status, 0) << l.message;
+    EXPECT_EQ(rows_of(l[0]), value);
+    Call missing = call(vbload_v, 1, {text(file), text("other")});
+    EXPECT_NE(missing.message.find("holds no value called 'other'"), std::string::npos) << missing.message;
+    Call line = call(get_whos_line_v, 1, {matrix(value), text("weights")});
+    ASSERT_EQ(line.status, 0) << line.message;
+    const std::string shown = string_of(line[0]);
+    EXPECT_NE(shown.find("weights"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2x3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("48"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("double"), std::string::npos) << shown;
+}
+
+TEST(KernovaFiles, CopyAndFoldersWithoutAShell)
+{
+    const std::string dir = in_scratch("tree");
+    Call md = call(mkdir_v, 1, {text(dir)});
+    ASSERT_EQ(md.status, 0) << md.message;
+    Call f = call(fopen_v, 1, {text(dir + "/a.txt"), text("w")});
+    Call p = call(fprintf_v, 1, {knClone(&f.out[0]), text("alpha")});
+    Call c = call(fclose_v, 1, {knClone(&f.out[0])});
+    // A folder copied whole, then a pattern into a folder.
+    Call whole = call(copyfile_v, 1, {text(dir), text(in_scratch("tree-copy"))});
+    EXPECT_EQ(knGetR1(&whole.out[0], 1), 1) << whole.message;
+    EXPECT_TRUE(exists(in_scratch("tree-copy/a.txt")));
+    Call pattern = call(copyfile_v, 1, {text(dir + "/*.txt"), text(in_scratch("tree-copy"))});
+    EXPECT_EQ(knGetR1(&pattern.out[0], 1), 1) << pattern.message;
+    Call nothing = call(copyfile_v, 1, {text(dir + "/*.none"), text(in_scratch("x"))});
+    EXPECT_EQ(nothing.status, 0) << nothing.message;
+    EXPECT_EQ(knGetR1(&nothing.out[0], 1), 0);
+    Call read = call(fopen_v, 1, {text(in_scratch("tree-copy/a.txt")), text("r")});
+    Call line = call(fgetl_v, 1, {knClone(&read.out[0])});
+    EXPECT_EQ(string_of(line[0]), "alpha");
+    Call rc = call(fclose_v, 1, {knClone(&read.out[0])});
+}
+
+TEST(KernovaTime, AgreesWithTheCLibrary)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double expected_now = datenum_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+                                (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    Call now = call(now_v, 1, {});
+    ASSERT_EQ(now.status, 0) << now.message;
+    EXPECT_NEAR(knGetR1(&now.out[0], 1), expected_now, 5.0 / 86400);
+
+    Call clock = call(mclock_v, 1, {});
+    ASSERT_EQ(knGetN(&clock.out[0]), 6);
+    EXPECT_EQ(knGetR1(&clock.out[0], 1), local.tm_year + 1900);
+    EXPECT_EQ(knGetR1(&clock.out[0], 2), local.tm_mon + 1);
+
+    struct Day
+    {
+        int y, m, d;
+    };
+    for (const Day &day : {Day{2000, 1, 1}, Day{1999, 12, 31}, Day{2024, 2, 29}, Day{1900, 3, 1}}) {
+        Call dn = call(datenum_v, 1, {scalar(day.y), scalar(day.m), scalar(day.d)});
+        EXPECT_EQ(knGetR1(&dn.out[0], 1), datenum_of(day.y, day.m, day.d)) << day.y << "-" << day.m;
+        std::tm tm{};
+        tm.tm_year = day.y - 1900;
+        tm.tm_mon = day.m - 1;
+        tm.tm_mday = day.d;
+        tm.tm_hour = 12;
+        tm.tm_isdst = -1;
+        std::mktime(&tm);
+        Call wd = call(weekday_v, 2, {scalar(datenum_of(day.y, day.m, day.d))});
+        EXPECT_EQ(knGetR1(&wd.out[0], 1), tm.tm_wday + 1) << day.y << "-" << day.m;
+        char name[8];
+        std::strftime(name, sizeof name, "%a", &tm);
+        EXPECT_EQ(string_of(wd[1]), name);
+    }
+    Call dv = call(datevec_v, 1, {scalar(730486.5)});
+    EXPECT_EQ(rows_of(dv[0]), (Rows{{2000, 1, 1, 12, 0, 0}}));
+    Call feb = call(eomday_v, 1, {matrix({{2000, 1900, 2023}}), matrix({{2, 2, 2}})});
+    EXPECT_EQ(rows_of(feb[0]), (Rows{{29, 28, 28}}));
+    Call span = call(etime_v, 1, {matrix({{2000, 1, 1, 0, 1, 0.5}}), matrix({{2000, 1, 1, 0, 0, 0}})});
+    EXPECT_DOUBLE_EQ(knGetR1(&span.out[0], 1), 60.5);
+    Call help = call(helpwin_v, 0, {text("no_such_topic_here")});
+    EXPECT_EQ(help.message, "helpwin: no help for 'no_such_topic_here'");
+}
+
+TEST(KernovaFigures, StayOffScreenAndAnswerWithTheirObjects)
+{
+    Call fig = call(figure_v, 1, {});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    // Octave shows a figure that is made current again, and shg shows it.
+    Call again = call(figure_v, 1, {knClone(&fig.out[0])});
+    Call shown = call(shg_v, 1, {});
+    Call on = call(mset_v, 1, {knClone(&fig.out[0]), text("visible"), text("on")});
+    EXPECT_EQ(on.status, 0) << on.message;
+    Call visible = call(mget_v, 1, {knClone(&fig.out[0]), text("visible")});
+    EXPECT_EQ(string_of(visible[0]), "off");
+
+    // One patch per column of bars.
+    Call bars = call(bar3_v, 1, {matrix({{1, 2, 3}, {4, 5, 6}})});
+    ASSERT_EQ(bars.status, 0) << bars.message;
+    EXPECT_EQ(knGetNumberOfElements(&bars.out[0]), 3);
+    Call kind = call(mget_v, 1, {knClone(&bars.out[0]), text("type")});
+    Call cleared = call(clf_v, 1, {});
+
+    // getimage gives the picture it finds with its kind: 1 for indexed.
+    const Rows picture = {{1, 2}, {3, 4}, {5, 6}};
+    Call shown_picture = call(image_v, 1, {matrix(picture)});
+    Call got = call(getimage_v, 4, {});
+    ASSERT_EQ(got.status, 0) << got.message;
+    EXPECT_EQ(rows_of(got[2]), picture);
+    EXPECT_EQ(knGetR1(&got.out[3], 1), 1);
+    EXPECT_EQ(rows_of(got[0]), (Rows{{1, 2}}));
+    EXPECT_EQ(rows_of(got[1]), (Rows{{1, 3}}));
+
+    // Axis, caxis and view answer with what they leave.
+    Call limits = call(axis_v, 1, {matrix({{0, 4, -1, 1}})});
+    EXPECT_EQ(rows_of(limits[0]), (Rows{{0, 4, -1, 1}}));
+    Call angle = call(view_v, 1, {matrix({{30, 45}})});
+    EXPECT_EQ(rows_of(angle[0]), (Rows{{30, 45}}));
+    Call close = call(figure_close_v, 1, {knClone(&fig.out[0])});
+}

@@ -1,17 +1,29 @@
 #include "xplot.h"
+#include "frmlvar.h"
+#include "frmxvar.h"
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "mainwindow/design.h"
 
+#include "engine/Cost.h"
+#include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "platform/forms/numfmt.h"
+#include "ui/ui.h"
 
 #include <QCloseEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 using namespace tw;
 using namespace tw::powergraph;
@@ -19,52 +31,160 @@ using namespace tw::powergraph;
 xPlot::xPlot(Design &design) : SatelliteForm(design, 14, QStringLiteral("Graph"))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    CurrChart = new GraphChart(this);
-    Move(this, 0, 0, 15000, 10000);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildBar();
+    m_client = new QWidget(this);
+    layout->addWidget(m_client, 1);
+    CurrChart = new GraphChart(m_client);
+    CurrChart->viewport()->installEventFilter(this);
+    Move(this, 0, 0, 13335, 9000);
+    setWindowState(Qt::WindowMaximized);
+    // Load: the graph guide at its step, and its window.
+    dotips(0);
+    m_design.SynchForms(19, 4);
 }
 
-void xPlot::DoInit()
+// ------------------------------------------------------------ the frame
+
+bool xPlot::DialogOpen() const
 {
-    Design &d = m_design;
-    if (d.GraphCode(d.XVar) == kNoVar) {
-        const int top = d.NumLevels;
-        const bool blocked = d.chkMatch.loaded(top) && d.chkMatch(top)->Value() != 0;
-        d.XVar = d.GraphInput(CodeOf(blocked ? VarKind::NB : VarKind::NT, top));
-    }
-    d.Graph.XCode = d.GraphCode(d.XVar);
-    if (d.GraphCode(d.SeriesVar) == d.Graph.XCode)
-        d.SeriesVar = d.txtNone;
-    d.Graph.SeriesCode = d.GraphCode(d.SeriesVar);
-    SetLButton();
+    for (int n : {13, 8})
+        if (SatelliteForm *f = m_design.loadedForm(n); f && f->isVisible())
+            return true;
+    return false;
 }
 
-void xPlot::DoInit2() {}
+bool xPlot::QueryUnload(bool byCode)
+{
+    if (!byCode && DialogOpen()) {
+        MsgBox(QStringLiteral("Please close the dialog box and try again.") + QString(16, u' '), MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Dialog box open"));
+        return false;
+    }
+    m_design.SuspendForms(2);
+    m_design.RestoreForms(1);
+    m_design.SynchForms(14, 1);
+    return true;
+}
 
-void xPlot::SetLButton() {}
+void xPlot::closeEvent(QCloseEvent *e)
+{
+    // Never unloaded: the window is hidden through the window manager.
+    e->ignore();
+    QueryUnload(false);
+}
+
+void xPlot::LayoutChart()
+{
+    if (AxisMenusBusy || (windowState() & Qt::WindowMinimized))
+        return;
+    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    const bool was = CurrChart->batch();
+    CurrChart->setBatch(true);
+    m_design.GraphSetPosition();
+    m_design.GraphSetSize();
+    m_design.GraphAddLabels();
+    CurrChart->setBatch(was);
+    ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+}
+
+void xPlot::resizeEvent(QResizeEvent *e)
+{
+    SatelliteForm::resizeEvent(e);
+    // No yield here: the chart's own repaint follows in the event loop.
+    LayoutChart();
+}
+
+void xPlot::HoldTable()
+{
+    SatelliteForm *t = m_design.loadedForm(11);
+    TableWasVisible = t && t->isVisible();
+    if (t)
+        t->hide();
+}
+
+void xPlot::RestoreTable()
+{
+    if (SatelliteForm *t = m_design.loadedForm(11)) {
+        t->setVisible(TableWasVisible);
+        if (TableWasVisible)
+            t->raise();
+    }
+}
+
+void xPlot::DoInit2()
+{
+    const int n = CurrChart->PowerSeriesCount();
+    if (n == 1 || n >= 2)
+        for (const char *name : {"Up", "Down"})
+            if (Tool *t = ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(name)))
+                t->setVisible(n >= 2);
+    ActiveBar1->RecalcLayout();
+}
 
 void xPlot::dotips(int change) { (void)change; }
 
+// ------------------------------------------------------------ point selection
+
 void xPlot::GetInitialPoint()
 {
-    const int points = CurrChart->PointCount(1);
-    if (points < 1)
-        return;
-    const double first = CurrChart->PowerAt(1, 1).value_or(0), last = CurrChart->PowerAt(1, points).value_or(0);
-    const bool rising = last >= first;
-    int chosen = rising ? points : 1;
-    for (int k = 0; k < points; ++k) {
-        const int i = rising ? 1 + k : points - k;
-        if (CurrChart->PowerAt(1, i).value_or(0) >= 0.80) {
-            chosen = i;
+    const int n = CurrChart->PointCount(1);
+    const auto p = [&](int i) { return CurrChart->PowerAt(1, i).value_or(0); };
+    const auto inBand = [&](int i) { return p(i) > 0.01 && p(i) < 0.99; };
+    int first = 0, last = 0;
+    double y1 = 0, y2 = 0;
+    for (int i = 1; i <= n - 1; ++i)
+        if (inBand(i)) {
+            first = i;
+            y1 = p(i);
+            y2 = p(i + 1);
             break;
         }
+    for (int i = n; i >= 1; --i)
+        if (inBand(i)) {
+            last = i;
+            break;
+        }
+    int chosen = last;
+    if (y2 > y1) {
+        chosen = last;
+        for (int i = 1; i <= n; ++i)
+            if (p(i) >= 0.80) {
+                chosen = i;
+                break;
+            }
+    } else if (y2 < y1) {
+        chosen = first;
+        for (int i = n; i >= 1; --i)
+            if (p(i) >= 0.80) {
+                chosen = i;
+                break;
+            }
     }
     ShowPoint(1, chosen, true);
+    DisplayOnOff();
 }
+
+namespace {
+
+// The X and series values by the kind of their box.
+QString FormatByControl(const NumBox *box, double v)
+{
+    const QString name = box ? box->objectName() : QString();
+    if (name == QLatin1String("txtNT"))
+        return QString::fromStdString(FormatFixed(v, 0)) + QStringLiteral(" x 2");
+    if (name == QLatin1String("txtNB"))
+        return QString::fromStdString(FormatFixed(v, 0));
+    return QString::fromStdString(FormatFixed(v, 4));
+}
+
+} // namespace
 
 void xPlot::ShowPoint(int series, int point, bool reCenter)
 {
-    (void)reCenter;
     Design &d = m_design;
     if (series < 1 || point < 1 || series > CurrChart->PowerSeriesCount() || point > CurrChart->PointCount(series))
         return;
@@ -73,38 +193,148 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     const bool was = CurrChart->batch();
     CurrChart->setBatch(true);
     CurrChart->AttachMarker(series, point, CurrChart->PowerStyle(series).colour);
-    const std::optional<double> power = CurrChart->PowerAt(series, point);
-    QString text = QStringLiteral("Power = ") + (power ? QString::fromStdString(FormatFixed(*power, 4)) : QString());
-    text += QStringLiteral("\r") + d.GetTitleX(d.XVar) + QStringLiteral(" = ") +
-            QString::fromStdString(d.Graph.Table.Text(2, point));
-    if (CurrChart->PowerSeriesCount() > 1)
-        text += QStringLiteral("\r") + d.GetTitleL(d.SeriesVar) + QStringLiteral(" = ") +
-                QString::fromStdString(d.Graph.Table.Text(3 + series, 0));
-    if (d.Graph.Tools.ShowCostOnClick)
-        text += QStringLiteral("\r") + d.ReFormatCurrency(static_cast<std::int32_t>(d.Graph.Table.Value(13 + series, point)));
-    CurrChart->SetDetails(text, d.Graph.Tools.DisplayOn);
+    const double power = CurrChart->PowerAt(series, point).value_or(0);
+    const QString six(6, u' ');
+    QString text = QStringLiteral("Power = ") + QString::fromStdString(FormatFixed(power * 100, 1)) +
+                   QStringLiteral("%\r");
+    text += six + d.GetTitleX(d.XVar) + QStringLiteral(" = ") + FormatByControl(d.XVar, CurrChart->XAt(point)) + six +
+            QStringLiteral("\r");
+    if (CurrChart->PowerSeriesCount() > 1) {
+        const auto &values = d.Graph.SeriesValues[size_t(std::clamp(d.Graph.SeriesCode, 0, kVarCodes - 1))];
+        text += six + d.GetTitleL(d.SeriesVar) + QStringLiteral(" = ") +
+                FormatByControl(d.SeriesVar, values[size_t(std::min(series, 5))]) + six + QStringLiteral("\r");
+    }
+    if (Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point")) &&
+        (d.CurrencyPosition == 1 || d.CurrencyPosition == 2)) {
+        // The table holds the cost unscaled; amounts past the 32-bit range are capped.
+        const double cost = std::round(d.Graph.Table.Value(13 + series, point));
+        const double capped = std::clamp(cost, 0.0, double(std::numeric_limits<std::int32_t>::max()));
+        text += QStringLiteral("Cost = ") + d.ReFormatCurrency(static_cast<std::int32_t>(capped));
+    }
+    CurrChart->SetDetails(text, Checked(QStringLiteral("Band1"), QStringLiteral("Display on")));
     CurrChart->setBatch(was);
+    LocateTableCell(series, point, reCenter);
 }
 
-void xPlot::closeEvent(QCloseEvent *e)
+void xPlot::FindPoint(int index)
 {
-    m_design.SuspendForms(2);
-    m_design.RestoreForms(1);
-    SatelliteForm::closeEvent(e);
+    const Design &d = m_design;
+    int series = d.Graph.SelectedSeries == 0 ? 1 : d.Graph.SelectedSeries;
+    int point = d.Graph.SelectedPoint;
+    switch (index) {
+    case 1:
+        if (point <= 1)
+            return;
+        --point;
+        break;
+    case 2:
+        if (point >= CurrChart->PointCount(1))
+            return;
+        ++point;
+        break;
+    case 3:
+        if (series <= 1)
+            return;
+        --series;
+        break;
+    case 4:
+        if (series >= CurrChart->PowerSeriesCount())
+            return;
+        ++series;
+        break;
+    default: return;
+    }
+    ShowPoint(series, point, true);
 }
 
-void xPlot::resizeEvent(QResizeEvent *e)
+void xPlot::LocateTableCell(int series, int point, bool reCenter)
 {
-    SatelliteForm::resizeEvent(e);
-    if (windowState() & Qt::WindowMinimized)
+    auto *table = m_design.FormAs<frmTable>(11);
+    QTableWidget *g = table->vsTable;
+    const int R = g->rowCount(), C = g->columnCount();
+    if (R == 0 || C == 0)
         return;
-    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    g->setUpdatesEnabled(false);
+    const QColor heading = fromRGB(m_design.PanelColors[0]);
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c)
+            if (QTableWidgetItem *it = g->item(r, c)) {
+                it->setBackground(r == 0 || r == 10 ? heading : QColor(255, 255, 255));
+                it->setData(Qt::UserRole, false);
+            }
+    const QColor mark(255, 255, 192);
+    for (int r : {series + 3, series + 13})
+        if (r < R && point < C)
+            if (QTableWidgetItem *it = g->item(r, point)) {
+                it->setBackground(mark);
+                it->setData(Qt::UserRole, true); // the framed cell
+            }
+    if (series + 13 < R && point < C)
+        g->setCurrentCell(series + 13, point, QItemSelectionModel::NoUpdate);
+    if (reCenter && point < C) {
+        g->scrollToItem(g->item(2, 1));
+        int t = 1;
+        const int viewWidth = g->viewport()->width();
+        while (t < C && g->columnViewportPosition(t) >= 0 &&
+               g->columnViewportPosition(t) + g->columnWidth(t) <= viewWidth)
+            ++t;
+        g->scrollToItem(g->item(2, 1));
+        const int u = point + int(std::nearbyint(t / 2.0)) - 1;
+        g->scrollToItem(g->item(2, u < 1 || u > C - 1 ? point : u));
+    }
+    g->setUpdatesEnabled(true);
+}
+
+void xPlot::DisplayOnOff()
+{
+    // The selection is shown again with the box as the tool says.
+    const Design &d = m_design;
+    if (d.Graph.SelectedSeries >= 1 && d.Graph.SelectedPoint >= 1 &&
+        d.Graph.SelectedSeries <= CurrChart->PowerSeriesCount())
+        ShowPoint(d.Graph.SelectedSeries, d.Graph.SelectedPoint, false);
+    else
+        CurrChart->SetDetails(QString(), false);
+    dotips(0);
+}
+
+void xPlot::ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos)
+{
+    if (buttons != Qt::LeftButton || (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    int bestSeries = 0, bestPoint = 0;
+    double best = std::numeric_limits<double>::max();
+    for (int s = 1; s <= CurrChart->PowerSeriesCount(); ++s)
+        for (int i = 1; i <= CurrChart->PointCount(s); ++i) {
+            const std::optional<double> y = CurrChart->PowerAt(s, i);
+            if (!y)
+                continue;
+            const QPointF p = CurrChart->PixelOf(CurrChart->XAt(i), *y);
+            const double dist = std::hypot(p.x() - pos.x(), p.y() - pos.y());
+            if (dist < best) {
+                best = dist;
+                bestSeries = s;
+                bestPoint = i;
+            }
+        }
+    if (bestSeries > 0 && bestPoint > 0 && best < 20)
+        ShowPoint(bestSeries, bestPoint, true);
+}
+
+bool xPlot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CurrChart->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        ChartMouse(m->buttons(), m->modifiers(), CurrChart->mapFromGlobal(m->globalPosition().toPoint()));
+    }
+    return SatelliteForm::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ the table
 
 frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("Graph data"))
 {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);
     vsTable->horizontalHeader()->hide();
     vsTable->verticalHeader()->hide();
@@ -113,7 +343,39 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTable);
-    Move(this, 0, 0, 9000, 4000);
+    Move(this, 0, 0, 13920, 4000);
+    keepOnTop();
+    connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+            plot->ShowPoint(row - 3, column, false);
+    });
+}
+
+void frmTable::closeEvent(QCloseEvent *e)
+{
+    SatelliteForm::closeEvent(e);
+    if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+        if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
+            t->setChecked(false);
+}
+
+std::vector<std::vector<std::string>> frmTable::Texts() const
+{
+    std::vector<std::vector<std::string>> out(size_t(vsTable->rowCount()));
+    for (int r = 0; r < vsTable->rowCount(); ++r)
+        for (int c = 0; c < vsTable->columnCount(); ++c) {
+            const QTableWidgetItem *it = vsTable->item(r, c);
+            out[size_t(r)].push_back(it ? it->text().replace(u'\n', u'\r').toStdString() : std::string());
+        }
+    return out;
+}
+
+std::vector<bool> frmTable::HiddenRows() const
+{
+    std::vector<bool> out;
+    for (int r = 0; r < vsTable->rowCount(); ++r)
+        out.push_back(vsTable->isRowHidden(r));
+    return out;
 }
 
 void frmTable::Fill(const GraphTable &table, const TableLayout &t)

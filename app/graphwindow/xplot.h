@@ -1,14 +1,21 @@
-// The graph window "Graph" (window 14) as far as graph construction needs it:
-// the chart, the header and footer lines, the preparation before a draw and
-// the selection of a point. Its menus, dialogs and outputs come with it later.
+// The graph window "Graph" (window 14): the chart, its bar of menus and
+// tools, the header and footer lines, the choice of X input and series with
+// their dialogs, the selected point and the outputs. Hidden, never unloaded.
 #pragma once
 
+#include "graphwindow/model/graphtools.h"
 #include "mainwindow/satellite.h"
 
 #include <QString>
 #include <array>
 
 class QTableWidget;
+class QImage;
+
+namespace tw {
+class CommandBar;
+class NumBox;
+} // namespace tw
 
 namespace tw::powergraph {
 class GraphChart;
@@ -22,22 +29,75 @@ public:
     explicit xPlot(Design &design);
 
     tw::powergraph::GraphChart *CurrChart = nullptr;
+    tw::CommandBar *ActiveBar1 = nullptr;
     std::array<QString, 3> txtHeader;  // 1 and 2
     std::array<QString, 13> txtFooter; // 1 to 12
 
-    // Before each draw: the X input defaults to the top level's units, the
-    // series is dropped when it is the X input.
+    // Set while the axis menus are rebuilt; the resize does nothing then.
+    bool AxisMenusBusy = false;
+    bool TableWasVisible = false;
+    QString LastTablePath, LastHeaderPath;
+    // The series in force before a series tool opened the values dialog,
+    // which that dialog's close box brings back.
+    tw::NumBox *SeriesBefore = nullptr;
+
+    // Menus per design, before each draw.
     void DoInit();
+    // "Up" and "Down" only for two lines or more.
     void DoInit2();
+    void SetXButton();
     void SetLButton();
-    // The first point, on series 1 in the direction power rises, reaching 0.80.
+    void SetXVar();
+    void SetLVar();
+    void GoRun();
+    // Hides the table window around a file dialog and gives it back.
+    void HoldTable();
+    void RestoreTable();
+    // The close rules; byCode for the "Close" tool. False when the window stays.
+    bool QueryUnload(bool byCode);
+
+    // Every tool of the bar arrives here by its name.
+    void ToolClick(const QString &name);
+    // The separator above a tool of the X or series band.
+    bool SeparatorAbove(const QString &tool) const;
+
+    // Point selection.
     void GetInitialPoint();
     void ShowPoint(int series, int point, bool reCenter);
+    void FindPoint(int index);
+    void LocateTableCell(int series, int point, bool reCenter);
+    void DisplayOnOff();
+    // The hit test of a press or a drag on the chart (pixels of the chart).
+    void ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
     void dotips(int change);
+
+    // Outputs.
+    void SaveTable(int index);
+    void SaveGraph(int index);
+    void CopyGraphToClipboard(int index);
+    void CopyHeaderFooterToClipboard();
+    void SaveHeader(int index);
+    // The chart drawn off screen at the size of a picture code (1 or 2).
+    QImage GraphPicture(int index);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildBar();
+    void RelayoutAxisBand(const QString &band);
+    // The tools' checks that graph construction reads, copied to its state.
+    void SyncTools();
+    bool Checked(const QString &band, const QString &tool) const;
+    void Radio(const QString &band, std::initializer_list<const char *> group, const QString &clicked);
+    bool DialogOpen() const;
+    tw::NumBox *ControlOf(const tw::graphwin::ToolTarget &t) const;
+    void LayoutChart();
+
+    QWidget *m_client = nullptr;
+    tw::graphwin::MenuState m_menus;
 };
 
 // The data table window (window 11) with the grid of the graph's table.
@@ -49,4 +109,10 @@ public:
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
     void DoResize();
+    // The grid's texts and hidden rows as the export reads them.
+    std::vector<std::vector<std::string>> Texts() const;
+    std::vector<bool> HiddenRows() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

@@ -5,6 +5,8 @@
 
 #include "commands/frmalpha.h"
 #include "engine/window/computeforms.h"
+#include "graphwindow/frmlvar.h"
+#include "graphwindow/frmxvar.h"
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "reports/printform.h"
@@ -31,4 +33,7 @@ void Design::InstallFormFactories()
     // Power graph construction: the graph window and its data table.
     setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
     setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
+    // Graph window: the X range and series values dialogs.
+    setFormFactory(13, [](Design &d) -> SatelliteForm * { return new frmXVar(d); });
+    setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
 }

@@ -1,6 +1,7 @@
 #include "qtui.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
@@ -121,6 +122,7 @@ bool QtUi::shellOpen(const QString &target)
 void QtUi::clipboardClear() { QApplication::clipboard()->clear(); }
 void QtUi::clipboardSetText(const QString &text) { QApplication::clipboard()->setText(text); }
 QString QtUi::clipboardText() { return QApplication::clipboard()->text(); }
+void QtUi::clipboardSetImage(const QImage &image) { QApplication::clipboard()->setImage(image); }
 
 int QtUi::runModal(QDialog *dialog, const QString &name)
 {

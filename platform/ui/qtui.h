@@ -14,6 +14,7 @@ public:
     void clipboardClear() override;
     void clipboardSetText(const QString &text) override;
     QString clipboardText() override;
+    void clipboardSetImage(const QImage &image) override;
     int runModal(QDialog *dialog, const QString &name) override;
 };
 

@@ -6,6 +6,7 @@
 #include "ui.h"
 
 #include <QDialog>
+#include <QImage>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -48,6 +49,8 @@ public:
     void clipboardClear() override { m_clip.clear(); }
     void clipboardSetText(const QString &text) override { m_clip = text; }
     QString clipboardText() override { return m_clip; }
+    void clipboardSetImage(const QImage &image) override { m_clipImage = image; m_clip.clear(); }
+    const QImage &clipboardImage() const { return m_clipImage; }
     int runModal(QDialog *dialog, const QString &name) override;
 
 private:
@@ -69,6 +72,7 @@ private:
     std::vector<FileRequest> m_files;
     std::vector<QString> m_shell, m_modalsShown;
     QString m_clip;
+    QImage m_clipImage;
     bool m_shellResult = true;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QDialog;
+class QImage;
 
 namespace tw {
 
@@ -43,6 +44,8 @@ public:
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString &text) = 0;
     virtual QString clipboardText() = 0;
+    // A picture on the clipboard.
+    virtual void clipboardSetImage(const QImage &image) = 0;
     // Shows a window of ours modally; returns the dialog's result code.
     // `name` is the window's name ("frmStart"), by which tests script it.
     virtual int runModal(QDialog *dialog, const QString &name) = 0;

@@ -1,0 +1,54 @@
+#include "dialogparts.h"
+
+#include "model/dialogrules.h"
+
+#include "forms/controls.h"
+#include "forms/geometry.h"
+
+#include <QPushButton>
+
+namespace tw::graphwin {
+
+void SetBoxColor(NumBox *box, int rgb)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, fromRGB(rgb));
+    box->setPalette(p);
+}
+
+QColor BoxColor(const NumBox *box) { return box->palette().color(QPalette::Base); }
+
+QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int top)
+{
+    auto *b = new QPushButton(caption, parent);
+    QFont f(QStringLiteral("Calibri"));
+    f.setPointSizeF(11.25);
+    b->setFont(f);
+    Move(b, left, top, 1100, 350);
+    return b;
+}
+
+QFrame *Rule(QWidget *parent, int left, int right, int top)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    Move(line, left, top, right - left, 30);
+    return line;
+}
+
+CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
+                    int height)
+{
+    auto *p = new CaptionPanel(parent, name);
+    p->setCaption(caption);
+    Move(p, left, top, width, height);
+    return p;
+}
+
+void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text, bool error)
+{
+    msg->setCaption(QString::fromStdString(text));
+    outer->setBackColor(error ? fromRGB(kFrameRed) : msg->BackColor());
+}
+
+} // namespace tw::graphwin

@@ -1,0 +1,31 @@
+// What the X-range and series-values dialogs share: box colours, buttons,
+// rules and the message with its frame.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace tw {
+class CaptionPanel;
+class NumBox;
+} // namespace tw
+
+namespace tw::graphwin {
+
+// The background of a value box (white, or light red when refused).
+void SetBoxColor(tw::NumBox *box, int rgb);
+QColor BoxColor(const tw::NumBox *box);
+// A Calibri 11.25 button placed in twips.
+QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int top);
+// A horizontal rule from left to right at a height, in twips.
+QFrame *Rule(QWidget *parent, int left, int right, int top);
+tw::CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
+                        int height);
+// The message line and its frame: red frame while an error is shown.
+void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::string &text, bool error);
+
+} // namespace tw::graphwin

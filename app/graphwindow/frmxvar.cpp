@@ -1,0 +1,124 @@
+#include "frmxvar.h"
+#include "dialogparts.h"
+#include "xplot.h"
+
+#include "graph/model/ranges.h"
+#include "mainwindow/design.h"
+
+#include "forms/controls.h"
+#include "forms/geometry.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace tw;
+using namespace tw::graphwin;
+using namespace tw::powergraph;
+
+frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set range for X-axis"), 0)
+{
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    Move(this, 0, 0, 5475, 4545);
+    setFixedSize(size());
+    pnlLVAR = Panel(this, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, 4455);
+    pnlTitle = Panel(pnlLVAR, QStringLiteral("pnlTitle"), {}, 240, 360, 4695, 495);
+    pnlTitle->setBold(true);
+    Line1[0] = tw::graphwin::Rule(pnlLVAR, 240, 4935, 855);
+    optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
+    optManual[0]->setText(QStringLiteral("Use the default range"));
+    Move(optManual[0], 360, 960, 3975, 350);
+    optManual[1] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
+    optManual[1]->setText(QStringLiteral("Use a customized range"));
+    Move(optManual[1], 360, 1320, 3975, 345);
+    Line1[1] = tw::graphwin::Rule(pnlLVAR, 360, 5040, 1800);
+    tw::graphwin::Rule(pnlLVAR, 360, 5040, 2640);
+    SSPanel1[0] = Panel(pnlLVAR, QStringLiteral("SSPanel1"), QStringLiteral("Start "), 360, 2040, 615, 345);
+    SSPanel1[1] = Panel(pnlLVAR, QStringLiteral("SSPanel1"), QStringLiteral("End"), 3120, 2040, 615, 345);
+    for (int i : {1, 2}) {
+        txtXVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtXVar"));
+        Move(txtXVar[size_t(i)], i == 1 ? 1200 : 3960, 2040, 795, 345);
+        txtXVar[size_t(i)]->installEventFilter(this);
+    }
+    Command1[0] = DialogButton(pnlLVAR, QStringLiteral("Apply"), 2760, 2880);
+    Command1[1] = DialogButton(pnlLVAR, QStringLiteral("Ok"), 3855, 2880);
+    pnlMsgOuter = Panel(pnlLVAR, QStringLiteral("pnlMsgOuter"), {}, 360, 3500, 4520, 735);
+    pnlMsg = Panel(pnlMsgOuter, QStringLiteral("pnlMsg"), {}, 60, 60, 4400, 615);
+    pnlMsg->setBackColor(QColor(240, 240, 240));
+    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
+    for (int i : {0, 1}) {
+        connect(optManual[size_t(i)], &QRadioButton::clicked, this, [this, i] { SetDisplay(i); });
+        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    keepOnTop();
+}
+
+bool frmXVar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (int i : {1, 2})
+            if (watched == txtXVar[size_t(i)])
+                SetBoxColor(txtXVar[size_t(i)], kWhite);
+    return SatelliteForm::eventFilter(watched, event);
+}
+
+void frmXVar::Init()
+{
+    Design &d = m_design;
+    ShowMessage(pnlMsgOuter, pnlMsg, pnlMsg->Caption().toStdString(), false);
+    for (int i : {1, 2})
+        SetBoxColor(txtXVar[size_t(i)], kWhite);
+    const int code = d.GraphCode(d.XVar);
+    if (code != kNoVar)
+        d.Graph.XCode = code;
+    m_rule = XRangeRuleOf(code);
+    if (m_rule.scanned) {
+        // On a copy of the study: no box of the main window holds a trial value.
+        Study s = d.ReadStudy();
+        double lowest = 0, highest = 0;
+        GetValidRange(s, code, lowest, highest);
+        m_rule.lowest = lowest;
+        m_rule.highest = highest;
+    }
+    pnlTitle->setCaption(d.GetTitleX(d.XVar));
+    const XRangeEntry &e = d.Graph.XRange[size_t(std::clamp(d.Graph.XCode, 0, kVarCodes - 1))];
+    const int mode = e.mode == 1 ? 1 : 0;
+    optManual[size_t(mode)]->setValue(true);
+    SetDisplay(mode);
+    for (int i : {1, 2}) {
+        txtXVar[size_t(i)]->setFmtDecDigits(m_rule.decimals);
+        txtXVar[size_t(i)]->setValue(i == 1 ? e.from : e.to);
+    }
+}
+
+void frmXVar::SetDisplay(int mode)
+{
+    const bool manual = mode == 1;
+    for (QWidget *w : {static_cast<QWidget *>(SSPanel1[0]), static_cast<QWidget *>(SSPanel1[1]),
+                       static_cast<QWidget *>(txtXVar[1]), static_cast<QWidget *>(txtXVar[2])})
+        w->setVisible(manual);
+    ShowMessage(pnlMsgOuter, pnlMsg, manual ? kXManual : kXAuto, false);
+}
+
+void frmXVar::Command1_Click(int index)
+{
+    Design &d = m_design;
+    for (int i : {1, 2})
+        SetBoxColor(txtXVar[size_t(i)], kWhite);
+    const int mode = optManual[1]->Value() ? 1 : 0;
+    const double start = txtXVar[1]->Value(), end = txtXVar[2]->Value();
+    const XRangeCheck c = CheckXRange(mode, start, end, m_rule);
+    for (int i : {1, 2})
+        if (c.refused[size_t(i)])
+            SetBoxColor(txtXVar[size_t(i)], kRefused);
+    ShowMessage(pnlMsgOuter, pnlMsg, c.message, !c.ok);
+    if (!c.ok)
+        return;
+    d.Graph.XRange[size_t(std::clamp(d.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};
+    auto *plot = d.FormAs<xPlot>(14);
+    if (index == 1)
+        d.SynchForms(13, 0);
+    // The new graph follows once this click has ended.
+    QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
+}

@@ -8,9 +8,10 @@
 
 namespace tw::graphwin {
 
-inline constexpr int kWhite = 0xFFFFFF;    // RGB(255, 255, 255), as a 0xRRGGBB value
-inline constexpr int kRefused = 0xFF9B9B;  // RGB(255, 155, 155)
-inline constexpr int kFrameRed = 0xFF0000; // RGB(255, 0, 0)
+// Colours as RGB long values (red + 256 green + 65536 blue).
+inline constexpr int kWhite = 0xFFFFFF;    // RGB(255, 255, 255)
+inline constexpr int kRefused = 0x9B9BFF;  // RGB(255, 155, 155)
+inline constexpr int kFrameRed = 0x0000FF; // RGB(255, 0, 0)
 
 struct XRangeRule {
     int decimals = 3;

@@ -125,7 +125,6 @@ void xPlot::DoInit2()
     ActiveBar1->RecalcLayout();
 }
 
-void xPlot::dotips(int change) { (void)change; }
 
 // ------------------------------------------------------------ point selection
 

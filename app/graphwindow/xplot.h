@@ -3,6 +3,7 @@
 // their dialogs, the selected point and the outputs. Hidden, never unloaded.
 #pragma once
 
+#include "graphwindow/model/graphguide.h"
 #include "graphwindow/model/graphtools.h"
 #include "mainwindow/satellite.h"
 
@@ -40,6 +41,9 @@ public:
     // The series in force before a series tool opened the values dialog,
     // which that dialog's close box brings back.
     tw::NumBox *SeriesBefore = nullptr;
+    // The graph guide's step on show and what it draws.
+    int GraphTipStep = 0;
+    tw::graphwin::GraphTip CurrentTip;
 
     // Menus per design, before each draw.
     void DoInit();
@@ -94,6 +98,8 @@ private:
     void Radio(const QString &band, std::initializer_list<const char *> group, const QString &clicked);
     bool DialogOpen() const;
     tw::NumBox *ControlOf(const tw::graphwin::ToolTarget &t) const;
+    // The caption of the last checked tool of a band.
+    QString CheckedCaption(const QString &band) const;
     void LayoutChart();
 
     QWidget *m_client = nullptr;

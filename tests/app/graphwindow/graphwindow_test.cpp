@@ -418,4 +418,25 @@ TEST_F(GraphWindow, HeaderAndFooterToClipboardAndRtf)
     EXPECT_EQ(script.fileRequests().back().fileName, path);
 }
 
+TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
+{
+    EXPECT_EQ(plot()->GraphTipStep, 0);
+    EXPECT_TRUE(plot()->CurrentTip.section);
+    click(QStringLiteral("Display off"));
+    EXPECT_FALSE(d->Graph.Tools.DisplayOn);
+    for (int i = 0; i < 11; ++i)
+        plot()->dotips(1);
+    EXPECT_NE(plot()->CurrentTip.text.find("currently off."), std::string::npos);
+    plot()->dotips(1); // step 12 turns the details on
+    EXPECT_EQ(plot()->GraphTipStep, 12);
+    EXPECT_TRUE(tool("Band1", QStringLiteral("Display on"))->Checked());
+    EXPECT_FALSE(tool("Band1", QStringLiteral("Display off"))->Checked());
+    EXPECT_TRUE(d->Graph.Tools.DisplayOn);
+    // A new X input reaches step 5's text at the next draw.
+    for (int i = 0; i < 7; ++i)
+        plot()->dotips(-1);
+    click(QStringLiteral("X Alpha"));
+    EXPECT_EQ(plot()->CurrentTip.text.rfind("The primary factor (on the X-axis) is Alpha.", 0), 0u);
+}
+
 } // namespace

@@ -25,6 +25,14 @@ QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int
 QFrame *Rule(QWidget *parent, int left, int right, int top);
 tw::CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
                         int height);
+// The parts both dialogs have: the background, the title with its rule,
+// and the message line inside its frame, placed in twips.
+struct DialogFrame {
+    tw::CaptionPanel *back, *title, *msgOuter, *msg;
+    QFrame *rule;
+};
+DialogFrame BuildDialogFrame(QWidget *dialog, int backHeight, int msgLeft, int msgTop, int msgWidth);
+
 // The message line and its frame: red frame while an error is shown.
 void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::string &text, bool error);
 

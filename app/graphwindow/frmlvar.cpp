@@ -20,10 +20,12 @@ frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set 
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     Move(this, 0, 0, 5445, 4290);
     setFixedSize(size());
-    pnlLVAR = Panel(this, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, 3975);
-    pnlTitle = Panel(pnlLVAR, QStringLiteral("pnlTitle"), {}, 240, 360, 4695, 495);
-    pnlTitle->setBold(true);
-    Line1[0] = tw::graphwin::Rule(pnlLVAR, 240, 4935, 855);
+    const DialogFrame frame = BuildDialogFrame(this, 3975, 240, 2520, 4815);
+    pnlLVAR = frame.back;
+    pnlTitle = frame.title;
+    pnlMsgOuter = frame.msgOuter;
+    pnlMsg = frame.msg;
+    Line1[0] = frame.rule;
     for (int i = 1; i <= 5; ++i) {
         txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
         Move(txtLVar[size_t(i)], 240 + (i - 1) * 960, 1080, 795, 345);
@@ -35,10 +37,6 @@ frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set 
     cmdAddRemove[0] = DialogButton(pnlLVAR, QStringLiteral("Remove"), 1335, 2040);
     Command1[0] = DialogButton(pnlLVAR, QStringLiteral("Apply"), 2760, 2040);
     Command1[1] = DialogButton(pnlLVAR, QStringLiteral("Ok"), 3855, 2040);
-    pnlMsgOuter = Panel(pnlLVAR, QStringLiteral("pnlMsgOuter"), {}, 240, 2520, 4815, 735);
-    pnlMsg = Panel(pnlMsgOuter, QStringLiteral("pnlMsg"), {}, 60, 60, 4695, 615);
-    pnlMsg->setBackColor(QColor(240, 240, 240));
-    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
     cmdCancel = DialogButton(pnlLVAR, QStringLiteral("Cancel secondary factor"), 2295, 3720);
     Move(cmdCancel, 2295, 3720, 2655, 350);
     for (int i : {0, 1}) {

@@ -22,10 +22,12 @@ frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     Move(this, 0, 0, 5475, 4545);
     setFixedSize(size());
-    pnlLVAR = Panel(this, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, 4455);
-    pnlTitle = Panel(pnlLVAR, QStringLiteral("pnlTitle"), {}, 240, 360, 4695, 495);
-    pnlTitle->setBold(true);
-    Line1[0] = tw::graphwin::Rule(pnlLVAR, 240, 4935, 855);
+    const DialogFrame frame = BuildDialogFrame(this, 4455, 360, 3500, 4520);
+    pnlLVAR = frame.back;
+    pnlTitle = frame.title;
+    pnlMsgOuter = frame.msgOuter;
+    pnlMsg = frame.msg;
+    Line1[0] = frame.rule;
     optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
     optManual[0]->setText(QStringLiteral("Use the default range"));
     Move(optManual[0], 360, 960, 3975, 350);
@@ -43,10 +45,6 @@ frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set
     }
     Command1[0] = DialogButton(pnlLVAR, QStringLiteral("Apply"), 2760, 2880);
     Command1[1] = DialogButton(pnlLVAR, QStringLiteral("Ok"), 3855, 2880);
-    pnlMsgOuter = Panel(pnlLVAR, QStringLiteral("pnlMsgOuter"), {}, 360, 3500, 4520, 735);
-    pnlMsg = Panel(pnlMsgOuter, QStringLiteral("pnlMsg"), {}, 60, 60, 4400, 615);
-    pnlMsg->setBackColor(QColor(240, 240, 240));
-    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
     for (int i : {0, 1}) {
         connect(optManual[size_t(i)], &QRadioButton::clicked, this, [this, i] { SetDisplay(i); });
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });

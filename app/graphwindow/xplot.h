@@ -95,7 +95,7 @@ private:
     // The tools' checks that graph construction reads, copied to its state.
     void SyncTools();
     bool Checked(const QString &band, const QString &tool) const;
-    void Radio(const QString &band, std::initializer_list<const char *> group, const QString &clicked);
+    void Radio(const QString &band, const std::vector<const char *> &group, const QString &clicked);
     bool DialogOpen() const;
     tw::NumBox *ControlOf(const tw::graphwin::ToolTarget &t) const;
     // The caption of the last checked tool of a band.

@@ -22,7 +22,17 @@ struct Held {
     ~Held() { chart->setBatch(was); }
 };
 
-int IndexIn(const QString &name, std::initializer_list<const char *> names)
+const std::vector<const char *> kCorners{"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+const std::vector<const char *> kColors{"Colors 1", "Colors 2", "Colors 3"};
+const std::vector<const char *> kLegend{"Legend hide", "Legend right center", "Legend right bottom", "Legend left bottom",
+                                        "Legend center"};
+const std::vector<const char *> kDetails{"Display on", "Display off"};
+const std::vector<const char *> kFooterSizes{"Footer very small", "Footer small", "Footer medium", "Footer large",
+                                             "Footer very large"};
+const std::vector<const char *> kFooterWeights{"Footer normal", "Footer bold"};
+
+// The place of a name in a group, from 1; 0 when it is not there.
+int IndexIn(const QString &name, const std::vector<const char *> &names)
 {
     int i = 1;
     for (const char *n : names) {
@@ -50,8 +60,8 @@ void xPlot::ToolClick(const QString &name)
         d.SynchForms(19, toggle() ? 4 : 1);
         return;
     }
-    if (const int corner = IndexIn(name, {"TopLeft", "TopRight", "BottomLeft", "BottomRight"})) {
-        Radio(QStringLiteral("Band1"), {"TopLeft", "TopRight", "BottomLeft", "BottomRight"}, name);
+    if (const int corner = IndexIn(name, kCorners)) {
+        Radio(QStringLiteral("Band1"), kCorners, name);
         d.LabelCorner = corner;
         ActiveBar1->RecalcLayout();
         d.GraphPositionLabel();
@@ -70,22 +80,21 @@ void xPlot::ToolClick(const QString &name)
         }
         return;
     }
-    if (const int scheme = IndexIn(name, {"Colors 1", "Colors 2", "Colors 3"})) {
-        Radio(QStringLiteral("popColors"), {"Colors 1", "Colors 2", "Colors 3"}, name);
+    if (const int scheme = IndexIn(name, kColors)) {
+        Radio(QStringLiteral("popColors"), kColors, name);
         d.Graph.ColorScheme = scheme;
         Held held(CurrChart);
         d.GraphSetColors();
         return;
     }
-    if (IndexIn(name, {"Legend hide", "Legend right center", "Legend right bottom", "Legend left bottom", "Legend center"})) {
-        Radio(QStringLiteral("popLegend"),
-              {"Legend hide", "Legend right center", "Legend right bottom", "Legend left bottom", "Legend center"}, name);
+    if (IndexIn(name, kLegend)) {
+        Radio(QStringLiteral("popLegend"), kLegend, name);
         d.GraphAddLegend();
         d.GraphSetPosition();
         return;
     }
-    if (IndexIn(name, {"Display on", "Display off"})) {
-        Radio(QStringLiteral("Band1"), {"Display on", "Display off"}, name);
+    if (IndexIn(name, kDetails)) {
+        Radio(QStringLiteral("Band1"), kDetails, name);
         SyncTools();
         DisplayOnOff();
         return;
@@ -109,16 +118,15 @@ void xPlot::ToolClick(const QString &name)
         d.GraphPositionLabel();
         return;
     }
-    if (const int step = IndexIn(name, {"Footer very small", "Footer small", "Footer medium", "Footer large", "Footer very large"})) {
-        Radio(QStringLiteral("popFooter"),
-              {"Footer very small", "Footer small", "Footer medium", "Footer large", "Footer very large"}, name);
+    if (const int step = IndexIn(name, kFooterSizes)) {
+        Radio(QStringLiteral("popFooter"), kFooterSizes, name);
         d.Graph.GraphSizeSteps[1] = step;
         d.GraphSetPosition();
         d.GraphSetSize();
         return;
     }
-    if (IndexIn(name, {"Footer normal", "Footer bold"})) {
-        Radio(QStringLiteral("popFooter"), {"Footer normal", "Footer bold"}, name);
+    if (IndexIn(name, kFooterWeights)) {
+        Radio(QStringLiteral("popFooter"), kFooterWeights, name);
         return;
     }
     if (name == QLatin1String("Show cost")) {

@@ -184,7 +184,7 @@ bool xPlot::Checked(const QString &band, const QString &tool) const
     return t && t->Checked();
 }
 
-void xPlot::Radio(const QString &band, std::initializer_list<const char *> group, const QString &clicked)
+void xPlot::Radio(const QString &band, const std::vector<const char *> &group, const QString &clicked)
 {
     for (const char *n : group)
         if (Tool *t = ActiveBar1->tool(band, q(n)))

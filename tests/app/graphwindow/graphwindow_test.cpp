@@ -439,4 +439,42 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     EXPECT_EQ(plot()->CurrentTip.text.rfind("The primary factor (on the X-axis) is Alpha.", 0), 0u);
 }
 
+// One graph per outcome kind draws, selects and pictures; with TW_SHOTS set
+// the windows are also written there to be looked at.
+TEST_F(GraphWindow, OneGraphPerOutcomeKind)
+{
+    const QString shots = qEnvironmentVariable("TW_SHOTS");
+    const auto shoot = [&](const char *name) {
+        const QImage picture = plot()->GraphPicture(2);
+        EXPECT_EQ(picture.size(), QSize(toPx(8640), toPx(8640)));
+        EXPECT_GE(d->Graph.SelectedPoint, 1);
+        EXPECT_TRUE(plot()->CurrChart->MarkerShown());
+        if (!shots.isEmpty()) {
+            plot()->grab().save(shots + QStringLiteral("/window-%1.png").arg(QString::fromLatin1(name)));
+            picture.save(shots + QStringLiteral("/picture-%1.png").arg(QString::fromLatin1(name)));
+        }
+    };
+    click(QStringLiteral("L Number of Level 1"));
+    ASSERT_NE(lDialog(), nullptr);
+    lDialog()->Command1[1]->click();
+    settle();
+    ASSERT_EQ(plot()->CurrChart->PowerSeriesCount(), 2);
+    shoot("means");
+
+    d->SetDataType(QStringLiteral("Odds ratio"));
+    d->txtOR->setValue(2.0);
+    d->txtPrev->setValue(0.3);
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValid, 1);
+    d->MakeGraph(d->XVar, d->SeriesVar, false);
+    ASSERT_TRUE(d->GraphBuilt);
+    EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Event rate in control group"))->Visible());
+    EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Odds ratio"))->Visible());
+    EXPECT_FALSE(tool("popXAxis", QStringLiteral("X Std difference, d"))->Visible());
+    click(QStringLiteral("X Odds ratio"));
+    EXPECT_EQ(d->XVar, d->txtOR);
+    EXPECT_GT(plot()->CurrChart->PointCount(1), 3);
+    shoot("binary");
+}
+
 } // namespace

@@ -122,7 +122,16 @@ void xPlot::DoInit2()
         for (const char *name : {"Up", "Down"})
             if (Tool *t = ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(name)))
                 t->setVisible(n >= 2);
+    ApplyLegendChoice();
     ActiveBar1->RecalcLayout();
+}
+
+void xPlot::ApplyLegendChoice()
+{
+    if (!Checked(QStringLiteral("popLegend"), QStringLiteral("Legend hide")) || !CurrChart->LegendShown())
+        return;
+    CurrChart->SetLegend(CurrChart->LegendLabels(), CurrChart->LegendTitle(), false);
+    m_design.GraphSetPosition();
 }
 
 

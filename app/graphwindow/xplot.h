@@ -101,6 +101,8 @@ private:
     // The caption of the last checked tool of a band.
     QString CheckedCaption(const QString &band) const;
     void LayoutChart();
+    // "Legend hide" takes the legend away after the chart routines placed it.
+    void ApplyLegendChoice();
 
     QWidget *m_client = nullptr;
     tw::graphwin::MenuState m_menus;

@@ -91,6 +91,7 @@ void xPlot::ToolClick(const QString &name)
         Radio(QStringLiteral("popLegend"), kLegend, name);
         d.GraphAddLegend();
         d.GraphSetPosition();
+        ApplyLegendChoice();
         return;
     }
     if (IndexIn(name, kDetails)) {

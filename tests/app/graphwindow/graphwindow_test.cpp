@@ -198,6 +198,15 @@ TEST_F(GraphWindow, SeriesDialogChecksSortsStoresAndDraws)
     EXPECT_EQ(plot()->CurrChart->PowerSeriesCount(), 3);
     EXPECT_TRUE(tool("Band1", QStringLiteral("Up"))->Visible());
     EXPECT_TRUE(tool("popLAxis", QStringLiteral("L ICC for Level 2"))->Checked());
+    // "Legend hide" hides the legend, also after a new build; a place shows it again.
+    ASSERT_TRUE(plot()->CurrChart->LegendShown());
+    click(QStringLiteral("Legend hide"));
+    EXPECT_FALSE(plot()->CurrChart->LegendShown());
+    plot()->GoRun();
+    EXPECT_FALSE(plot()->CurrChart->LegendShown());
+    click(QStringLiteral("Legend left bottom"));
+    EXPECT_TRUE(plot()->CurrChart->LegendShown());
+    EXPECT_FALSE(tool("popLegend", QStringLiteral("Legend hide"))->Checked());
 
     // Up and down between the lines, stopping at the ends.
     plot()->ShowPoint(1, 2, true);

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 using namespace tw;
@@ -242,6 +243,38 @@ TEST_F(GraphWindow, SeriesDialogsCloseBoxCancels)
     EXPECT_TRUE(tool("popLAxis", QStringLiteral("L None"))->Checked());
     settle();
     EXPECT_EQ(plot()->CurrChart->PowerSeriesCount(), 1);
+}
+
+TEST_F(GraphWindow, OptionToolsChangeWhatTheirCaptionsSay)
+{
+    GraphChart *c = plot()->CurrChart;
+    const struct {
+        const char *tool;
+        std::function<bool()> after; // the state the click must leave
+    } cases[] = {
+        {"TopLeft", [&] { return d->LabelCorner == 1 && tool("Band1", "TopLeft")->Checked() && !tool("Band1", "BottomRight")->Checked(); }},
+        {"TopLeft", [&] { return d->LabelCorner == 1 && tool("Band1", "TopLeft")->Checked(); }},
+        {"BottomRight", [&] { return d->LabelCorner == 4; }},
+        {"Header show", [&] { return !c->HeaderShown() && !d->Graph.Tools.HeaderShow; }},
+        {"Header show", [&] { return c->HeaderShown(); }},
+        {"Footer show", [&] { return !c->FooterShown() && plot()->txtFooter[1].isEmpty(); }},
+        {"Footer show", [&] { return c->FooterShown() && !plot()->txtFooter[1].isEmpty(); }},
+        {"Footer large", [&] { return d->Graph.GraphSizeSteps[1] == 4 && !tool("popFooter", "Footer medium")->Checked(); }},
+        {"Footer large", [&] { return d->Graph.GraphSizeSteps[1] == 4 && tool("popFooter", "Footer large")->Checked(); }},
+        {"Footer bold", [&] { return tool("popFooter", "Footer bold")->Checked() && !tool("popFooter", "Footer normal")->Checked(); }},
+        {"Show cost", [&] { return c->CostAxisShown() && d->Graph.Tools.ShowCost; }},
+        {"Show cost", [&] { return !c->CostAxisShown(); }},
+        {"Show cost in table", [&] { return d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
+        {"Show cost in table", [&] { return !d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
+        {"Show cost when click on point", [&] { return !d->Graph.Tools.ShowCostOnClick; }},
+        {"Interactive guide", [&] { return d->WindowStates[19] == 1; }},
+        {"Interactive guide", [&] { return d->WindowStates[19] == 4; }},
+    };
+    for (const auto &k : cases) {
+        click(QString::fromLatin1(k.tool));
+        EXPECT_TRUE(k.after()) << k.tool;
+    }
+    EXPECT_TRUE(script.messages().empty());
 }
 
 TEST_F(GraphWindow, CloseHidesTheWindowAndItsSatellites)

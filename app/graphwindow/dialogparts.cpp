@@ -45,20 +45,6 @@ CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption
     return p;
 }
 
-DialogFrame BuildDialogFrame(QWidget *dialog, int backHeight, int msgLeft, int msgTop, int msgWidth)
-{
-    DialogFrame f;
-    f.back = Panel(dialog, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, backHeight);
-    f.title = Panel(f.back, QStringLiteral("pnlTitle"), {}, 240, 360, 4695, 495);
-    f.title->setBold(true);
-    f.rule = Rule(f.back, 240, 4935, 855);
-    f.msgOuter = Panel(f.back, QStringLiteral("pnlMsgOuter"), {}, msgLeft, msgTop, msgWidth, 735);
-    f.msg = Panel(f.msgOuter, QStringLiteral("pnlMsg"), {}, 60, 60, msgWidth - 120, 615);
-    f.msg->setBackColor(QColor(240, 240, 240));
-    f.msgOuter->setBackColor(f.msg->BackColor());
-    return f;
-}
-
 void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text, bool error)
 {
     msg->setCaption(QString::fromStdString(text));
@@ -66,3 +52,22 @@ void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text
 }
 
 } // namespace tw::graphwin
+
+GraphDialog::GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
+                         int msgLeft, int msgTop, int msgWidth)
+    : SatelliteForm(design, number, title, 0)
+{
+    using namespace tw::graphwin;
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    tw::Move(this, 0, 0, width, height);
+    setFixedSize(size());
+    pnlLVAR = Panel(this, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, backHeight);
+    pnlTitle = Panel(pnlLVAR, QStringLiteral("pnlTitle"), {}, 240, 360, 4695, 495);
+    pnlTitle->setBold(true);
+    Line1[0] = Rule(pnlLVAR, 240, 4935, 855);
+    pnlMsgOuter = Panel(pnlLVAR, QStringLiteral("pnlMsgOuter"), {}, msgLeft, msgTop, msgWidth, 735);
+    pnlMsg = Panel(pnlMsgOuter, QStringLiteral("pnlMsg"), {}, 60, 60, msgWidth - 120, 615);
+    pnlMsg->setBackColor(QColor(240, 240, 240));
+    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
+    keepOnTop();
+}

@@ -2,7 +2,10 @@
 // rules and the message with its frame.
 #pragma once
 
+#include "mainwindow/satellite.h"
+
 #include <QColor>
+#include <array>
 #include <QString>
 
 class QFrame;
@@ -25,15 +28,21 @@ QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int
 QFrame *Rule(QWidget *parent, int left, int right, int top);
 tw::CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
                         int height);
-// The parts both dialogs have: the background, the title with its rule,
-// and the message line inside its frame, placed in twips.
-struct DialogFrame {
-    tw::CaptionPanel *back, *title, *msgOuter, *msg;
-    QFrame *rule;
-};
-DialogFrame BuildDialogFrame(QWidget *dialog, int backHeight, int msgLeft, int msgTop, int msgWidth);
-
 // The message line and its frame: red frame while an error is shown.
 void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::string &text, bool error);
 
 } // namespace tw::graphwin
+
+// Both dialogs: a fixed window kept on top, the background, the title with
+// its rule, and the message line inside its frame (places in twips).
+class GraphDialog : public SatelliteForm {
+public:
+    GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
+                int msgLeft, int msgTop, int msgWidth);
+
+    tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;
+    std::array<QFrame *, 2> Line1{};
+
+protected:
+    void Message(const std::string &text, bool error) { tw::graphwin::ShowMessage(pnlMsgOuter, pnlMsg, text, error); }
+};

@@ -15,17 +15,9 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set values for secondary factor"), 0)
+frmLVar::frmLVar(Design &design)
+    : GraphDialog(design, 8, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
 {
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    Move(this, 0, 0, 5445, 4290);
-    setFixedSize(size());
-    const DialogFrame frame = BuildDialogFrame(this, 3975, 240, 2520, 4815);
-    pnlLVAR = frame.back;
-    pnlTitle = frame.title;
-    pnlMsgOuter = frame.msgOuter;
-    pnlMsg = frame.msg;
-    Line1[0] = frame.rule;
     for (int i = 1; i <= 5; ++i) {
         txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
         Move(txtLVar[size_t(i)], 240 + (i - 1) * 960, 1080, 795, 345);
@@ -44,7 +36,6 @@ frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set 
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    keepOnTop();
 }
 
 bool frmLVar::eventFilter(QObject *watched, QEvent *event)
@@ -53,7 +44,7 @@ bool frmLVar::eventFilter(QObject *watched, QEvent *event)
         for (int i = 1; i <= 5; ++i)
             if (watched == txtLVar[size_t(i)])
                 SetBoxColor(txtLVar[size_t(i)], kWhite);
-    return SatelliteForm::eventFilter(watched, event);
+    return GraphDialog::eventFilter(watched, event);
 }
 
 void frmLVar::ShowBoxes()
@@ -83,7 +74,7 @@ void frmLVar::Init()
         txtLVar[2]->setValue(DefaultSecondValue(first, m_rule));
     }
     ShowBoxes();
-    ShowMessage(pnlMsgOuter, pnlMsg, kSeriesPrompt, false);
+    Message(kSeriesPrompt, false);
     for (int i = 1; i <= 5; ++i)
         SetBoxColor(txtLVar[size_t(i)], kWhite);
 }
@@ -110,7 +101,7 @@ void frmLVar::Command1_Click(int index)
     for (int i = 1; i <= count; ++i)
         if (c.refused[size_t(i)])
             SetBoxColor(txtLVar[size_t(i)], kRefused);
-    ShowMessage(pnlMsgOuter, pnlMsg, c.message, !c.ok);
+    Message(c.message, !c.ok);
     if (!c.ok)
         return;
     g.SeriesCount = SortSeries(values, count, m_rule.descending);
@@ -156,5 +147,5 @@ void frmLVar::closeEvent(QCloseEvent *e)
         plot->SetXButton();
         plot->SetLButton();
     }
-    SatelliteForm::closeEvent(e);
+    GraphDialog::closeEvent(e);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphwindow/model/dialogrules.h"
-#include "mainwindow/satellite.h"
+#include "dialogparts.h"
 
 #include <array>
 
@@ -15,17 +15,15 @@ class CaptionPanel;
 class NumBox;
 } // namespace tw
 
-class frmLVar : public SatelliteForm {
+class frmLVar : public GraphDialog {
     Q_OBJECT
 public:
     explicit frmLVar(Design &design);
 
-    tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;
     std::array<tw::NumBox *, 6> txtLVar{}; // 1 to 5
     std::array<QPushButton *, 2> cmdAddRemove{}; // 0 Remove, 1 Add
     std::array<QPushButton *, 2> Command1{};     // 0 Apply, 1 Ok
     QPushButton *cmdCancel = nullptr;
-    std::array<QFrame *, 2> Line1{};
     int txtvalid = 0;
 
     void Init();

@@ -16,18 +16,9 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set range for X-axis"), 0)
+frmXVar::frmXVar(Design &design)
+    : GraphDialog(design, 13, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
 {
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    Move(this, 0, 0, 5475, 4545);
-    setFixedSize(size());
-    const DialogFrame frame = BuildDialogFrame(this, 4455, 360, 3500, 4520);
-    pnlLVAR = frame.back;
-    pnlTitle = frame.title;
-    pnlMsgOuter = frame.msgOuter;
-    pnlMsg = frame.msg;
-    Line1[0] = frame.rule;
     optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
     optManual[0]->setText(QStringLiteral("Use the default range"));
     Move(optManual[0], 360, 960, 3975, 350);
@@ -49,7 +40,6 @@ frmXVar::frmXVar(Design &design) : SatelliteForm(design, 13, QStringLiteral("Set
         connect(optManual[size_t(i)], &QRadioButton::clicked, this, [this, i] { SetDisplay(i); });
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    keepOnTop();
 }
 
 bool frmXVar::eventFilter(QObject *watched, QEvent *event)
@@ -58,13 +48,13 @@ bool frmXVar::eventFilter(QObject *watched, QEvent *event)
         for (int i : {1, 2})
             if (watched == txtXVar[size_t(i)])
                 SetBoxColor(txtXVar[size_t(i)], kWhite);
-    return SatelliteForm::eventFilter(watched, event);
+    return GraphDialog::eventFilter(watched, event);
 }
 
 void frmXVar::Init()
 {
     Design &d = m_design;
-    ShowMessage(pnlMsgOuter, pnlMsg, pnlMsg->Caption().toStdString(), false);
+    Message(pnlMsg->Caption().toStdString(), false);
     for (int i : {1, 2})
         SetBoxColor(txtXVar[size_t(i)], kWhite);
     const int code = d.GraphCode(d.XVar);
@@ -96,7 +86,7 @@ void frmXVar::SetDisplay(int mode)
     for (QWidget *w : {static_cast<QWidget *>(SSPanel1[0]), static_cast<QWidget *>(SSPanel1[1]),
                        static_cast<QWidget *>(txtXVar[1]), static_cast<QWidget *>(txtXVar[2])})
         w->setVisible(manual);
-    ShowMessage(pnlMsgOuter, pnlMsg, manual ? kXManual : kXAuto, false);
+    Message(manual ? kXManual : kXAuto, false);
 }
 
 void frmXVar::Command1_Click(int index)
@@ -110,7 +100,7 @@ void frmXVar::Command1_Click(int index)
     for (int i : {1, 2})
         if (c.refused[size_t(i)])
             SetBoxColor(txtXVar[size_t(i)], kRefused);
-    ShowMessage(pnlMsgOuter, pnlMsg, c.message, !c.ok);
+    Message(c.message, !c.ok);
     if (!c.ok)
         return;
     d.Graph.XRange[size_t(std::clamp(d.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphwindow/model/dialogrules.h"
-#include "mainwindow/satellite.h"
+#include "dialogparts.h"
 
 #include <array>
 
@@ -16,17 +16,15 @@ class NumBox;
 class OptionButton;
 } // namespace tw
 
-class frmXVar : public SatelliteForm {
+class frmXVar : public GraphDialog {
     Q_OBJECT
 public:
     explicit frmXVar(Design &design);
 
-    tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;
     std::array<tw::CaptionPanel *, 2> SSPanel1{};
     std::array<tw::OptionButton *, 2> optManual{};
     std::array<tw::NumBox *, 3> txtXVar{}; // 1 and 2
     std::array<QPushButton *, 2> Command1{}; // 0 Apply, 1 Ok
-    std::array<QFrame *, 2> Line1{};
 
     void Init();
     void SetDisplay(int mode);

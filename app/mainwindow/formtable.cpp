@@ -33,7 +33,6 @@ void Design::InstallFormFactories()
     // Power graph construction: the graph window and its data table.
     setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
     setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
-    // Graph window: the X range and series values dialogs.
     setFormFactory(13, [](Design &d) -> SatelliteForm * { return new frmXVar(d); });
     setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
 }

@@ -1,12 +1,12 @@
 #include "qtui.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdio>

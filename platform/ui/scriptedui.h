@@ -49,7 +49,7 @@ public:
     void clipboardClear() override { m_clip.clear(); }
     void clipboardSetText(const QString &text) override { m_clip = text; }
     QString clipboardText() override { return m_clip; }
-    void clipboardSetImage(const QImage &image) override { m_clipImage = image; m_clip.clear(); }
+    void clipboardSetImage(const QImage &image) override { m_clipImage = image; }
     const QImage &clipboardImage() const { return m_clipImage; }
     int runModal(QDialog *dialog, const QString &name) override;
 

@@ -44,7 +44,7 @@ public:
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString &text) = 0;
     virtual QString clipboardText() = 0;
-    // A picture on the clipboard.
+    // A picture on the clipboard (a report page).
     virtual void clipboardSetImage(const QImage &image) = 0;
     // Shows a window of ours modally; returns the dialog's result code.
     // `name` is the window's name ("frmStart"), by which tests script it.

@@ -74,6 +74,8 @@ public:
     // The hit test of a press or a drag on the chart (pixels of the chart).
     void ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
     void dotips(int change);
+    // The current step drawn into the guide panel, whose buttons come back here.
+    void ShowTip();
 
     // Outputs.
     void SaveTable(int index);

@@ -5,6 +5,9 @@
 #include "mainwindow/design.h"
 
 #include "forms/commandbar.h"
+#include "guide/guideforms.h"
+
+#include <QPushButton>
 
 using namespace tw;
 using namespace tw::graphwin;
@@ -45,4 +48,28 @@ void xPlot::dotips(int change)
         if (g.Graph.SelectedSeries >= 1 && g.Graph.SelectedSeries <= CurrChart->PowerSeriesCount())
             ShowPoint(g.Graph.SelectedSeries, g.Graph.SelectedPoint, false);
     }
+    ShowTip();
+}
+
+void xPlot::ShowTip()
+{
+    auto *panel = m_design.FormAs<frmTipsGraph>(19);
+    if (!panel->onStep) {
+        panel->onStep = [this](int change) { dotips(change); };
+        panel->onModify = [this](const QString &band) { m_design.PopupBand(band); };
+    }
+    const auto q = [](const std::string &t) { return QString::fromStdString(t); };
+    const GraphTip &t = CurrentTip;
+    panel->frmClusterWizpnlTitle->setVisible(!t.section);
+    panel->frmClusterWizpnlTips->setVisible(!t.section);
+    panel->frmClusterWizLine1->setVisible(!t.section);
+    panel->pnlSection->setVisible(t.section);
+    panel->frmClusterWizpnlTitle->setCaption(q(t.title));
+    (t.section ? panel->pnlSection : panel->frmClusterWizpnlTips)->setCaption(q(t.text));
+    QPushButton *modify = panel->frmClusterWizbutton(0);
+    setTag(modify, q(t.modifyTag));
+    modify->setText(q(t.modifyCaption));
+    modify->setVisible(!t.modifyTag.empty());
+    panel->frmClusterWizbutton(2)->setVisible(t.backShown);
+    panel->frmClusterWizbutton(3)->setVisible(t.nextShown);
 }

@@ -8,6 +8,7 @@
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/xplot.h"
+#include "guide/guideforms.h"
 
 #include "forms/commandbar.h"
 #include "forms/controls.h"
@@ -479,6 +480,13 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
         plot()->dotips(-1);
     click(QStringLiteral("X Alpha"));
     EXPECT_EQ(plot()->CurrentTip.text.rfind("The primary factor (on the X-axis) is Alpha.", 0), 0u);
+    // The guide panel shows the step, and its Next button moves the script.
+    auto *panel = d->FormAs<frmTipsGraph>(19);
+    EXPECT_EQ(panel->frmClusterWizpnlTips->Caption().toStdString(), plot()->CurrentTip.text);
+    const int step = plot()->GraphTipStep;
+    panel->frmClusterWizbutton(3)->click();
+    EXPECT_EQ(plot()->GraphTipStep, step + 1);
+    EXPECT_EQ(panel->frmClusterWizpnlTitle->Caption().toStdString(), plot()->CurrentTip.title);
 }
 
 // One graph per outcome kind draws, selects and pictures; with TW_SHOTS set

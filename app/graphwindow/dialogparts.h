@@ -1,69 +1,48 @@
-// What the graph window's two value dialogs share: the colours of a box in
-// order and of a refused one, and of the message frame on an error.
+// What the X-range and series-values dialogs share: box colours, buttons,
+// rules and the message with its frame.
 #pragma once
 
-#include "xplot.h"
-
-#include "forms/controls.h"
-#include "forms/geometry.h"
-#include "mainwindow/design.h"
+#include "mainwindow/satellite.h"
 
 #include <QColor>
-#include <QPalette>
-#include <QPushButton>
-#include <QTimer>
-#include <QWidget>
+#include <array>
+#include <QString>
 
-namespace graphdialogs {
+class QFrame;
+class QPushButton;
+class QWidget;
 
-inline const QColor kWhite(255, 255, 255);
-inline const QColor kRefused(255, 155, 155);
-inline const QColor kErrorFrame(255, 0, 0);
+namespace tw {
+class CaptionPanel;
+class NumBox;
+} // namespace tw
 
-inline void MarkBox(QWidget *box, bool refused)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, refused ? kRefused : kWhite);
-    box->setPalette(p);
-}
+namespace tw::graphwin {
 
-// The fixed frame of a value dialog: no minimise or maximise box, the
-// background panel and the title panel above its values.
-struct Frame {
-    tw::CaptionPanel *back = nullptr, *title = nullptr;
+// The background of a value box (white, or light red when refused).
+void SetBoxColor(tw::NumBox *box, int rgb);
+QColor BoxColor(const tw::NumBox *box);
+// A Calibri 11.25 button placed in twips.
+QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int top);
+// A horizontal rule from left to right at a height, in twips.
+QFrame *Rule(QWidget *parent, int left, int right, int top);
+tw::CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
+                        int height);
+// The message line and its frame: red frame while an error is shown.
+void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::string &text, bool error);
+
+} // namespace tw::graphwin
+
+// Both dialogs: a fixed window kept on top, the background, the title with
+// its rule, and the message line inside its frame (places in twips).
+class GraphDialog : public SatelliteForm {
+public:
+    GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
+                int msgLeft, int msgTop, int msgWidth);
+
+    tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;
+    std::array<QFrame *, 2> Line1{};
+
+protected:
+    void Message(const std::string &text, bool error) { tw::graphwin::ShowMessage(pnlMsgOuter, pnlMsg, text, error); }
 };
-inline Frame DialogFrame(QWidget *w, int width, int height, int backHeight)
-{
-    w->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    w->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    tw::Move(w, 0, 0, width, height);
-    Frame f;
-    f.back = new tw::CaptionPanel(w, QStringLiteral("pnlLVAR"));
-    tw::Move(f.back, 0, 0, 5415, backHeight);
-    f.title = new tw::CaptionPanel(f.back, QStringLiteral("pnlTitle"));
-    tw::Move(f.title, 240, 360, 4695, 495);
-    return f;
-}
-
-// A button of the dialogs: Calibri 11.25, 350 twips high.
-inline QPushButton *Button(QWidget *parent, const char *caption, int left, int top, int width)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    QFont f(QStringLiteral("Calibri"));
-    f.setPointSizeF(11.25);
-    b->setFont(f);
-    tw::Move(b, left, top, width, 350);
-    return b;
-}
-
-// The graph is drawn anew once the click that asked for it has finished.
-inline void QueueRedraw(Design &d)
-{
-    Design *design = &d;
-    QTimer::singleShot(0, design, [design] {
-        if (auto *plot = qobject_cast<xPlot *>(design->loadedForm(14)))
-            plot->GoRun();
-    });
-}
-
-} // namespace graphdialogs

@@ -1,87 +1,82 @@
 #include "frmlvar.h"
-
 #include "dialogparts.h"
 #include "xplot.h"
 
-#include "forms/controls.h"
-#include "forms/geometry.h"
 #include "mainwindow/design.h"
 
-#include <QEvent>
+#include "forms/controls.h"
+#include "forms/geometry.h"
+
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 
 using namespace tw;
+using namespace tw::graphwin;
 using namespace tw::powergraph;
-namespace gw = tw::graphwindow;
 
-using graphdialogs::Button;
-using graphdialogs::QueueRedraw;
-
-// The close box unloads the dialog as a cancel: nothing is stored or drawn,
-// and it can always close.
-frmLVar::frmLVar(Design &design) : SatelliteForm(design, 8, QStringLiteral("Set values for secondary factor"), 0)
+frmLVar::frmLVar(Design &design)
+    : GraphDialog(design, 8, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
 {
-    const graphdialogs::Frame frame = graphdialogs::DialogFrame(this, 5445, 4290, 3975);
-    pnlLVAR = frame.back;
-    pnlTitle = frame.title;
-    const int lefts[] = {240, 1200, 2160, 3120, 4080};
     for (int i = 1; i <= 5; ++i) {
-        auto *box = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
-        Move(box, lefts[i - 1], 1080, 795, 345);
-        box->installEventFilter(this);
-        txtLVar.slot(i) = box;
+        txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
+        Move(txtLVar[size_t(i)], 240 + (i - 1) * 960, 1080, 795, 345);
+        txtLVar[size_t(i)]->installEventFilter(this);
     }
-    cmdAddRemove.slot(1) = Button(pnlLVAR, "Add", 240, 2040, 1100);
-    cmdAddRemove.slot(0) = Button(pnlLVAR, "Remove", 1335, 2040, 1100);
-    Command1.slot(0) = Button(pnlLVAR, "Apply", 2760, 2040, 1100);
-    Command1.slot(1) = Button(pnlLVAR, "Ok", 3855, 2040, 1100);
-    for (int i = 0; i < 2; ++i) {
-        connect(cmdAddRemove(i), &QPushButton::clicked, this, [this, i] { cmdAddRemove_Click(i); });
-        connect(Command1(i), &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    tw::graphwin::Rule(pnlLVAR, 240, 4920, 1680);
+    Line1[1] = tw::graphwin::Rule(pnlLVAR, 240, 4920, 3480);
+    cmdAddRemove[1] = DialogButton(pnlLVAR, QStringLiteral("Add"), 240, 2040);
+    cmdAddRemove[0] = DialogButton(pnlLVAR, QStringLiteral("Remove"), 1335, 2040);
+    Command1[0] = DialogButton(pnlLVAR, QStringLiteral("Apply"), 2760, 2040);
+    Command1[1] = DialogButton(pnlLVAR, QStringLiteral("Ok"), 3855, 2040);
+    cmdCancel = DialogButton(pnlLVAR, QStringLiteral("Cancel secondary factor"), 2295, 3720);
+    Move(cmdCancel, 2295, 3720, 2655, 350);
+    for (int i : {0, 1}) {
+        connect(cmdAddRemove[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdAddRemove_Click(i); });
+        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    pnlMsgOuter = new CaptionPanel(pnlLVAR, QStringLiteral("pnlMsgOuter"));
-    Move(pnlMsgOuter, 240, 2520, 4815, 735);
-    pnlMsg = new CaptionPanel(pnlMsgOuter, QStringLiteral("pnlMsg"));
-    Move(pnlMsg, 60, 60, 4695, 615);
-    cmdCancel = Button(pnlLVAR, "Cancel secondary factor", 2295, 3720, 2655);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    keepOnTop();
+}
+
+bool frmLVar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (int i = 1; i <= 5; ++i)
+            if (watched == txtLVar[size_t(i)])
+                SetBoxColor(txtLVar[size_t(i)], kWhite);
+    return GraphDialog::eventFilter(watched, event);
+}
+
+void frmLVar::ShowBoxes()
+{
+    for (int i = 1; i <= 5; ++i)
+        txtLVar[size_t(i)]->setVisible(i <= int(m_design.Graph.SeriesCount));
 }
 
 void frmLVar::Init()
 {
     Design &d = m_design;
-    const int code = d.GraphCode(d.SeriesVar);
-    d.Graph.SeriesCode = code;
-    m_rules = gw::SeriesRulesFor(code);
+    GraphState &g = d.Graph;
+    g.SeriesCode = d.GraphCode(d.SeriesVar);
+    m_rule = SeriesRuleOf(g.SeriesCode);
     pnlTitle->setCaption(d.GetTitleX(d.SeriesVar));
-    const auto &stored = d.Graph.SeriesValues[size_t(code)];
-    d.Graph.SeriesCount = stored[0];
+    const auto &stored = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))];
+    g.SeriesCount = stored[0];
     for (int i = 1; i <= 5; ++i) {
-        txtLVar(i)->setFmtDecDigits(m_rules.decimals);
-        txtLVar(i)->setValue(stored[size_t(i)]);
+        txtLVar[size_t(i)]->setFmtDecDigits(m_rule.decimals);
+        txtLVar[size_t(i)]->setValue(stored[size_t(i)]);
     }
-    if (d.Graph.SeriesCount < 2) {
-        d.Graph.SeriesCount = 2;
-        const double current = d.SeriesVar ? d.SeriesVar->Value() : 0;
-        txtLVar(1)->setValue(current);
-        // A second value the checks accept, not one they always refuse.
-        txtLVar(2)->setValue(gw::DefaultSecondValue(current, m_rules));
+    if (g.SeriesCount < 2) {
+        g.SeriesCount = 2;
+        const double first = d.SeriesVar ? d.SeriesVar->Value() : 0;
+        txtLVar[1]->setValue(first);
+        // A second value that the checks pass, not one that is always refused.
+        txtLVar[2]->setValue(DefaultSecondValue(first, m_rule));
     }
     ShowBoxes();
-    pnlMsg->setCaption(QString::fromLatin1(gw::kSeriesPrompt));
-    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
+    Message(kSeriesPrompt, false);
     for (int i = 1; i <= 5; ++i)
-        graphdialogs::MarkBox(txtLVar(i), false);
-}
-
-void frmLVar::ShowBoxes()
-{
-    const int n = int(m_design.Graph.SeriesCount);
-    for (int i = 1; i <= 5; ++i)
-        txtLVar(i)->setVisible(i <= n);
+        SetBoxColor(txtLVar[size_t(i)], kWhite);
 }
 
 void frmLVar::cmdAddRemove_Click(int index)
@@ -94,56 +89,63 @@ void frmLVar::cmdAddRemove_Click(int index)
 void frmLVar::Command1_Click(int index)
 {
     Design &d = m_design;
-    const int n = int(d.Graph.SeriesCount);
-    pnlMsg->setCaption(QString::fromLatin1(gw::kSeriesPrompt));
-    pnlMsgOuter->setBackColor(pnlMsg->BackColor());
-    std::vector<double> values;
-    for (int i = 1; i <= n; ++i) {
-        graphdialogs::MarkBox(txtLVar(i), false);
-        values.push_back(txtLVar(i)->Value());
-    }
-    const gw::SeriesCheck c = gw::CheckSeries(values, m_rules);
-    pnlMsg->setCaption(QString::fromStdString(c.message));
-    if (!c.accepted) {
-        for (int i = 1; i <= n; ++i)
-            graphdialogs::MarkBox(txtLVar(i), c.refused[size_t(i - 1)]);
-        pnlMsgOuter->setBackColor(graphdialogs::kErrorFrame);
-        return;
-    }
-    const std::vector<double> sorted = gw::SortSeries(values, m_rules);
-    d.Graph.SeriesCount = double(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i)
-        txtLVar(int(i) + 1)->setValue(sorted[i]);
-    ShowBoxes();
-    auto &stored = d.Graph.SeriesValues[size_t(d.Graph.SeriesCode)];
-    stored[0] = d.Graph.SeriesCount;
+    GraphState &g = d.Graph;
+    txtvalid = 0;
+    const int count = int(g.SeriesCount);
+    for (int i = 1; i <= count; ++i)
+        SetBoxColor(txtLVar[size_t(i)], kWhite);
+    std::array<double, 6> values{};
     for (int i = 1; i <= 5; ++i)
-        stored[size_t(i)] = txtLVar(i)->Value();
-    if (d.Graph.SeriesCount <= 1) {
+        values[size_t(i)] = txtLVar[size_t(i)]->Value();
+    const SeriesCheck c = CheckSeries(values, count, m_rule);
+    for (int i = 1; i <= count; ++i)
+        if (c.refused[size_t(i)])
+            SetBoxColor(txtLVar[size_t(i)], kRefused);
+    Message(c.message, !c.ok);
+    if (!c.ok)
+        return;
+    g.SeriesCount = SortSeries(values, count, m_rule.descending);
+    for (int i = 1; i <= int(g.SeriesCount); ++i)
+        txtLVar[size_t(i)]->setValue(values[size_t(i)]);
+    ShowBoxes();
+    auto &stored = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))];
+    stored[0] = g.SeriesCount;
+    for (int i = 1; i <= 5; ++i)
+        stored[size_t(i)] = txtLVar[size_t(i)]->Value();
+    auto *plot = d.FormAs<xPlot>(14);
+    if (g.SeriesCount <= 1) {
         d.SeriesVar = d.txtNone;
-        if (auto *plot = qobject_cast<xPlot *>(d.loadedForm(14)))
-            plot->SetLButton();
+        plot->SetLButton();
     }
     if (index == 1)
         d.SynchForms(8, 0);
-    QueueRedraw(d);
+    txtvalid = 1;
+    // The new graph follows once this click has ended.
+    QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
 }
 
 void frmLVar::cmdCancel_Click()
 {
     Design &d = m_design;
     d.SeriesVar = d.txtNone;
-    if (auto *plot = qobject_cast<xPlot *>(d.loadedForm(14)))
-        plot->SetLButton();
+    auto *plot = d.FormAs<xPlot>(14);
+    plot->SetLButton();
     d.SynchForms(8, 1);
-    QueueRedraw(d);
+    plot->GoRun();
 }
 
-bool frmLVar::eventFilter(QObject *watched, QEvent *e)
+void frmLVar::closeEvent(QCloseEvent *e)
 {
-    if (e->type() == QEvent::FocusIn)
-        for (int i = 1; i <= 5; ++i)
-            if (watched == txtLVar(i))
-                graphdialogs::MarkBox(txtLVar(i), false);
-    return SatelliteForm::eventFilter(watched, e);
+    // Back to the series that the drawn graph has; the live count with it.
+    Design &d = m_design;
+    auto *plot = qobject_cast<xPlot *>(d.loadedForm(14));
+    if (plot) {
+        NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : d.txtNone;
+        d.SeriesVar = before;
+        d.Graph.SeriesCode = d.GraphCode(before);
+        d.Graph.SeriesCount = d.Graph.SeriesValues[size_t(d.Graph.SeriesCode)][0];
+        plot->SetXButton();
+        plot->SetLButton();
+    }
+    GraphDialog::closeEvent(e);
 }

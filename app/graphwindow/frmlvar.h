@@ -1,12 +1,13 @@
-// The series values dialog "Set values for secondary factor" (window 8): two
-// to five values of the series input, checked, sorted and stored.
+// The series values dialog "Set values for secondary factor" (window 8):
+// two to five values of the series input, checked, sorted and kept per input.
 #pragma once
 
-#include "mainwindow/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "graphwindow/model/dialogrules.h"
+#include "dialogparts.h"
 
-#include "graphwindow/model/seriesvalues.h"
+#include <array>
 
+class QFrame;
 class QPushButton;
 
 namespace tw {
@@ -14,26 +15,29 @@ class CaptionPanel;
 class NumBox;
 } // namespace tw
 
-class frmLVar : public SatelliteForm {
+class frmLVar : public GraphDialog {
     Q_OBJECT
 public:
     explicit frmLVar(Design &design);
 
-    tw::CaptionPanel *pnlLVAR = nullptr, *pnlTitle = nullptr, *pnlMsgOuter = nullptr, *pnlMsg = nullptr;
-    CtlArray<tw::NumBox, 6> txtLVar;       // 1 to 5
-    CtlArray<QPushButton, 2> cmdAddRemove; // 0 Remove, 1 Add
-    CtlArray<QPushButton, 2> Command1;     // 0 Apply, 1 Ok
+    std::array<tw::NumBox *, 6> txtLVar{}; // 1 to 5
+    std::array<QPushButton *, 2> cmdAddRemove{}; // 0 Remove, 1 Add
+    std::array<QPushButton *, 2> Command1{};     // 0 Apply, 1 Ok
     QPushButton *cmdCancel = nullptr;
+    int txtvalid = 0;
 
     void Init();
     void cmdAddRemove_Click(int index);
     void Command1_Click(int index);
     void cmdCancel_Click();
+    const tw::graphwin::SeriesRule &rule() const { return m_rule; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
+    // The close box cancels: nothing stored, nothing drawn.
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ShowBoxes();
-    tw::graphwindow::SeriesRules m_rules;
+    tw::graphwin::SeriesRule m_rule;
 };

@@ -1,12 +1,13 @@
-// The X-axis range dialog "Set range for X-axis" (window 13): automatic or a
-// start and an end of the user's, checked against the input's allowed values.
+// The X-axis range dialog "Set range for X-axis" (window 13): automatic or
+// a typed start and end, kept per input.
 #pragma once
 
-#include "mainwindow/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "graphwindow/model/dialogrules.h"
+#include "dialogparts.h"
 
-#include "graphwindow/model/xrange.h"
+#include <array>
 
+class QFrame;
 class QPushButton;
 
 namespace tw {
@@ -15,27 +16,24 @@ class NumBox;
 class OptionButton;
 } // namespace tw
 
-class frmXVar : public SatelliteForm {
+class frmXVar : public GraphDialog {
     Q_OBJECT
 public:
     explicit frmXVar(Design &design);
 
-    tw::CaptionPanel *pnlLVAR = nullptr, *pnlTitle = nullptr, *pnlMsgOuter = nullptr, *pnlMsg = nullptr;
-    CtlArray<tw::OptionButton, 2> optManual;
-    CtlArray<tw::CaptionPanel, 2> SSPanel1;
-    CtlArray<tw::NumBox, 3> txtXVar; // 1 start, 2 end
-    CtlArray<QPushButton, 2> Command1; // 0 Apply, 1 Ok
+    std::array<tw::CaptionPanel *, 2> SSPanel1{};
+    std::array<tw::OptionButton *, 2> optManual{};
+    std::array<tw::NumBox *, 3> txtXVar{}; // 1 and 2
+    std::array<QPushButton *, 2> Command1{}; // 0 Apply, 1 Ok
 
-    // Prepares the dialog for the graph's X input.
     void Init();
     void SetDisplay(int mode);
     void Command1_Click(int index);
-    const tw::graphwindow::XRangeLimits &Limits() const { return m_limits; }
+    const tw::graphwin::XRangeRule &rule() const { return m_rule; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void MarkBox(int index, bool refused);
-    tw::graphwindow::XRangeLimits m_limits;
+    tw::graphwin::XRangeRule m_rule;
 };

@@ -1,30 +1,30 @@
 #include "xplot.h"
+#include "frmlvar.h"
+#include "frmxvar.h"
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "mainwindow/design.h"
 
+#include "engine/Cost.h"
+#include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "graphwindow/model/graphoutput.h"
 #include "graphwindow/model/pointdetails.h"
-#include "graphwindow/model/tablesheet.h"
 #include "platform/forms/numfmt.h"
 #include "ui/ui.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
-#include <QLocale>
-#include <QPainter>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QFont>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 using namespace tw;
 using namespace tw::powergraph;
@@ -32,32 +32,111 @@ using namespace tw::powergraph;
 xPlot::xPlot(Design &design) : SatelliteForm(design, 14, QStringLiteral("Graph"))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    CurrChart = new GraphChart(this);
-    Move(this, 0, 0, 15000, 10000);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildBar();
+    m_client = new QWidget(this);
+    layout->addWidget(m_client, 1);
+    CurrChart = new GraphChart(m_client);
+    CurrChart->viewport()->installEventFilter(this);
+    Move(this, 0, 0, 13335, 9000);
+    setWindowState(Qt::WindowMaximized);
+    // Load: the graph guide at its step, and its window.
+    dotips(0);
+    m_design.SynchForms(19, 4);
 }
 
-void xPlot::DoInit()
+// ------------------------------------------------------------ the frame
+
+bool xPlot::DialogOpen() const
 {
-    Design &d = m_design;
-    if (d.GraphCode(d.XVar) == kNoVar) {
-        const int top = d.NumLevels;
-        const bool blocked = d.chkMatch.loaded(top) && d.chkMatch(top)->Value() != 0;
-        d.XVar = d.GraphInput(CodeOf(blocked ? VarKind::NB : VarKind::NT, top));
-    }
-    d.Graph.XCode = d.GraphCode(d.XVar);
-    if (d.GraphCode(d.SeriesVar) == d.Graph.XCode)
-        d.SeriesVar = d.txtNone;
-    d.Graph.SeriesCode = d.GraphCode(d.SeriesVar);
-    SetLButton();
+    for (int n : {13, 8})
+        if (SatelliteForm *f = m_design.loadedForm(n); f && f->isVisible())
+            return true;
+    return false;
 }
 
-void xPlot::DoInit2() {}
+bool xPlot::QueryUnload(bool byCode)
+{
+    if (!byCode && DialogOpen()) {
+        MsgBox(QStringLiteral("Please close the dialog box and try again.") + QString(16, u' '), MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Dialog box open"));
+        return false;
+    }
+    m_design.SuspendForms(2);
+    m_design.RestoreForms(1);
+    m_design.SynchForms(14, 1);
+    return true;
+}
 
-void xPlot::SetLButton() {}
+void xPlot::closeEvent(QCloseEvent *e)
+{
+    // Never unloaded: the window is hidden through the window manager.
+    e->ignore();
+    QueryUnload(false);
+}
 
-void xPlot::dotips(int change) { (void)change; }
+void xPlot::LayoutChart()
+{
+    if (AxisMenusBusy || (windowState() & Qt::WindowMinimized))
+        return;
+    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    const bool was = CurrChart->batch();
+    CurrChart->setBatch(true);
+    m_design.GraphSetPosition();
+    m_design.GraphSetSize();
+    m_design.GraphAddLabels();
+    CurrChart->setBatch(was);
+    ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+}
 
-void xPlot::GoRun() { m_design.MakeGraph(m_design.XVar, m_design.SeriesVar, false); }
+void xPlot::resizeEvent(QResizeEvent *e)
+{
+    SatelliteForm::resizeEvent(e);
+    // No yield here: the chart's own repaint follows in the event loop.
+    LayoutChart();
+}
+
+void xPlot::HoldTable()
+{
+    SatelliteForm *t = m_design.loadedForm(11);
+    TableWasVisible = t && t->isVisible();
+    if (t)
+        t->hide();
+}
+
+void xPlot::RestoreTable()
+{
+    if (SatelliteForm *t = m_design.loadedForm(11)) {
+        t->setVisible(TableWasVisible);
+        if (TableWasVisible)
+            t->raise();
+    }
+}
+
+void xPlot::DoInit2()
+{
+    const int n = CurrChart->PowerSeriesCount();
+    if (n == 1 || n >= 2)
+        for (const char *name : {"Up", "Down"})
+            if (Tool *t = ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(name)))
+                t->setVisible(n >= 2);
+    ApplyLegendChoice();
+    ActiveBar1->RecalcLayout();
+}
+
+void xPlot::ApplyLegendChoice()
+{
+    if (!Checked(QStringLiteral("popLegend"), QStringLiteral("Legend hide")) || !CurrChart->LegendShown())
+        return;
+    CurrChart->SetLegend(CurrChart->LegendLabels(), CurrChart->LegendTitle(), false);
+    m_design.GraphSetPosition();
+}
+
+
+// ------------------------------------------------------------ point selection
 
 void xPlot::GetInitialPoint()
 {
@@ -66,20 +145,6 @@ void xPlot::GetInitialPoint()
         powers.push_back(CurrChart->PowerAt(1, i));
     ShowPoint(1, tw::graphwindow::InitialPoint(powers), true);
     DisplayOnOff();
-}
-
-void xPlot::DisplayOnOff()
-{
-    CurrChart->SetDetailsShown(m_design.Graph.Tools.DisplayOn);
-    dotips(0);
-}
-
-void xPlot::FindPoint(int index)
-{
-    const tw::powergraph::GraphState &g = m_design.Graph;
-    if (const auto to = tw::graphwindow::FindPoint(index, g.SelectedSeries, g.SelectedPoint,
-                                                   CurrChart->PowerSeriesCount(), CurrChart->PointCount(1)))
-        ShowPoint(to->first, to->second, true);
 }
 
 void xPlot::ShowPoint(int series, int point, bool reCenter)
@@ -100,37 +165,115 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     p.severalLines = CurrChart->PowerSeriesCount() > 1;
     p.seriesTitle = d.GetTitleL(d.SeriesVar).toStdString();
     p.seriesCode = d.Graph.SeriesCode;
-    p.seriesValue = d.Graph.SeriesValues[size_t(d.Graph.SeriesCode)][size_t(std::min(series, 5))];
-    p.showCost = d.Graph.Tools.ShowCostOnClick;
+    p.seriesValue = d.Graph.SeriesValues[size_t(std::clamp(d.Graph.SeriesCode, 0, kVarCodes - 1))]
+                                        [size_t(std::min(series, 5))];
+    p.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
     p.cost = d.Graph.Table.Value(13 + series, point);
     p.currencySymbol = d.CurrencySymbol.toStdString();
     p.currencyPosition = d.CurrencyPosition;
     p.groupSeparator = QLocale().groupSeparator().toStdString();
-    CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)), d.Graph.Tools.DisplayOn);
+    CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)),
+                          Checked(QStringLiteral("Band1"), QStringLiteral("Display on")));
     CurrChart->setBatch(was);
-    if (auto *table = qobject_cast<frmTable *>(d.loadedForm(11)))
-        table->LocateTableCell(series, point, reCenter);
+    LocateTableCell(series, point, reCenter);
 }
 
-void xPlot::closeEvent(QCloseEvent *e)
+void xPlot::FindPoint(int index)
 {
-    m_design.SuspendForms(2);
-    m_design.RestoreForms(1);
-    SatelliteForm::closeEvent(e);
+    const tw::powergraph::GraphState &g = m_design.Graph;
+    if (const auto to = tw::graphwindow::FindPoint(index, g.SelectedSeries, g.SelectedPoint,
+                                                   CurrChart->PowerSeriesCount(), CurrChart->PointCount(1)))
+        ShowPoint(to->first, to->second, true);
 }
 
-void xPlot::resizeEvent(QResizeEvent *e)
+void xPlot::LocateTableCell(int series, int point, bool reCenter)
 {
-    SatelliteForm::resizeEvent(e);
-    if (windowState() & Qt::WindowMinimized)
+    auto *table = m_design.FormAs<frmTable>(11);
+    QTableWidget *g = table->vsTable;
+    const int R = g->rowCount(), C = g->columnCount();
+    if (R == 0 || C == 0)
         return;
-    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    g->setUpdatesEnabled(false);
+    const QColor heading = fromRGB(m_design.PanelColors[0]);
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c)
+            if (QTableWidgetItem *it = g->item(r, c)) {
+                it->setBackground(r == 0 || r == 10 ? heading : QColor(255, 255, 255));
+                it->setData(Qt::UserRole, false);
+            }
+    const QColor mark(255, 255, 192);
+    for (int r : {series + 3, series + 13})
+        if (r < R && point < C)
+            if (QTableWidgetItem *it = g->item(r, point)) {
+                it->setBackground(mark);
+                it->setData(Qt::UserRole, true); // the framed cell
+            }
+    if (series + 13 < R && point < C)
+        g->setCurrentCell(series + 13, point, QItemSelectionModel::NoUpdate);
+    if (reCenter && point < C) {
+        g->scrollToItem(g->item(2, 1));
+        int t = 1;
+        const int viewWidth = g->viewport()->width();
+        while (t < C && g->columnViewportPosition(t) >= 0 &&
+               g->columnViewportPosition(t) + g->columnWidth(t) <= viewWidth)
+            ++t;
+        g->scrollToItem(g->item(2, 1));
+        const int u = point + int(std::nearbyint(t / 2.0)) - 1;
+        g->scrollToItem(g->item(2, u < 1 || u > C - 1 ? point : u));
+    }
+    g->setUpdatesEnabled(true);
+}
+
+void xPlot::DisplayOnOff()
+{
+    // The selection is shown again with the box as the tool says.
+    const Design &d = m_design;
+    if (d.Graph.SelectedSeries >= 1 && d.Graph.SelectedPoint >= 1 &&
+        d.Graph.SelectedSeries <= CurrChart->PowerSeriesCount())
+        ShowPoint(d.Graph.SelectedSeries, d.Graph.SelectedPoint, false);
+    else
+        CurrChart->SetDetails(QString(), false);
+    dotips(0);
+}
+
+void xPlot::ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos)
+{
+    if (buttons != Qt::LeftButton || (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    int bestSeries = 0, bestPoint = 0;
+    double best = std::numeric_limits<double>::max();
+    for (int s = 1; s <= CurrChart->PowerSeriesCount(); ++s)
+        for (int i = 1; i <= CurrChart->PointCount(s); ++i) {
+            const std::optional<double> y = CurrChart->PowerAt(s, i);
+            if (!y)
+                continue;
+            const QPointF p = CurrChart->PixelOf(CurrChart->XAt(i), *y);
+            const double dist = std::hypot(p.x() - pos.x(), p.y() - pos.y());
+            if (dist < best) {
+                best = dist;
+                bestSeries = s;
+                bestPoint = i;
+            }
+        }
+    if (bestSeries > 0 && bestPoint > 0 && best < 20)
+        ShowPoint(bestSeries, bestPoint, true);
+}
+
+bool xPlot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CurrChart->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        ChartMouse(m->buttons(), m->modifiers(), CurrChart->mapFromGlobal(m->globalPosition().toPoint()));
+    }
+    return SatelliteForm::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ the table
 
 frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("Graph data"))
 {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);
     vsTable->horizontalHeader()->hide();
     vsTable->verticalHeader()->hide();
@@ -140,16 +283,42 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTable);
     Move(this, 0, 0, 13920, 4000);
-    // A click on a power cell selects that point of that series.
-    connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    keepOnTop();
+    connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
-            plot->ShowPoint(row - 3, col, false);
+            plot->ShowPoint(row - 3, column, false);
     });
+}
+
+void frmTable::closeEvent(QCloseEvent *e)
+{
+    SatelliteForm::closeEvent(e);
+    if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+        if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
+            t->setChecked(false);
+}
+
+std::vector<std::vector<std::string>> frmTable::Texts() const
+{
+    std::vector<std::vector<std::string>> out(size_t(vsTable->rowCount()));
+    for (int r = 0; r < vsTable->rowCount(); ++r)
+        for (int c = 0; c < vsTable->columnCount(); ++c) {
+            const QTableWidgetItem *it = vsTable->item(r, c);
+            out[size_t(r)].push_back(it ? it->text().replace(u'\n', u'\r').toStdString() : std::string());
+        }
+    return out;
+}
+
+std::vector<bool> frmTable::HiddenRows() const
+{
+    std::vector<bool> out;
+    for (int r = 0; r < vsTable->rowCount(); ++r)
+        out.push_back(vsTable->isRowHidden(r));
+    return out;
 }
 
 void frmTable::Fill(const GraphTable &table, const TableLayout &t)
 {
-    Layout = t;
     setWindowTitle(QString::fromStdString(t.caption));
     vsTable->setUpdatesEnabled(false);
     vsTable->clearSpans();
@@ -196,23 +365,6 @@ void frmTable::Fill(const GraphTable &table, const TableLayout &t)
     vsTable->setUpdatesEnabled(true);
 }
 
-void frmTable::LocateTableCell(int series, int point, bool reCenter)
-{
-    const QColor white(255, 255, 255), heading = fromRGB(m_design.PanelColors[0]), marked(255, 255, 192);
-    for (int r = 0; r < vsTable->rowCount(); ++r)
-        for (int c = 0; c < vsTable->columnCount(); ++c)
-            if (QTableWidgetItem *item = vsTable->item(r, c))
-                item->setBackground(r == 0 || r == 10 ? heading : white);
-    for (int row : {series + 3, series + 13})
-        if (QTableWidgetItem *item = vsTable->item(row, point))
-            item->setBackground(marked);
-    if (QTableWidgetItem *cost = vsTable->item(series + 13, point))
-        vsTable->setCurrentItem(cost);
-    if (reCenter)
-        if (QTableWidgetItem *x = vsTable->item(2, point))
-            vsTable->scrollToItem(x, QAbstractItemView::PositionAtCenter);
-}
-
 void frmTable::DoResize()
 {
     int rows = 0;
@@ -222,167 +374,4 @@ void frmTable::DoResize()
     vsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHeight(this, int(toTwips(rows)) + 300 + 500);
-}
-
-// ------------------------------------------------------------ outputs
-
-namespace {
-
-const QString kNotSaved = QStringLiteral("File could not be saved.  It is probably being used by another program") +
-                          QString(16, u' ');
-
-// The save dialog of an export; a chosen path without an extension takes
-// the export's own. Nothing when cancelled.
-std::optional<QString> AskSavePath(const QString &title, const QString &ext, const QString &proposed)
-{
-    FileRequest request;
-    request.title = title;
-    request.filter = QStringLiteral("(*") + ext + QStringLiteral(") (*") + ext + QStringLiteral(")");
-    request.fileName = proposed;
-    const std::optional<QString> chosen = ui().saveFile(request);
-    if (!chosen)
-        return std::nullopt;
-    return QFileInfo(*chosen).suffix().isEmpty() ? *chosen + ext : *chosen;
-}
-
-// Writes the whole file under a temporary name and puts it in place only when
-// complete, so an old file is never lost to a failed write.
-bool SaveWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-tw::graphwindow::HeaderLines HeaderOf(const xPlot &p)
-{
-    return {std::string(), p.txtHeader[1].toStdString(), p.txtHeader[2].toStdString()};
-}
-
-tw::graphwindow::FooterLines FooterOf(const xPlot &p)
-{
-    tw::graphwindow::FooterLines f;
-    for (size_t i = 1; i <= 12; ++i)
-        f[i] = p.txtFooter[i].toStdString();
-    return f;
-}
-
-} // namespace
-
-void xPlot::HoldTable()
-{
-    if (m_design.WindowStates[11] == 4)
-        m_design.SynchForms(11, 2);
-}
-
-void xPlot::RestoreTable()
-{
-    if (m_design.WindowStates[11] == 2)
-        m_design.SynchForms(11, 3);
-}
-
-std::optional<QString> xPlot::Export(const QString &title, const QString &ext, const QString &proposed,
-                                     const std::function<std::optional<QByteArray>()> &contents)
-{
-    HoldTable();
-    std::optional<QString> path = AskSavePath(title, ext, proposed);
-    if (path) {
-        const std::optional<QByteArray> bytes = contents();
-        if (!bytes || !SaveWhole(*path, *bytes)) {
-            MsgBox(kNotSaved, MsgButtons::OK, MsgIcon::Information, title);
-            path.reset();
-        }
-    }
-    RestoreTable();
-    return path;
-}
-
-QImage xPlot::GraphPicture(int sizeCode)
-{
-    const int w = sizeCode == 2 ? 8640 : 14400, h = sizeCode == 2 ? 8640 : 11520;
-    // The chart is laid out for the picture's size and drawn into an image;
-    // nothing runs in between, so the screen never shows that size.
-    const QSize kept = CurrChart->size();
-    const auto layout = [this](QSize size) {
-        CurrChart->resize(size);
-        CurrChart->Relayout();
-        if (m_design.Graph.SelectedSeries)
-            ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
-    };
-    layout(QSize(toPx(w), toPx(h - 1200)));
-    QImage image(CurrChart->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CurrChart->render(&painter);
-    }
-    layout(kept);
-    return image;
-}
-
-void xPlot::SaveGraph(int index)
-{
-    Export(QStringLiteral("Save graph"), QStringLiteral(".jpg"), QString(), [this, index]() -> std::optional<QByteArray> {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(100);
-        if (!writer.write(GraphPicture(index)))
-            return std::nullopt;
-        return bytes;
-    });
-}
-
-void xPlot::SaveHeader(int index)
-{
-    (void)index;
-    const std::optional<QString> path =
-        Export(QStringLiteral("Save header and footer"), QStringLiteral(".rtf"), LastHeaderPath, [this] {
-            const std::string rtf = tw::graphwindow::RtfDocument(
-                tw::graphwindow::HeaderFooterParagraphs(HeaderOf(*this), FooterOf(*this)));
-            return std::optional<QByteArray>(QByteArray::fromStdString(rtf));
-        });
-    // The window is not made topmost afterwards: it would cover the main
-    // window for the rest of the run.
-    if (path)
-        LastHeaderPath = *path;
-}
-
-void xPlot::CopyHeaderFooterToClipboard()
-{
-    ui().clipboardClear();
-    ui().clipboardSetText(
-        QString::fromStdString(tw::graphwindow::HeaderFooterText(HeaderOf(*this), FooterOf(*this))));
-}
-
-void xPlot::SaveTable(int index)
-{
-    auto *table = qobject_cast<frmTable *>(m_design.Form(11));
-    const tw::graphwindow::Sheet sheet = tw::graphwindow::BuildTableSheet(
-        m_design.Graph.Table, table->Layout, table->windowTitle().toStdString(), FooterOf(*this));
-    const std::optional<QString> path =
-        Export(QStringLiteral("Save table"), QStringLiteral(".xlsx"), index == 0 ? LastTablePath : QString(),
-               [&sheet]() -> std::optional<QByteArray> {
-                   // The writer wants a file of its own; the workbook is read
-                   // back from it and put in place whole.
-                   QTemporaryDir scratch;
-                   const QString draft = scratch.filePath(QStringLiteral("table.xlsx"));
-                   QFile written(draft);
-                   if (!scratch.isValid() || !tw::graphwindow::WriteXlsx(sheet, draft.toStdString()) ||
-                       !written.open(QIODevice::ReadOnly))
-                       return std::nullopt;
-                   return written.readAll();
-               });
-    if (!path)
-        return;
-    LastTablePath = *path;
-    if (index == 1 && !ui().shellOpen(*path))
-        MsgBox(QStringLiteral("The table was saved, but no program could open it: ") + QDir::toNativeSeparators(*path),
-               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Save table"));
 }

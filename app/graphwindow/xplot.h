@@ -1,23 +1,27 @@
-// The graph window "Graph" (window 14) as far as graph construction needs it:
-// the chart, the header and footer lines, the preparation before a draw and
-// the selection of a point. Its menus, dialogs and outputs come with it later.
+// The graph window "Graph" (window 14): the chart, its bar of menus and
+// tools, the header and footer lines, the choice of X input and series with
+// their dialogs, the selected point and the outputs. Hidden, never unloaded.
 #pragma once
 
+#include "graphwindow/model/graphguide.h"
+#include "graphwindow/model/graphtools.h"
 #include "mainwindow/satellite.h"
 
-#include "graph/model/tablelayout.h"
-
-#include <QByteArray>
 #include <QString>
 #include <array>
-#include <functional>
-#include <optional>
 
 class QTableWidget;
 class QImage;
 
+namespace tw {
+class CommandBar;
+class NumBox;
+} // namespace tw
+
 namespace tw::powergraph {
 class GraphChart;
+struct TableLayout;
+class GraphTable;
 } // namespace tw::powergraph
 
 class xPlot : public SatelliteForm {
@@ -26,46 +30,84 @@ public:
     explicit xPlot(Design &design);
 
     tw::powergraph::GraphChart *CurrChart = nullptr;
+    tw::CommandBar *ActiveBar1 = nullptr;
     std::array<QString, 3> txtHeader;  // 1 and 2
     std::array<QString, 13> txtFooter; // 1 to 12
 
-    // Before each draw: the X input defaults to the top level's units, the
-    // series is dropped when it is the X input.
-    void DoInit();
-    void DoInit2();
-    void SetLButton();
-    // The first point, on series 1 in the direction power rises, reaching 0.80.
-    void GetInitialPoint();
-    void ShowPoint(int series, int point, bool reCenter);
-    // The arrow tools: 1 left, 2 right, 3 up, 4 down.
-    void FindPoint(int index);
-    // The details box shown or hidden by "Display on".
-    void DisplayOnOff();
-    void dotips(int change);
-    // The redraw after a change made here.
-    void GoRun();
+    // Set while the axis menus are rebuilt; the resize does nothing then.
+    bool AxisMenusBusy = false;
+    bool TableWasVisible = false;
+    QString LastTablePath, LastHeaderPath;
+    // The series in force before a series tool opened the values dialog,
+    // which that dialog's close box brings back.
+    tw::NumBox *SeriesBefore = nullptr;
+    // The graph guide's step on show and what it draws.
+    int GraphTipStep = 0;
+    tw::graphwin::GraphTip CurrentTip;
 
-    // The table window hidden around a file dialog and export, and given back.
+    // Menus per design, before each draw.
+    void DoInit();
+    // "Up" and "Down" only for two lines or more.
+    void DoInit2();
+    void SetXButton();
+    void SetLButton();
+    void SetXVar();
+    void SetLVar();
+    void GoRun();
+    // Hides the table window around a file dialog and gives it back.
     void HoldTable();
     void RestoreTable();
-    // The chart as a picture for a slide (1: 14400 by 11520 twips) or a page
-    // (2: 8640 by 8640 twips), drawn off screen; the window keeps its size.
-    QImage GraphPicture(int sizeCode);
-    void SaveGraph(int index);
-    void SaveHeader(int index);
-    void CopyHeaderFooterToClipboard();
-    // 0 "Save table" (proposes the last path), 1 "Save table and open in
-    // Excel (TM)" (proposes none; the saved file is opened).
+    // The close rules; byCode for the "Close" tool. False when the window stays.
+    bool QueryUnload(bool byCode);
+
+    // Every tool of the bar arrives here by its name.
+    void ToolClick(const QString &name);
+    // The separator above a tool of the X or series band.
+    bool SeparatorAbove(const QString &tool) const;
+
+    // Point selection.
+    void GetInitialPoint();
+    void ShowPoint(int series, int point, bool reCenter);
+    void FindPoint(int index);
+    void LocateTableCell(int series, int point, bool reCenter);
+    void DisplayOnOff();
+    // The hit test of a press or a drag on the chart (pixels of the chart).
+    void ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos);
+    void dotips(int change);
+    // The current step drawn into the guide panel, whose buttons come back here.
+    void ShowTip();
+
+    // Outputs.
     void SaveTable(int index);
-    QString LastHeaderPath, LastTablePath;
-    // An export's pattern: the table window held, the save dialog, the
-    // contents written whole, a failure reported. The path written, or nothing.
-    std::optional<QString> Export(const QString &title, const QString &ext, const QString &proposed,
-                                  const std::function<std::optional<QByteArray>()> &contents);
+    void SaveGraph(int index);
+    void CopyGraphToClipboard(int index);
+    void CopyHeaderFooterToClipboard();
+    void SaveHeader(int index);
+    // The chart drawn off screen at the size of a picture code (1 or 2).
+    QImage GraphPicture(int index);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildBar();
+    void RelayoutAxisBand(const QString &band);
+    // The tools' checks that graph construction reads, copied to its state.
+    void SyncTools();
+    bool Checked(const QString &band, const QString &tool) const;
+    void Radio(const QString &band, const std::vector<const char *> &group, const QString &clicked);
+    bool DialogOpen() const;
+    tw::NumBox *ControlOf(const tw::graphwin::ToolTarget &t) const;
+    // The caption of the last checked tool of a band.
+    QString CheckedCaption(const QString &band) const;
+    void LayoutChart();
+    // "Legend hide" takes the legend away after the chart routines placed it.
+    void ApplyLegendChoice();
+
+    QWidget *m_client = nullptr;
+    tw::graphwin::MenuState m_menus;
 };
 
 // The data table window (window 11) with the grid of the graph's table.
@@ -74,11 +116,13 @@ class frmTable : public SatelliteForm {
 public:
     explicit frmTable(Design &design);
     QTableWidget *vsTable = nullptr;
-    tw::powergraph::TableLayout Layout; // the rows shown, as last formatted
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
     void DoResize();
-    // The selected point's power and cost cells marked; re-centring brings
-    // its column to the middle of the visible ones.
-    void LocateTableCell(int series, int point, bool reCenter);
+    // The grid's texts and hidden rows as the export reads them.
+    std::vector<std::vector<std::string>> Texts() const;
+    std::vector<bool> HiddenRows() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

@@ -99,8 +99,8 @@ TEST_F(GraphOutputs, HeaderAndFooterFileAndClipboard)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString rtf = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard ") + plot()->txtHeader[1] + QStringLiteral("\\par")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard Two-level clustered design.\\par")));
+    EXPECT_TRUE(rtf.contains(plot()->txtHeader[1] + QStringLiteral("\\par")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Two-level clustered design.\\par")));
     EXPECT_EQ(plot()->LastHeaderPath, path);
     EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
     script.queueSave(path);

@@ -22,16 +22,16 @@ TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)
 {
     frmLVar *dialog = open(d->txtNT(1));
     const double current = d->txtNT(1)->Value();
-    EXPECT_EQ(dialog->txtLVar(1)->Value(), current);
-    EXPECT_EQ(dialog->txtLVar(2)->Value(), 2 * current);
-    EXPECT_FALSE(dialog->txtLVar(3)->isVisibleTo(dialog));
-    dialog->cmdAddRemove(0)->click(); // Remove keeps two
+    EXPECT_EQ(dialog->txtLVar[1]->Value(), current);
+    EXPECT_EQ(dialog->txtLVar[2]->Value(), 2 * current);
+    EXPECT_FALSE(dialog->txtLVar[3]->isVisibleTo(dialog));
+    dialog->cmdAddRemove[0]->click(); // Remove keeps two
     EXPECT_EQ(d->Graph.SeriesCount, 2);
-    dialog->cmdAddRemove(1)->click();
-    dialog->txtLVar(1)->setValue(20);
-    dialog->txtLVar(2)->setValue(50);
-    dialog->txtLVar(3)->setValue(10);
-    dialog->Command1(1)->click();
+    dialog->cmdAddRemove[1]->click();
+    dialog->txtLVar[1]->setValue(20);
+    dialog->txtLVar[2]->setValue(50);
+    dialog->txtLVar[3]->setValue(10);
+    dialog->Command1[1]->click();
     const int code = d->GraphCode(d->txtNT(1));
     EXPECT_EQ(d->Graph.SeriesValues[size_t(code)][0], 3);
     EXPECT_EQ(d->Graph.SeriesValues[size_t(code)][1], 50);
@@ -45,11 +45,11 @@ TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)
 TEST_F(SeriesDialog, RefusalsAndCancel)
 {
     frmLVar *dialog = open(d->txtOR);
-    dialog->txtLVar(1)->setValue(2);
-    dialog->txtLVar(2)->setValue(0);
-    dialog->Command1(0)->click();
-    EXPECT_EQ(base(dialog->txtLVar(2)), QColor(255, 155, 155));
-    EXPECT_EQ(base(dialog->txtLVar(1)), QColor(255, 255, 255));
+    dialog->txtLVar[1]->setValue(2);
+    dialog->txtLVar[2]->setValue(0);
+    dialog->Command1[0]->click();
+    EXPECT_EQ(base(dialog->txtLVar[2]), QColor(255, 155, 155));
+    EXPECT_EQ(base(dialog->txtLVar[1]), QColor(255, 255, 255));
     EXPECT_EQ(dialog->pnlMsg->Caption(), QStringLiteral("Values must fall in the range of 0.001 to 1000.000."));
     EXPECT_EQ(dialog->pnlMsgOuter->BackColor(), QColor(255, 0, 0));
     EXPECT_EQ(d->Graph.SeriesValues[size_t(d->GraphCode(d->txtOR))][0], 0);

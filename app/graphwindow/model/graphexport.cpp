@@ -1,0 +1,113 @@
+#include "graphexport.h"
+
+#include <xlsxwriter.h>
+
+namespace tw::graphwin {
+
+Sheet BuildExportSheet(const std::vector<std::vector<std::string>> &table, const std::vector<bool> &rowHidden,
+                       const std::string &caption, const FooterLines &footer)
+{
+    Sheet s;
+    for (size_t r = 0; r < table.size(); ++r) {
+        std::vector<SheetCell> row;
+        for (size_t c = 0; c < table[r].size(); ++c) {
+            const bool title = r == 0 || r == 1 || r == 10 || r == 11;
+            const bool xRow = (r == 2 || r == 12) && c >= 1;
+            SheetCell cell{table[r][c], title || xRow || c == 0};
+            // Each title stands once, in column 1.
+            if (title && c >= 2)
+                cell.text.clear();
+            row.push_back(std::move(cell));
+        }
+        s.push_back(std::move(row));
+    }
+    for (size_t r = s.size(); r-- > 0;)
+        if (r < rowHidden.size() && rowHidden[r])
+            s.erase(s.begin() + std::ptrdiff_t(r));
+    s.emplace_back();
+    for (int i : kFooterExportOrder)
+        if (!footer[size_t(i)].empty())
+            s.push_back({SheetCell{}, SheetCell{footer[size_t(i)], true}});
+    s.insert(s.begin(), 2, std::vector<SheetCell>{});
+    s[0] = {SheetCell{}, SheetCell{caption, true}};
+    return s;
+}
+
+std::string WriteXlsx(const std::string &path, const Sheet &sheet)
+{
+    lxw_workbook *wb = workbook_new(path.c_str());
+    if (!wb)
+        return "the workbook could not be created";
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format *plain = workbook_add_format(wb);
+    format_set_font_name(plain, "Calibri");
+    format_set_font_size(plain, 11);
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_font_name(bold, "Calibri");
+    format_set_font_size(bold, 11);
+    format_set_bold(bold);
+    lxw_error err = LXW_NO_ERROR;
+    for (size_t r = 0; r < sheet.size() && err == LXW_NO_ERROR; ++r)
+        for (size_t c = 0; c < sheet[r].size() && err == LXW_NO_ERROR; ++c) {
+            const SheetCell &cell = sheet[r][c];
+            if (cell.text.empty())
+                continue;
+            // A text cell always: nothing the table holds is read as a formula.
+            err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.text.c_str(), cell.bold ? bold : plain);
+        }
+    const lxw_error closed = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        return lxw_strerror(err);
+    if (closed != LXW_NO_ERROR)
+        return lxw_strerror(closed);
+    return {};
+}
+
+std::string HeaderFooterText(const HeaderLines &header, const FooterLines &footer)
+{
+    std::string out;
+    for (int i : {1, 2})
+        if (!header[size_t(i)].empty())
+            out += header[size_t(i)] + "\r";
+    out += "\r";
+    for (int i : kFooterExportOrder)
+        if (!footer[size_t(i)].empty())
+            out += footer[size_t(i)] + "\r";
+    return out;
+}
+
+std::string RtfEscape(const std::u16string &text)
+{
+    std::string out;
+    for (char16_t ch : text) {
+        if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch == u'\r' || ch == u'\n') {
+            out += "\\line ";
+        } else if (ch < 0x80) {
+            out += char(ch);
+        } else {
+            // RTF counts in signed 16 bits; surrogates pass one by one.
+            out += "\\u" + std::to_string(int(static_cast<int16_t>(ch))) + "?";
+        }
+    }
+    return out;
+}
+
+std::string HeaderFooterRtf(const std::array<std::u16string, 3> &header, const std::array<std::u16string, 13> &footer)
+{
+    std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}\n\\f0\\fs22\\b0\n";
+    const auto para = [&](const std::u16string &t) { out += RtfEscape(t) + "\\par\n"; };
+    for (int i : {1, 2})
+        if (!header[size_t(i)].empty())
+            para(header[size_t(i)]);
+    out += "\\par\n"; // the carriage-return paragraph between header and footer
+    for (int i : kFooterExportOrder)
+        if (!footer[size_t(i)].empty())
+            para(footer[size_t(i)]);
+    out += "}\n";
+    return out;
+}
+
+} // namespace tw::graphwin

@@ -1,0 +1,43 @@
+// What the graph window hands to other programs: the table as a workbook
+// sheet, the header and footer lines as text and as RTF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tw::graphwin {
+
+// The order in which every export writes the twelve footer lines.
+inline constexpr std::array<int, 12> kFooterExportOrder{5, 6, 7, 8, 9, 10, 11, 12, 4, 3, 2, 1};
+
+using HeaderLines = std::array<std::string, 3>;  // 1 and 2
+using FooterLines = std::array<std::string, 13>; // 1 to 12
+
+struct SheetCell {
+    std::string text;
+    bool bold = false;
+};
+using Sheet = std::vector<std::vector<SheetCell>>;
+
+// The export copy of the table: title rows once, bold titles and labels,
+// hidden rows dropped, the footer lines below and the caption on top.
+// `table` is rows by columns of the shown grid's texts.
+Sheet BuildExportSheet(const std::vector<std::vector<std::string>> &table, const std::vector<bool> &rowHidden,
+                       const std::string &caption, const FooterLines &footer);
+
+// Writes the sheet as an .xlsx workbook, every cell a text cell, Calibri 11;
+// the message of the writer on failure, empty on success.
+std::string WriteXlsx(const std::string &path, const Sheet &sheet);
+
+// The header lines, one carriage return, the footer lines in export order;
+// each line ends with a carriage return, empty lines left out.
+std::string HeaderFooterText(const HeaderLines &header, const FooterLines &footer);
+
+// The same lines as paragraphs of an RTF document at 11 points, not bold.
+std::string HeaderFooterRtf(const std::array<std::u16string, 3> &header, const std::array<std::u16string, 13> &footer);
+// One text with the RTF specials escaped and non-ASCII as \uN?.
+std::string RtfEscape(const std::u16string &text);
+
+} // namespace tw::graphwin

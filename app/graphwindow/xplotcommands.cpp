@@ -1,0 +1,204 @@
+// The graph window's tool dispatcher: display options, satellite windows,
+// the arrows, the outputs and the choice of X input and series.
+#include "xplot.h"
+
+#include "graph/chart/graphchart.h"
+#include "mainwindow/design.h"
+
+#include "forms/commandbar.h"
+#include "ui/ui.h"
+
+using namespace tw;
+using namespace tw::graphwin;
+using namespace tw::powergraph;
+
+namespace {
+
+// Holds the chart's drawing for a run of changes.
+struct Held {
+    GraphChart *chart;
+    bool was;
+    explicit Held(GraphChart *c) : chart(c), was(c->batch()) { chart->setBatch(true); }
+    ~Held() { chart->setBatch(was); }
+};
+
+const std::vector<const char *> kCorners{"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+const std::vector<const char *> kColors{"Colors 1", "Colors 2", "Colors 3"};
+const std::vector<const char *> kLegend{"Legend hide", "Legend right center", "Legend right bottom", "Legend left bottom",
+                                        "Legend center"};
+const std::vector<const char *> kDetails{"Display on", "Display off"};
+const std::vector<const char *> kFooterSizes{"Footer very small", "Footer small", "Footer medium", "Footer large",
+                                             "Footer very large"};
+const std::vector<const char *> kFooterWeights{"Footer normal", "Footer bold"};
+
+// The place of a name in a group, from 1; 0 when it is not there.
+int IndexIn(const QString &name, const std::vector<const char *> &names)
+{
+    int i = 1;
+    for (const char *n : names) {
+        if (name == QLatin1String(n))
+            return i;
+        ++i;
+    }
+    return 0;
+}
+
+} // namespace
+
+void xPlot::ToolClick(const QString &name)
+{
+    Design &d = m_design;
+    Tool *clicked = ActiveBar1->tool(name);
+    const auto toggle = [&] {
+        if (clicked)
+            clicked->setChecked(!clicked->Checked());
+        SyncTools();
+        return clicked && clicked->Checked();
+    };
+
+    if (name == QLatin1String("Interactive guide")) {
+        d.SynchForms(19, toggle() ? 4 : 1);
+        return;
+    }
+    if (const int corner = IndexIn(name, kCorners)) {
+        Radio(QStringLiteral("Band1"), kCorners, name);
+        d.LabelCorner = corner;
+        ActiveBar1->RecalcLayout();
+        d.GraphPositionLabel();
+        return;
+    }
+    if (name == QLatin1String("Show table")) {
+        if (toggle()) {
+            d.SynchForms(11, 4);
+            if (SatelliteForm *t = d.loadedForm(11)) {
+                t->setWindowState(Qt::WindowNoState);
+                t->show();
+                t->raise();
+            }
+        } else {
+            d.SynchForms(11, 1);
+        }
+        return;
+    }
+    if (const int scheme = IndexIn(name, kColors)) {
+        Radio(QStringLiteral("popColors"), kColors, name);
+        d.Graph.ColorScheme = scheme;
+        Held held(CurrChart);
+        d.GraphSetColors();
+        return;
+    }
+    if (IndexIn(name, kLegend)) {
+        Radio(QStringLiteral("popLegend"), kLegend, name);
+        d.GraphAddLegend();
+        d.GraphSetPosition();
+        ApplyLegendChoice();
+        return;
+    }
+    if (IndexIn(name, kDetails)) {
+        Radio(QStringLiteral("Band1"), kDetails, name);
+        SyncTools();
+        DisplayOnOff();
+        return;
+    }
+    if (const int direction = IndexIn(name, {"Left", "Right", "Up", "Down"})) {
+        FindPoint(direction);
+        return;
+    }
+    if (name == QLatin1String("Footer show")) {
+        toggle();
+        Held held(CurrChart);
+        d.GraphAddFooter();
+        d.GraphPositionLabel();
+        d.GraphSetPosition();
+        return;
+    }
+    if (name == QLatin1String("Header show")) {
+        toggle();
+        Held held(CurrChart);
+        d.GraphAddHeader();
+        d.GraphPositionLabel();
+        return;
+    }
+    if (const int step = IndexIn(name, kFooterSizes)) {
+        Radio(QStringLiteral("popFooter"), kFooterSizes, name);
+        d.Graph.GraphSizeSteps[1] = step;
+        d.GraphSetPosition();
+        d.GraphSetSize();
+        return;
+    }
+    if (IndexIn(name, kFooterWeights)) {
+        Radio(QStringLiteral("popFooter"), kFooterWeights, name);
+        return;
+    }
+    if (name == QLatin1String("Show cost")) {
+        toggle();
+        Held held(CurrChart);
+        d.GraphDisplayCost();
+        d.GraphSetColors();
+        d.GraphPositionLabel();
+        return;
+    }
+    if (name == QLatin1String("Show cost when click on point")) {
+        toggle();
+        ShowPoint(d.Graph.SelectedSeries, d.Graph.SelectedPoint, true);
+        return;
+    }
+    if (name == QLatin1String("Show cost in table")) {
+        toggle();
+        d.GraphFormatTable();
+        return;
+    }
+
+    // The guarded group.
+    if (DialogOpen()) {
+        MsgBox(QStringLiteral("Please close the dialog box and try again.") + QString(17, u' '), MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Dialog box open"));
+        return;
+    }
+    bool redraw = false;
+    const ToolTarget target = TargetOf(name.toStdString());
+    if (name == QLatin1String("Close")) {
+        QueryUnload(true);
+    } else if (name == QLatin1String("Save graph (PowerPoint)")) {
+        SaveGraph(1);
+    } else if (name == QLatin1String("Save graph (Word)")) {
+        SaveGraph(2);
+    } else if (name == QLatin1String("Copy graph to clipboard (PowerPoint)")) {
+        CopyGraphToClipboard(1);
+    } else if (name == QLatin1String("Copy graph to clipboard (Word)")) {
+        CopyGraphToClipboard(2);
+    } else if (name == QLatin1String("Copy header and footer to clipboard")) {
+        CopyHeaderFooterToClipboard();
+    } else if (name == QLatin1String("Save table")) {
+        SaveTable(0);
+    } else if (name == QLatin1String("Save table and open in Excel (TM)")) {
+        SaveTable(1);
+    } else if (name == QLatin1String("Save header and footer")) {
+        SaveHeader(0);
+    } else if (name == QLatin1String("Modify range for X-axis")) {
+        SetXVar();
+    } else if (target.xTool) {
+        if (clicked && clicked->Checked()) {
+            SetXVar();
+            return;
+        }
+        if (NumBox *box = ControlOf(target)) {
+            d.XVar = box;
+            redraw = true;
+        }
+    }
+    SetXButton();
+    if (target.seriesTool) {
+        SeriesBefore = d.SeriesVar;
+        if (NumBox *box = ControlOf(target)) {
+            d.SeriesVar = box;
+            redraw = target.none;
+        }
+    }
+    SetLButton();
+    if (target.seriesTool && !target.none && ControlOf(target))
+        SetLVar();
+    ActiveBar1->RecalcLayout();
+    if (redraw)
+        GoRun();
+}

@@ -1,0 +1,198 @@
+// The graph window's outputs: the table as a workbook, the chart as a
+// picture, the header and footer as RTF and as text. Every file is written
+// whole beside its place and then put there, so an old file stays intact
+// until the new one is complete.
+#include "xplot.h"
+
+#include "graph/chart/graphchart.h"
+#include "mainwindow/design.h"
+#include "model/graphexport.h"
+
+#include "forms/geometry.h"
+#include "ui/ui.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+using namespace tw;
+using namespace tw::graphwin;
+
+
+namespace {
+
+QString CouldNotSave() { return QStringLiteral("File could not be saved.  It is probably being used by another program") + QString(16, u' '); }
+
+// The save dialog of the exports; the path with the extension made sure.
+std::optional<QString> AskPath(const QString &title, const QString &proposed, const QString &suffix)
+{
+    FileRequest r;
+    r.title = title;
+    r.fileName = proposed;
+    r.filter = QStringLiteral("(*.%1)").arg(suffix);
+    std::optional<QString> path = ui().saveFile(r);
+    if (path && QFileInfo(*path).suffix().isEmpty())
+        *path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+bool WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+HeaderLines Std(const std::array<QString, 3> &a)
+{
+    HeaderLines out;
+    for (size_t i = 0; i < a.size(); ++i)
+        out[i] = a[i].toStdString();
+    return out;
+}
+
+FooterLines Std(const std::array<QString, 13> &a)
+{
+    FooterLines out;
+    for (size_t i = 0; i < a.size(); ++i)
+        out[i] = a[i].toStdString();
+    return out;
+}
+
+} // namespace
+
+void xPlot::SaveTable(int index)
+{
+    const QString title = QStringLiteral("Save table");
+    HoldTable();
+    const std::optional<QString> path = AskPath(title, index == 0 ? LastTablePath : QString(), QStringLiteral("xlsx"));
+    if (!path) {
+        RestoreTable();
+        return;
+    }
+    auto *table = m_design.FormAs<frmTable>(11);
+    const Sheet sheet =
+        BuildExportSheet(table->Texts(), table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
+    // The writer makes its file in a folder of its own; the bytes then go
+    // to the chosen path in one piece.
+    QTemporaryDir dir;
+    bool ok = dir.isValid();
+    if (ok) {
+        const QString scratch = dir.filePath(QStringLiteral("table.xlsx"));
+        ok = WriteXlsx(QFile::encodeName(scratch).toStdString(), sheet).empty();
+        QFile f(scratch);
+        ok = ok && f.open(QIODevice::ReadOnly) && WriteWhole(*path, f.readAll());
+    }
+    if (!ok) {
+        MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
+        RestoreTable();
+        return;
+    }
+    LastTablePath = *path;
+    if (index == 1 && !ui().shellOpen(*path))
+        MsgBox(QStringLiteral("The table was saved, but no program could open it:") + QStringLiteral("\r") + *path,
+               MsgButtons::OK, MsgIcon::Information, title);
+    RestoreTable();
+}
+
+QImage xPlot::GraphPicture(int index)
+{
+    // The chart's share of a window of the code's size: its height less the bar.
+    const QSize size = index == 1 ? QSize(toPx(14400), toPx(11520 - 1200)) : QSize(toPx(8640), toPx(8640 - 1200));
+    // The chart alone is laid out at the picture's size and drawn off
+    // screen; the window keeps its size and state.
+    const QRect kept = CurrChart->geometry();
+    const bool was = CurrChart->batch();
+    const auto layoutAt = [&](const QRect &r) {
+        CurrChart->setGeometry(r);
+        if (!CurrChart->isVisible()) {
+            QResizeEvent ev(r.size(), QSize());
+            QCoreApplication::sendEvent(CurrChart, &ev);
+        }
+        CurrChart->setBatch(true);
+        m_design.GraphSetPosition();
+        m_design.GraphSetSize();
+        m_design.GraphAddLabels();
+        CurrChart->setBatch(was);
+        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, false);
+    };
+    layoutAt(QRect(QPoint(0, 0), size));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        CurrChart->render(&p);
+    }
+    layoutAt(kept);
+    return image;
+}
+
+void xPlot::SaveGraph(int index)
+{
+    const QString title = QStringLiteral("Save graph");
+    HoldTable();
+    const std::optional<QString> path = AskPath(title, QString(), QStringLiteral("jpg"));
+    if (!path) {
+        RestoreTable();
+        return;
+    }
+    const QImage image = GraphPicture(index);
+    QSaveFile f(*path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok) {
+        QImageWriter w(&f, "jpeg");
+        w.setQuality(100);
+        ok = w.write(image) && f.commit();
+    }
+    if (!ok)
+        MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
+    RestoreTable();
+}
+
+void xPlot::CopyGraphToClipboard(int index)
+{
+    const QImage image = GraphPicture(index);
+    ui().clipboardClear();
+    ui().clipboardSetImage(image);
+}
+
+void xPlot::CopyHeaderFooterToClipboard()
+{
+    ui().clipboardClear();
+    ui().clipboardSetText(QString::fromStdString(HeaderFooterText(Std(txtHeader), Std(txtFooter))));
+}
+
+void xPlot::SaveHeader(int index)
+{
+    (void)index;
+    const QString title = QStringLiteral("Save header and footer");
+    HoldTable();
+    const std::optional<QString> path = AskPath(title, LastHeaderPath, QStringLiteral("rtf"));
+    if (!path) {
+        RestoreTable();
+        return;
+    }
+    std::array<std::u16string, 3> header;
+    std::array<std::u16string, 13> footer;
+    for (size_t i = 0; i < header.size(); ++i)
+        header[i] = txtHeader[i].toStdU16String();
+    for (size_t i = 0; i < footer.size(); ++i)
+        footer[i] = txtFooter[i].toStdU16String();
+    if (!WriteWhole(*path, QByteArray::fromStdString(HeaderFooterRtf(header, footer)))) {
+        MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
+        RestoreTable();
+        return;
+    }
+    // The window is not made topmost: the main window may cover it again.
+    LastHeaderPath = *path;
+    RestoreTable();
+}

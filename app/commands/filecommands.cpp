@@ -79,12 +79,13 @@ void graph(Design &d)
 
 } // namespace
 
-void Design::ShowdPDF(const QString &name)
+void Design::ShowdPDF(const QString &name) { ShowHelpFile(QStringLiteral("PDF-Files"), name, QStringLiteral(".pdf")); }
+
+void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
 {
-    const QString path =
-        QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/") + name + QStringLiteral(".pdf"));
+    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
     // A document that is missing or that the shell cannot open is reported.
-    if (!QFileInfo(path).isFile() || !ui().shellOpen(path))
+    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
         MsgBox(kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgButtons::OK,
                MsgIcon::Information, cmdsupport::appTitle());
 }

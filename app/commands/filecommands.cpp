@@ -55,6 +55,9 @@ void report(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked()) {
         d.SynchForms(22, 1);
+        // The satellites suspended while the preview showed come back, as
+        // when the preview closes itself.
+        d.RestoreForms(1);
         return;
     }
     bool cancel = false;

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPushButton>
 
 namespace {
 
@@ -115,6 +116,9 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 {
     for (const Kind &k : kKinds) {
         SCOPED_TRACE(testing::Message() << k.outcome << ", " << k.levels << " levels at " << k.at);
+        // The guide panel stays open throughout, as a user would keep it.
+        if (d->WindowStates[12] != 4)
+            EXPECT_NO_THROW(click("gfrmTips"));
         design(k);
         ASSERT_EQ(d->Calc.xValid, 1);
         checkRoles(k);
@@ -152,6 +156,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         EXPECT_TRUE(p->isVisible());
         EXPECT_GE(p->PageCount(), 1);
         // The satellites wait while the preview shows.
+        EXPECT_EQ(d->WindowStates[12], 2);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // Closed from its own bar, or by the main window's tool again.
         if (&k - kKinds == 0 || &k - kKinds == 2)
@@ -163,7 +168,6 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The guide, Next to the last frame; every frame draws a text or a
         // section page.
-        EXPECT_NO_THROW(click("gfrmTips"));
         auto *t = d->FormAs<frmTips>(12);
         ASSERT_TRUE(t->isVisible());
         d->TipFrame = 0;
@@ -181,8 +185,6 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         }
         EXPECT_EQ(d->TipFrame, tw::guide::LastFrame);
         checkSettled("guide at its end");
-        click("gfrmTips");
-        EXPECT_FALSE(t->isVisible());
 
         // The variance windows, always on, then off again.
         EXPECT_NO_THROW(click("ICC Schematic always on"));

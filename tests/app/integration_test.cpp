@@ -3,7 +3,8 @@
 // search, preview the report, step the guide to its end and open the
 // variance windows. Every modal window is answered by script; after each
 // step no modal window waits and every window is where its state says.
-#include "mainwindow/designfixture.h"
+#include "engine/window/computefixture.h"
+#include "optimal/windowfixture.h"
 
 #include "forms/commandbar.h"
 #include "guide/guideforms.h"
@@ -16,7 +17,6 @@
 #include "variance/window/varianceforms.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -33,41 +33,15 @@ const Kind kKinds[] = {
     {"Risk difference", 4, 3},
 };
 
-class IntegrationTest : public DesignTest {
+class IntegrationTest : public ComputeTest {
 protected:
-    void SetUp() override
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        DesignTest::SetUp();
-        start();
-    }
-    void TearDown() override
-    {
-        DesignTest::TearDown();
-        QLocale::setDefault(QLocale::system());
-    }
     tw::Tool *band1(const char *name) { return d->ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(name)); }
     void click(const char *tool) { d->ActiveBar1_ToolClick(QString::fromLatin1(tool)); }
 
     void design(const Kind &k)
     {
-        ASSERT_TRUE(d->ResetForDesign(k.levels, k.at, 1));
-        d->SetDataType(QString::fromLatin1(k.outcome));
-        d->txtd->setValue(0.4);
-        d->txtOR->setValue(2.5);
-        d->txtRD->setValue(0.2);
-        for (int lv = 2; lv <= k.levels; ++lv)
-            d->txtICC(lv)->setValue(0.05);
-        for (int lv = 1; lv <= k.levels; ++lv) {
-            d->txtCostT(lv)->setValue(lv == 1 ? 10 : 100);
-            d->txtCostC(lv)->setValue(lv == 1 ? 10 : 100);
-            d->txtCostB(lv)->setValue(300);
-            for (auto *n : {d->txtNT(lv), d->txtNC(lv), d->txtNB(lv)})
-                n->setValue(lv == 1 ? 20 : 4);
-            if (lv > k.at)
-                d->txtDRange(lv)->setValue(0.4);
-        }
-        d->DoRefresh(-1);
+        FillWorkingDesign(*d, k.levels, k.at, k.outcome);
+        ASSERT_EQ(d->RandomizedAt, k.at);
     }
 
     // No modal window waits, and every loaded window is shown exactly when
@@ -111,6 +85,21 @@ protected:
         }
     }
 };
+
+// The number of levels and the assignment level changed as the user does,
+// down and up again: the report and the guide follow each change.
+TEST_F(IntegrationTest, RolesFollowEveryChangeOfTheAssignmentLevel)
+{
+    for (int levels : {4, 2, 3})
+        for (int at = 1; at <= levels; ++at) {
+            SCOPED_TRACE(testing::Message() << levels << " levels at " << at);
+            d->txtLevels->setValue(levels);
+            ASSERT_TRUE(d->ApplyNumLevels());
+            ASSERT_TRUE(d->DoRandomize(at));
+            checkRoles({"Mean difference W", levels, at});
+        }
+    EXPECT_TRUE(script.allConsumed());
+}
 
 TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 {

@@ -13,7 +13,6 @@
 
 using tw::Height;
 using tw::Left;
-using tw::ScreenHeight;
 using tw::Top;
 using tw::Width;
 
@@ -33,6 +32,14 @@ protected:
         d->dotips(0);
     }
     bool bold(int button) { return details()->Command1(button)->font().bold(); }
+    // A wizard window and the guide panel side by side near the bottom,
+    // either one first.
+    void expectBesideGuide(QWidget *w)
+    {
+        frmTips *t = tips();
+        EXPECT_EQ(Top(w), tw::ScreenHeight() - Height(w) - 1000);
+        EXPECT_TRUE(Left(w) == Left(t) + Width(t) + 1000 || Left(t) == Left(w) + Width(w) + 1000);
+    }
 };
 
 TEST_F(GuideUiTest, DetailsPagesFollowTheirTextsAndTheChosenPageStays)
@@ -241,9 +248,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(wizard->Checked());
-    // Side by side near the bottom, the guide panel first or second.
-    EXPECT_EQ(Top(w), ScreenHeight() - Height(w) - 1000);
-    EXPECT_TRUE(Left(w) == Left(t) + Width(t) + 1000 || Left(t) == Left(w) + Width(w) + 1000);
+    expectBesideGuide(w);
     EXPECT_TRUE(text().startsWith(QStringLiteral("The wizard lists the two levels in the study design, ")));
 
     d->dotips(1); // 309
@@ -286,8 +291,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(mdesTool->Checked());
-    EXPECT_EQ(Top(m), ScreenHeight() - Height(m) - 1000);
-    EXPECT_TRUE(Left(m) == Left(t) + Width(t) + 1000 || Left(t) == Left(m) + Width(m) + 1000);
+    expectBesideGuide(m);
     m->cmdComputeMDES(1)->click();
     ASSERT_TRUE(m->pnlMDES(0)->Caption().startsWith(QStringLiteral("The m")));
     d->dotips(0);

@@ -7,11 +7,12 @@
 
 #include "forms/commandbar.h"
 #include "reports/printform.h"
+#include "scenarios/scenarioforms.h"
 #include "ui/ui.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 
 using namespace tw;
 using tw::commands::Cmd;
@@ -38,16 +39,12 @@ void clearOrOpen(Design &d, const QString &file)
     d.OpenFile(file);
 }
 
-// Presses a button of a window as the user would, so that its own handler runs.
-void press(QWidget *window, const QString &name, int index)
+// Presses a button of the scenario window as the user would, so that its
+// own handler runs.
+void pressScenarios(Design &d, int index)
 {
-    if (!window)
-        return;
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>(name))
-        if (b->property("Index").toInt() == index) {
-            b->click();
-            return;
-        }
+    if (auto *w = d.FormAs<frmScenarios>(9))
+        w->cmdScenarios(index)->click();
 }
 
 void report(Design &d, const QString &tool)
@@ -113,10 +110,10 @@ void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c
         break;
     }
     case Cmd::AddScenario:
-        press(d.Form(9), QStringLiteral("cmdScenarios"), 0);
+        pressScenarios(d, 0); // Add
         break;
     case Cmd::RestoreScenario:
-        press(d.Form(9), QStringLiteral("cmdScenarios"), 1);
+        pressScenarios(d, 1); // Restore
         break;
     case Cmd::Report:
         report(d, tool);

@@ -3,14 +3,12 @@
 // the result is written onto the panels.
 #include "mainwindow/design.h"
 
-#include "commands/commandsupport.h"
 #include "engine/window/computeforms.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
 #include "guide/model/guide_frames.h"
 #include "guideforms.h"
 #include "optimal/frmoptimal.h"
-#include "ui/ui.h"
 
 #include <QPushButton>
 #include <QTabWidget>

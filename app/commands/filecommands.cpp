@@ -7,11 +7,12 @@
 
 #include "forms/commandbar.h"
 #include "reports/printform.h"
+#include "scenarios/scenarioforms.h"
 #include "ui/ui.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 
 using namespace tw;
 using tw::commands::Cmd;
@@ -38,16 +39,12 @@ void clearOrOpen(Design &d, const QString &file)
     d.OpenFile(file);
 }
 
-// Presses a button of a window as the user would, so that its own handler runs.
-void press(QWidget *window, const QString &name, int index)
+// Presses a button of the scenario window as the user would, so that its
+// own handler runs.
+void pressScenarios(Design &d, int index)
 {
-    if (!window)
-        return;
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>(name))
-        if (b->property("Index").toInt() == index) {
-            b->click();
-            return;
-        }
+    if (auto *w = d.FormAs<frmScenarios>(9))
+        w->cmdScenarios(index)->click();
 }
 
 void report(Design &d, const QString &tool)
@@ -55,6 +52,9 @@ void report(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked()) {
         d.SynchForms(22, 1);
+        // The satellites suspended while the preview showed come back, as
+        // when the preview closes itself.
+        d.RestoreForms(1);
         return;
     }
     bool cancel = false;
@@ -79,12 +79,13 @@ void graph(Design &d)
 
 } // namespace
 
-void Design::ShowdPDF(const QString &name)
+void Design::ShowdPDF(const QString &name) { ShowHelpFile(QStringLiteral("PDF-Files"), name, QStringLiteral(".pdf")); }
+
+void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
 {
-    const QString path =
-        QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/") + name + QStringLiteral(".pdf"));
+    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
     // A document that is missing or that the shell cannot open is reported.
-    if (!QFileInfo(path).isFile() || !ui().shellOpen(path))
+    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
         MsgBox(kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgButtons::OK,
                MsgIcon::Information, cmdsupport::appTitle());
 }
@@ -109,10 +110,10 @@ void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c
         break;
     }
     case Cmd::AddScenario:
-        press(d.Form(9), QStringLiteral("cmdScenarios"), 0);
+        pressScenarios(d, 0); // Add
         break;
     case Cmd::RestoreScenario:
-        press(d.Form(9), QStringLiteral("cmdScenarios"), 1);
+        pressScenarios(d, 1); // Restore
         break;
     case Cmd::Report:
         report(d, tool);

@@ -3,16 +3,13 @@
 // the result is written onto the panels.
 #include "mainwindow/design.h"
 
-#include "commands/commandsupport.h"
 #include "engine/window/computeforms.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
 #include "guide/model/guide_frames.h"
 #include "guideforms.h"
-#include "ui/ui.h"
+#include "optimal/frmoptimal.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -92,14 +89,11 @@ GuideDesign Design::guideDesign()
         g.mdesToolChecked = t->Checked();
         g.mdesToolCaption = t->Caption();
     }
-    if (QWidget *opt = loadedForm(17)) {
-        for (QPushButton *b : opt->findChildren<QPushButton *>(QStringLiteral("cmdOpt"))) {
-            const int i = b->property("Index").toInt();
-            if ((i == 2 || i == 3) && !b->isHidden())
-                g.optimalComputeOrResetVisible = true;
-        }
-        if (auto *status = opt->findChild<CaptionPanel *>(QStringLiteral("pnlOptimalInner")))
-            g.optimalStatus = status->Caption();
+    // The wizard's next step is Compute or Paste while either shows; with
+    // both gone only Reset is left.
+    if (auto *opt = qobject_cast<frmOptimal *>(loadedForm(17))) {
+        g.optimalComputeOrResetVisible = !opt->cmdOpt(2)->isHidden() || !opt->cmdOpt(3)->isHidden();
+        g.optimalStatus = opt->pnlOptimalInner->Caption();
     }
     if (auto *mdes = qobject_cast<frmMDES *>(loadedForm(18)))
         g.mdesStatus = mdes->pnlMDES(0)->Caption();
@@ -255,14 +249,4 @@ void Design::GetDetails(int col, int level, QString &title, QString &text, int f
         SynchForms(3, 4);
     title = q(t.yWiz);
     text = q(t.xWiz);
-}
-
-void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
-{
-    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
-    // A document that is missing or that the shell cannot open is reported.
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
-        MsgBox(QStringLiteral("Sorry, that file could not be opened             ") + QLatin1Char('\n') +
-                   QDir::toNativeSeparators(path),
-               MsgButtons::OK, MsgIcon::Information, cmdsupport::appTitle());
 }

@@ -5,6 +5,7 @@
 #include "guide_texts.h"
 
 #include "forms/format.h"
+#include "optimal/model/optimaltexts.h"
 
 namespace tw::guide {
 
@@ -33,6 +34,21 @@ std::string lowerList(const GuideDesign &d, int from, int to)
 
 std::string trimmed(const GuideDesign &d, int k) { return u8(QString::fromStdString(lowerLevel(d, k)).trimmed()); }
 
+// The wizard's own problem lines: some are worded apart from the guide's
+// list, and they too ask the user to correct the error.
+bool wizardProblem(const std::string &s)
+{
+    namespace ot = tw::optimal::text;
+    for (std::string_view p :
+         {ot::FixedModel, ot::EnterEffect, ot::FixIcc, ot::FixSpanMeans, ot::FixSpanRisks, ot::FixTauSq,
+          ot::FixSpanEffects, ot::FixOmega, ot::IccAboveZero, ot::RangeMeansAboveZero, ot::RangeRisksAboveZero,
+          ot::CostsAboveZero, ot::TauSqAboveZero, ot::SpanEffectsAboveZero, ot::OmegaAboveZero,
+          ot::CovariatesAboveZero, ot::TotalIcc})
+        if (s == p)
+            return true;
+    return false;
+}
+
 // The frame 310 text for the wizard's status.
 std::string optimalStatusText(const GuideDesign &d)
 {
@@ -41,11 +57,15 @@ std::string optimalStatusText(const GuideDesign &d)
     const std::string s = u8(d.optimalStatus);
     if (s == T("frame.310.status.options"))
         return T("frame.310.compute");
-    if (s == T("frame.310.status.shown"))
+    // A result may carry a second line about covariates.
+    const std::string shown = T("frame.310.status.shown");
+    if (s == shown || s.rfind(shown + "\r", 0) == 0)
         return T("frame.310.paste");
     for (int i = 1; i <= 8; ++i)
         if (s == T("frame.310.status.error." + std::to_string(i)))
             return T("frame.310.error");
+    if (wizardProblem(s))
+        return T("frame.310.error");
     return {};
 }
 } // namespace

@@ -70,6 +70,20 @@ void SweepFrames(GuideDesign d)
         d.optimalStatus = QString::fromUtf8(status);
         EXPECT_EQ(tw::guide::BuildFrame(d, 310).text.substr(0, 26), "Please correct the error b");
     }
+    // The wizard's own wording of its problems, and a result with its
+    // second line, are read as well.
+    for (const char *status : {"Set all omega to value greater than zero. Then click <Compute>.",
+                               "Set the number of covariates to value greater than zero. Then click <Compute>.",
+                               "Please fix problem with the ICCs. Then click <Compute>.",
+                               "Set the range of risks to value greater than zero. Then click <Compute>."}) {
+        d.optimalStatus = QString::fromUtf8(status);
+        EXPECT_EQ(tw::guide::BuildFrame(d, 310).text.substr(0, 26), "Please correct the error b") << status;
+    }
+    d.optimalStatus = QStringLiteral("Numbers are shown here. Click <Paste> to copy to the main screen.\r"
+                                     "It may be possible to lower costs by removing some covariates.");
+    EXPECT_EQ(tw::guide::BuildFrame(d, 310).text.substr(0, 27), "The number of units for all");
+    d.optimalStatus = QStringLiteral("Numbers are shown here.");
+    EXPECT_EQ(tw::guide::BuildFrame(d, 310).text, "");
     if (d.dataType == 1) {
         d.dType = 3; // neither scale: the plain word d
         EXPECT_EQ(tw::guide::BuildFrame(d, 59).text, "Part 6\r\rTau-squared or span of d");

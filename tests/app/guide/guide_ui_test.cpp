@@ -2,6 +2,8 @@
 // main window, with scripted answers for every modal window.
 #include "guide/guideforms.h"
 #include "mainwindow/designfixture.h"
+#include "optimal/frmmdes.h"
+#include "optimal/frmoptimal.h"
 
 #include "forms/geometry.h"
 
@@ -30,6 +32,14 @@ protected:
         d->dotips(0);
     }
     bool bold(int button) { return details()->Command1(button)->font().bold(); }
+    // A wizard window and the guide panel side by side near the bottom,
+    // either one first.
+    void expectBesideGuide(QWidget *w)
+    {
+        frmTips *t = tips();
+        EXPECT_EQ(Top(w), tw::ScreenHeight() - Height(w) - 1000);
+        EXPECT_TRUE(Left(w) == Left(t) + Width(t) + 1000 || Left(t) == Left(w) + Width(w) + 1000);
+    }
 };
 
 TEST_F(GuideUiTest, DetailsPagesFollowTheirTextsAndTheChosenPageStays)
@@ -212,6 +222,84 @@ TEST_F(GuideUiTest, WindowFramesActOncePerMove)
     d->SynchForms(17, 1);
     d->DoRefresh(-1); // no move: it stays closed
     EXPECT_EQ(d->WindowStates[17], 1);
+}
+
+// Frames 308-311 and 317 open, place and read the real wizard and MDES
+// windows: the text follows the wizard's buttons and message line.
+TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(2, 2, 1));
+    d->txtd->setValue(0.4);
+    d->txtICC(2)->setValue(0.05);
+    for (int k = 1; k <= 2; ++k)
+        for (auto *c : {d->txtCostT(k), d->txtCostC(k)})
+            c->setValue(k == 1 ? 10 : 100);
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->Calc.xValid, 1);
+    frmTips *t = tips();
+    auto text = [t] { return t->frmClusterWizpnlTips->Caption(); };
+    tw::Tool *wizard = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal"));
+    wizard->setChecked(false);
+
+    jump(307);
+    d->dotips(1); // 308
+    auto *w = qobject_cast<frmOptimal *>(d->loadedForm(17));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(wizard->Checked());
+    expectBesideGuide(w);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("The wizard lists the two levels in the study design, ")));
+
+    d->dotips(1); // 309
+    EXPECT_TRUE(text().startsWith(QStringLiteral("The required power is currently set to 80%.")));
+    d->dotips(1); // 310, the wizard in its set-up state
+    EXPECT_EQ(d->TipFrame, 310);
+    EXPECT_EQ(text(), QStringLiteral("Click the <Compute> button in the wizard."));
+
+    w->cmdOpt(2)->click(); // Compute: Paste is the next step
+    ASSERT_FALSE(w->cmdOpt(3)->isHidden());
+    d->dotips(0);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("The number of units for all levels, as well as the cost")))
+        << text().toStdString();
+    w->cmdOpt(3)->click(); // Paste: only Reset is left
+    d->dotips(0);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("To try another set of options, click <Reset> in the wizard.")))
+        << text().toStdString();
+
+    w->cmdOpt(1)->click(); // Reset
+    d->txtICC(2)->setValue(0);
+    d->DoRefresh(-1);
+    w->cmdOpt(2)->click(); // an error the wizard shows
+    ASSERT_EQ(w->pnlOptimalInner->Caption(), QStringLiteral("Set all ICCs to values greater than zero. Then click <Compute>."));
+    d->dotips(0);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("Please correct the error being displayed by the wizard.")))
+        << text().toStdString();
+    d->txtICC(2)->setValue(0.05);
+    d->DoRefresh(-1);
+
+    d->dotips(1); // 311 closes the wizard and the MDES window
+    EXPECT_EQ(d->TipFrame, 311);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(wizard->Checked());
+    EXPECT_NE(d->WindowStates[18], 4);
+
+    tw::Tool *mdesTool = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmMDES"));
+    jump(316);
+    d->dotips(1); // 317 shows the MDES window beside the panel
+    auto *m = qobject_cast<frmMDES *>(d->loadedForm(18));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_TRUE(mdesTool->Checked());
+    expectBesideGuide(m);
+    m->cmdComputeMDES(1)->click();
+    ASSERT_TRUE(m->pnlMDES(0)->Caption().startsWith(QStringLiteral("The m")));
+    d->dotips(0);
+    EXPECT_TRUE(text().startsWith(QStringLiteral(
+        "The wizard is showing the smallest effect size that can be detected with power of 80%.")))
+        << text().toStdString();
+    d->dotips(1); // 318 and on leave it to the user
+    EXPECT_TRUE(script.allConsumed());
 }
 
 TEST_F(GuideUiTest, HelpDocumentsOpenByTagAndAMissingOneIsReported)

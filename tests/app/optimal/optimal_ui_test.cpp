@@ -1,6 +1,7 @@
 // The wizard and the MDES window on the real main window, with scripted
 // answers for every message box.
 #include "../mainwindow/designfixture.h"
+#include "windowfixture.h"
 
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
@@ -46,27 +47,7 @@ QString describe(const Kind &k)
 
 class OptimalWindowTest : public DesignTest {
 protected:
-    void design(const Kind &k)
-    {
-        d->ResetForDesign(k.levels, k.assigned, 1);
-        if (k.outcome)
-            d->SetDataType(QString::fromLatin1(k.outcome));
-        d->txtd->setValue(0.4);
-        d->txtOR->setValue(2.5);
-        d->txtRD->setValue(0.2);
-        for (int lv = 2; lv <= k.levels; ++lv)
-            d->txtICC(lv)->setValue(0.05);
-        for (int lv = 1; lv <= k.levels; ++lv) {
-            d->txtCostT(lv)->setValue(lv == 1 ? 10 : 100);
-            d->txtCostC(lv)->setValue(lv == 1 ? 10 : 100);
-            d->txtCostB(lv)->setValue(300);
-            for (auto *n : {d->txtNT(lv), d->txtNC(lv), d->txtNB(lv)})
-                n->setValue(lv == 1 ? 20 : 4);
-            if (lv > k.assigned)
-                d->txtDRange(lv)->setValue(0.4); // span of effects across blocks
-        }
-        d->DoRefresh(-1);
-    }
+    void design(const Kind &k) { FillWorkingDesign(*d, k.levels, k.assigned, k.outcome); }
     frmOptimal *openWizard()
     {
         if (!viewChecked(*d, "gfrmOptimal"))

@@ -122,7 +122,7 @@ inline ReportInputs MeansThreeLevelBlocked()
     return in;
 }
 
-// Three levels, odds ratio, hierarchical.
+// Three levels, odds ratio, hierarchical (randomised at the top, level 3).
 inline ReportInputs OddsRatioThreeLevel()
 {
     ReportInputs in;

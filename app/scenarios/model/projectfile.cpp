@@ -327,10 +327,14 @@ LoadResult ReadProjectFile(const QString &path)
 
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)
 {
+    const QByteArray bytes = ProjectFileText(store);
+    // A file that Open would refuse is not written: the one on the disk, if
+    // any, stays readable.
+    if (const LoadResult check = ParseProjectFile(bytes); !check.store)
+        return Fill(T::WouldNotOpen, {check.refusal});
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return f.errorString();
-    const QByteArray bytes = ProjectFileText(store);
     if (f.write(bytes) != bytes.size()) {
         const QString why = f.errorString();
         f.cancelWriting();

@@ -39,6 +39,7 @@ constexpr Entry kTexts[] = {
     {T::FileNotSaved, "The file {0} could not be saved: {1}"},
     {T::FileNotSavedTitle, "File not saved"},
     {T::TemplateNotSaved, "the template is kept as it was shipped; please choose another name"},
+    {T::WouldNotOpen, "it could not be opened again ({0}); the file on the disk is kept as it was"},
     {T::FileNotOpened, "The file {0} could not be opened: {1}"},
     {T::FileNotOpenedTitle, "File not opened"},
     {T::CommandLineNotOpened, "File could not be opened           "},

@@ -14,7 +14,7 @@ enum class T {
     SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
     NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName,
     // Project files
-    FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, FileNotOpened,
+    FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,
     // Reasons a project file is refused
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
 
 using namespace tw;
 using namespace tw::scenarios;
@@ -307,4 +309,84 @@ TEST_F(ScenarioTest, WizardOnItsSpacerRowOrAMissingFileOpensNothing)
         EXPECT_TRUE(fresh.allConsumed());
         d.reset();
     }
+}
+
+TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    const QString good = dir.filePath(QStringLiteral("good.Tallwick"));
+    script.queueSave(good);
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("SaveAs"));
+    ASSERT_EQ(w.CurrentFile, good);
+    w.SynchForms(9, 4);
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray kept = bytesOf(good), shipped = bytesOf(kTemplate);
+    ASSERT_FALSE(shipped.isEmpty());
+    const QStringList recent = recentStored();
+
+    // A folder that cannot exist: its parent is a regular file.
+    const QString plain = dir.filePath(QStringLiteral("x.txt"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        QString chosen;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"under a file", [] {}, plain + QStringLiteral("/p.Tallwick"), ""},
+        {"the template", [] {}, kTemplate, "template"},
+        {"a value no file may hold",
+         [&w] { w.txtNT(2)->setValue(std::numeric_limits<double>::infinity()); }, good, "opened again"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        w.ActiveBar1->click(QStringLiteral("Add scenario"));
+        ASSERT_TRUE(w.DataChanged);
+        script.queueSave(c.chosen);
+        script.queueAnswer(MsgAnswer::OK);
+        w.ActiveBar1->click(QStringLiteral("SaveAs"));
+        EXPECT_EQ(script.messages().back().title, "File not saved");
+        EXPECT_TRUE(script.messages().back().text.contains(QString::fromLatin1(c.reason)))
+            << script.messages().back().text.toStdString();
+        EXPECT_TRUE(w.DataChanged);
+        EXPECT_EQ(w.CurrentFile, good);
+        EXPECT_EQ(bytesOf(good), kept);
+        EXPECT_EQ(bytesOf(kTemplate), shipped);
+        EXPECT_EQ(recentStored(), recent);
+        EXPECT_EQ(w.WindowStates[9], 4); // the windows put away come back
+    }
+    // Leaving now asks about the unsaved scenarios.
+    script.queueAnswer(MsgAnswer::Cancel);
+    w.close();
+    EXPECT_EQ(script.messages().back().text,
+              "This will clear all data and saved scenarios. Ok to exit?         ");
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, DeletingAScenarioMarksTheProjectChanged)
+{
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.DataChanged = false;
+    list().selectListRows(1, 1);
+    list().cmdScenarios(2)->click(); // one row goes without a question
+    ASSERT_EQ(list().listRows(), 0);
+    EXPECT_TRUE(w.DataChanged);
+    script.queueAnswer(MsgAnswer::Cancel);
+    w.ActiveBar1->click(QStringLiteral("Open"));
+    EXPECT_EQ(script.messages().back().text, kConfirm);
+    EXPECT_TRUE(script.allConsumed());
 }

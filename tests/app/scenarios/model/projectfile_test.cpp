@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -226,10 +227,38 @@ TEST(ProjectFile, AFailedWriteKeepsTheOldFile)
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop the superuser";
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const auto error = WriteProjectFile(path, FlexGrid(1, 30));
+    const auto error = WriteProjectFile(path, fixture::sampleStore());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(error.has_value());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(ProjectFile, AStoreThatCouldNotBeOpenedAgainIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.Tallwick"));
+    ASSERT_FALSE(WriteProjectFile(path, fixture::sampleStore()).has_value());
+    const auto bytes = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
+    // A value no file may hold, and a name that makes the file too large:
+    // saving either would leave a project that no Open takes back.
+    FlexGrid infinite = fixture::sampleStore();
+    infinite.setTextMatrix(202, ColICC, NumberText(std::numeric_limits<double>::infinity()));
+    FlexGrid huge = fixture::sampleStore();
+    const QString longName(MaxProjectBytes / BlockRows + 1, QLatin1Char('x'));
+    for (int r = 1; r <= BlockRows; ++r)
+        huge.setTextMatrix(r, ColName, longName);
+    for (const FlexGrid *store : {&infinite, &huge}) {
+        const auto error = WriteProjectFile(path, *store);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->contains(QStringLiteral("could not be opened again"))) << error->toStdString();
+        EXPECT_EQ(bytes(), before);
+    }
+    EXPECT_TRUE(ReadProjectFile(path).store.has_value());
 }

@@ -1,0 +1,358 @@
+// Every input a scenario holds, set to values of its own on the real window,
+// comes back exactly: after a restore from the list and after a save and an
+// open into a fresh window. The expected values are the ones set here.
+#include "scenariofixture.h"
+
+#include "variance/window/varianceforms.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace tw;
+using namespace tw::scenarios;
+
+namespace {
+
+struct Kind {
+    const char *tool;
+    int outcome; // 1 means, 2 binary
+};
+const Kind kKinds[] = {{"Mean difference W", 1}, {"Mean difference T", 1}, {"Odds ratio", 2}, {"Risk difference", 2}};
+const char *const kIccModes[] = {"Enter ICC", "Enter span for prevalence"};
+const char *const kTauModes[] = {"Enter tau-squared", "Enter range of effects", "Enter omega"};
+
+// One box's value and decimals as they should stand.
+struct Shown {
+    const char *box;
+    int level; // -1 for a single box
+    double value;
+    int decimals; // -1: not compared
+    bool derived = false; // computed from the entered inputs, not entered itself
+};
+
+// A value as a user types it into a box showing that many decimals.
+double typed(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(v * f) / f;
+}
+
+// What the user set, kept apart from what the program reads back.
+struct Setting {
+    QString name, description;
+    int levels = 0, assigned = 0, dataType = 0, dType = 0, binaryType = 0, iccMetric = 0, tauSqMetric = 0;
+    std::vector<Shown> boxes;
+    std::array<QString, 4> levelNames;
+    std::array<QString, 2> groupNames;
+    std::array<bool, 5> linkN{}, linkCost{};
+    std::array<double, 5> nStep{}, costStep{};
+    double spanStep = 0, meanStep = 0, sdStep = 0, reqPower = 0, maxCost = 0, delta = 0;
+    int powermode = 0, costmode = 0, powerOption = 0, currencyPosition = 0, font = 0, paper = 0;
+    int countsViewMode = 0, countsDetail = 0, iterations = 0, showspans = 0, showCosts = 0;
+    bool allowLowCounts = false;
+    QString currency;
+    int valid = 0;
+    double power = 0;
+};
+
+NumBox *box(Design &d, const Shown &s)
+{
+    return qobject_cast<NumBox *>(d.control(QString::fromLatin1(s.box), s.level));
+}
+
+} // namespace
+
+class RoundTripTest : public ScenarioTest {
+protected:
+    // Puts a design of its own onto the screen; `n` makes every value differ.
+    Setting apply(int levels, int assigned, const Kind &kind, int iccMode, int tauMode, int n)
+    {
+        Design &w = *d;
+        Setting s;
+        s.levels = levels;
+        s.assigned = assigned;
+        EXPECT_TRUE(w.ResetForDesign(levels, assigned, kind.outcome));
+        w.ClearVals();
+        w.SetDataType(QString::fromLatin1(kind.tool));
+        s.dataType = kind.outcome;
+        s.dType = kind.outcome == 1 ? (QString::fromLatin1(kind.tool).endsWith('W') ? 1 : 2) : w.DType;
+        s.binaryType = kind.outcome == 2 ? (QString::fromLatin1(kind.tool) == "Odds ratio" ? 1 : 3) : w.BinaryType;
+        w.ActiveBar1->click(QString::fromLatin1(kIccModes[iccMode]));
+        w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
+        s.iccMetric = iccMode + 1;
+        s.tauSqMetric = tauMode + 1;
+
+        const double f = 1 + n / 1000.0; // a value of each case's own
+        const bool binary = kind.outcome == 2;
+        // Which inputs the entry modes compute from the others.
+        const bool iccDerived = binary && iccMode == 1, spanDerived = !binary || iccMode == 0;
+        const bool tauDerived = tauMode != 0, rangeDerived = tauMode != 1, omegaDerived = tauMode != 2;
+        const int spanDecimals = binary ? 2 : 3;
+        for (int k = 1; k <= 4; ++k) {
+            const bool linked = k % 2 == 1;
+            const double nt = 7 + k + n % 5, nc = linked ? nt : nt + 3;
+            s.levelNames[std::size_t(k - 1)] = QStringLiteral("Lv%1 & \"é\" %2 ").arg(k).arg(n);
+            const double top = k == 1 ? 0 : 1; // level 1 has no variance across it
+            const Shown level[] = {
+                {"txtNT", k, nt, -1},
+                {"txtNC", k, nc, -1},
+                {"txtNB", k, double(k + 1), -1},
+                {"txtICC", k, top * typed(0.0137 * k * f, 4), 4, iccDerived},
+                {"txtMRange", k, top * typed(0.0731 * k * f, spanDecimals), spanDecimals, spanDerived},
+                {"txtTauSq", k, top * typed(0.0213 * k * f, 3), 3, tauDerived},
+                {"txtDRange", k, top * typed(0.0912 * k * f, 1), 1, rangeDerived},
+                {"txtOmega", k, top * typed(0.0457 * k * f, 2), 2, omegaDerived},
+                {"txtQ", k, double(k % 3), -1},
+                {"txtRsq", k, typed(0.0311 * k * f, 2), 2},
+                // The individuals and the assigned level are sampled at random.
+                {"txtModel", k, k == 1 || k == assigned ? 0.0 : double(k % 2), -1},
+                {"txtCostT", k, 12.5 * k + n, -1},
+                {"txtCostC", k, linked ? 12.5 * k + n : 7.25 * k + n, -1},
+                {"txtCostB", k, 333.75 * k, -1},
+            };
+            for (const Shown &b : level)
+                s.boxes.push_back(b);
+            s.linkN[std::size_t(k)] = linked;
+            s.linkCost[std::size_t(k)] = linked;
+            s.nStep[std::size_t(k)] = k == 1 ? 10 : k == 2 ? 100 : k == 3 ? 1 : 10;
+            s.costStep[std::size_t(k)] = k == 1 ? 100 : k == 2 ? 1 : k == 3 ? 10 : 100;
+        }
+        const Shown single[] = {
+            {"txtd", -1, typed(0.3217 * f, 3), 3},     {"txtPrev", -1, typed(0.2371 * f, 3), 3},
+            {"txtP2", -1, typed(0.4123 * f, 3), 3},    {"txtOR", -1, typed(1.8731 * f, 2), 2},
+            {"txtRR", -1, typed(1.3319 * f, 2), 2},    {"txtRD", -1, typed(0.1173 * f, 3), 3},
+            {"txtAlpha", -1, 0.1, -1},                 {"txtTails", -1, 1, -1},
+            {"txtMean", -1, typed(47.25 * f, 2), 2},   {"txtSD", -1, typed(3.5 * f, 1), 1, !binary},
+        };
+        for (const Shown &b : single)
+            s.boxes.push_back(b);
+        for (const Shown &b : s.boxes) {
+            NumBox *target = box(w, b);
+            EXPECT_NE(target, nullptr) << b.box;
+            if (!target)
+                continue;
+            target->setValue(b.value);
+            if (b.decimals >= 0)
+                target->setFmtDecDigits(b.decimals);
+        }
+        for (int k = 1; k <= 4; ++k) {
+            w.LevelNames[std::size_t(k - 1)] = s.levelNames[std::size_t(k - 1)];
+            w.LinkN[std::size_t(k)] = s.linkN[std::size_t(k)];
+            w.LinkCost[std::size_t(k)] = s.linkCost[std::size_t(k)];
+            w.NStep[std::size_t(k)] = s.nStep[std::size_t(k)];
+            w.CostStep[std::size_t(k)] = s.costStep[std::size_t(k)];
+        }
+        s.groupNames = {QStringLiteral("Kids\t& co %1").arg(n), QStringLiteral(" <b>Ctrl</b> ")};
+        w.GroupNames = s.groupNames;
+        s.spanStep = !binary && assigned == levels ? 10 : 1;
+        s.meanStep = 100, s.sdStep = 10;
+        w.SpanStep = s.spanStep, w.MeanStep = s.meanStep, w.SDStep = s.sdStep;
+        s.powermode = 3 - w.Powermode;
+        s.costmode = 3 - w.Costmode;
+        w.DisplayPowerMode(s.powermode);
+        w.DisplayCostMode(s.costmode);
+        w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 80"))->setChecked(false);
+        w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 85"))->setChecked(true);
+        s.reqPower = w.ReqPower = 0.85;
+        s.powerOption = w.PowerOption = 3 - w.PowerOption;
+        s.maxCost = 123457 + n;
+        w.MaxCost = s.maxCost;
+        w.txtMaxCost->setValue(s.maxCost);
+        s.currency = QStringLiteral("€");
+        s.currencyPosition = 3 - w.CurrencyPosition;
+        w.CurrencySymbol = s.currency;
+        w.CurrencyPosition = s.currencyPosition;
+        s.delta = 0.0375;
+        w.FormAs<frmDelta>(23)->txtDelta->setValue(s.delta);
+        s.font = w.Font = 2;
+        s.paper = w.Paper = 2;
+        s.countsViewMode = w.CountsViewMode = 3;
+        s.countsDetail = w.CountsDetail = 2;
+        s.iterations = w.OptimalIterations = 20;
+        s.allowLowCounts = w.AllowLowCounts = !w.AllowLowCounts;
+        s.showspans = w.Showspans = w.IncludeSpans = 2;
+        s.showCosts = w.ShowCosts = 2;
+        // The entry mode chosen again brings the computed inputs up to date,
+        // as an edit of an entered one does.
+        w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
+        w.DoRefresh(-1);
+        // The inputs the entry modes compute are judged by the power they give.
+        s.valid = w.Calc.xValid;
+        s.power = w.Calc.txtPower;
+        return s;
+    }
+
+    // Everything else on the screen, so that a restore must bring it all back.
+    void disturb(const Setting &s)
+    {
+        Design &w = *d;
+        w.ResetForDesign(s.levels == 4 ? 2 : 4, 1, s.dataType == 1 ? 2 : 1);
+        w.ActiveBar1->click(QString::fromLatin1(kIccModes[2 - s.iccMetric]));
+        w.ActiveBar1->click(QString::fromLatin1(kTauModes[s.tauSqMetric % 3]));
+        for (const Shown &b : s.boxes)
+            if (NumBox *target = box(w, b)) {
+                target->setValue(b.value + 1);
+                target->setFmtDecDigits(0);
+            }
+        w.LevelNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        w.GroupNames = {QStringLiteral("x"), QStringLiteral("y")};
+        for (std::size_t k = 1; k <= 4; ++k) {
+            w.LinkN[k] = !s.linkN[k];
+            w.LinkCost[k] = !s.linkCost[k];
+            w.NStep[k] = w.CostStep[k] = 1000;
+        }
+        w.SpanStep = w.MeanStep = w.SDStep = 1000;
+        w.DisplayPowerMode(3 - s.powermode);
+        w.DisplayCostMode(3 - s.costmode);
+        w.ReqPower = 0.5;
+        w.PowerOption = 3 - s.powerOption;
+        w.MaxCost = 5;
+        w.CurrencySymbol = QStringLiteral("?");
+        w.CurrencyPosition = 3 - s.currencyPosition;
+        w.FormAs<frmDelta>(23)->txtDelta->setValue(0.2);
+        w.Font = w.Paper = w.CountsViewMode = w.CountsDetail = w.Showspans = w.IncludeSpans = w.ShowCosts = 1;
+        w.OptimalIterations = 5;
+        w.AllowLowCounts = !s.allowLowCounts;
+        w.DoRefresh(-1);
+    }
+
+    // What differs from the setting, one line per input; empty when all agree.
+    QStringList differences(const Setting &s)
+    {
+        Design &w = *d;
+        QStringList out;
+        auto same = [&out](const QString &what, const auto &now, const auto &want) {
+            if (!(now == want))
+                out << what + QStringLiteral(": ") + QVariant::fromValue(now).toString() + QStringLiteral(" not ")
+                           + QVariant::fromValue(want).toString();
+        };
+        same("xValid", w.Calc.xValid, s.valid);
+        if (s.valid == 1)
+            same("power", w.Calc.txtPower, s.power);
+        same("NumLevels", w.NumLevels, s.levels);
+        same("RandomizedLevel", w.RandomizedLevel, s.assigned);
+        same("DataType", w.DataType, s.dataType);
+        same("DType", w.DType, s.dType);
+        same("BinaryType", w.BinaryType, s.binaryType);
+        same("IccMetric", w.IccMetric, s.iccMetric);
+        same("TauSqMetric", w.TauSqMetric, s.tauSqMetric);
+        same("ICC mark", checked("popICCView", QString::fromLatin1(kIccModes[s.iccMetric - 1])), true);
+        same("tau mark", checked("popTauSqView", QString::fromLatin1(kTauModes[s.tauSqMetric - 1])), true);
+        for (const Shown &b : s.boxes) {
+            const NumBox *target = box(w, b);
+            if (!target || b.derived)
+                continue;
+            const QString name = QString::fromLatin1(b.box) + (b.level < 0 ? QString() : QString::number(b.level));
+            same(name, target->Value(), b.value);
+            if (b.decimals >= 0)
+                same(name + QStringLiteral(" decimals"), target->FmtDecDigits(), b.decimals);
+        }
+        for (std::size_t k = 0; k < 4; ++k)
+            same(QStringLiteral("LevelNames%1").arg(k), w.LevelNames[k], s.levelNames[k]);
+        same("GroupNames0", w.GroupNames[0], s.groupNames[0]);
+        same("GroupNames1", w.GroupNames[1], s.groupNames[1]);
+        for (std::size_t k = 1; k <= 4; ++k) {
+            same(QStringLiteral("LinkN%1").arg(k), w.LinkN[k], s.linkN[k]);
+            same(QStringLiteral("LinkCost%1").arg(k), w.LinkCost[k], s.linkCost[k]);
+            same(QStringLiteral("NStep%1").arg(k), w.NStep[k], s.nStep[k]);
+            same(QStringLiteral("CostStep%1").arg(k), w.CostStep[k], s.costStep[k]);
+        }
+        same("SpanStep", w.SpanStep, s.spanStep);
+        same("MeanStep", w.MeanStep, s.meanStep);
+        same("SDStep", w.SDStep, s.sdStep);
+        same("Powermode", w.Powermode, s.powermode);
+        same("Costmode", w.Costmode, s.costmode);
+        same("ReqPower", w.ReqPower, s.reqPower);
+        same("power mark", checked("popSetPower", "Set power 85"), true);
+        same("PowerOption", w.PowerOption, s.powerOption);
+        same("MaxCost", w.MaxCost, s.maxCost);
+        same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
+        same("CurrencySymbol", w.CurrencySymbol, s.currency);
+        same("CurrencyPosition", w.CurrencyPosition, s.currencyPosition);
+        same("Delta", w.FormAs<frmDelta>(23)->txtDelta->Value(), s.delta);
+        same("Font", w.Font, s.font);
+        same("Paper", w.Paper, s.paper);
+        same("CountsViewMode", w.CountsViewMode, s.countsViewMode);
+        same("CountsDetail", w.CountsDetail, s.countsDetail);
+        same("OptimalIterations", w.OptimalIterations, s.iterations);
+        same("AllowLowCounts", w.AllowLowCounts, s.allowLowCounts);
+        same("Showspans", w.Showspans, s.showspans);
+        same("IncludeSpans", w.IncludeSpans, s.showspans);
+        same("ShowCosts", w.ShowCosts, s.showCosts);
+        return out;
+    }
+
+    // The one row of the list that bears the name, 0 when none does.
+    int listRowOf(const QString &name)
+    {
+        for (int r = 1; r <= list().listRows(); ++r)
+            if (listCell(r, 1) == name)
+                return r;
+        return 0;
+    }
+};
+
+TEST_F(RoundTripTest, EveryInputComesBackFromTheListAndFromTheFile)
+{
+    QTemporaryDir dir;
+    start();
+    std::vector<Setting> saved;
+    int n = 0, valid = 0;
+    for (int levels = 2; levels <= 4; ++levels)
+        for (int assigned = 1; assigned <= levels; ++assigned)
+            for (const Kind &k : kKinds) {
+                // The span entry is one of risks: binary outcomes only.
+                const int iccMode = k.outcome == 2 ? (n / 4 + n) % 2 : 0, tauMode = (n / 2) % 3;
+                SCOPED_TRACE(testing::Message() << levels << " levels, assigned at " << assigned << ", " << k.tool
+                                                << ", " << kIccModes[iccMode] << ", " << kTauModes[tauMode]);
+                Setting s = apply(levels, assigned, k, iccMode, tauMode, n);
+                EXPECT_EQ(differences(s).join(QStringLiteral("; ")).toStdString(), "") << "as set";
+                // Add from the list, then a name and description of its own.
+                frmScenarios &l = list();
+                l.cmdScenarios(0)->click();
+                const int row = l.listRows();
+                ASSERT_GT(row, 0);
+                l.selectListRows(row, row);
+                l.cmdScenarios(3)->click();
+                auto *dlg = d->FormAs<frmScenariosName>(10);
+                s.name = QStringLiteral("Case %1 «%2»").arg(n).arg(QString::fromLatin1(k.tool));
+                s.description = QStringLiteral("  levels %1 at %2  ").arg(levels).arg(assigned);
+                dlg->txtScenariosName->setText(s.name);
+                dlg->txtScenariosDesc->setText(s.description);
+                dlg->cmdScenarioNameOk(0)->click();
+                ASSERT_EQ(listCell(row, 1), s.name);
+                disturb(s);
+                l.selectListRows(row, row);
+                l.cmdScenarios(1)->click();
+                EXPECT_EQ(differences(s).join(QStringLiteral("; ")).toStdString(), "") << "restored";
+                valid += s.valid == 1;
+                saved.push_back(s);
+                ++n;
+            }
+    EXPECT_GT(valid, 0); // some cases compare a power too
+    // The last one stays on the screen; all travel through a file.
+    const QString path = dir.filePath(QStringLiteral("all.Tallwick"));
+    script.queueSave(path);
+    script.queueAnswer(MsgAnswer::OK);
+    bool ok = false;
+    d->FileSave(1, ok);
+    ASSERT_TRUE(ok);
+    const Setting onScreen = saved.back();
+    d.reset();
+    start();
+    ASSERT_TRUE(d->OpenFile(path));
+    EXPECT_EQ(differences(onScreen).join(QStringLiteral("; ")).toStdString(), "") << "opened";
+    ASSERT_EQ(list().listRows(), int(saved.size()));
+    for (const Setting &s : saved) {
+        SCOPED_TRACE(s.name.toStdString());
+        const int row = listRowOf(s.name);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(d->vsFile.TextMatrix(1 + 100 * (row - 1), ColDescription), s.description);
+        disturb(s);
+        list().selectListRows(row, row);
+        list().cmdScenarios(1)->click();
+        EXPECT_EQ(differences(s).join(QStringLiteral("; ")).toStdString(), "") << "restored after opening";
+    }
+    EXPECT_TRUE(script.allConsumed());
+}

@@ -26,7 +26,7 @@ class OwnFunctionTest : public ::testing::Test {
 TEST_F(OwnFunctionTest, TheyComeFromTheEnginesOwnFolderAheadOfOctaves) {
   // bessel is also a file of Octave's that only refuses; ours comes first.
   const std::string where = Evaluate("which ('bessel')").string_value();
-  EXPECT_NE(where.find("/kernova-m/specfun/bessel.m"), std::string::npos) << where;
+  EXPECT_NE(where.find("/kernova-m/special/bessel.m"), std::string::npos) << where;
   EXPECT_NEAR(plain("bessel", {"1", "2.5"}), 0.4970941024642741, 1e-13);
 }
 

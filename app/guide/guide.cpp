@@ -223,7 +223,8 @@ void Design::GuideFormSynched(int formNumber, int newState)
     if (newState == 3 || newState == 4)
         dotips(0);
     else
-        DrawHighlightBox(false, 1, 60, 60, 125, txtName(NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1), txtName(1));
+        DrawHighlightBox(false, 1, 60, 60, 125, txtName(NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1),
+                         txtName(1));
 }
 
 void Design::RefreshDetails()

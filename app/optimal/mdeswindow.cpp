@@ -95,7 +95,7 @@ void Design::RefreshMdesStatus()
 {
     if (MdesRefresh != -1 || (Calc.xValid != 1 && Calc.xValid != 0))
         return;
-    // Writing the status loads the window hidden; only its own tool shows it.
+    // Writing the status loads the window hidden; a refresh never shows it.
     auto *mdes = FormAs<frmMDES>(18);
     if (!mdes)
         return;

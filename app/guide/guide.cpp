@@ -216,6 +216,28 @@ void Design::dotips(int change)
     }
 }
 
+void Design::GuideFormSynched(int formNumber, int newState)
+{
+    if (formNumber != 12)
+        return;
+    if (newState == 3 || newState == 4)
+        dotips(0);
+    else
+        DrawHighlightBox(false, 1, 60, 60, 125, txtName(NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1),
+                         txtName(1));
+}
+
+void Design::RefreshDetails()
+{
+    // A cell of a level that no longer exists is forgotten.
+    if (DetailsLevel > NumLevels) {
+        DetailsLevel = 0;
+        DetailsCol = 0;
+    }
+    QString title, text;
+    GetDetails(DetailsCol, DetailsLevel, title, text, 0);
+}
+
 void Design::GetDetails(int col, int level, QString &title, QString &text, int force)
 {
     auto *w = FormAs<frmDetails>(3);

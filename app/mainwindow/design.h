@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QPushButton;
@@ -35,6 +36,23 @@ namespace tw::guide {
 struct GuideDesign;
 enum class Effect;
 } // namespace tw::guide
+
+// An event of the main window and its listeners, connected once at start-up
+// and run in the order connected.
+template <class... Args>
+struct Announcement {
+    struct Listener {
+        const char *name;
+        std::function<void(Args...)> run;
+    };
+    std::vector<Listener> listeners;
+    void connect(const char *name, std::function<void(Args...)> run) { listeners.push_back({name, std::move(run)}); }
+    void operator()(Args... args) const
+    {
+        for (const Listener &l : listeners)
+            l.run(args...);
+    }
+};
 
 // Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
 inline constexpr int kLevelRows = 5;
@@ -170,6 +188,8 @@ public:
     // ================================================================
     void Form_Load();
     void Form_Activate();
+    // Connects the satellites that follow the refresh and the window manager.
+    void ConnectListeners();
 
     // Level rows (app/mainwindow/levelrows.cpp)
     void TemplateRowGeometry();
@@ -242,6 +262,8 @@ public:
     };
     static const FormInfo *formInfo(int number);
     void SynchForms(int formNumber, int newState);
+    // Every request to a window (number, request), after the manager applied it.
+    Announcement<int, int> FormSynched;
     void SuspendForms(int suspendType);
     void RestoreForms(int restoreType);
     // The window of that number, loading it hidden when it is not loaded.
@@ -263,6 +285,8 @@ public:
     // Refresh and computation (app/engine/window/)
     // ================================================================
     void DoRefresh(int redisplay);
+    // A refresh that redisplays, after the grid's captions are written.
+    Announcement<> Redisplayed;
     void docompute(int redisplay);
     // The inputs of one computation as the controls and module state hold
     // them; every caller of the engine reads them through this.
@@ -391,6 +415,8 @@ public:
     void ComputeOptimalDesign();
     void FindMDES(int which);
     void PasteMDES();
+    // The MDES window's status lines after a refresh (while MdesRefresh is -1).
+    void RefreshMdesStatus();
     // Omega of a blocked level as the tau-squared window holds it.
     double GetOmega(int level);
     int OptimalCase = 1;
@@ -461,6 +487,10 @@ public:
     void dotips(int change);
     void GetDetails(int col, int level, QString &title, QString &text, int force);
     void GetTip(int &currTip, int &change);
+    // The details window refilled for the cell last explained, after a refresh.
+    void RefreshDetails();
+    // The guide's frame redrawn or its highlight hidden when its window changes.
+    void GuideFormSynched(int formNumber, int newState);
     // The design, names, values and captions the guide and the details read.
     tw::guide::GuideDesign guideDesign();
     void runGuideEffect(tw::guide::Effect e);

@@ -16,8 +16,19 @@
 
 using namespace tw;
 
+void Design::ConnectListeners()
+{
+    // A redisplay ends with the windows that show its results, in this order.
+    Redisplayed.connect("frmMDES status", [this] { RefreshMdesStatus(); });
+    Redisplayed.connect("dotips", [this] { dotips(0); });
+    Redisplayed.connect("ReDisplayOptimal", [this] { ReDisplayOptimal(); });
+    Redisplayed.connect("GetDetails", [this] { RefreshDetails(); });
+    FormSynched.connect("guide", [this](int formNumber, int newState) { GuideFormSynched(formNumber, newState); });
+}
+
 void Design::Form_Load()
 {
+    ConnectListeners();
     // 1
     CountCellNumbers = {1, 2, 3, 4}; // treated events, treated non-events, control events, control non-events
     txtMRange(0)->setFmtDecDigits(0);

@@ -182,13 +182,8 @@ void Design::SynchForms(int formNumber, int newState)
     default: break;
     }
 
-    if (formNumber == 12) {
-        if (newState == 3 || newState == 4)
-            dotips(0);
-        else
-            DrawHighlightBox(false, 1, 60, 60, 125, txtName(NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1),
-                             txtName(1));
-    }
+    // Whatever the request changed, even nothing.
+    FormSynched(formNumber, newState);
 }
 
 void Design::SuspendForms(int suspendType)

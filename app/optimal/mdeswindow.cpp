@@ -91,6 +91,25 @@ void Design::FindMDES(int which)
     DataChanged = changed;
 }
 
+void Design::RefreshMdesStatus()
+{
+    if (MdesRefresh != -1 || (Calc.xValid != 1 && Calc.xValid != 0))
+        return;
+    // Writing the status loads the window hidden; a refresh never shows it.
+    auto *mdes = FormAs<frmMDES>(18);
+    if (!mdes)
+        return;
+    const bool valid = Calc.xValid == 1;
+    mdes->pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
+                                       : QStringLiteral("There is a problem with the design"));
+    mdes->pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
+                                       : QStringLiteral("Please correct the error and try again"));
+    mdes->pnlMDESOuter->setBackColor(fromRGB(valid ? PanelColors[0] : RGB(192, 0, 0)));
+    mdes->cmdMDESClose(2)->hide();
+    mdes->Line9(2)->update();
+    mdes->Line12->update();
+}
+
 void Design::PasteMDES()
 {
     NumBox *box = effectBox(*this, true);

@@ -1,12 +1,10 @@
 // The refresh driver: after any change it brings the variance entries, the
-// computation and every caption of the main window up to date.
+// computation and every caption of the main window up to date, then announces
+// the redisplay to the windows that show its results.
 #include "mainwindow/design.h"
 
-#include "computeforms.h"
 #include "engine/Scales.h"
-#include "forms/geometry.h"
 
-#include <QPushButton>
 #include <algorithm>
 
 using namespace tw;
@@ -85,26 +83,5 @@ void Design::DoRefresh(int redisplay)
     else if (DType == 2)
         pnldT->setCaption(formatNumber(tw::GetDT(ReadDesignInputs()), u"0.000"));
 
-    if (MdesRefresh == -1 && (Calc.xValid == 1 || Calc.xValid == 0)) {
-        if (auto *mdes = FormAs<frmMDES>(18)) {
-            const bool valid = Calc.xValid == 1;
-            mdes->pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
-                                               : QStringLiteral("There is a problem with the design"));
-            mdes->pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
-                                               : QStringLiteral("Please correct the error and try again"));
-            mdes->pnlMDESOuter->setBackColor(fromRGB(valid ? PanelColors[0] : RGB(192, 0, 0)));
-            mdes->cmdMDESClose(2)->hide();
-            mdes->Line9(2)->update();
-            mdes->Line12->update();
-        }
-    }
-
-    dotips(0);
-    ReDisplayOptimal();
-    if (DetailsLevel > L) {
-        DetailsLevel = 0;
-        DetailsCol = 0;
-    }
-    QString title, text;
-    GetDetails(DetailsCol, DetailsLevel, title, text, 0);
+    Redisplayed();
 }

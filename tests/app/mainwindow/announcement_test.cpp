@@ -1,0 +1,94 @@
+// The refresh and the window manager announce: the satellites that follow
+// them run, once each, in the order start-up connected them.
+#include "designfixture.h"
+
+#include "optimal/frmmdes.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Wraps every listener so that its run is logged before the real one runs.
+template <class... Args, class Log>
+void recordRuns(Announcement<Args...> &a, Log log)
+{
+    for (auto &l : a.listeners)
+        l.run = [name = l.name, run = l.run, log](Args... args) {
+            log(name, args...);
+            run(args...);
+        };
+}
+
+} // namespace
+
+TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
+{
+    start();
+    struct Run {
+        std::string name;
+        QString alphaCaption; // what the grid showed when the listener ran
+        int detailsLevel;
+    };
+    std::vector<Run> runs;
+    recordRuns(d->Redisplayed, [&](const char *name) {
+        runs.push_back({name, d->pnlAlphaTails->Caption(), d->DetailsLevel});
+    });
+
+    // Without redisplay nobody is told.
+    d->DoRefresh(0);
+    EXPECT_TRUE(runs.empty());
+
+    d->txtAlpha->setValue(0.01);
+    d->txtTails->setValue(1);
+    d->DetailsLevel = d->NumLevels + 1; // a level the details must forget
+    d->DetailsCol = 5;
+    d->MdesRefresh = -1;
+    d->FormAs<frmMDES>(18)->pnlMDES(0)->setCaption(QString());
+    d->DoRefresh(-1);
+
+    // The MDES window's status, the guide's current frame, the optimal-design
+    // window, then the details window.
+    const std::vector<std::string> order{"frmMDES status", "dotips", "ReDisplayOptimal", "GetDetails"};
+    ASSERT_EQ(runs.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(runs[i].name, order[i]) << i;
+        // Every caption of the grid is written before the satellites follow.
+        EXPECT_EQ(runs[i].alphaCaption, QStringLiteral("Alpha = 0.010, one-tailed")) << order[i];
+    }
+    // The details cell is forgotten by the details, after the windows before it.
+    EXPECT_EQ(runs[2].detailsLevel, d->NumLevels + 1);
+    EXPECT_EQ(d->DetailsLevel, 0);
+    EXPECT_EQ(d->DetailsCol, 0);
+    // The real status listener ran; the window stays hidden.
+    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(18));
+    ASSERT_NE(mdes, nullptr);
+    EXPECT_FALSE(mdes->isVisible());
+    EXPECT_EQ(mdes->pnlMDES(0)->Caption(), QStringLiteral("Parameters have been changed."));
+
+    // A second refresh runs each once more, in the same order.
+    runs.clear();
+    d->DoRefresh(-1);
+    ASSERT_EQ(runs.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(runs[i].name, order[i]) << i;
+}
+
+TEST_F(DesignTest, EveryWindowRequestIsAnnouncedAfterItIsApplied)
+{
+    start();
+    std::vector<std::tuple<std::string, int, int, int>> runs; // name, window, request, state then
+    recordRuns(d->FormSynched, [&](const char *name, int form, int request) {
+        runs.emplace_back(name, form, request, d->WindowStates[form]);
+    });
+
+    d->SynchForms(9, 4);
+    d->SynchForms(9, 1);
+    d->SynchForms(12, 1);
+    d->SynchForms(12, 0); // changes nothing, still announced
+    d->SynchForms(21, 4); // no such window: nothing happens
+    const std::vector<std::tuple<std::string, int, int, int>> want{
+        {"guide", 9, 4, 4}, {"guide", 9, 1, 1}, {"guide", 12, 1, 1}, {"guide", 12, 0, 1}};
+    EXPECT_EQ(runs, want);
+}

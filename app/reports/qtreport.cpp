@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <variant>
 
@@ -50,6 +51,31 @@ QFont ReportFont(const std::string &face, double size, bool bold)
     return f;
 }
 
+namespace {
+
+// A text in pieces no wider than `width`, broken between its letters (the
+// first piece keeps one letter at least).
+QStringList Pieces(const QFontMetricsF &fm, const QString &text, double width)
+{
+    QStringList out;
+    QString piece;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+        const QString letter = text.mid(from, to - from);
+        if (!piece.isEmpty() && fm.horizontalAdvance(piece + letter) > width) {
+            out << piece;
+            piece.clear();
+        }
+        piece += letter;
+        from = to;
+    }
+    out << piece;
+    return out;
+}
+
+} // namespace
+
 std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double size, bool bold, int width)
 {
     const QFontMetricsF fm(ReportFont(face_, size, bold));
@@ -66,6 +92,13 @@ std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double si
             current = trial;
         }
         any = true;
+        // A word wider than the whole line is broken between its letters.
+        if (fm.horizontalAdvance(current) > width) {
+            const QStringList parts = Pieces(fm, current, width);
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                out.push_back(parts[i].toStdString());
+            current = parts.back();
+        }
     }
     out.push_back(current.toStdString());
     return out;
@@ -133,8 +166,13 @@ void PaintRow(QPainter &p, const ReportDocument &doc, const ReportPage &pg, cons
         const Qt::Alignment align = AlignOf(cell.align) & Qt::AlignHorizontal_Mask;
         double y = inner.top() + (inner.height() - lh * double(lines.size())) / 2;
         for (const std::string &l : lines) {
+            // A line that may not wrap is cut to the letters that show, so the
+            // PDF's text says what the cell shows.
+            QString shown = QString::fromStdString(l);
+            if (!t.ColWraps(c) && fm.horizontalAdvance(shown) > inner.width())
+                shown = Pieces(fm, shown, inner.width()).front();
             p.drawText(QRectF(inner.left(), y, inner.width(), lh), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                       QString::fromStdString(l));
+                       shown);
             y += lh;
         }
         p.restore();

@@ -295,33 +295,44 @@ TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
 
 TEST(ReportPdf, CellTextStaysInsideItsCell)
 {
-    // A name that cannot wrap (one word) or that may not wrap (the counts
-    // table's group column) is clipped at its cell: the neighbouring cell
-    // looks the same as with a short name.
+    // A long name stays in its cell: wrapped (between letters when it is one
+    // word) in the design table, cut at the cell in the counts table's group
+    // column, which keeps one line. The neighbouring cells look the same as
+    // with a short name of as many lines.
     struct Case {
         const char *what;
         std::function<void(ReportInputs &, const std::string &)> set;
         std::string head; // the table, by its first header text
         int row;
+        bool wraps;
     };
-    const std::string headMain = " ", headCounts = "Group and sample size";
     const std::vector<Case> cases = {
-        {"level name in the design table", [](ReportInputs &in, const std::string &n) { in.level[4].name = n; },
-         headMain, 2},
+        {"level name in the design table", [](ReportInputs &in, const std::string &n) { in.level[4].name = n; }, " ",
+         2, true},
         {"group name in the counts table", [](ReportInputs &in, const std::string &n) { in.groups[0] = n; },
-         headCounts, 2},
+         "Group and sample size", 2, false},
     };
     const int dpi = 144;
+    const std::string name = "Municipalitiesandcountiesandregionsandstates";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportInputs base = fixtures::RiskDifferenceFourLevel();
-        ReportInputs shortIn = base, longIn = base;
-        c.set(shortIn, "Ab");
-        c.set(longIn, "Municipalitiesandcountiesandregionsandstates");
-        const ReportDocument a = Make(shortIn), b = Make(longIn);
-        int pa = 0, pb = 0;
-        const PlacedRow *ra = RowOf(a, c.head, c.row, &pa), *rb = RowOf(b, c.head, c.row, &pb);
-        ASSERT_TRUE(ra && rb);
+        ReportInputs longIn = fixtures::RiskDifferenceFourLevel(), shortIn = longIn;
+        c.set(longIn, name);
+        const ReportDocument b = Make(longIn);
+        int pb = 0;
+        const PlacedRow *rb = RowOf(b, c.head, c.row, &pb);
+        ASSERT_TRUE(rb);
+        const size_t lines = rb->cells.at(0).size();
+        EXPECT_EQ(lines > 1, c.wraps);
+        std::string few = "Ab";
+        for (size_t k = 1; k < lines; ++k)
+            few += "\rAb";
+        c.set(shortIn, few);
+        const ReportDocument a = Make(shortIn);
+        int pa = 0;
+        const PlacedRow *ra = RowOf(a, c.head, c.row, &pa);
+        ASSERT_TRUE(ra);
+        ASSERT_EQ(ra->cells.at(0).size(), lines);
         EXPECT_EQ(ra->height, rb->height);
         const ReportTable &t = TableOf(b, *rb);
         // From the second cell's left rule to the table's right edge, each
@@ -336,28 +347,33 @@ TEST(ReportPdf, CellTextStaysInsideItsCell)
     }
 }
 
-TEST(ReportPdf, ANameWithBlanksWrapsAndItsRowGrows)
+TEST(ReportPdf, ALongNameWrapsWithEveryLetterAndItsRowGrows)
 {
-    ReportInputs in = fixtures::MeansTwoLevel();
-    in.level[2].name = "General practices and community health centres";
-    const ReportDocument doc = Make(in);
-    const PlacedRow *r = RowOf(doc, " ", 2);
-    const PlacedRow *next = RowOf(doc, " ", 3);
-    ASSERT_TRUE(r && next);
-    const ReportTable &t = TableOf(doc, *r);
-    const std::vector<std::string> &lines = r->cells.at(0);
-    ASSERT_GE(lines.size(), 2u);
-    // Each line fits the cell by the font's own metrics, and the row takes them all.
-    const QFontMetricsF fm(ReportFont(doc.font, t.FontSize, false));
-    std::string joined;
-    for (const std::string &l : lines) {
-        EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(l)), t.ColWidth(1) - 2 * kCellPad) << l;
-        joined += (joined.empty() ? "" : " ") + l;
+    for (const std::string name : {"General practices and community health centres",
+                                   "Municipalitiesandcountiesandregionsandstates"}) {
+        SCOPED_TRACE(name);
+        ReportInputs in = fixtures::MeansTwoLevel();
+        in.level[2].name = name;
+        const ReportDocument doc = Make(in);
+        const PlacedRow *r = RowOf(doc, " ", 2);
+        const PlacedRow *next = RowOf(doc, " ", 3);
+        ASSERT_TRUE(r && next);
+        const ReportTable &t = TableOf(doc, *r);
+        const std::vector<std::string> &lines = r->cells.at(0);
+        ASSERT_GE(lines.size(), 2u);
+        // Each line fits the cell by the font's own metrics, no letter is
+        // lost, and the row takes all the lines.
+        const QFontMetricsF fm(ReportFont(doc.font, t.FontSize, false));
+        QString joined;
+        for (const std::string &l : lines) {
+            EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(l)), t.ColWidth(1) - 2 * kCellPad) << l;
+            joined += QString::fromStdString(l);
+        }
+        EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString::fromStdString(name).remove(QLatin1Char(' ')));
+        EXPECT_GE(r->height, int(lines.size()) * int(std::ceil(fm.lineSpacing())));
+        EXPECT_GT(r->height, t.RowHeight(2));
+        EXPECT_EQ(next->y, r->y + r->height);
     }
-    EXPECT_EQ(joined, in.level[2].name);
-    EXPECT_GE(r->height, int(lines.size()) * int(std::ceil(fm.lineSpacing())));
-    EXPECT_GT(r->height, t.RowHeight(2));
-    EXPECT_EQ(next->y, r->y + r->height);
 }
 
 TEST(ReportPdf, TheControlsRowAndCellAttributesShowOnThePage)

@@ -30,7 +30,7 @@ void InstallFontFallbacks()
         // Faces without CJK letters borrow them from a font that has them.
         const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei")};
         for (const char *face : {"Calibri", "Carlito", "Arial", "Liberation Sans", "Times New Roman",
-                                 "Liberation Serif", "Courier New", "Liberation Mono"})
+                                 "Liberation Serif", "Courier New", "Liberation Mono", "MS Sans Serif"})
             QFont::insertSubstitutions(QString::fromLatin1(face), cjk);
         return true;
     }();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -290,6 +291,18 @@ TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
             return img;
         };
         EXPECT_NE(draw("\xE5\xAD\xA6"), draw("\xE6\xA0\xA1"));
+    }
+    // The faces the windows ask for borrow the same letters.
+    InstallFontFallbacks();
+    for (const char *face : {"Calibri", "MS Sans Serif", "Arial"}) {
+        SCOPED_TRACE(face);
+        EXPECT_TRUE(QFont::substitutes(QString::fromLatin1(face)).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+        QLabel a(QString::fromUtf8("\xE5\xAD\xA6")), b(QString::fromUtf8("\xE6\xA0\xA1"));
+        for (QLabel *l : {&a, &b}) {
+            l->setFont(QFont(QString::fromLatin1(face), 40));
+            l->resize(200, 100);
+        }
+        EXPECT_NE(a.grab().toImage(), b.grab().toImage());
     }
 }
 

@@ -158,7 +158,8 @@ void PaintRow(QPainter &p, const ReportDocument &doc, const ReportPage &pg, cons
         }
         // Each line of the cell stays inside it: plain text only, so nothing
         // in a name is read as markup, and what passes the edges is clipped.
-        const std::vector<std::string> &lines = row.cells.at(size_t(c - 1));
+        static const std::vector<std::string> none;
+        const std::vector<std::string> &lines = size_t(c - 1) < row.cells.size() ? row.cells[size_t(c - 1)] : none;
         const QRectF inner = QRectF(r).adjusted(kCellPad, 0, -kCellPad, 0);
         p.save();
         p.setClipRect(inner);

@@ -68,8 +68,8 @@ public:
 
     ReportRowStyle &Row(int row) { return styles_.at(row); }
     const ReportRowStyle &Row(int row) const { return styles_.at(row); }
-    // Setting 14: 1 (the default) wraps the column's text at blanks, 0 keeps
-    // it on its lines and clips what passes the cell.
+    // Setting 14: 1 (the default) wraps the column's text inside its cell
+    // (and the row grows); 0 keeps each line whole and cuts it at the cell.
     bool ColWraps(int col) const { return wraps_.at(col - 1) != 0; }
     void SetColWrap(int col, int wrap) { wraps_.at(col - 1) = wrap; }
 

@@ -1,3 +1,4 @@
+#include "app/reports/qtreport.h"
 #include "mainwindow/design.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tallwick"));
     QCoreApplication::setApplicationName(QStringLiteral("Tallwick"));
+    tw::reports::InstallFontFallbacks();
     Design design;
     // The first argument is the project file to open, taken as it is.
     const QStringList args = QCoreApplication::arguments();

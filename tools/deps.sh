@@ -7,7 +7,8 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf
+  fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
+  poppler-utils unrtf
   xvfb xauth unzip
 )
 missing=()

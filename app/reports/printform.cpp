@@ -153,10 +153,10 @@ void frmPrint::setPage(int page)
 
 void frmPrint::DoResize()
 {
-    const int w = Width(surface) - 1000, h = Height(surface) - 1500;
-    // A window too small for the margins keeps the preview where it is.
-    if (w > 0 && h > 0)
-        Move(VSPrinter1, 0, 0, w, h);
+    // The 1000 by 1500 twips kept free of the window are its frame and bars;
+    // the surface is already the window without them, so the preview and its
+    // zoom fill the whole of it.
+    VSPrinter1->setGeometry(surface->rect());
 }
 
 void frmPrint::resizeEvent(QResizeEvent *e)

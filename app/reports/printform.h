@@ -19,7 +19,7 @@ public:
 
     // Writes "Page n of m" and shows the page from its top.
     void Displaypage();
-    // Places the preview in the window, less 1000 twips of width and 1500 of height.
+    // Places the preview over the whole window below its bars.
     void DoResize();
     // Asks for the RTF path; empty when cancelled or when the file is in use.
     QString GetFileName();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <variant>
 
@@ -23,15 +24,57 @@ QString InstalledFace(const std::string &face)
     return QString::fromStdString(face);
 }
 
+void InstallFontFallbacks()
+{
+    static const bool done = [] {
+        // Faces without CJK letters borrow them from a font that has them.
+        const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei")};
+        for (const char *face : {"Calibri", "Carlito", "Arial", "Liberation Sans", "Times New Roman",
+                                 "Liberation Serif", "Courier New", "Liberation Mono", "MS Sans Serif"})
+            QFont::insertSubstitutions(QString::fromLatin1(face), cjk);
+        return true;
+    }();
+    (void)done;
+}
+
 QFont ReportFont(const std::string &face, double size, bool bold)
 {
+    InstallFontFallbacks();
     QFont f(InstalledFace(face));
     // A point is 20 twips; pixels of this font are twips.
     f.setPixelSize(std::max(1, int(std::lround(size * 20))));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Without shaping no ligature glyph is drawn, so the PDF's text layer
+    // holds the letters themselves ("ti", "fi", "ff" included).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
+
+namespace {
+
+// A text in pieces no wider than `width`, broken between its letters (the
+// first piece keeps one letter at least).
+QStringList Pieces(const QFontMetricsF &fm, const QString &text, double width)
+{
+    QStringList out;
+    QString piece;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+        const QString letter = text.mid(from, to - from);
+        if (!piece.isEmpty() && fm.horizontalAdvance(piece + letter) > width) {
+            out << piece;
+            piece.clear();
+        }
+        piece += letter;
+        from = to;
+    }
+    out << piece;
+    return out;
+}
+
+} // namespace
 
 std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double size, bool bold, int width)
 {
@@ -49,6 +92,13 @@ std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double si
             current = trial;
         }
         any = true;
+        // A word wider than the whole line is broken between its letters.
+        if (fm.horizontalAdvance(current) > width) {
+            const QStringList parts = Pieces(fm, current, width);
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                out.push_back(parts[i].toStdString());
+            current = parts.back();
+        }
     }
     out.push_back(current.toStdString());
     return out;
@@ -72,27 +122,61 @@ Qt::Alignment AlignOf(int code)
     }
 }
 
-void PaintRow(QPainter &p, const ReportDocument &doc, const ReportTable &t, const PlacedRow &row)
+QPen RulePen(const ReportTable &t, int row)
 {
-    const int h = t.RowHeight(row.row);
-    const int pad = 60;
-    p.setFont(ReportFont(doc.font, t.FontSize, false));
+    const auto &style = t.Row(row);
+    return QPen(ColourOf(style.ruleColour.value_or(kRuleColour)), 10);
+}
+
+void PaintRow(QPainter &p, const ReportDocument &doc, const ReportPage &pg, const ReportTable &t, const PlacedRow &row)
+{
+    const QFont font = ReportFont(doc.font, t.FontSize, false);
+    const QFontMetricsF fm(font);
+    const double lh = std::ceil(fm.lineSpacing());
+    p.setFont(font);
     int x = row.x;
     for (int c = 1; c <= t.Cols();) {
+        if (t.CoveringRow(row.row, c) >= 0) {
+            x += t.ColWidth(c++);
+            continue;
+        }
         const ReportCell &cell = t.At(row.row, c);
         const int span = std::clamp(cell.span, 1, t.Cols() - c + 1);
-        int w = 0;
-        for (int k = 0; k < span; ++k)
-            w += t.ColWidth(c + k);
+        const int w = CellWidth(t, row.row, c);
+        // A cell over several rows reaches down through those on this page.
+        int h = row.height;
+        for (const PlacedRow &below : pg.rows)
+            if (below.block == row.block && below.row > row.row && below.row < row.row + cell.rowSpan)
+                h += below.height;
         const QRect r(x, row.y, w, h);
         if (cell.back)
             p.fillRect(r, ColourOf(*cell.back));
-        p.setPen(QPen(Qt::black, 10));
-        p.drawRect(r);
-        // Plain text only: nothing in a name is read as markup.
-        QString text = QString::fromStdString(cell.text);
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        p.drawText(r.adjusted(pad, 0, -pad, 0), int(AlignOf(cell.align)) | Qt::TextDontClip, text);
+        if (t.Row(row.row).framed != 0) {
+            p.setPen(RulePen(t, row.row));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
+        // Each line of the cell stays inside it: plain text only, so nothing
+        // in a name is read as markup, and what passes the edges is clipped.
+        static const std::vector<std::string> none;
+        const std::vector<std::string> &lines = size_t(c - 1) < row.cells.size() ? row.cells[size_t(c - 1)] : none;
+        const QRectF inner = QRectF(r).adjusted(kCellPad, 0, -kCellPad, 0);
+        p.save();
+        p.setClipRect(inner);
+        p.setPen(Qt::black);
+        const Qt::Alignment align = AlignOf(cell.align) & Qt::AlignHorizontal_Mask;
+        double y = inner.top() + (inner.height() - lh * double(lines.size())) / 2;
+        for (const std::string &l : lines) {
+            // A line that may not wrap is cut to the letters that show, so the
+            // PDF's text says what the cell shows.
+            QString shown = QString::fromStdString(l);
+            if (!t.ColWraps(c) && fm.horizontalAdvance(shown) > inner.width())
+                shown = Pieces(fm, shown, inner.width()).front();
+            p.drawText(QRectF(inner.left(), y, inner.width(), lh), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                       shown);
+            y += lh;
+        }
+        p.restore();
         x += w;
         c += span;
     }
@@ -113,7 +197,7 @@ void PaintPage(QPainter &p, const ReportDocument &doc, int page)
         p.drawText(QPointF(l.x, l.y + QFontMetricsF(f).ascent()), QString::fromStdString(l.text));
     }
     for (const PlacedRow &r : pg.rows)
-        PaintRow(p, doc, std::get<ReportTable>(doc.blocks[size_t(r.block)]), r);
+        PaintRow(p, doc, pg, std::get<ReportTable>(doc.blocks[size_t(r.block)]), r);
 }
 
 void SetupPrinter(QPrinter &printer, const ReportDocument &doc)

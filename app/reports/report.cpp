@@ -7,7 +7,6 @@
 #include "app/reports/qtreport.h"
 #include "app/reports/reportread.h"
 #include "app/reports/rtfwriter.h"
-#include "forms/geometry.h"
 #include "mainwindow/design.h"
 #include "platform/texts/textfill.h"
 #include "ui/ui.h"
@@ -103,5 +102,5 @@ void Design::ReportMake(bool &cancel, const QString &fileName, int destination, 
                    MsgIcon::Exclamation, text("msg.notsaved.title"));
     }
     SynchForms(22, 4);
-    Move(w->VSPrinter1, 0, 0, Width(w->surface), Height(w->surface));
+    w->DoResize();
 }

@@ -56,26 +56,37 @@ std::string Paragraph(const ReportParagraph &p)
 std::string Table(const ReportTable &t, ColourTable &colours)
 {
     const std::string font = "\\f0\\fs" + std::to_string(HalfPoints(t.FontSize));
-    const std::string border = "\\brdrs\\brdrw10";
     std::string s;
     for (int r = 0; r <= t.Rows(); ++r) {
         if (t.RowHeight(r) <= 0)
             continue;
-        // A negative height is an exact one.
-        s += "\\trowd\\trgaph60\\trleft0\\trrh-" + std::to_string(t.RowHeight(r));
+        // A positive height is an "at least" one: wrapped text makes the row grow.
+        s += "\\trowd\\trgaph" + std::to_string(kCellPad) + "\\trleft0\\trrh" + std::to_string(t.RowHeight(r));
+        const ReportRowStyle &style = t.Row(r);
+        std::string border = "\\brdrs\\brdrw10";
+        if (style.ruleColour)
+            border += "\\brdrcf" + std::to_string(colours.Index(*style.ruleColour));
         std::string cells;
         int right = 0;
         for (int c = 1; c <= t.Cols();) {
             const ReportCell &cell = t.At(r, c);
             const int span = std::clamp(cell.span, 1, t.Cols() - c + 1);
-            for (int k = 0; k < span; ++k)
-                right += t.ColWidth(c + k);
+            right += CellWidth(t, r, c);
+            // A cell covered by one above is merged into it and carries no text.
+            const bool covered = t.CoveringRow(r, c) >= 0;
+            if (covered)
+                s += "\\clvmrg";
+            else if (cell.rowSpan > 1)
+                s += "\\clvmgf";
             if (cell.back)
                 s += "\\clcbpat" + std::to_string(colours.Index(*cell.back));
-            s += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
+            if (style.framed != 0)
+                s += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
+            if (!t.ColWraps(c))
+                s += "\\clNoWrap";
             s += "\\cellx" + std::to_string(right);
-            cells += "\\pard\\plain\\intbl" + std::string(AlignWord(cell.align)) + font + " " + RtfEscape(cell.text) +
-                     "\\cell\n";
+            cells += "\\pard\\plain\\intbl" + std::string(AlignWord(cell.align)) + font + " " +
+                     (covered ? std::string() : RtfEscape(cell.text)) + "\\cell\n";
             c += span;
         }
         s += "\n" + cells + "\\row\n";
@@ -102,7 +113,9 @@ std::string RtfEscape(const std::string &utf8)
         } else if (u < 0x80) {
             out += char(u);
         } else {
-            out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "?";
+            // The fallback a reader without Unicode shows, as an escape: some
+            // readers drop the rest of a word after a literal one.
+            out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "\\'3f";
         }
     }
     return out;

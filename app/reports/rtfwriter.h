@@ -1,6 +1,6 @@
 // The report as an RTF file: font table, colour table, paper and margins,
-// paragraphs with their sizes and boldness, page breaks and table rows with
-// fixed heights and shaded cells.
+// paragraphs with their sizes and boldness, page breaks and table rows of at
+// least their heights with shaded cells.
 #pragma once
 
 #include "app/reports/model/reportdoc.h"

@@ -1,5 +1,7 @@
 #include "reportdoc.h"
 
+#include <algorithm>
+
 namespace tw::reports {
 
 PageSetup PageSetup::ForPaper(int paperCode)
@@ -59,20 +61,93 @@ void ReportWriter::Paragraph(const std::string &text)
 
 void ReportWriter::TextCR() { Paragraph(std::string()); }
 
+int CellWidth(const ReportTable &t, int row, int col)
+{
+    const int span = std::clamp(t.At(row, col).span, 1, t.Cols() - col + 1);
+    int w = 0;
+    for (int k = 0; k < span; ++k)
+        w += t.ColWidth(col + k);
+    return w;
+}
+
+std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextMeasurer &measure)
+{
+    const std::string &text = t.At(row, col).text;
+    const int width = CellWidth(t, row, col) - 2 * kCellPad;
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    size_t start = 0;
+    while (true) {
+        const size_t cr = text.find_first_of("\r\n", start);
+        const std::string hard = text.substr(start, cr == std::string::npos ? std::string::npos : cr - start);
+        if (t.ColWraps(col) && width > 0)
+            for (std::string &l : measure.Wrap(hard, t.FontSize, false, width))
+                out.push_back(std::move(l));
+        else
+            out.push_back(hard);
+        if (cr == std::string::npos)
+            break;
+        start = cr + 1;
+    }
+    return out;
+}
+
+namespace {
+
+// Room above and below the lines of a cell whose text makes its row grow.
+constexpr int kCellVPad = 30;
+
+// The row's own height, or the height its wrapped cells need.
+PlacedRow MeasureRow(const ReportTable &t, int block, int row, TextMeasurer &measure)
+{
+    PlacedRow placed{block, row, 0, 0, t.RowHeight(row), std::vector<std::vector<std::string>>(size_t(t.Cols()))};
+    const int lh = measure.LineHeight(t.FontSize, false);
+    for (int c = 1; c <= t.Cols();) {
+        const ReportCell &cell = t.At(row, c);
+        if (t.CoveringRow(row, c) >= 0) {
+            ++c;
+            continue;
+        }
+        placed.cells[size_t(c - 1)] = CellLines(t, row, c, measure);
+        const int n = int(placed.cells[size_t(c - 1)].size());
+        // A cell over several rows takes its room from all of them.
+        if (cell.rowSpan <= 1 && n > 1)
+            placed.height = std::max(placed.height, n * lh + 2 * kCellVPad);
+        c += std::clamp(cell.span, 1, t.Cols() - c + 1);
+    }
+    return placed;
+}
+
+} // namespace
+
 void ReportWriter::AddTable(ReportTable table)
 {
     const int block = int(doc_.blocks.size());
     doc_.blocks.emplace_back(std::move(table));
     const auto &t = std::get<ReportTable>(doc_.blocks.back());
+    std::vector<PlacedRow> rows;
+    for (int r = 0; r <= t.Rows(); ++r)
+        rows.push_back(MeasureRow(t, block, r, measure_));
     // Rows that do not fit go on to the next page, so a long table continues
-    // there instead of running off the paper.
+    // there instead of running off the paper; rows joined by a cell that
+    // covers them stay together.
     for (int r = 0; r <= t.Rows(); ++r) {
-        const int h = t.RowHeight(r);
-        if (h <= 0)
+        PlacedRow &row = rows[size_t(r)];
+        if (t.RowHeight(r) <= 0)
             continue;
-        Fit(h);
-        page().rows.push_back({block, r, doc_.page.marginLeft, y_});
-        y_ += h;
+        int together = row.height;
+        for (int c = 1; c <= t.Cols(); ++c) {
+            int sum = 0;
+            for (int k = 0; k < t.At(r, c).rowSpan && r + k <= t.Rows(); ++k)
+                sum += rows[size_t(r + k)].height;
+            together = std::max(together, sum);
+        }
+        Fit(together);
+        row.x = doc_.page.marginLeft;
+        row.y = y_;
+        y_ += row.height;
+        page().rows.push_back(std::move(row));
     }
 }
 

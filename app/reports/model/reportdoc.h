@@ -45,11 +45,21 @@ struct PlacedLine {
     int x = 0, y = 0, height = 0;
     std::string text;
 };
+// A table row with the height it takes: its own, or more where a cell's
+// text wraps onto further lines. `cells` holds the lines of each cell that
+// starts at that column (index column - 1); covered columns stay empty.
 struct PlacedRow {
     int block = 0;
     int row = 0;
-    int x = 0, y = 0;
+    int x = 0, y = 0, height = 0;
+    std::vector<std::vector<std::string>> cells;
 };
+
+// The lines of a cell's text inside its width: broken at carriage returns,
+// and at blanks too where its column wraps.
+std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextMeasurer &measure);
+// Width of the cell that starts at (row, col), its column span included.
+int CellWidth(const ReportTable &t, int row, int col);
 struct ReportPage {
     std::vector<PlacedLine> lines;
     std::vector<PlacedRow> rows;

@@ -1,5 +1,6 @@
 #include "reporttable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -13,13 +14,17 @@ constexpr int kDefaultRowHeight = 300;
 
 int InchTwips(const char *inches) { return int(std::lround(std::strtod(inches, nullptr) * 1440)); }
 
-ReportTable::ReportTable(int cols) : rows_(1, std::vector<ReportCell>(cols)), widths_(cols, 100), heights_(1, kDefaultRowHeight) {}
+ReportTable::ReportTable(int cols) : rows_(1, std::vector<ReportCell>(cols)), widths_(cols, 100), heights_(1, kDefaultRowHeight),
+      wraps_(cols, 1), styles_(1)
+{
+}
 
 void ReportTable::SetRows(int bodyRows)
 {
     bodyRows = std::max(0, bodyRows);
     rows_.resize(bodyRows + 1, std::vector<ReportCell>(Cols()));
     heights_.resize(bodyRows + 1, kDefaultRowHeight);
+    styles_.resize(bodyRows + 1);
 }
 
 void ReportTable::DeleteRow(int row)
@@ -28,6 +33,7 @@ void ReportTable::DeleteRow(int row)
         return;
     rows_.erase(rows_.begin() + row);
     heights_.erase(heights_.begin() + row);
+    styles_.erase(styles_.begin() + row);
 }
 
 void ReportTable::DeleteCol(int col)
@@ -41,6 +47,7 @@ void ReportTable::DeleteCol(int col)
         cells.erase(cells.begin() + (col - 1));
     }
     widths_.erase(widths_.begin() + (col - 1));
+    wraps_.erase(wraps_.begin() + (col - 1));
 }
 
 ReportCell &ReportTable::At(int row, int col)
@@ -64,6 +71,24 @@ void ReportTable::SetBack(int row1, int col1, int row2, int col2, std::uint32_t 
     for (int r = row1; r <= row2; ++r)
         for (int c = col1; c <= col2; ++c)
             At(r, c).back = rgb;
+}
+
+void ReportTable::SetRowSpan(int row1, int col1, int row2, int col2, int rows)
+{
+    for (int r = row1; r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c)
+            At(r, c).rowSpan = rows;
+}
+
+int ReportTable::CoveringRow(int row, int col) const
+{
+    for (int r = row - 1; r >= 0; --r)
+        for (int c = col; c >= 1; --c) {
+            const ReportCell &cell = rows_[r][c - 1];
+            if (cell.rowSpan > 1 && c + std::max(1, cell.span) - 1 >= col && r + cell.rowSpan - 1 >= row)
+                return r;
+        }
+    return -1;
 }
 
 void ReportTable::SetRowHeight(int row, const char *inches) { SetRowHeight(row, InchTwips(inches)); }

@@ -17,11 +17,26 @@ inline constexpr int kAlignLeft = 6, kAlignCentre = 7, kAlignRight = 8;
 // Colours as 0xRRGGBB.
 constexpr std::uint32_t Rgb(int r, int g, int b) { return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b); }
 
+// Room between a cell's edges and its text, left and right.
+inline constexpr int kCellPad = 60;
+// Lines of the grid: thin black, the row's own colour where set.
+inline constexpr std::uint32_t kRuleColour = 0x000000;
+
 struct ReportCell {
     std::string text;
     int span = 1;
+    // Rows the cell covers, from its own row downwards (setting 41).
+    int rowSpan = 1;
     int align = kAlignLeft;
     std::optional<std::uint32_t> back;
+};
+
+// What a row carries beyond its cells.
+struct ReportRowStyle {
+    // Setting 8: 0 draws the row's cells without their own rules.
+    int framed = 1;
+    // Setting 38: the colour of the rules around the row's cells.
+    std::optional<std::uint32_t> ruleColour;
 };
 
 class ReportTable {
@@ -46,6 +61,17 @@ public:
     // Over the range (row1, col1) to (row2, col2).
     void SetAlign(int row1, int col1, int row2, int col2, int code);
     void SetBack(int row1, int col1, int row2, int col2, std::uint32_t rgb);
+    // Setting 41 over a range: each cell covers that many rows.
+    void SetRowSpan(int row1, int col1, int row2, int col2, int rows);
+    // The cell of an earlier row whose row span covers (row, col), or -1.
+    int CoveringRow(int row, int col) const;
+
+    ReportRowStyle &Row(int row) { return styles_.at(row); }
+    const ReportRowStyle &Row(int row) const { return styles_.at(row); }
+    // Setting 14: 1 (the default) wraps the column's text inside its cell
+    // (and the row grows); 0 keeps each line whole and cuts it at the cell.
+    bool ColWraps(int col) const { return wraps_.at(col - 1) != 0; }
+    void SetColWrap(int col, int wrap) { wraps_.at(col - 1) = wrap; }
 
     int ColWidth(int col) const { return widths_.at(col - 1); }
     void SetColWidth(int col, int twips) { widths_.at(col - 1) = twips; }
@@ -65,6 +91,8 @@ private:
     std::vector<std::vector<ReportCell>> rows_;
     std::vector<int> widths_;
     std::vector<int> heights_;
+    std::vector<int> wraps_;
+    std::vector<ReportRowStyle> styles_;
 };
 
 // Twips of an inch text such as "0.25in".

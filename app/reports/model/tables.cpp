@@ -62,6 +62,7 @@ void MainHeadings(const ReportInputs &in, ReportTable &t)
     const auto [gt, gc] = GroupHeadings(in);
     t.SetSpan(0, 1, 2);
     t.SetSpan(1, 1, 2);
+    t.SetRowSpan(0, 1, 0, 1, 2);
     t.SetText(1, 2, "");
     t.SetText(0, 3, T("table.units"));
     t.SetSpan(0, 3, 2);
@@ -90,6 +91,8 @@ void MainHeadings(const ReportInputs &in, ReportTable &t)
     t.SetSpan(0, 11, 2);
     t.SetText(1, 11, gt);
     t.SetText(1, 12, gc);
+    t.Row(1).framed = 0;
+    t.Row(2).ruleColour = kRowRuleNavy;
 }
 
 void ShrinkToFit(ReportTable &t)
@@ -387,6 +390,9 @@ ReportTable ReportCountsTable(const ReportInputs &in)
     for (int r = 1; r <= 3; ++r)
         t.SetRowHeight(r, "0.3in");
     t.Border = 7;
+    for (int c : {1, 2, 4, 5, 7, 8, 10, 11})
+        t.SetColWrap(c, 0);
+    t.SetColWrap(12, 1);
     const int flagged[4][3] = {{2, 10, 10}, {2, 11, 12}, {3, 10, 10}, {3, 11, 12}};
     for (int cell = 1; cell <= 4; ++cell)
         if (in.LowCountCells[cell] != 0)

@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kShadeYellow = Rgb(255, 255, 150);
 inline constexpr std::uint32_t kShadeBlue = Rgb(210, 210, 255);
 inline constexpr std::uint32_t kShadeGreen = Rgb(192, 255, 192);
 inline constexpr std::uint32_t kLowCellShade = Rgb(255, 121, 121);
+// The rules of the design table's first level row.
+inline constexpr std::uint32_t kRowRuleNavy = Rgb(0, 0, 100);
 // The widest the design table may be before it is shrunk.
 inline constexpr int kMainTableMaxWidth = 9400;
 

@@ -67,14 +67,16 @@ TEST(ReportGenerate, SectionOrderOfBothParts)
                      {"Executive summary", "Null hypothesis", "Test statistic", "Effect size", "Alpha and tails",
                       "Design", "#", "Sample size", "Sampling model", icc, "Variance in the effect size",
                       "Covariates", "Power", "Disclaimer", "|", "Detailed report", "Null hypothesis", "Effect size",
-                      "Alpha and tails", "Design", "#", "Sample size", "Sampling model", icc, "#",
+                      "Alpha and tails", "Design", "#", "Sample size", "Sampling model", icc, "|", "#",
                       "Variance in the effect size", "#", "Covariates", "Power", "Disclaimer"}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ReportDocument doc = Generate(c.in);
         Strings got = Outline(doc);
         // A table the page-break rule moved brings its own "|" (the counts table
-        // of the long binary report).
+        // of the long binary report; the ICC table of the three-level report,
+        // whose design table grows where its cells wrap the fake measure's wide
+        // letters).
         std::string shown;
         for (const auto &g : got)
             shown += g + " / ";

@@ -8,9 +8,16 @@
 #include "app/reports/rtfwriter.h"
 
 #include <QFile>
+#include <cmath>
+#include <functional>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace tw::reports;
@@ -62,6 +69,66 @@ std::vector<std::pair<const char *, ReportInputs>> AllFixtures()
             {"rd4", fixtures::RiskDifferenceFourLevel()}};
 }
 
+// What an outside program prints; empty when it cannot run.
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString Blanks(const QString &s) { return s.simplified(); }
+
+// The first placed row of a table, by the table's first header text, and
+// the page (0-based) it is on.
+const PlacedRow *RowOf(const ReportDocument &doc, const std::string &head, int row, int *page = nullptr)
+{
+    for (size_t pg = 0; pg < doc.pages.size(); ++pg)
+        for (const PlacedRow &r : doc.pages[pg].rows) {
+            const auto &t = std::get<ReportTable>(doc.blocks[size_t(r.block)]);
+            if (r.row == row && t.At(0, 1).text == head) {
+                if (page)
+                    *page = int(pg);
+                return &r;
+            }
+        }
+    return nullptr;
+}
+
+const ReportTable &TableOf(const ReportDocument &doc, const PlacedRow &r)
+{
+    return std::get<ReportTable>(doc.blocks[size_t(r.block)]);
+}
+
+// Left edge of column `col` of a placed row, in twips.
+int ColLeft(const ReportTable &t, const PlacedRow &r, int col)
+{
+    int x = r.x;
+    for (int c = 1; c < col; ++c)
+        x += t.ColWidth(c);
+    return x;
+}
+
+// The pixels of a rectangle of a page given in twips, painted as the page
+// picture is, with the rectangle's corner on a whole pixel.
+QImage Cut(const ReportDocument &doc, int page, int dpi, int x, int y, int w, int h)
+{
+    const double k = dpi / 1440.0;
+    QImage img(int(w * k), int(h * k), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(k, k);
+    p.translate(-x, -y);
+    PaintPage(p, doc, page);
+    return img;
+}
+
+const char kChinese[] = "\xE5\xAD\xA6\xE6\xA0\xA1"; // two CJK letters
+
 } // namespace
 
 TEST(ReportRtf, EveryFixtureParsesToTheModelsText)
@@ -99,8 +166,8 @@ TEST(ReportRtf, NamesWithBracesBackslashesAndAccentsStayText)
     EXPECT_TRUE(text.contains(QStringLiteral("(t{0}\\b and control)")));
     // The escapes themselves, non-ASCII as signed 16-bit units.
     EXPECT_EQ(RtfEscape("a{b}c\\d"), "a\\{b\\}c\\\\d");
-    EXPECT_EQ(RtfEscape("\xC3\xA9"), "\\u233?");
-    EXPECT_EQ(RtfEscape("\xF0\x9F\x98\x80"), "\\u-10179?\\u-8704?");
+    EXPECT_EQ(RtfEscape("\xC3\xA9"), "\\u233\\'3f");
+    EXPECT_EQ(RtfEscape("\xF0\x9F\x98\x80"), "\\u-10179\\'3f\\u-8704\\'3f");
     EXPECT_EQ(RtfEscape("a\rb"), "a\\line b");
 }
 
@@ -165,4 +232,223 @@ TEST(ReportPdf, PagePictureShowsTheShadedTable)
         return;
     }
     FAIL() << "no design table on the first page";
+}
+
+TEST(ReportPdf, TextLayerHoldsEveryParagraphAsWritten)
+{
+    QTemporaryDir dir;
+    ReportInputs cjk = fixtures::MeansTwoLevel();
+    cjk.level[2].name = kChinese;
+    std::vector<std::pair<const char *, ReportInputs>> cases = AllFixtures();
+    cases.emplace_back("cjk", cjk);
+    for (const char *font : {"Calibri", "Arial", "Times New Roman"})
+        for (auto &[name, in] : cases) {
+            SCOPED_TRACE(std::string(name) + " " + font);
+            const ReportDocument doc = Make(in, 1, font);
+            const QString path = dir.filePath(QStringLiteral("r.pdf"));
+            ASSERT_TRUE(WritePdf(doc, path));
+            const QString pdf = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+            ASSERT_FALSE(pdf.isEmpty()) << "pdftotext (poppler-utils) did not run";
+            // No ligature glyph stands for two or three letters.
+            EXPECT_FALSE(pdf.contains(QRegularExpression(QStringLiteral("[\\x{FB00}-\\x{FB06}]"))));
+            // Every paragraph, in order, with only the line breaks and blanks
+            // the text extraction lays out differently.
+            const QString flat = Blanks(pdf);
+            qsizetype at = 0;
+            int paragraphs = 0;
+            for (const ReportBlock &b : doc.blocks) {
+                const auto *p = std::get_if<ReportParagraph>(&b);
+                if (!p || Blanks(QString::fromStdString(p->text)).isEmpty())
+                    continue;
+                const QString want = Blanks(QString::fromStdString(p->text));
+                const qsizetype found = flat.indexOf(want, at);
+                EXPECT_GE(found, 0) << want.toStdString() << "\n---- after the last one found:\n"
+                                    << flat.mid(at, 400).toStdString();
+                if (found >= 0)
+                    at = found + want.size();
+                ++paragraphs;
+            }
+            EXPECT_GT(paragraphs, 10);
+            if (std::string(name) == "cjk")
+                EXPECT_TRUE(flat.contains(QString::fromUtf8(kChinese)));
+        }
+}
+
+TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
+{
+    // Two different CJK letters draw differently only when a font has them;
+    // without one both are the same empty box.
+    for (const char *face : {"Calibri", "Arial", "Times New Roman"}) {
+        SCOPED_TRACE(face);
+        auto draw = [&](const char *utf8) {
+            QImage img(400, 200, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            QFont f = ReportFont(face, 11, false);
+            f.setPixelSize(120);
+            p.setFont(f);
+            p.drawText(QRect(0, 0, 400, 200), Qt::AlignCenter, QString::fromUtf8(utf8));
+            return img;
+        };
+        EXPECT_NE(draw("\xE5\xAD\xA6"), draw("\xE6\xA0\xA1"));
+    }
+    // The faces the windows ask for borrow the same letters.
+    InstallFontFallbacks();
+    for (const char *face : {"Calibri", "MS Sans Serif", "Arial"}) {
+        SCOPED_TRACE(face);
+        EXPECT_TRUE(QFont::substitutes(QString::fromLatin1(face)).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+        QLabel a(QString::fromUtf8("\xE5\xAD\xA6")), b(QString::fromUtf8("\xE6\xA0\xA1"));
+        for (QLabel *l : {&a, &b}) {
+            l->setFont(QFont(QString::fromLatin1(face), 40));
+            l->resize(200, 100);
+        }
+        EXPECT_NE(a.grab().toImage(), b.grab().toImage());
+    }
+}
+
+TEST(ReportPdf, CellTextStaysInsideItsCell)
+{
+    // A long name stays in its cell: wrapped (between letters when it is one
+    // word) in the design table, cut at the cell in the counts table's group
+    // column, which keeps one line. The neighbouring cells look the same as
+    // with a short name of as many lines.
+    struct Case {
+        const char *what;
+        std::function<void(ReportInputs &, const std::string &)> set;
+        std::string head; // the table, by its first header text
+        int row;
+        bool wraps;
+    };
+    const std::vector<Case> cases = {
+        {"level name in the design table", [](ReportInputs &in, const std::string &n) { in.level[4].name = n; }, " ",
+         2, true},
+        {"group name in the counts table", [](ReportInputs &in, const std::string &n) { in.groups[0] = n; },
+         "Group and sample size", 2, false},
+    };
+    const int dpi = 144;
+    const std::string name = "Municipalitiesandcountiesandregionsandstates";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportInputs longIn = fixtures::RiskDifferenceFourLevel(), shortIn = longIn;
+        c.set(longIn, name);
+        const ReportDocument b = Make(longIn);
+        int pb = 0;
+        const PlacedRow *rb = RowOf(b, c.head, c.row, &pb);
+        ASSERT_TRUE(rb);
+        const size_t lines = rb->cells.at(0).size();
+        EXPECT_EQ(lines > 1, c.wraps);
+        std::string few = "Ab";
+        for (size_t k = 1; k < lines; ++k)
+            few += "\rAb";
+        c.set(shortIn, few);
+        const ReportDocument a = Make(shortIn);
+        int pa = 0;
+        const PlacedRow *ra = RowOf(a, c.head, c.row, &pa);
+        ASSERT_TRUE(ra);
+        ASSERT_EQ(ra->cells.at(0).size(), lines);
+        EXPECT_EQ(ra->height, rb->height);
+        const ReportTable &t = TableOf(b, *rb);
+        // From the second cell's left rule to the table's right edge, each
+        // at its own place on its page.
+        const int dx = ColLeft(t, *rb, 2) - rb->x + 20, w = t.Width() - dx - 20;
+        auto part = [&](const ReportDocument &doc, int page, const PlacedRow &r, int from, int width) {
+            return Cut(doc, page, dpi, r.x + from, r.y + 20, width, r.height - 40);
+        };
+        EXPECT_EQ(part(a, pa, *ra, dx, w), part(b, pb, *rb, dx, w));
+        // and the long name did reach the right part of its own cell.
+        EXPECT_NE(part(a, pa, *ra, dx - 320, 250), part(b, pb, *rb, dx - 320, 250));
+    }
+}
+
+TEST(ReportPdf, ALongNameWrapsWithEveryLetterAndItsRowGrows)
+{
+    for (const std::string name : {"General practices and community health centres",
+                                   "Municipalitiesandcountiesandregionsandstates"}) {
+        SCOPED_TRACE(name);
+        ReportInputs in = fixtures::MeansTwoLevel();
+        in.level[2].name = name;
+        const ReportDocument doc = Make(in);
+        const PlacedRow *r = RowOf(doc, " ", 2);
+        const PlacedRow *next = RowOf(doc, " ", 3);
+        ASSERT_TRUE(r && next);
+        const ReportTable &t = TableOf(doc, *r);
+        const std::vector<std::string> &lines = r->cells.at(0);
+        ASSERT_GE(lines.size(), 2u);
+        // Each line fits the cell by the font's own metrics, no letter is
+        // lost, and the row takes all the lines.
+        const QFontMetricsF fm(ReportFont(doc.font, t.FontSize, false));
+        QString joined;
+        for (const std::string &l : lines) {
+            EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(l)), t.ColWidth(1) - 2 * kCellPad) << l;
+            joined += QString::fromStdString(l);
+        }
+        EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString::fromStdString(name).remove(QLatin1Char(' ')));
+        EXPECT_GE(r->height, int(lines.size()) * int(std::ceil(fm.lineSpacing())));
+        EXPECT_GT(r->height, t.RowHeight(2));
+        EXPECT_EQ(next->y, r->y + r->height);
+    }
+}
+
+TEST(ReportPdf, TheControlsRowAndCellAttributesShowOnThePage)
+{
+    const ReportDocument doc = Make(fixtures::MeansTwoLevel());
+    const int dpi = 288; // a rule of 10 twips is two pixels
+    const QImage img = PageImage(doc, 1, dpi);
+    const PlacedRow *r1 = RowOf(doc, " ", 1), *r2 = RowOf(doc, " ", 2);
+    ASSERT_TRUE(r1 && r2);
+    const ReportTable &t = TableOf(doc, *r1);
+    const double k = dpi / 1440.0;
+    auto at = [&](int x, int y) { return img.pixelColor(int(std::lround(x * k)), int(std::lround(y * k))); };
+    auto dark = [](QColor c) { return c.red() + c.green() + c.blue() < 300; };
+    // The corner over both heading lines: no rule between them under it, a
+    // rule under the units heading beside it.
+    EXPECT_FALSE(dark(at(ColLeft(t, *r1, 1) + 300, r1->y)));
+    EXPECT_TRUE(dark(at(ColLeft(t, *r1, 3) + 300, r1->y)));
+    // The second heading line has no rules between its cells; the level rows have.
+    const int rule = ColLeft(t, *r1, 6);
+    EXPECT_FALSE(dark(at(rule, r1->y + r1->height / 2)));
+    EXPECT_TRUE(dark(at(rule, r2->y + r2->height / 2)));
+    // The first level row's rules are navy, the next row's black.
+    const QColor navy = at(rule, r2->y + r2->height / 2);
+    EXPECT_GT(navy.blue(), navy.red() + 40) << navy.name().toStdString();
+    const PlacedRow *r3 = RowOf(doc, " ", 3);
+    ASSERT_TRUE(r3);
+    const QColor black = at(rule, r3->y + r3->height / 2);
+    EXPECT_LT(black.blue(), 60) << black.name().toStdString();
+}
+
+TEST(ReportRtf, RowsAreAtLeastTheirHeightAndReadBackOutside)
+{
+    ReportInputs in = fixtures::RiskDifferenceFourLevel();
+    in.level[2].name = std::string("\xC3\x89") + "coles " + kChinese;
+    const ReportDocument doc = Make(in);
+    const std::string rtf = ReportRtf(doc);
+    // Every row height is positive: at least that high, growing with its text.
+    const QString s = QString::fromStdString(rtf);
+    int rows = 0;
+    for (const auto &m : QRegularExpression(QStringLiteral("\\\\trrh(-?\\d+)")).globalMatch(s)) {
+        EXPECT_GT(m.captured(1).toInt(), 0);
+        ++rows;
+    }
+    EXPECT_GT(rows, 10);
+    EXPECT_NE(rtf.find("\\u201\\'3fcoles \\u23398\\'3f\\u26657\\'3f"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\u201?"), std::string::npos);
+    // The attributes of the control: the corner merged over two rows, the
+    // navy rules, the counts table's columns that keep one line.
+    EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clvmrg"), std::string::npos);
+    EXPECT_NE(rtf.find("\\red0\\green0\\blue100"), std::string::npos);
+    EXPECT_NE(rtf.find("\\brdrcf"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clNoWrap"), std::string::npos);
+
+    // An independent reader gives the name back letter for letter.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.rtf"));
+    QString error;
+    ASSERT_TRUE(SaveRtf(doc, path, &error));
+    const QString html = RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    ASSERT_FALSE(html.isEmpty()) << "unrtf did not run";
+    QTextDocument read;
+    read.setHtml(html);
+    EXPECT_TRUE(read.toPlainText().contains(QString::fromStdString(in.level[2].name)));
 }

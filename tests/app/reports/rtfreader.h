@@ -1,7 +1,8 @@
 // A small RTF reader for the tests: turns a document back into its text,
 // with \par as a new line, \line as a carriage return, \cell as a tab,
 // \row as a new line and \page as a form feed. Font and colour tables are
-// skipped; \uN is read with its one fallback character dropped.
+// skipped; \uN is read with its one fallback character (a letter or a \'hh
+// escape) dropped; \'hh alone is that byte of code page 1252's ASCII half.
 #pragma once
 
 #include <QString>
@@ -37,6 +38,8 @@ inline QString RtfToText(const std::string &rtf)
                 const char sym = rtf[i++];
                 if (sym == '\\' || sym == '{' || sym == '}')
                     put(QChar(sym));
+                else if (sym == '\'' && i + 2 <= rtf.size())
+                    put(QChar(char16_t(std::stoi(rtf.substr(i, 2), nullptr, 16)))), i += 2;
                 else if (sym == '\n' || sym == '\r')
                     put(QChar('\n'));
                 else
@@ -71,7 +74,9 @@ inline QString RtfToText(const std::string &rtf)
                 if (n < 0)
                     n += 65536;
                 put(QChar(char16_t(n)));
-                if (i < rtf.size() && rtf[i] != '\\' && rtf[i] != '{' && rtf[i] != '}')
+                if (rtf.compare(i, 2, "\\'") == 0)
+                    i += 4; // the fallback as an escape
+                else if (i < rtf.size() && rtf[i] != '\\' && rtf[i] != '{' && rtf[i] != '}')
                     ++i; // the fallback character
             }
         } else if (ch == '\n' || ch == '\r') {

@@ -245,3 +245,30 @@ TEST(ReportTables, SameTableInBothFormsAndOnEveryCall)
     for (int r = 0; r <= a.Rows(); ++r)
         EXPECT_EQ(Row(a, r), Row(b, r));
 }
+
+TEST(ReportTables, RowColumnAndCellAttributesOfTheControl)
+{
+    // The design table: the blank corner covers both heading lines, the
+    // second heading line has no rules of its own, the first level row's
+    // rules are navy.
+    for (const ReportInputs &in : {fixtures::MeansTwoLevel(), fixtures::MeansThreeLevelBlocked()}) {
+        const ReportTable t = ReportMainTable(in);
+        EXPECT_EQ(t.At(0, 1).rowSpan, 2);
+        EXPECT_EQ(t.CoveringRow(1, 1), 0);
+        EXPECT_EQ(t.CoveringRow(1, 2), 0);
+        EXPECT_EQ(t.CoveringRow(1, 3), -1);
+        EXPECT_EQ(t.Row(1).framed, 0);
+        EXPECT_EQ(t.Row(0).framed, 1);
+        EXPECT_EQ(t.Row(2).ruleColour, Rgb(0, 0, 100));
+        EXPECT_FALSE(t.Row(3).ruleColour.has_value());
+        for (int c = 1; c <= t.Cols(); ++c)
+            EXPECT_TRUE(t.ColWraps(c)) << c;
+    }
+    // The counts table: its data columns keep their text on one line, the
+    // spacers and the closing column wrap.
+    const ReportTable counts = ReportCountsTable(fixtures::RiskDifferenceFourLevel());
+    for (int c = 1; c <= 12; ++c) {
+        const bool wraps = c == 3 || c == 6 || c == 9 || c == 12;
+        EXPECT_EQ(counts.ColWraps(c), wraps) << c;
+    }
+}

@@ -153,12 +153,8 @@ TEST_F(ReportWindowTest, PageSteppingAndZoom)
     EXPECT_EQ(preview()->VSPrinter1->zoomMode(), QPrintPreviewWidget::FitToWidth);
     EXPECT_FALSE(checked(QStringLiteral("popView"), QStringLiteral("Fit page")));
 
-    // After a tool the preview takes the window less 1000 by 1500 twips.
-    const int w = tw::Width(preview()->surface), h = tw::Height(preview()->surface);
-    if (w > 1000 && h > 1500) {
-        EXPECT_EQ(tw::Width(preview()->VSPrinter1), w - 1000);
-        EXPECT_EQ(tw::Height(preview()->VSPrinter1), h - 1500);
-    }
+    // After a zoom tool the preview fills the window below its bars: no empty band.
+    EXPECT_EQ(preview()->VSPrinter1->geometry(), preview()->surface->rect());
 }
 
 TEST_F(ReportWindowTest, CopyPutsThePageOnTheClipboard)

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
@@ -324,11 +323,10 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
     const QString folder = dir.filePath(QStringLiteral("folder.Tallwick"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    // Saving through a link to a device must not put a file in its place.
-    const QString device = dir.filePath(QStringLiteral("device.Tallwick"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
-    struct stat null {};
-    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    // Saving onto a pipe must not put a file in its place (a pipe of the
+    // test's own stands in for a device, which a faulty save would destroy).
+    const QString pipe = dir.filePath(QStringLiteral("pipe.Tallwick"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     struct Case {
@@ -341,7 +339,7 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     };
     const Case cases[] = {
         {"a folder", folder, "it is a folder"},
-        {"a device is never replaced", device, "it is not a regular file"},
+        {"a pipe is never replaced", pipe, "it is not a regular file"},
         {"a missing folder", dir.filePath(QStringLiteral("none/p.Tallwick")), "its folder does not exist"},
         {"below a file", plain + QStringLiteral("/p.Tallwick"), "a part of its path is not a folder"},
         {"a folder that may not be written", locked + QStringLiteral("/p.Tallwick"), "permission denied",
@@ -369,10 +367,8 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     struct stat after {};
-    ASSERT_EQ(::stat("/dev/null", &after), 0);
-    EXPECT_TRUE(S_ISCHR(after.st_mode));
-    EXPECT_EQ(after.st_rdev, null.st_rdev);
-    EXPECT_TRUE(QFileInfo(device).isSymLink());
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
     // Nothing was left behind, and the work still saves.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), QStringList{"plain.txt"});
     expectSaved(dir.filePath(QStringLiteral("at last.Tallwick")));

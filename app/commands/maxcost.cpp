@@ -10,7 +10,6 @@
 #include "forms/geometry.h"
 #include "ui/ui.h"
 
-#include <QLocale>
 #include <QPushButton>
 #include <optional>
 
@@ -77,12 +76,8 @@ void Design::cmdSetMaxCost_Click(int index)
         // typing that has not been taken into the box yet included.
         std::optional<double> accepted;
         if (txtMaxCost->isModified()) {
-            bool ok = false;
-            double typed = QLocale().toDouble(txtMaxCost->text().trimmed(), &ok);
-            if (!ok)
-                typed = QLocale::c().toDouble(txtMaxCost->text().trimmed(), &ok);
-            if (ok)
-                accepted = model::AcceptMaxCost(typed);
+            if (const auto typed = NumBox::TypedNumber(txtMaxCost->text()))
+                accepted = model::AcceptMaxCost(*typed);
         } else {
             accepted = model::AcceptMaxCost(txtMaxCost->Value());
         }

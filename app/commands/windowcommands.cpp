@@ -112,7 +112,11 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
             w->setVisible(flip(d, tool));
         break;
     case Cmd::KeptWindow:
-        if (marked(d, tool))
+        // A window that is unloaded on closing closes as by its close box,
+        // so that a names dialog asks about its unapplied edits first.
+        if (SatelliteForm *f = d.loadedForm(c.arg); marked(d, tool) && f && c.arg2 == 0)
+            f->close();
+        else if (marked(d, tool))
             d.SynchForms(c.arg, c.arg2);
         else if (c.arg == 7)
             d.EditLevelNames();

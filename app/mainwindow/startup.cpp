@@ -160,10 +160,11 @@ void Design::Form_Activate()
 {
     const bool first = FirstActivation;
     FirstActivation = false;
-    if (!first || CommandLine.isEmpty())
+    if (!first || CommandLine.isNull())
         return;
     // The path is taken whole: the shell has already removed any quotes.
-    // A file that cannot be opened is reported by OpenFile with its reason.
+    // A file that cannot be opened is reported by OpenFile with its reason;
+    // an empty argument opens the open dialog.
     OpenFile(CommandLine);
 }
 

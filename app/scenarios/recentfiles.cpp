@@ -89,6 +89,8 @@ void frmStart::LoadFiles()
             break;
         put(row++, f, QStringLiteral("File"), QStyle::SP_FileIcon);
     }
+    flex->setVisible(true);
+    flex->raise(); // over the logo, which shares its place
     flex->setCurrentCell(row > 2 ? 2 : 1, 2);
     flex->setFocus();
 }

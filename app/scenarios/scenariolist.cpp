@@ -121,7 +121,12 @@ void Design::ScenariosSetup()
 void Design::ScenariosAdd()
 {
     frmScenarios *list = scenariowindow::List(*this);
-    const QString name = NextScenarioName(ScenarioNumber, listedNames(*list));
+    const std::optional<QString> next = NextScenarioName(ScenarioNumber, listedNames(*list));
+    if (!next) {
+        scenariowindow::ListMessage(*this, Text(T::NoNameLeft), Text(T::TitleAdd));
+        return;
+    }
+    const QString name = *next;
     std::optional<double> power;
     if (Calc.xValid == 1)
         power = Calc.txtPower;

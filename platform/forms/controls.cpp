@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace tw {
 
 namespace {
@@ -51,6 +53,12 @@ NumBox::NumBox(QWidget *parent, const QString &name) : QLineEdit(parent)
 
 void NumBox::setValue(double v)
 {
+    // A box holds a number: infinities and NaN are refused here, where
+    // every box, menu and dialog sets its value, and the value stays.
+    if (!std::isfinite(v)) {
+        redisplay();
+        return;
+    }
     v = normalized(v);
     const bool changed = v != m_value;
     m_value = v;
@@ -76,14 +84,22 @@ void NumBox::takeTyped()
     if (!isModified() || isReadOnly())
         return;
     setModified(false);
-    bool ok = false;
-    double v = QLocale().toDouble(text().trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text().trimmed(), &ok);
-    if (ok)
-        setValue(v);
+    if (const auto v = TypedNumber(text()))
+        setValue(*v);
     else
         redisplay(); // not a number: the value stays as it was
+}
+
+std::optional<double> NumBox::TypedNumber(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 void NumBox::redisplay()

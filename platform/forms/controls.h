@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
+#include <optional>
 
 class QToolButton;
 class QLabel;
@@ -28,6 +29,9 @@ public:
     int FmtDecDigits() const { return m_decimals; }
     virtual void setFmtDecDigits(int decimals);
     QString Text() const { return text(); }
+    // Typed text as a box takes it: a finite number in the user's or the C
+    // locale, else nothing.
+    static std::optional<double> TypedNumber(const QString &typed);
 
 signals:
     void valueChanged(double value);

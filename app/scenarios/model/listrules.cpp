@@ -2,16 +2,23 @@
 
 #include "scenarioblock.h"
 
+#include <limits>
+
 namespace tw::scenarios {
 
-QString NextScenarioName(int &counter, const QStringList &listed)
+std::optional<QString> NextScenarioName(int &counter, const QStringList &listed)
 {
-    QString candidate;
-    do {
-        ++counter;
-        candidate = Fill(T::AutomaticName, {QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'))});
-    } while (listed.contains(candidate));
-    return candidate;
+    // The counter never passes the top of its range, where a file could not
+    // hold it; at the top no further name is handed out.
+    for (int n = counter; n < std::numeric_limits<int>::max();) {
+        ++n;
+        const QString candidate = Fill(T::AutomaticName, {QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'))});
+        if (!listed.contains(candidate)) {
+            counter = n;
+            return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 QString CountText(int n) { return QLatin1Char(' ') + QString::number(n); }

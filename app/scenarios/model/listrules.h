@@ -10,8 +10,9 @@
 
 namespace tw::scenarios {
 
-// "Scenario 0001": raises the counter until the name is not in the list.
-QString NextScenarioName(int &counter, const QStringList &listed);
+// "Scenario 0001": raises the counter until the name is not in the list;
+// nothing, and the counter as it was, when no number above it is free.
+std::optional<QString> NextScenarioName(int &counter, const QStringList &listed);
 
 // Which rows an action of the list takes, or the message that refuses it.
 enum class ListAction { Restore, Edit, Delete };

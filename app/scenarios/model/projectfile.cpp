@@ -1,12 +1,11 @@
 #include "projectfile.h"
 
+#include "fileaccess.h"
 #include "scenarioblock.h"
 #include "scenariotexts.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -208,10 +207,18 @@ QString CheckStore(const FlexGrid &store)
     if (store.Rows() < 1 + BlockRows || (store.Rows() - 1) % BlockRows != 0)
         return Fill(T::WrongRows, {QString::number(store.Rows())});
     int working = 0;
+    // A name is the key of its block: the list, Delete and Restore find a
+    // block by it, so a name borne twice would make them meet the wrong one.
+    QHash<QString, int> firstRow;
     for (int start = 1; start < store.Rows(); start += BlockRows) {
         const QString name = store.TextMatrix(start, ColName);
         if (name.isEmpty())
             return Fill(T::BlockWithoutName, {QString::number(start)});
+        if (name != WorkingBlockName) {
+            if (const auto it = firstRow.constFind(name); it != firstRow.constEnd())
+                return Fill(T::SharedName, {name, QString::number(*it), QString::number(start)});
+            firstRow.insert(name, start);
+        }
         for (int r = start + 1; r < start + BlockRows; ++r)
             if (store.TextMatrix(r, ColName) != name)
                 return Fill(T::BlockTwoNames, {name, QString::number(r)});
@@ -289,9 +296,11 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
     QString cell;
     for (int r = 0; r < *rows; ++r) {
         const QList<QStringView> cells = lines[r + 2].split(QLatin1Char('\t'));
-        if (cells.size() != StoreCols)
+        // An editor that strips trailing tabs leaves a short row: its missing
+        // cells were empty.
+        if (cells.size() > StoreCols)
             return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(cells.size())}));
-        for (int c = 0; c < StoreCols; ++c) {
+        for (int c = 0; c < cells.size(); ++c) {
             if (!unescapeCell(cells[c], cell))
                 return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
             store.setTextMatrix(r, c, cell);
@@ -306,23 +315,14 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
 
 LoadResult ReadProjectFile(const QString &path)
 {
-    LoadResult result;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        result.refusal = Text(T::NoSuchFile);
+    // One byte past the bound is read: a file larger than it is refused.
+    ReadResult read = ReadWholeFile(path, MaxProjectBytes);
+    if (!read.bytes) {
+        LoadResult result;
+        result.refusal = read.refusal;
         return result;
     }
-    if (info.size() > MaxProjectBytes) {
-        result.refusal = Text(T::TooLarge);
-        return result;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        result.refusal = f.errorString();
-        return result;
-    }
-    // Read one byte past the bound: a file that grew meanwhile is refused too.
-    return ParseProjectFile(f.read(MaxProjectBytes + 1));
+    return ParseProjectFile(*read.bytes);
 }
 
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)
@@ -332,17 +332,7 @@ std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &sto
     // any, stays readable.
     if (const LoadResult check = ParseProjectFile(bytes); !check.store)
         return Fill(T::WouldNotOpen, {check.refusal});
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return why;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return std::nullopt;
+    return SaveWholeFile(path, bytes);
 }
 
 } // namespace tw::scenarios

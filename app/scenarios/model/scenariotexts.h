@@ -12,7 +12,7 @@ enum class T {
     // Scenario list and its name dialog
     ListCaption, NoScenariosRestore, NoRowsEdit, NoRowsDelete, ClickRowRestore, ClickRowEdit, SelectRowsDelete,
     SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
-    NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName,
+    NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName, NoNameLeft, TitleAdd,
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,
@@ -20,7 +20,10 @@ enum class T {
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
     TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,
     SeveralWorkingBlocks, CellPlace, CellEmpty, CellNotNumber, CellNotWhole, CellNotTruth, CellNotStep,
-    CellNotIterations, CellOutOfRange, AssignmentAboveLevels, NoSuchFile,
+    CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName,
+    // Reasons a path cannot be read or written
+    NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
+    DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs
     UniqueGroupNames, UniqueLevelNames,
 };

@@ -195,14 +195,19 @@ TEST_F(DesignTest, ANumberOfLevelsOutsideTwoToFourIsRefused)
     ASSERT_TRUE(w.ApplyNumLevels());
     w.DoRandomize(1);
     w.XVar = w.txtAlpha; // a graph input that a refused change must keep
-    for (double bad : {0.0, 1.0, 5.0, -3.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity()}) {
+    for (double bad : {0.0, 1.0, 5.0, -3.0, 1e300}) {
         w.txtLevels->setValue(bad);
         EXPECT_FALSE(w.ApplyNumLevels()) << bad;
         EXPECT_EQ(w.NumLevels, 3);
         EXPECT_EQ(w.txtLevels->Value(), 3);
         EXPECT_EQ(w.RandomizedAt, 1);
         EXPECT_EQ(w.XVar, w.txtAlpha);
+    }
+    // A value that is no finite number never reaches the box.
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        w.txtLevels->setValue(bad);
+        EXPECT_EQ(w.txtLevels->Value(), 3) << bad;
+        EXPECT_EQ(w.NumLevels, 3);
     }
     // Half-way values round as the runtime rounds.
     w.txtLevels->setValue(3.5);

@@ -345,8 +345,8 @@ TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
     const Case cases[] = {
         {"under a file", [] {}, plain + QStringLiteral("/p.Tallwick"), ""},
         {"the template", [] {}, kTemplate, "template"},
-        {"a value no file may hold",
-         [&w] { w.txtNT(2)->setValue(std::numeric_limits<double>::infinity()); }, good, "opened again"},
+        // No box takes such a value; a setting outside its range stands in.
+        {"a value no file may hold", [&w] { w.OptimalIterations = 7; }, good, "opened again"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tw;
 
@@ -43,6 +44,43 @@ TEST(NumBox, TypedTextBecomesTheValueOnlyWhenItIsANumber)
     emit b.returnPressed();
     EXPECT_DOUBLE_EQ(b.Value(), 3.25);
     EXPECT_EQ(b.text(), QLocale().toString(3.3, 'f', 1)); // shown again as it was
+}
+
+// Text that names no finite number is refused as other text is, by both
+// kinds of box; a value set by code that is not finite is refused too.
+TEST(NumBox, TakesFiniteNumbersOnly)
+{
+    const char *typed[] = {"inf", "-inf", "+inf", "INF", "nan", "NaN", "-nan", "Infinity", "-Infinity",
+                           "infinity", "1e999", "-1e999", " inf ", "abc"};
+    NumBox real;
+    WholeBox whole;
+    for (NumBox *b : {&real, static_cast<NumBox *>(&whole)}) {
+        b->setFmtDecDigits(1);
+        b->setValue(7);
+        const QString shown = b->text();
+        QSignalSpy spy(b, &NumBox::valueChanged);
+        for (const char *t : typed) {
+            SCOPED_TRACE(t);
+            b->setText(QString::fromLatin1(t));
+            b->setModified(true);
+            emit b->returnPressed();
+            EXPECT_EQ(b->Value(), 7);
+            EXPECT_EQ(b->text(), shown);
+            EXPECT_FALSE(NumBox::TypedNumber(QString::fromLatin1(t)).has_value());
+        }
+        for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+            b->setValue(v);
+            EXPECT_EQ(b->Value(), 7);
+            EXPECT_EQ(b->text(), shown);
+        }
+        EXPECT_EQ(spy.count(), 0);
+    }
+    // A large finite number is still a number.
+    real.setText(QStringLiteral("1e300"));
+    real.setModified(true);
+    emit real.returnPressed();
+    EXPECT_EQ(real.Value(), 1e300);
 }
 
 TEST(WholeBox, HoldsWholeNumbers)

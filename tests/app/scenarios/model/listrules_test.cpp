@@ -16,6 +16,15 @@ TEST(ListRules, AutomaticNamesCountUpAndSkipListedOnes)
     EXPECT_EQ(NextScenarioName(counter, {QStringLiteral("scenario 0004")}), "Scenario 0004");
     counter = 9999;
     EXPECT_EQ(NextScenarioName(counter, {}), "Scenario 10000");
+    // At the top of its range the counter hands out no name and stays.
+    counter = 2147483646;
+    EXPECT_EQ(NextScenarioName(counter, {}), "Scenario 2147483647");
+    EXPECT_EQ(counter, 2147483647);
+    EXPECT_FALSE(NextScenarioName(counter, {}).has_value());
+    EXPECT_EQ(counter, 2147483647);
+    counter = 2147483646;
+    EXPECT_FALSE(NextScenarioName(counter, {QStringLiteral("Scenario 2147483647")}).has_value());
+    EXPECT_EQ(counter, 2147483646);
 }
 
 TEST(ListRules, RowChoiceAndItsMessages)

@@ -1,11 +1,16 @@
 #include "storefixture.h"
 
+#include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <limits>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -33,12 +38,13 @@ QByteArray withCell(int storeRow, int col, const QString &text)
     return ProjectFileText(s);
 }
 
-// A store whose working block was renamed: no block holds the screen.
-QByteArray withCellsRenamed()
+// A store whose block of those rows was renamed; by default the working
+// block, so that no block holds the screen.
+QByteArray withCellsRenamed(int from = 201, int to = 300, const QString &name = QStringLiteral("Scenario 0003"))
 {
     FlexGrid s = fixture::sampleStore();
-    for (int r = 201; r <= 300; ++r)
-        s.setTextMatrix(r, 0, QStringLiteral("Scenario 0003"));
+    for (int r = from; r <= to; ++r)
+        s.setTextMatrix(r, 0, name);
     return ProjectFileText(s);
 }
 
@@ -134,13 +140,24 @@ TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
         {"rows fewer than announced", [&] { return replaced("\n301\t30\n", "\n401\t30\n"); },
          "holds 301 rows, but its second line announces 401"},
         {"too many blocks", [&] { return replaced("\n301\t30\n", "\n900000001\t30\n"); }, "more than the 2000"},
+        // A row short of a cell in its middle moves its values: a cell it
+        // holds is then wrong.
         {"a row short of a cell",
          [&] {
              QByteArray t = good;
              const qsizetype at = t.indexOf("NumLevels\t");
              return t.remove(t.indexOf('\t', at), 1);
          },
-         "cells instead of 30"},
+         "row 5, column 2 (NumLevels): the cell is empty"},
+        {"a row with a cell too many",
+         [&] {
+             QByteArray t = good;
+             const qsizetype at = t.indexOf("NumLevels\t");
+             return t.insert(at, "\t");
+         },
+         "row 5 has 31 cells, more than 30"},
+        {"two scenarios of one name", [] { return withCellsRenamed(101, 200, QStringLiteral("Scenario 0001")); },
+         "two scenarios share the name \"Scenario 0001\" (rows 1 and 101)"},
         {"unknown escape", [&] { return withCell(1, ColDescription, QStringLiteral("x")).replace("\tx\t", "\t\\q\t"); },
          "backslash"},
         {"no working block", [] { return withCellsRenamed(); }, "no block \"System ABCDE\""},
@@ -261,4 +278,72 @@ TEST(ProjectFile, AStoreThatCouldNotBeOpenedAgainIsNotWritten)
         EXPECT_EQ(bytes(), before);
     }
     EXPECT_TRUE(ReadProjectFile(path).store.has_value());
+}
+
+TEST(ProjectFile, RowsStrippedOfTheirTrailingTabsReadTheirMissingCellsAsEmpty)
+{
+    const FlexGrid store = fixture::sampleStore();
+    QByteArray stripped;
+    for (const QByteArray &line : ProjectFileText(store).split('\n')) {
+        QByteArray l = line;
+        while (l.endsWith('\t'))
+            l.chop(1);
+        stripped += l + '\n';
+    }
+    stripped.chop(1); // split gave one empty piece after the last line end
+    ASSERT_LT(stripped.size(), ProjectFileText(store).size() - 1000);
+    const LoadResult r = ParseProjectFile(stripped);
+    ASSERT_TRUE(r.store) << r.refusal.toStdString();
+    expectSameCells(store, *r.store);
+    // A short row whose cells do not hold what belongs there stays refused.
+    QByteArray wrong = stripped;
+    wrong.replace("NumLevels\t", "NumLevels\tx");
+    const LoadResult refused = ParseProjectFile(wrong);
+    EXPECT_FALSE(refused.store.has_value());
+    EXPECT_TRUE(refused.refusal.contains(QStringLiteral("(NumLevels): \"x"))) << refused.refusal.toStdString();
+}
+
+// The reasons the system gives, in the program's own words, where a test
+// can bring them about without harm: a disk that is full (/dev/full), a
+// file-size limit, and a folder that may not be entered.
+TEST(ProjectFile, FailedReadsAndWritesNameTheirCause)
+{
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const auto noSpace = WriteAll(full, goodText());
+    ::close(full);
+    ASSERT_TRUE(noSpace.has_value());
+    EXPECT_EQ(*noSpace, "no space left on the disk");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limited.Tallwick"));
+    // A file-size limit: the write fails with its own reason, the program
+    // goes on and nothing of the file is left.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto tooLarge = WriteProjectFile(path, fixture::sampleStore());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    ASSERT_TRUE(tooLarge.has_value());
+    EXPECT_EQ(*tooLarge, "the file is too large for this system");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A folder that may not be entered; the superuser is made somebody
+    // else for the attempt.
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_FALSE(WriteProjectFile(locked + QStringLiteral("/in.Tallwick"), fixture::sampleStore()).has_value());
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(!root || ::seteuid(65534) == 0);
+    const LoadResult read = ReadProjectFile(locked + QStringLiteral("/in.Tallwick"));
+    const auto written = WriteProjectFile(locked + QStringLiteral("/out.Tallwick"), fixture::sampleStore());
+    ASSERT_TRUE(!root || ::seteuid(0) == 0);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(read.store.has_value());
+    EXPECT_EQ(read.refusal, "permission denied");
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, "permission denied");
 }

@@ -1,0 +1,434 @@
+// Paths that could lose work or leave it unsavable, on the real main window:
+// the scenario counter at its top, scenarios that share a name, numbers that
+// are not finite, closing the names dialogs, odd paths and failing saves
+// with their causes, and files whose trailing tabs an editor stripped.
+#include "scenariofixture.h"
+
+#include "scenarios/model/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <limits>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tw;
+using namespace tw::scenarios;
+
+namespace {
+
+constexpr int kTop = std::numeric_limits<int>::max();
+
+// Runs the step as somebody other than the superuser, who enters every folder.
+template <class F>
+void asNobody(F step)
+{
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(!root || ::seteuid(65534) == 0);
+    step();
+    ASSERT_TRUE(!root || ::seteuid(0) == 0);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class KeptWorkTest : public ScenarioTest {
+protected:
+    // Save As through the dialog; the message shown afterwards.
+    MsgRequest saveAs(const QString &path)
+    {
+        script.queueSave(path);
+        script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("SaveAs"));
+        return script.messages().back();
+    }
+    void expectSaved(const QString &path)
+    {
+        const MsgRequest m = saveAs(path);
+        EXPECT_EQ(m.title, "File saved");
+        EXPECT_EQ(m.text, QStringLiteral("The file ") + path + QStringLiteral(" has been saved. "));
+        EXPECT_TRUE(ReadProjectFile(path).store.has_value());
+    }
+};
+
+TEST_F(KeptWorkTest, TheCounterAtTheTopOfItsRangeNeverBlocksASave)
+{
+    struct Case {
+        int counter;
+        const char *listed; // a scenario the file holds, or none
+        const char *added;  // the name Add gives, or none when it refuses
+    };
+    const Case cases[] = {
+        {kTop, nullptr, nullptr},
+        {kTop - 1, "Scenario 2147483647", nullptr},
+        {kTop - 2, nullptr, "Scenario 2147483646"},
+        {kTop - 2, "Scenario 2147483646", "Scenario 2147483647"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counter.Tallwick"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.counter);
+        start();
+        d->ScenarioNumber = c.counter;
+        if (c.listed)
+            d->SaveScenario(QString::fromLatin1(c.listed), QString());
+        d->SaveScenario(WorkingBlockName, WorkingBlockName);
+        ASSERT_FALSE(WriteProjectFile(file, d->vsFile).has_value());
+
+        start();
+        ASSERT_TRUE(d->OpenFile(file));
+        ASSERT_EQ(d->ScenarioNumber, c.counter);
+        const int listed = list().listRows();
+        if (!c.added)
+            script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("Add scenario"));
+        if (c.added) {
+            ASSERT_EQ(list().listRows(), listed + 1);
+            EXPECT_EQ(listCell(listed + 1, 1), c.added);
+        } else {
+            EXPECT_EQ(script.messages().back().text,
+                      "No scenario can be added: the numbers of the automatic names are used up");
+            EXPECT_EQ(script.messages().back().title, "Add scenario");
+            EXPECT_EQ(list().listRows(), listed);
+            EXPECT_EQ(d->vsFile.Rows(), 1 + 100 * listed);
+            EXPECT_EQ(d->ScenarioNumber, c.counter);
+        }
+        EXPECT_GE(d->ScenarioNumber, 0);
+        // Deleting and renaming change nothing of the counter.
+        if (list().listRows() > 0) {
+            list().selectListRows(1, 1);
+            list().cmdScenarios(2)->click();
+        }
+        expectSaved(dir.filePath(QStringLiteral("saved.Tallwick")));
+        EXPECT_TRUE(script.allConsumed());
+    }
+}
+
+TEST_F(KeptWorkTest, AFileWhoseScenariosShareANameIsRefusedAndTheWorkStays)
+{
+    QTemporaryDir dir;
+    const QString twins = dir.filePath(QStringLiteral("twins.Tallwick"));
+    start();
+    d->SaveScenario(QStringLiteral("Twin"), QStringLiteral("first"));
+    d->SaveScenario(QStringLiteral("Other"), QString());
+    d->SaveScenario(QStringLiteral("Twin"), QStringLiteral("second"));
+    d->SaveScenario(WorkingBlockName, WorkingBlockName);
+    writeBytes(twins, ProjectFileText(d->vsFile));
+
+    start();
+    d->ActiveBar1->click(QStringLiteral("Add scenario"));
+    d->ActiveBar1->click(QStringLiteral("Add scenario"));
+    const QStringList screen = screenCells();
+    script.queueAnswer(MsgAnswer::OK);
+    EXPECT_FALSE(d->OpenFile(twins));
+    EXPECT_EQ(script.messages().back().title, "File not opened");
+    EXPECT_EQ(script.messages().back().text,
+              QStringLiteral("The file ") + twins
+                  + QStringLiteral(" could not be opened: two scenarios share the name \"Twin\" (rows 1 and 201)"));
+    // The work is as it was: Delete removes exactly the row chosen, Restore
+    // restores the other, and Save keeps it.
+    EXPECT_EQ(screenCells(), screen);
+    ASSERT_EQ(list().listRows(), 2);
+    d->txtNT(1)->setValue(77);
+    list().selectListRows(1, 1);
+    list().cmdScenarios(2)->click();
+    ASSERT_EQ(list().listRows(), 1);
+    EXPECT_EQ(listCell(1, 1), "Scenario 0002");
+    EXPECT_EQ(d->vsFile.Rows(), 101);
+    EXPECT_EQ(d->vsFile.TextMatrix(1, ColName), "Scenario 0002");
+    list().cmdScenarios(1)->click();
+    EXPECT_EQ(screenCells(), screen);
+    const QString saved = dir.filePath(QStringLiteral("kept.Tallwick"));
+    expectSaved(saved);
+    ASSERT_TRUE(d->OpenFile(saved));
+    ASSERT_EQ(list().listRows(), 1);
+    EXPECT_EQ(listCell(1, 1), "Scenario 0002");
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    const char *typed[] = {"inf", "-inf", "nan", "NAN", "Infinity", "-infinity", "1e999", "-1E999"};
+    struct Box {
+        const char *what;
+        NumBox *box;
+    };
+    const Box boxes[] = {
+        {"units", w.txtNT(2)}, {"ICC", w.txtICC(2)}, {"alpha", w.txtAlpha}, {"d", w.txtd},
+        {"cost per unit", w.txtCostT(1)},
+    };
+    for (const Box &b : boxes) {
+        const double before = b.box->Value();
+        for (const char *t : typed) {
+            SCOPED_TRACE(std::string(b.what) + " " + t);
+            b.box->setText(QString::fromLatin1(t));
+            b.box->setModified(true);
+            emit b.box->returnPressed();
+            EXPECT_EQ(b.box->Value(), before);
+        }
+    }
+    // The maximum-cost pane takes its typed text on Apply.
+    const double maxCost = w.MaxCost;
+    for (const char *t : typed) {
+        SCOPED_TRACE(t);
+        w.txtMaxCost->setText(QString::fromLatin1(t));
+        w.txtMaxCost->setModified(true);
+        script.queueAnswer(MsgAnswer::OK);
+        w.cmdSetMaxCost(1)->click();
+        EXPECT_EQ(script.messages().back().text, "Please enter a maximum cost greater than 0.");
+        EXPECT_EQ(w.MaxCost, maxCost);
+    }
+    w.txtMaxCost->setText(QStringLiteral("5000"));
+    w.txtMaxCost->setModified(true);
+    w.cmdSetMaxCost(1)->click();
+    EXPECT_EQ(w.MaxCost, 5000);
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    expectSaved(dir.filePath(QStringLiteral("finite.Tallwick")));
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(KeptWorkTest, BothWaysOfClosingANamesDialogAskTheSameQuestion)
+{
+    struct Case {
+        int window; // 6 group names, 7 level names
+        bool byTool;
+        MsgAnswer answer;
+    };
+    std::vector<Case> cases;
+    for (int window : {6, 7})
+        for (bool byTool : {false, true})
+            for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel})
+                cases.push_back({window, byTool, a});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << (c.byTool ? " by its tool " : " by its close box ")
+                                        << static_cast<int>(c.answer));
+        start();
+        tw::ScriptedUi answers; // this case's questions only
+        tw::ScopedUi useAnswers(answers);
+        Design &w = *d;
+        const QString tool = c.window == 6 ? QStringLiteral("gfrmGroupNames") : QStringLiteral("gfrmLevelNames");
+        w.ActiveBar1->click(tool);
+        ASSERT_EQ(w.WindowStates[c.window], 4);
+        TextBox *box = c.window == 6 ? w.FormAs<frmGroupNames>(6)->txtGroupName(2)
+                                     : w.FormAs<frmLevelNames>(7)->txtLevelNames(2);
+        const QString before = c.window == 6 ? w.GroupNames[1] : w.LevelNames[1];
+        box->setText(QStringLiteral("Renamed"));
+        emit box->textEdited(box->text());
+        answers.queueAnswer(c.answer);
+        if (c.byTool)
+            w.ActiveBar1->click(tool);
+        else
+            w.Form(c.window)->close();
+        ASSERT_EQ(answers.messages().size(), 1u);
+        EXPECT_EQ(answers.messages()[0].text, "Apply changes to names?          ");
+        EXPECT_EQ(answers.messages()[0].title, "Apply changes?");
+        EXPECT_EQ(answers.messages()[0].buttons, MsgButtons::YesNoCancel);
+        const QString now = c.window == 6 ? w.GroupNames[1] : w.LevelNames[1];
+        EXPECT_EQ(now, c.answer == MsgAnswer::Yes ? QStringLiteral("Renamed") : before);
+        const bool open = c.answer == MsgAnswer::Cancel;
+        EXPECT_EQ(w.WindowStates[c.window], open ? 4 : 0);
+        EXPECT_EQ(w.ActiveBar1->tool(tool)->Checked(), open);
+        EXPECT_EQ(w.NamesDirty[c.window == 6 ? 1 : 0], open ? -1 : 0);
+        if (open)
+            EXPECT_EQ(box->text(), "Renamed");
+        EXPECT_TRUE(answers.allConsumed());
+        d.reset();
+    }
+}
+
+TEST_F(KeptWorkTest, OddPathsAreRefusedWithTheirCause)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    const QStringList screen = screenCells();
+    const QString fifo = dir.filePath(QStringLiteral("pipe.Tallwick"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = dir.filePath(QStringLiteral("loop.Tallwick"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop2.Tallwick")), loop));
+    ASSERT_TRUE(QFile::link(loop, dir.filePath(QStringLiteral("loop2.Tallwick"))));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    writeBytes(plain, "x");
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::copy(QStringLiteral(TALLWICK_TEMPLATE), locked + QStringLiteral("/inside.Tallwick"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    struct Case {
+        const char *what;
+        QString path;
+        const char *reason;
+        bool asSomebodyElse = false;
+    };
+    const Case cases[] = {
+        {"a folder", dir.path(), "it is a folder"},
+        {"a pipe, never waited on", fifo, "it is not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), "it is not a regular file"},
+        {"a loop of links", loop, "its path holds a loop of symbolic links"},
+        {"a pseudo-file of size 0", QStringLiteral("/proc/self/status"), "it is not a Tallwick project file"},
+        {"below a file", plain + QStringLiteral("/p.Tallwick"), "a part of its path is not a folder"},
+        {"missing", dir.filePath(QStringLiteral("none.Tallwick")), "there is no such file"},
+        {"in a folder that may not be entered", locked + QStringLiteral("/inside.Tallwick"), "permission denied",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script.queueAnswer(MsgAnswer::OK);
+        bool opened = true;
+        if (c.asSomebodyElse)
+            asNobody([&] { opened = w.OpenFile(c.path); });
+        else
+            opened = w.OpenFile(c.path);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(script.messages().back().title, "File not opened");
+        EXPECT_EQ(script.messages().back().text,
+                  QStringLiteral("The file ") + c.path + QStringLiteral(" could not be opened: ")
+                      + QString::fromLatin1(c.reason));
+        EXPECT_EQ(screenCells(), screen);
+        EXPECT_EQ(list().listRows(), 1);
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    writeBytes(plain, "x");
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const QString folder = dir.filePath(QStringLiteral("folder.Tallwick"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    // Saving onto a pipe must not put a file in its place (a pipe of the
+    // test's own stands in for a device, which a faulty save would destroy).
+    const QString pipe = dir.filePath(QStringLiteral("pipe.Tallwick"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct Case {
+        const char *what;
+        QString path;
+        const char *reason;
+        std::function<void(const std::function<void()> &)> around = [](const std::function<void()> &save) {
+            save();
+        };
+    };
+    const Case cases[] = {
+        {"a folder", folder, "it is a folder"},
+        {"a pipe is never replaced", pipe, "it is not a regular file"},
+        {"a missing folder", dir.filePath(QStringLiteral("none/p.Tallwick")), "its folder does not exist"},
+        {"below a file", plain + QStringLiteral("/p.Tallwick"), "a part of its path is not a folder"},
+        {"a folder that may not be written", locked + QStringLiteral("/p.Tallwick"), "permission denied",
+         [](const std::function<void()> &save) { asNobody(save); }},
+        {"a file-size limit", dir.filePath(QStringLiteral("big.Tallwick")), "the file is too large for this system",
+         [old](const std::function<void()> &save) {
+             struct rlimit small = old;
+             small.rlim_cur = 1024;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+             save();
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.DataChanged = true;
+        MsgRequest m;
+        c.around([&] { m = saveAs(c.path); });
+        EXPECT_EQ(m.title, "File not saved");
+        EXPECT_EQ(m.text, QStringLiteral("The file ") + c.path + QStringLiteral(" could not be saved: ")
+                              + QString::fromLatin1(c.reason));
+        EXPECT_TRUE(w.DataChanged);
+        EXPECT_TRUE(w.CurrentFile.isEmpty());
+        EXPECT_EQ(list().listRows(), 1);
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    // Nothing was left behind, and the work still saves.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), QStringList{"plain.txt"});
+    expectSaved(dir.filePath(QStringLiteral("at last.Tallwick")));
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(KeptWorkTest, AFileWhoseTrailingTabsWereStrippedOpens)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edited.Tallwick"));
+    start();
+    Design &w = *d;
+    w.txtNT(2)->setValue(21);
+    w.DoRefresh(-1);
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    w.txtNT(2)->setValue(9);
+    w.DoRefresh(-1);
+    const QStringList screen = screenCells();
+    const QString power = listCell(1, 3);
+    expectSaved(path);
+    QByteArray stripped;
+    for (QByteArray line : bytesOf(path).split('\n')) {
+        while (line.endsWith('\t'))
+            line.chop(1);
+        stripped += line + '\n';
+    }
+    stripped.chop(1);
+    ASSERT_LT(stripped.size(), bytesOf(path).size());
+    writeBytes(path, stripped);
+
+    start();
+    ASSERT_TRUE(d->OpenFile(path));
+    EXPECT_EQ(screenCells(), screen);
+    ASSERT_EQ(list().listRows(), 1);
+    EXPECT_EQ(listCell(1, 1), "Scenario 0001");
+    EXPECT_EQ(listCell(1, 3), power);
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(KeptWorkTest, TheWizardListsTheRecentFilesAndAnEmptyArgumentAsksForAFile)
+{
+    {
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        s.setValue(QStringLiteral("Recent/ 0"), QStringLiteral("/some/where.Tallwick"));
+    }
+    d = std::make_unique<Design>();
+    d->EndProgram = [] {};
+    d->CommandLine = QStringLiteral("");
+    script.queueOpen(std::nullopt);
+    bool listShown = false;
+    script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
+        auto *wizard = qobject_cast<frmStart *>(dlg);
+        listShown = wizard->flex->isVisibleTo(wizard);
+        EXPECT_EQ(wizard->flex->item(2, 2)->text(), "/some/where.Tallwick");
+        return 0;
+    });
+    d->Form_Load();
+    ASSERT_EQ(script.fileRequests().size(), 1u);
+    EXPECT_EQ(script.fileRequests()[0].title, "Open file");
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(d->CurrentFile.isEmpty());
+    EXPECT_TRUE(script.allConsumed());
+}

@@ -1,5 +1,5 @@
 #include "computeforms.h"
-#include "variance/window/countsmenu.h"
+#include "variance/window/countswindow.h"
 
 #include "forms/geometry.h"
 #include "mainwindow/design.h"

@@ -46,7 +46,7 @@ public:
     QColor BackColor() const;
 
 protected:
-    void closeEvent(QCloseEvent *e) override; // app/variance/window/countsmenu.cpp
+    void closeEvent(QCloseEvent *e) override; // app/variance/window/countswindow.cpp
 };
 
 // Writes the figures of one low-cell-count check into the cell-count window

@@ -1,4 +1,4 @@
-#include "countsmenu.h"
+#include "countswindow.h"
 
 #include "commands/commandsupport.h"
 #include "engine/window/computeforms.h"

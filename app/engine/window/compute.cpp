@@ -7,6 +7,7 @@
 #include "engine/Compute.h"
 #include "engine/Cost.h"
 #include "forms/geometry.h"
+#include "variance/window/countswindow.h"
 
 #include <QLocale>
 #include <cmath>

@@ -2,7 +2,7 @@
 // design and entry mode, the schematic as painted, spin rules and closing.
 #include "variancefixture.h"
 
-#include "engine/window/computeforms.h"
+#include "variance/window/countswindow.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "variance/window/varianceforms.h"

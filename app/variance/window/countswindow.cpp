@@ -1,0 +1,251 @@
+// The cell-count window: its panels, its figures after each binary
+// computation, whether it is shown after a refresh, the arrangement of its
+// columns, its menu and its closing rule.
+#include "countswindow.h"
+
+#include "commands/commandsupport.h"
+#include "forms/commandbar.h"
+#include "forms/geometry.h"
+#include "mainwindow/design.h"
+#include "mainwindow/placedpanel.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+#include <array>
+#include <cmath>
+
+using namespace tw;
+
+namespace {
+
+struct CountsTool {
+    const char *name, *caption;
+    int group; // 1 display mode, 2 level of detail, 0 help
+    int value;
+};
+
+constexpr std::array<CountsTool, 7> kTools = {{
+    {"Counts Schematic always off", "Display always off", 1, 1},
+    {"Counts Schematic automatic", "Display automatic", 1, 2},
+    {"Counts Schematic always on", "Display always on", 1, 3},
+    {"Level of detail - None", "Level of detail - Minimal", 2, 1},
+    {"Level of detail - Moderate", "Level of detail - Moderate", 2, 2},
+    {"Level of detail - Full", "Level of detail - Full", 2, 3},
+    {"PDF Low cell counts", "Show PDF about low cell counts", 0, 0},
+}};
+
+const QString kBand = QStringLiteral("popCountsView");
+
+void CountsToolClick(Design &design, QWidget &window, const QString &tool);
+
+// The window's bar "ActiveBar1": the menu band "MnuBand1" with its three
+// menus, and the band "popCountsView" that keeps the check marks.
+void BuildCountsMenu(QWidget &window, Design &design)
+{
+    auto *bar = new CommandBar(&window, QStringLiteral("ActiveBar1"));
+    bar->addBand(QStringLiteral("MnuBand1"), BandKind::MenuBar);
+    const char *menus[3][2] = {{"Display", "popDisplay"}, {"Details", "popDetails"}, {"Help", "popHelp"}};
+    for (const auto &m : menus)
+        bar->addBand(QString::fromLatin1(m[1]), BandKind::Popup, QString::fromLatin1(m[0]));
+    bar->addBand(kBand, BandKind::Popup);
+    for (const auto &m : menus)
+        bar->addTool(QStringLiteral("MnuBand1"), QString::fromLatin1(m[1]), QString::fromLatin1(m[0]), false,
+                     QString::fromLatin1(m[1]));
+    for (const CountsTool &t : kTools) {
+        const QString name = QString::fromLatin1(t.name);
+        const QString menu = QString::fromLatin1(menus[t.group == 0 ? 2 : t.group - 1][1]);
+        const bool on = (t.group == 1 && t.value == design.CountsViewMode) ||
+                        (t.group == 2 && t.value == design.CountsDetail);
+        bar->addTool(menu, name, QString::fromLatin1(t.caption), on);
+        bar->addTool(kBand, name);
+    }
+    // Kept in the band like the main window's; this window ignores them.
+    bar->addTool(kBand, QStringLiteral("Allow low cell counts"));
+    bar->addTool(kBand, QStringLiteral("Do not allow low cell counts"));
+    if (auto *menuBar = bar->band(QStringLiteral("MnuBand1"))->widget())
+        menuBar->adjustSize();
+    bar->setClickHandler([&design, &window](const QString &tool) { CountsToolClick(design, window, tool); });
+}
+
+// A click on a tool of that bar.
+void CountsToolClick(Design &design, QWidget &window, const QString &tool)
+{
+    CommandBar *bar = cmdsupport::barOf(&window);
+    for (const CountsTool &t : kTools) {
+        if (tool != QLatin1String(t.name))
+            continue;
+        if (t.group == 0) {
+            design.ShowdPDF(tool);
+            return;
+        }
+        if (!bar)
+            return;
+        cmdsupport::markOptionGroup(*bar, tool);
+        if (design.ActiveBar1)
+            cmdsupport::copyGroupMarks(*bar, design.ActiveBar1, kBand, tool);
+        (t.group == 1 ? design.CountsViewMode : design.CountsDetail) = t.value;
+        design.SynchCellCounts();
+        return;
+    }
+}
+
+// The window's close request: "always on" turns to automatic.
+void CountsCloseRequest(Design &design)
+{
+    if (design.CountsViewMode == 3) {
+        design.CountsViewMode = 2;
+        // Only the main window's marks change now; the window's own follow
+        // when its menu is next used.
+        for (int i = 0; i < 3; ++i)
+            if (design.ActiveBar1)
+                if (Tool *t = design.ActiveBar1->tool(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name)))
+                    t->setChecked(i == 1);
+    }
+    design.SynchForms(25, 1);
+}
+
+} // namespace
+
+frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral("Expected cell counts"))
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Move(this, 0, 0, 15360, 4515);
+    QFont calibri(QStringLiteral("Calibri"));
+    calibri.setPointSizeF(11.25);
+    setFont(calibri);
+
+    struct Column {
+        int left, top, width;
+    };
+    const Column cols[6] = {{0, 120, 1335},    {1575, 120, 1395}, {3210, 120, 2625},
+                            {6075, 120, 2625}, {8940, 120, 2625}, {11760, 0, 2640}};
+    for (int c = 0; c < 6; ++c)
+        pnlA.slot(c) = placedPanel(this, QStringLiteral("pnlA"), cols[c].left, cols[c].top, cols[c].width, 3000, {}, c);
+
+    placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 1600, 1100, 405, QStringLiteral("Treated"), 3);
+    placedPanel(pnlA(0), QStringLiteral("SSPanel2"), 240, 2040, 1100, 405, QStringLiteral("Control"), 4);
+
+    pnlTitle.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlTitle"), 45, 120, 1200, 855, {}, 2);
+    placedRule(pnlA(1), QStringLiteral("Line2"), 50, 720 + 300, 1200);
+    placedPanel(pnlA(1), QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("N"), 2);
+    pnlN.slot(1) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 1600, 1200, 405, {}, 1);
+    pnlN.slot(2) = placedPanel(pnlA(1), QStringLiteral("pnlN"), 50, 2040, 1200, 405, {}, 2);
+
+    // The three columns of four cells: title, headers, cells 1 and 2 (treated)
+    // over cells 3 and 4 (control).
+    struct Group {
+        int column, title;
+        CtlArray<CaptionPanel, 5> *cells;
+        const char *name;
+        int cell4Left;
+    };
+    const Group groups[3] = {{2, 4, &pnlRate, "pnlRate", 1300},
+                             {3, 6, &pnlMean, "pnlMean", 1305},
+                             {4, 0, &pnlPctBad, "pnlPctBad", 1305}};
+    for (const Group &g : groups) {
+        CaptionPanel *col = pnlA(g.column);
+        pnlTitle.slot(g.title) = placedPanel(col, QStringLiteral("pnlTitle"), 50, 120, 2500, 855, {}, g.title);
+        placedRule(col, QStringLiteral("Line2"), 50, 720 + 300, 2500);
+        placedPanel(col, QStringLiteral("SSPanel2"), 50, 1100, 1200, 405, QStringLiteral("Events"));
+        placedPanel(col, QStringLiteral("SSPanel2"), 1300, 1100, 1200, 405, QStringLiteral("Non-Events"));
+        const int left[5] = {0, 50, 1300, 50, g.cell4Left};
+        const int top[5] = {0, 1600, 1600, 2040, 2040};
+        for (int cell = 1; cell <= 4; ++cell)
+            g.cells->slot(cell) =
+                placedPanel(col, QString::fromLatin1(g.name), left[cell], top[cell], 1200, 405, {}, cell);
+    }
+
+    pnlInner = placedPanel(pnlA(5), QStringLiteral("pnlInner"), 120, 120, 2400, 705, QStringLiteral("Cell counts are Ok"));
+    QFont candara(QStringLiteral("Candara"));
+    candara.setPointSizeF(12);
+    pnlInner->setFont(candara);
+    pnlInner->setForeColor(Qt::white);
+
+    // Load: on top, the column titles, and no outer bevel anywhere.
+    keepOnTop();
+    pnlTitle(0)->setCaption(QStringLiteral("Proportion of cells") + QChar(u'\r') + QStringLiteral("where expected n is small"));
+    pnlTitle(2)->setCaption(QStringLiteral("Sample size"));
+    pnlTitle(4)->setCaption(QStringLiteral("Proportions"));
+    pnlTitle(6)->setCaption(QStringLiteral("Expected counts") + QChar(u'\r')
+                            + QStringLiteral("at mean risk and odds ratio"));
+    for (CaptionPanel *p : findChildren<CaptionPanel *>())
+        p->setBevelOuter(0);
+    BuildCountsMenu(*this, design);
+}
+
+QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); }
+
+// The cell-count window hides instead of closing, whatever asks it to close.
+void frmCounts::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    CountsCloseRequest(m_design);
+}
+
+void WriteCellCounts(Design &design, const tw::CellCounts &counts)
+{
+    design.LowCountCells = counts.LowCountCells;
+    design.CellCountsLow = counts.CellCountsLow;
+    auto *w = design.FormAs<frmCounts>(25);
+    if (!w)
+        return;
+    for (int cell = 1; cell <= 4; ++cell) {
+        CaptionPanel *p = w->pnlPctBad(cell);
+        p->setCaption(QString::fromStdString(counts.pnlPctBad[cell].caption));
+        p->setBackColor(counts.pnlPctBad[cell].low ? fromRGB(kLowCellColour) : w->BackColor());
+        w->pnlRate(cell)->setCaption(QString::fromStdString(counts.pnlRate[cell]));
+        w->pnlMean(cell)->setCaption(QString::fromStdString(counts.pnlMean[cell]));
+    }
+    w->pnlN(1)->setCaption(QString::fromStdString(counts.pnlN[1]));
+    w->pnlN(2)->setCaption(QString::fromStdString(counts.pnlN[2]));
+    w->pnlA(5)->setBackColor(fromRGB(design.PanelColors[counts.statusLow ? 1 : 0]));
+    w->pnlInner->setCaption(QString::fromStdString(counts.pnlInner));
+}
+
+void Design::SynchCellCounts()
+{
+    switch (tw::SynchCellCounts(DataType, CountsViewMode, CellCountsLow)) {
+    case CountsWindowAction::Show: ShowCounts(-1); break;
+    case CountsWindowAction::Hide: ShowCounts(0); break;
+    case CountsWindowAction::None: break;
+    }
+}
+
+void Design::FormatCounts()
+{
+    auto *w = FormAs<frmCounts>(25);
+    if (!w)
+        return;
+    std::array<bool, 6> show{};
+    switch (CountsDetail) {
+    case 1:
+        show[5] = true;
+        setWidth(w->pnlA(5), Width(w->pnlInner) + 240);
+        setHeight(w->pnlA(5), Height(w->pnlInner) + 240);
+        Move(w->pnlInner, 120, 120);
+        break;
+    case 2: show[0] = show[4] = true; break;
+    case 3: show[0] = show[1] = show[2] = show[3] = show[4] = true; break;
+    default: break;
+    }
+    double x = 0;
+    for (int c = 0; c < 6; ++c) {
+        CaptionPanel *col = w->pnlA(c);
+        if (!show[c]) {
+            col->hide();
+            continue;
+        }
+        setLeft(col, static_cast<int>(std::lround(x)));
+        col->show();
+        x = std::lround(Width(col) + x + 240);
+    }
+    if (CountsDetail == 1) {
+        Move(w, Left(w), Top(w), Width(w->pnlA(5)) + 60, Height(w->pnlA(5)) + 800);
+    } else if (CountsDetail == 2 || CountsDetail == 3) {
+        Move(w, Left(w), Top(w), static_cast<int>(x), 3800);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, palette().color(QPalette::Window));
+        w->setPalette(pal);
+    }
+}

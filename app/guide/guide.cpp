@@ -3,7 +3,7 @@
 // the result is written onto the panels.
 #include "mainwindow/design.h"
 
-#include "engine/window/computeforms.h"
+#include "optimal/frmmdes.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
 #include "guide/model/guide_frames.h"

@@ -9,9 +9,11 @@
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
+#include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
 #include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
+#include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
 
 void Design::InstallFormFactories()

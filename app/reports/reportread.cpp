@@ -1,7 +1,7 @@
 #include "reportread.h"
 
 #include "engine/Scales.h"
-#include "engine/window/computeforms.h"
+#include "variance/window/countswindow.h"
 #include "mainwindow/design.h"
 #include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"

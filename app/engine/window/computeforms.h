@@ -1,13 +1,8 @@
-// Windows that the computation step and the refresh driver write: the
-// "Problem with data" window and the status lines of the
-// minimum-detectable-effect window.
+// The window that the computation step writes: "Problem with data".
 #pragma once
 
 #include "forms/controls.h"
 #include "mainwindow/satellite.h"
-#include "optimal/frmmdes.h"
-// The window table and the report reader still find the cell-count window here.
-#include "variance/window/countswindow.h"
 
 class QFrame;
 class QPushButton;

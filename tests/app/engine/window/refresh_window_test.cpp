@@ -3,6 +3,7 @@
 #include "computefixture.h"
 
 #include "forms/geometry.h"
+#include "optimal/frmmdes.h"
 #include "variance/window/countswindow.h"
 
 #include <QPushButton>

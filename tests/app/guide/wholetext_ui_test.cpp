@@ -188,6 +188,9 @@ TEST_F(WholeTextTest, StartingANewProjectOpensTheGuideWhole)
     d->EndProgram = [this] { ++ended; };
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
         auto *s = qobject_cast<frmStart *>(dlg);
+        ExpectWholeTexts(s, "start wizard");
+        s->optStart(2)->click();
+        ExpectWholeTexts(s, "start wizard, recent files");
         s->optStart(1)->click(); // "Start a new project"
         s->cmdOK(0)->click();
         return 1;

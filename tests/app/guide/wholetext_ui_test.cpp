@@ -4,6 +4,7 @@
 // right-click opens one pop-up menu.
 #include "wholetext.h"
 
+#include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "mainwindow/designfixture.h"
 #include "optimal/frmmdes.h"
@@ -116,6 +117,33 @@ TEST_F(WholeTextTest, EveryGuideFrameAndTheWindowsItOpensShowTheirWholeText)
     }
     // The walks reach the last section.
     EXPECT_TRUE(frames.count(2) && frames.count(33) && frames.count(308) && frames.count(329));
+}
+
+TEST_F(WholeTextTest, EveryGraphGuideStepShowsItsWholeText)
+{
+    start();
+    for (const DesignCase &c : {kDesigns[0], kDesigns[4]}) {
+        SCOPED_TRACE(c.name);
+        use(c);
+        d->MakeGraph(d->XVar, d->SeriesVar, false);
+        ASSERT_TRUE(d->GraphBuilt);
+        auto *plot = qobject_cast<xPlot *>(d->loadedForm(14));
+        ASSERT_TRUE(plot);
+        auto *panel = d->FormAs<frmTipsGraph>(19);
+        plot->GraphTipStep = 0;
+        plot->dotips(0);
+        int steps = 0;
+        for (int before = -1; plot->GraphTipStep != before && steps < 100; ++steps) {
+            // The panel's text areas; the graph window's script places the buttons.
+            for (tw::CaptionPanel *p : {panel->frmClusterWizpnlTitle, panel->frmClusterWizpnlTips, panel->pnlSection})
+                if (p->isVisibleTo(panel) && !p->Caption().isEmpty())
+                    EXPECT_TRUE(CaptionReadable(p)) << "graph guide step " << plot->GraphTipStep;
+            closeMenus();
+            before = plot->GraphTipStep;
+            plot->dotips(1);
+        }
+        EXPECT_GT(steps, 10);
+    }
 }
 
 TEST_F(WholeTextTest, EveryDetailsPageShowsItsWholeText)

@@ -1,5 +1,6 @@
 #include "captiontext.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 #include <QStringList>
@@ -53,6 +54,26 @@ double captionTextHeight(const QString &caption, const QFont &font, double width
 {
     QTextLayout layout;
     return layOut(layout, caption, font, width, flags);
+}
+
+QRectF captionLetters(const QString &caption, const QFont &font, const QRectF &rect, int flags)
+{
+    const QString text = captionDisplayText(caption);
+    const QFontMetricsF fm(font);
+    const QString letters = QString(text).replace(QChar(0x00A0), u' ').trimmed();
+    const qsizetype lead = letters.isEmpty() ? 0 : QString(text).replace(QChar(0x00A0), u' ').indexOf(letters);
+    const double all = fm.horizontalAdvance(text), leadW = fm.horizontalAdvance(text.left(lead));
+    double x = rect.left();
+    if (flags & Qt::AlignRight)
+        x = rect.right() - all;
+    else if (flags & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - all) / 2;
+    double y = rect.top();
+    if (flags & Qt::AlignBottom)
+        y = rect.bottom() - fm.height();
+    else if (flags & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - fm.height()) / 2;
+    return QRectF(x + leadW, y, fm.horizontalAdvance(letters), fm.height());
 }
 
 void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags,

@@ -21,6 +21,10 @@ QString captionDisplayText(const QString &caption);
 // flags are Qt alignment flags with optional Qt::TextWordWrap.
 double captionTextHeight(const QString &caption, const QFont &font, double width, int flags);
 
+// Where the letters of a one-line caption fall inside rect: the blanks at
+// its ends take their width but are no letters.
+QRectF captionLetters(const QString &caption, const QFont &font, const QRectF &rect, int flags);
+
 // Draws the text into rect, moved up by scrollY pixels. Text taller than the
 // rect starts at its top whatever the vertical alignment, so a scroll bar
 // reaches all of it.

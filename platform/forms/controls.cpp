@@ -251,7 +251,16 @@ void CaptionPanel::fitFont()
             for (const QString &piece : pieces)
                 if (fm.horizontalAdvance(piece) > area.width())
                     return false;
-            return captionTextHeight(m_caption, f, area.width(), textFlags()) <= area.height() + 0.5;
+            if (captionTextHeight(m_caption, f, area.width(), textFlags()) > area.height() + 0.5)
+                return false;
+            // A one-line caption's letters stay clear of the spin button it holds.
+            if (!m_wrap || pieces.size() == 1) {
+                const QRectF letters = captionLetters(m_caption, f, area, textFlags());
+                for (const SpinButton *s : findChildren<SpinButton *>(Qt::FindDirectChildrenOnly))
+                    if (!s->isHidden() && QRectF(s->geometry()).intersects(letters))
+                        return false;
+            }
+            return true;
         };
         if (area.width() > 0 && area.height() > 0 && !fits(font())) {
             m_given = font();
@@ -284,6 +293,30 @@ void CaptionPanel::changeEvent(QEvent *e)
         updateScroll();
     }
     QFrame::changeEvent(e);
+}
+
+void CaptionPanel::childEvent(QChildEvent *e)
+{
+    // A spin button shown, hidden or moved inside may change what fits.
+    if (e->added() && e->child()->isWidgetType())
+        e->child()->installEventFilter(this);
+    QFrame::childEvent(e);
+}
+
+bool CaptionPanel::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (qobject_cast<SpinButton *>(watched) && watched->parent() == this && !m_caption.isEmpty())
+            fitFont();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 void CaptionPanel::wheelEvent(QWheelEvent *e)

@@ -119,6 +119,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    void childEvent(QChildEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void updateScroll();

@@ -61,6 +61,32 @@ inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
     const double reach = r.height() + (scrolls ? bar->maximum() : 0);
     if (needHeight > reach + 0.5)
         return fail();
+    // A one-line caption: its letters are not under a control the panel holds
+    // (a spin button beside a number).
+    if (lines == 1) {
+        const QString ink = text.trimmed();
+        const qsizetype lead = text.indexOf(ink);
+        const double inkW = fm.horizontalAdvance(ink), leadW = fm.horizontalAdvance(text.left(lead));
+        const double trailW = needWidth - inkW - leadW;
+        const Qt::Alignment a = p->qtAlignment();
+        double x = r.left() + leadW;
+        if (a & Qt::AlignRight)
+            x = r.left() + r.width() - needWidth + leadW;
+        else if (a & Qt::AlignHCenter)
+            x = r.left() + (r.width() - needWidth) / 2 + leadW;
+        double y = r.top();
+        if (a & Qt::AlignBottom)
+            y = r.top() + r.height() - fm.height();
+        else if (a & Qt::AlignVCenter)
+            y = r.top() + (r.height() - fm.height()) / 2;
+        (void)trailW;
+        // A pixel's grace at each edge: the font's box is wider than its ink.
+        const QRectF letters(x + 1, y + 1, inkW - 2, fm.height() - 2);
+        for (const QWidget *c : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c != bar && c->isVisibleTo(p) && QRectF(c->geometry()).intersects(letters))
+                return ::testing::AssertionFailure() << nameOf(p).toStdString() << " \"" << p->Caption().toStdString()
+                                                     << "\" lies under " << nameOf(c).toStdString();
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -198,6 +198,30 @@ TEST(CaptionPanel, AWideOneLineCaptionShrinksToFit)
     EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 11);
 }
 
+// A centred caption stays clear of the spin button its panel holds, and
+// takes its font back when the button goes.
+TEST(CaptionPanel, ACaptionStaysClearOfItsSpinButton)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    CaptionPanel p(&window);
+    p.resize(76, 27);
+    p.setCaption(QStringLiteral("   Random"));
+    SpinButton spin(&p);
+    spin.setGeometry(56, 0, 17, 25);
+    spin.show();
+    auto letters = [&p] {
+        const QFontMetricsF fm(p.font());
+        const double w = fm.horizontalAdvance(captionDisplayText(p.Caption()));
+        const QRect r = p.textRect();
+        return r.left() + (r.width() - w) / 2 + w; // the letters' right end, centred with the blanks
+    };
+    EXPECT_LT(p.font().pointSizeF(), 10);
+    EXPECT_LE(letters(), spin.x());
+    spin.hide();
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
+}
+
 // A press belongs to the panel under the pointer, not also to the panel
 // that holds it.
 TEST(CaptionPanel, APressIsTheInnerPanelsAlone)

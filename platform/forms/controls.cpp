@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringList>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>

@@ -67,7 +67,6 @@ inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
         const QString ink = text.trimmed();
         const qsizetype lead = text.indexOf(ink);
         const double inkW = fm.horizontalAdvance(ink), leadW = fm.horizontalAdvance(text.left(lead));
-        const double trailW = needWidth - inkW - leadW;
         const Qt::Alignment a = p->qtAlignment();
         double x = r.left() + leadW;
         if (a & Qt::AlignRight)
@@ -79,7 +78,6 @@ inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
             y = r.top() + r.height() - fm.height();
         else if (a & Qt::AlignVCenter)
             y = r.top() + (r.height() - fm.height()) / 2;
-        (void)trailW;
         // A pixel's grace at each edge: the font's box is wider than its ink.
         const QRectF letters(x + 1, y + 1, inkW - 2, fm.height() - 2);
         for (const QWidget *c : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

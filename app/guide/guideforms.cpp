@@ -70,6 +70,8 @@ GuidePanel::GuidePanel(Design &design, int formNumber, const QString &caption)
     frmClusterWizpnlTips = new CaptionPanel(this, QStringLiteral("frmClusterWizpnlTips"));
     frmClusterWizpnlTips->setAlignment(0);
     frmClusterWizpnlTips->setFlat(true);
+    // The preset's font and height hold; a longer text scrolls.
+    frmClusterWizpnlTips->setScrollable(true);
     connect(frmClusterWizpnlTips, &CaptionPanel::mouseDown, this, [this](int, int, QPoint) { Showmenu(); });
     pnlSection = new CaptionPanel(this, QStringLiteral("pnlSection"));
     Move(pnlSection, 480, 1080, 6135, 1935);
@@ -251,6 +253,7 @@ frmDetails::frmDetails(Design &design) : SatelliteForm(design, 3, QStringLiteral
         x->setProperty("Index", i);
         x->setFlat(true);
         x->setAlignment(0);
+        x->setScrollable(true); // the page's font and height hold; a longer text scrolls
         xDesc.slot(i) = x;
         tabDetails->addTab(page, QString::fromLatin1(pages[i]));
     }

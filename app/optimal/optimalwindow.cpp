@@ -56,7 +56,7 @@ void Design::DisplayOptimalOptions()
             w->optPanelName(i)->setCaption(txtName(i)->Caption());
         w->optAuto(i)->setText(q(text::UseOptimalNumber));
         w->optAuto(i)->show();
-        setWidth(w->optAuto(i), 2000);
+        setWidth(w->optAuto(i), widthToShow(w->optAuto(i), 2000));
         setLeft(w->optAuto(i), Left(w->optPanelName(i)) + Width(w->optPanelName(i)) + 200);
         w->optManual(i)->setText(q(text::SetManually));
         w->optManual(i)->show();

@@ -1,13 +1,21 @@
 #include "controls.h"
+#include "captiontext.h"
 #include "format.h"
 #include "geometry.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringList>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include <cmath>
 
@@ -122,6 +130,7 @@ TextBox::TextBox(QWidget *parent, const QString &name) : QLineEdit(parent) { nam
 CaptionPanel::CaptionPanel(QWidget *parent, const QString &name) : QFrame(parent)
 {
     nameIt(this, name);
+    setContentsMargins(4, 1, 4, 1);
     m_back = palette().color(QPalette::Window);
     m_fore = palette().color(QPalette::WindowText);
     m_floodColor = QColor(0, 0, 192);
@@ -132,6 +141,10 @@ void CaptionPanel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    if (m_scroll)
+        m_scroll->setValue(0); // a new text is read from its start
+    fitFont();
+    updateScroll();
     update();
 }
 
@@ -181,7 +194,154 @@ void CaptionPanel::setFloodColor(const QColor &c)
 void CaptionPanel::setWordWrap(bool wrap)
 {
     m_wrap = wrap;
+    fitFont();
+    updateScroll();
     update();
+}
+
+void CaptionPanel::setScrollable(bool on)
+{
+    if (on == (m_scroll != nullptr))
+        return;
+    if (on) {
+        m_scroll = new QScrollBar(Qt::Vertical, this);
+        m_scroll->setObjectName(QStringLiteral("scrollBar"));
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        m_scroll->hide();
+        connect(m_scroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    } else {
+        delete m_scroll;
+        m_scroll = nullptr;
+    }
+    updateScroll();
+    update();
+}
+
+QRect CaptionPanel::textRect() const
+{
+    QRect r = contentsRect();
+    if (m_scroll && !m_scroll->isHidden())
+        r.setRight(m_scroll->x() - 2);
+    return r;
+}
+
+int CaptionPanel::textFlags() const { return int(qtAlignment()) | (m_wrap ? Qt::TextWordWrap : 0); }
+
+void CaptionPanel::updateScroll()
+{
+    if (!m_scroll)
+        return;
+    const QRect all = contentsRect();
+    const int barWidth = m_scroll->sizeHint().width();
+    auto heightAt = [&](int width) { return captionTextHeight(m_caption, font(), width, textFlags()); };
+    const bool needed = !m_caption.isEmpty() && heightAt(all.width()) > all.height();
+    m_scroll->setVisible(needed);
+    if (!needed) {
+        m_scroll->setRange(0, 0);
+        return;
+    }
+    m_scroll->setGeometry(width() - barWidth, 0, barWidth, height());
+    const QRect r = textRect();
+    const int over = static_cast<int>(std::ceil(heightAt(r.width()))) - r.height();
+    m_scroll->setRange(0, std::max(over, 0));
+    m_scroll->setPageStep(r.height());
+    m_scroll->setSingleStep(std::max(QFontMetrics(font()).height(), 1));
+}
+
+void CaptionPanel::fitFont()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    if (m_fitted) {
+        setFont(m_givenExplicit ? m_given : QFont());
+        m_fitted = false;
+    }
+    // A scrolling panel keeps its font: its scroll bar reaches every line.
+    if (!m_scroll && !m_caption.isEmpty() && font().pointSizeF() > 0) {
+        const QRect area = textRect();
+        const QString text = captionDisplayText(m_caption);
+        const QStringList pieces = m_wrap ? text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)
+                                          : text.split(u'\n');
+        auto fits = [&](const QFont &f) {
+            const QFontMetricsF fm(f);
+            for (const QString &piece : pieces)
+                if (fm.horizontalAdvance(piece) > area.width())
+                    return false;
+            if (captionTextHeight(m_caption, f, area.width(), textFlags()) > area.height() + 0.5)
+                return false;
+            // A one-line caption's letters stay clear of the spin button it holds.
+            if (!m_wrap || pieces.size() == 1) {
+                const QRectF letters = captionLetters(m_caption, f, area, textFlags());
+                for (const SpinButton *s : findChildren<SpinButton *>(Qt::FindDirectChildrenOnly))
+                    if (!s->isHidden() && QRectF(s->geometry()).intersects(letters))
+                        return false;
+            }
+            return true;
+        };
+        if (area.width() > 0 && area.height() > 0 && !fits(font())) {
+            m_given = font();
+            m_givenExplicit = testAttribute(Qt::WA_SetFont);
+            QFont f = font();
+            for (double pt = f.pointSizeF() - 0.25; pt >= 5.0; pt -= 0.25) {
+                f.setPointSizeF(pt);
+                if (fits(f))
+                    break;
+            }
+            setFont(f);
+            m_fitted = true;
+        }
+    }
+    m_fitting = false;
+}
+
+void CaptionPanel::resizeEvent(QResizeEvent *e)
+{
+    fitFont();
+    updateScroll();
+    QFrame::resizeEvent(e);
+}
+
+void CaptionPanel::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange && !m_fitting) {
+        m_fitted = false; // a font from outside is the one given
+        fitFont();
+        updateScroll();
+    }
+    QFrame::changeEvent(e);
+}
+
+void CaptionPanel::childEvent(QChildEvent *e)
+{
+    // A spin button shown, hidden or moved inside may change what fits.
+    if (e->added() && e->child()->isWidgetType())
+        e->child()->installEventFilter(this);
+    QFrame::childEvent(e);
+}
+
+bool CaptionPanel::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (qobject_cast<SpinButton *>(watched) && watched->parent() == this && !m_caption.isEmpty())
+            fitFont();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+void CaptionPanel::wheelEvent(QWheelEvent *e)
+{
+    if (m_scroll && !m_scroll->isHidden())
+        QCoreApplication::sendEvent(m_scroll, e);
+    else
+        QFrame::wheelEvent(e);
 }
 
 Qt::Alignment CaptionPanel::qtAlignment() const
@@ -215,23 +375,9 @@ void CaptionPanel::paintEvent(QPaintEvent *)
         p.drawLine(r.topRight(), r.bottomRight());
     }
     if (!m_caption.isEmpty()) {
-        QString text = m_caption;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(u'\r', u'\n');
-        // Blanks at the ends of a line are part of the caption's placing.
-        QStringList lines = text.split(u'\n');
-        for (QString &line : lines) {
-            for (qsizetype i = 0; i < line.size() && line[i] == u' '; ++i)
-                line[i] = QChar(0x00A0);
-            for (qsizetype i = line.size() - 1; i >= 0 && line[i] == u' '; --i)
-                line[i] = QChar(0x00A0);
-        }
-        text = lines.join(u'\n');
         p.setPen(m_fore);
-        p.setFont(font());
-        int flags = int(qtAlignment()) | (m_wrap ? Qt::TextWordWrap : 0);
         // Text in a flood bar is drawn once, over the bar.
-        p.drawText(r.adjusted(4, 1, -4, -1), flags, text);
+        drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
     }
 }
 
@@ -239,7 +385,9 @@ void CaptionPanel::mousePressEvent(QMouseEvent *e)
 {
     m_pressed = e->button() == Qt::LeftButton;
     emit mouseDown(vbButton(e->button()), vbShift(e->modifiers()), inTwips(e->position()));
-    QFrame::mousePressEvent(e);
+    // The press is this panel's alone: passed on, a panel under it would
+    // answer it too (one right-click, two menus).
+    e->accept();
 }
 
 void CaptionPanel::mouseReleaseEvent(QMouseEvent *e)
@@ -248,7 +396,7 @@ void CaptionPanel::mouseReleaseEvent(QMouseEvent *e)
     m_pressed = false;
     if (was && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
-    QFrame::mouseReleaseEvent(e);
+    e->accept();
 }
 
 void CaptionPanel::enterEvent(QEnterEvent *e)

@@ -13,6 +13,7 @@
 
 class QToolButton;
 class QLabel;
+class QScrollBar;
 
 namespace tw {
 
@@ -97,8 +98,16 @@ public:
     void setFloodColor(const QColor &c);
     QColor FloodColor() const { return m_floodColor; }
     void setWordWrap(bool wrap);
+    bool wordWrap() const { return m_wrap; }
+    // A fixed text area whose text may be taller than the panel shows a
+    // vertical scroll bar at its right edge instead of cutting lines.
+    void setScrollable(bool on);
+    QScrollBar *scrollBar() const { return m_scroll; }
+    // Where the caption is drawn: the contents rect less a shown scroll bar.
+    QRect textRect() const;
 
     Qt::Alignment qtAlignment() const;
+    int textFlags() const;
 
 signals:
     void clicked();
@@ -111,8 +120,15 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void childEvent(QChildEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void updateScroll();
+    void fitFont();
     QString m_caption;
     int m_alignment = 7;
     int m_bevel = 2;
@@ -120,6 +136,11 @@ private:
     int m_flood = -1;
     bool m_wrap = true;
     bool m_pressed = false;
+    QScrollBar *m_scroll = nullptr;
+    // A one-line caption wider than its area is drawn in a smaller font;
+    // the font the panel was given comes back when the caption fits again.
+    bool m_fitting = false, m_fitted = false, m_givenExplicit = false;
+    QFont m_given;
 };
 
 // An up/down button pair.

@@ -2,6 +2,7 @@
 #include "format.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 #include <QScreen>
 #include <QVariant>
@@ -73,6 +74,12 @@ void Move(QWidget *w, int left, int top, int width, int height)
     w->setProperty(kWidth, width);
     w->setProperty(kHeight, height);
     w->resize(toPx(width), toPx(height));
+}
+
+int widthToShow(const QWidget *w, int twips)
+{
+    const int hinted = static_cast<int>(std::ceil(toTwips(w->sizeHint().width())));
+    return std::max(twips, hinted);
 }
 
 int ScreenWidth()

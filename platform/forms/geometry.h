@@ -26,6 +26,10 @@ void setHeight(QWidget *w, int twips);
 void Move(QWidget *w, int left, int top);
 void Move(QWidget *w, int left, int top, int width, int height);
 
+// The designed width, or the twips the widget's own size hint asks for
+// when that is more, so its caption shows whole.
+int widthToShow(const QWidget *w, int twips);
+
 // Whole screen in twips.
 int ScreenWidth();
 int ScreenHeight();

@@ -2,7 +2,12 @@
 #include "forms/controls.h"
 #include "forms/geometry.h"
 
+#include "forms/captiontext.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -136,6 +141,140 @@ TEST(CaptionPanel, ClicksAndMouseDown)
     QCoreApplication::sendEvent(&p, &lpress);
     QCoreApplication::sendEvent(&p, &lrelease);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+namespace {
+QFont carlito(double points)
+{
+    QFont f(QStringLiteral("Carlito"));
+    f.setPointSizeF(points);
+    return f;
+}
+// Tops of the bands of dark rows in the image, top to bottom.
+std::vector<int> inkBandTops(const QImage &img)
+{
+    std::vector<int> tops;
+    bool inBand = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 128;
+        if (ink && !inBand)
+            tops.push_back(y);
+        inBand = ink;
+    }
+    return tops;
+}
+} // namespace
+
+// Lines follow each other at the font's height (ascent plus descent), as
+// the text areas were measured, not at the wider line spacing.
+TEST(CaptionPanel, LinesFollowAtTheFontsHeight)
+{
+    for (double pt : {10.0, 12.0}) {
+        CaptionPanel p;
+        p.setFlat(true);
+        p.setAlignment(0);
+        p.setBackColor(Qt::white);
+        p.setForeColor(Qt::black);
+        p.setFont(carlito(pt));
+        p.resize(200, 150);
+        p.setCaption(QStringLiteral("H\rH\r\rH"));
+        const std::vector<int> tops = inkBandTops(p.grab().toImage());
+        ASSERT_EQ(tops.size(), 3u) << pt;
+        const double h = QFontMetricsF(p.font()).height();
+        EXPECT_NEAR(tops[1] - tops[0], h, 1.0) << pt;
+        EXPECT_NEAR(tops[2] - tops[1], 2 * h, 1.0) << pt; // an empty line between
+    }
+}
+
+// A scrolling panel keeps its font; its scroll bar reaches the last line,
+// and a text that fits shows no bar.
+TEST(CaptionPanel, TallTextScrollsToItsLastLine)
+{
+    CaptionPanel p;
+    p.setFlat(true);
+    p.setAlignment(0);
+    p.setFont(carlito(12));
+    p.resize(300, 100);
+    p.setScrollable(true);
+    p.setCaption(QStringLiteral("One line"));
+    EXPECT_TRUE(p.scrollBar()->isHidden());
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    p.setCaption(lines.join(u'\r'));
+    ASSERT_FALSE(p.scrollBar()->isHidden());
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 12);
+    const double need = 12 * QFontMetricsF(p.font()).height();
+    EXPECT_GE(p.scrollBar()->maximum() + p.textRect().height() + 0.5, need);
+    EXPECT_LT(p.scrollBar()->maximum() + p.textRect().height(), need + QFontMetricsF(p.font()).height());
+    EXPECT_FALSE(p.scrollBar()->geometry().intersects(p.textRect()));
+    p.scrollBar()->setValue(p.scrollBar()->maximum());
+    p.setCaption(QStringLiteral("Short again"));
+    EXPECT_EQ(p.scrollBar()->value(), 0);
+    EXPECT_TRUE(p.scrollBar()->isHidden());
+}
+
+// A one-line caption wider than its panel is drawn smaller until it fits;
+// the given font comes back with a caption that fits.
+TEST(CaptionPanel, AWideOneLineCaptionShrinksToFit)
+{
+    QWidget window;
+    window.setFont(carlito(9));
+    CaptionPanel p(&window);
+    p.setWordWrap(false);
+    p.setAlignment(4);
+    p.resize(60, 25);
+    p.setCaption(QStringLiteral("0.0250") + QString(8, u' '));
+    EXPECT_LT(p.font().pointSizeF(), 9);
+    EXPECT_GE(p.font().pointSizeF(), 7);
+    EXPECT_LE(QFontMetricsF(p.font()).horizontalAdvance(captionDisplayText(p.Caption())), p.textRect().width());
+    p.setCaption(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 9);
+    window.setFont(carlito(11)); // still the window's font, not a copy
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 11);
+}
+
+// A centred caption stays clear of the spin button its panel holds, and
+// takes its font back when the button goes.
+TEST(CaptionPanel, ACaptionStaysClearOfItsSpinButton)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    CaptionPanel p(&window);
+    p.resize(76, 27);
+    p.setCaption(QStringLiteral("   Random"));
+    SpinButton spin(&p);
+    spin.setGeometry(56, 0, 17, 25);
+    spin.show();
+    auto letters = [&p] {
+        const QFontMetricsF fm(p.font());
+        const double w = fm.horizontalAdvance(captionDisplayText(p.Caption()));
+        const QRect r = p.textRect();
+        return r.left() + (r.width() - w) / 2 + w; // the letters' right end, centred with the blanks
+    };
+    EXPECT_LT(p.font().pointSizeF(), 10);
+    EXPECT_LE(letters(), spin.x());
+    spin.hide();
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
+}
+
+// A press belongs to the panel under the pointer, not also to the panel
+// that holds it.
+TEST(CaptionPanel, APressIsTheInnerPanelsAlone)
+{
+    CaptionPanel outer;
+    outer.resize(200, 50);
+    CaptionPanel inner(&outer);
+    inner.setGeometry(100, 10, 80, 30);
+    QSignalSpy outerDowns(&outer, &CaptionPanel::mouseDown);
+    QSignalSpy innerDowns(&inner, &CaptionPanel::mouseDown);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(105, 15), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&inner, &press);
+    EXPECT_EQ(innerDowns.count(), 1);
+    EXPECT_EQ(outerDowns.count(), 0);
 }
 
 TEST(Controls, SpinCheckAndOption)

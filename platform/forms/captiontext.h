@@ -1,0 +1,34 @@
+// How a caption panel lays out its text: carriage returns break lines, the
+// blanks at the ends of a line keep their width, and lines follow each other
+// at the font's own height (ascent plus descent, no extra leading), the way
+// the fixed text areas were measured.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <Qt>
+
+class QPainter;
+class QRectF;
+
+namespace tw {
+
+// The caption as drawn: "\r\n" and "\r" become line breaks, the blanks at
+// both ends of each line become no-break spaces.
+QString captionDisplayText(const QString &caption);
+
+// Height in pixels of the text laid out into lines of the given width;
+// flags are Qt alignment flags with optional Qt::TextWordWrap.
+double captionTextHeight(const QString &caption, const QFont &font, double width, int flags);
+
+// Where the letters of a one-line caption fall inside rect: the blanks at
+// its ends take their width but are no letters.
+QRectF captionLetters(const QString &caption, const QFont &font, const QRectF &rect, int flags);
+
+// Draws the text into rect, moved up by scrollY pixels. Text taller than the
+// rect starts at its top whatever the vertical alignment, so a scroll bar
+// reaches all of it.
+void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags,
+                     int scrollY = 0);
+
+} // namespace tw

@@ -1,0 +1,125 @@
+// Whether every text of a window can be read whole, measured with each
+// widget's own font metrics: a caption panel's text fits its text area at
+// the font's height a line, or its shown scroll bar reaches the last line;
+// an option's, check box's or button's caption fits beside its mark.
+#pragma once
+
+#include "forms/captiontext.h"
+#include "forms/controls.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace wholetext {
+
+inline QString nameOf(const QWidget *w)
+{
+    QString n = w->objectName();
+    const QVariant i = w->property("Index");
+    return i.isValid() ? QStringLiteral("%1(%2)").arg(n).arg(i.toInt()) : n;
+}
+
+// Lines the text takes at the given width, counted by the font metrics;
+// the width it needs comes back in needWidth.
+inline int lineCount(const QFontMetricsF &fm, const QString &text, double width, bool wrap, double &needWidth)
+{
+    const QRectF b = fm.boundingRect(QRectF(0, 0, width, 1e6), wrap ? Qt::TextWordWrap : 0, text);
+    needWidth = b.width();
+    return static_cast<int>(std::lround(b.height() / fm.lineSpacing()));
+}
+
+inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
+{
+    const QString text = tw::captionDisplayText(p->Caption());
+    const QFontMetricsF fm(p->font());
+    const QRect r = p->textRect();
+    const QScrollBar *bar = p->scrollBar();
+    const bool scrolls = bar && !bar->isHidden();
+    if (!p->contentsRect().contains(r))
+        return ::testing::AssertionFailure() << "text area outside the panel";
+    if (scrolls && bar->geometry().intersects(r))
+        return ::testing::AssertionFailure() << "text area under the scroll bar";
+    double needWidth = 0;
+    const int lines = lineCount(fm, text, r.width(), p->wordWrap(), needWidth);
+    const double needHeight = lines * fm.height();
+    auto fail = [&] {
+        return ::testing::AssertionFailure()
+               << nameOf(p).toStdString() << " " << lines << " lines need " << needWidth << " x " << needHeight
+               << " px, the area is " << r.width() << " x " << r.height() << (scrolls ? " with a scroll bar" : "")
+               << ": \"" << p->Caption().toStdString() << "\"";
+    };
+    if (needWidth > r.width() + 0.5)
+        return fail();
+    const double reach = r.height() + (scrolls ? bar->maximum() : 0);
+    if (needHeight > reach + 0.5)
+        return fail();
+    // A one-line caption: its letters are not under a control the panel holds
+    // (a spin button beside a number).
+    if (lines == 1) {
+        const QString ink = text.trimmed();
+        const qsizetype lead = text.indexOf(ink);
+        const double inkW = fm.horizontalAdvance(ink), leadW = fm.horizontalAdvance(text.left(lead));
+        const Qt::Alignment a = p->qtAlignment();
+        double x = r.left() + leadW;
+        if (a & Qt::AlignRight)
+            x = r.left() + r.width() - needWidth + leadW;
+        else if (a & Qt::AlignHCenter)
+            x = r.left() + (r.width() - needWidth) / 2 + leadW;
+        double y = r.top();
+        if (a & Qt::AlignBottom)
+            y = r.top() + r.height() - fm.height();
+        else if (a & Qt::AlignVCenter)
+            y = r.top() + (r.height() - fm.height()) / 2;
+        // A pixel's grace at each edge: the font's box is wider than its ink.
+        const QRectF letters(x + 1, y + 1, inkW - 2, fm.height() - 2);
+        for (const QWidget *c : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c != bar && c->isVisibleTo(p) && QRectF(c->geometry()).intersects(letters))
+                return ::testing::AssertionFailure() << nameOf(p).toStdString() << " \"" << p->Caption().toStdString()
+                                                     << "\" lies under " << nameOf(c).toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A check box, option or push button: the caption fits where the style puts it.
+inline ::testing::AssertionResult ButtonReadable(const QAbstractButton *b)
+{
+    QString text = b->text();
+    text.remove(QLatin1Char('&'));
+    const QFontMetricsF fm(b->font());
+    const double need = fm.horizontalAdvance(text);
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    double room = b->width();
+    if (qobject_cast<const QRadioButton *>(b))
+        room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b).width();
+    else if (qobject_cast<const QCheckBox *>(b))
+        room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b).width();
+    else if (qobject_cast<const QPushButton *>(b))
+        room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    if (need > room + 0.5)
+        return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << text.toStdString() << "\" needs "
+                                             << need << " px, has " << room;
+    return ::testing::AssertionSuccess();
+}
+
+// Every shown text of the window; the failures name the window and the stage.
+inline void ExpectWholeTexts(const QWidget *window, const std::string &where)
+{
+    for (const auto *p : window->findChildren<tw::CaptionPanel *>())
+        if (!p->Caption().isEmpty() && p->isVisibleTo(window))
+            EXPECT_TRUE(CaptionReadable(p)) << where;
+    for (const auto *b : window->findChildren<QAbstractButton *>())
+        if (!b->text().isEmpty() && b->isVisibleTo(window) && b->width() > 0)
+            EXPECT_TRUE(ButtonReadable(b)) << where;
+}
+
+} // namespace wholetext

@@ -180,7 +180,7 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     }
 
     GraphBuilt = true;
-    plot->setCursor(Qt::WaitCursor);
+    BusyPointer busy;
     GraphChart *chart = plot->CurrChart;
     chart->setBatch(true);
     plot->DoInit();
@@ -252,7 +252,7 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     SynchForms(14, 4);
     plot->GetInitialPoint();
     plot->dotips(0);
-    plot->unsetCursor();
+    busy.end();
 
     // R-squared at a level without covariates.
     for (const NumBox *var : {static_cast<const NumBox *>(XVar), static_cast<const NumBox *>(SeriesVar)}) {

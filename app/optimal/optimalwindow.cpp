@@ -195,11 +195,13 @@ void Design::ComputeOptimalDesign()
     w->pnlOptimalInner->setAlignment(1); // left
     w->pnlOptimalInner->repaint();
     BatchMode = true;
+    BusyPointer pointer;
     const opt::OptimalRun run = opt::ComputeOptimalDesign(r, [w](int) {
         w->pnlOptimalInner->setCaption(w->pnlOptimalInner->Caption() + QStringLiteral("."));
         w->pnlOptimalInner->repaint();
     });
     BatchMode = false;
+    pointer.end();
     w->pnlOptimalInner->setCaption(saved);
     w->pnlOptimalInner->setAlignment(7); // centred again
 

@@ -36,6 +36,7 @@ bool isTemplate(const QString &path)
 
 void Design::FileSave(int index, bool &success)
 {
+    const BusyPointer busy;
     success = false;
     QString path = CurrentFile;
     // The template is never written over: saving it asks for a name.

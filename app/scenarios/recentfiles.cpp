@@ -117,6 +117,7 @@ void frmStart::cmdOK_Click(int index)
             return; // the wizard stays, for another choice
         path = *chosen;
     }
+    const BusyPointer busy;
     hide();
     if (!path.isEmpty())
         d.OpenFile(path);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Compute.h"
+#include "Power.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ void BM_Compute(benchmark::State &state, tw::DesignInputs in) {
     benchmark::DoNotOptimize(cf.txtPower);
   }
 }
+
+// The two-sided power of the t test alone, by degrees of freedom: with an
+// odd number the noncentral t's series takes the slow road of the
+// incomplete beta at a half-integer parameter, about twice the time of the
+// even neighbours. Most of a binary or means computation is this.
+void BM_PowerT(benchmark::State &state) {
+  const double df = static_cast<double>(state.range(0)), lambda = 3.0;
+  double c = 0.0, power = 0.0;
+  for (auto _ : state) {
+    tw::GetPowerTDist(0.05, 2.0, df, lambda, c, power);
+    benchmark::DoNotOptimize(power);
+  }
+}
+BENCHMARK(BM_PowerT)->Arg(3)->Arg(6)->Arg(7)->Arg(8)->Arg(17)->Arg(18)->Arg(119)->Arg(120);
 
 const bool kRegistered = [] {
   const int designs[][2] = {{2, 2}, {2, 1}, {3, 3}, {3, 1}, {3, 2}, {4, 4}, {4, 1}, {4, 2}, {4, 3}};

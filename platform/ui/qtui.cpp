@@ -73,8 +73,40 @@ std::optional<QString> chosenFile(const QString &p)
 
 } // namespace
 
+WaitingPointer::WaitingPointer()
+{
+    if (qGuiApp && QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_set = true;
+    }
+}
+
+WaitingPointer::~WaitingPointer()
+{
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void QtUi::busyBegin()
+{
+    const bool set = qGuiApp != nullptr;
+    if (set)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busySet.push_back(set);
+}
+
+void QtUi::busyEnd()
+{
+    if (m_busySet.empty())
+        return;
+    if (m_busySet.back() && qGuiApp)
+        QGuiApplication::restoreOverrideCursor();
+    m_busySet.pop_back();
+}
+
 MsgAnswer QtUi::message(const MsgRequest &r)
 {
+    const WaitingPointer waiting;
     QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
     box.setTextFormat(Qt::PlainText);
     const auto specs = buttonsOf(r.buttons);
@@ -102,11 +134,13 @@ MsgAnswer QtUi::message(const MsgRequest &r)
 
 std::optional<QString> QtUi::openFile(const FileRequest &r)
 {
+    const WaitingPointer waiting;
     return chosenFile(QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
 std::optional<QString> QtUi::saveFile(const FileRequest &r)
 {
+    const WaitingPointer waiting;
     return chosenFile(QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
@@ -126,6 +160,7 @@ void QtUi::clipboardSetImage(const QImage &image) { QApplication::clipboard()->s
 
 int QtUi::runModal(QDialog *dialog, const QString &name)
 {
+    const WaitingPointer waiting;
     if (headless()) {
         std::fprintf(stderr, "%s: no display, closed without a choice\n", qPrintable(name));
         dialog->hide();

@@ -1,9 +1,25 @@
-// The seam on Qt: QMessageBox, QFileDialog, QDesktopServices, QClipboard.
+// The seam on Qt: QMessageBox, QFileDialog, QDesktopServices, QClipboard,
+// and the application's override cursor for the busy pointer.
 #pragma once
 
 #include "ui.h"
 
+#include <vector>
+
 namespace tw {
+
+// The normal pointer over a modal window for the guard's lifetime when a
+// busy pointer is showing; the busy one comes back after.
+class WaitingPointer {
+public:
+    WaitingPointer();
+    ~WaitingPointer();
+    WaitingPointer(const WaitingPointer &) = delete;
+    WaitingPointer &operator=(const WaitingPointer &) = delete;
+
+private:
+    bool m_set = false;
+};
 
 class QtUi : public Ui {
 public:
@@ -16,6 +32,11 @@ public:
     QString clipboardText() override;
     void clipboardSetImage(const QImage &image) override;
     int runModal(QDialog *dialog, const QString &name) override;
+    void busyBegin() override;
+    void busyEnd() override;
+
+private:
+    std::vector<bool> m_busySet; // per open begin: whether it set a cursor
 };
 
 } // namespace tw

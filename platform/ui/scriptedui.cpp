@@ -30,18 +30,21 @@ void ScriptedUi::unexpected(const QString &what)
 MsgAnswer ScriptedUi::message(const MsgRequest &r)
 {
     m_messages.push_back(r);
+    m_messageBusy.push_back(m_busyDepth);
     return next(m_answers, "message box \"" + r.title + "\": " + r.text);
 }
 
 std::optional<QString> ScriptedUi::openFile(const FileRequest &r)
 {
     m_files.push_back(r);
+    m_fileBusy.push_back(m_busyDepth);
     return next(m_opens, "open dialog \"" + r.title + "\"");
 }
 
 std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
 {
     m_files.push_back(r);
+    m_fileBusy.push_back(m_busyDepth);
     return next(m_saves, "save dialog \"" + r.title + "\"");
 }
 
@@ -54,11 +57,27 @@ bool ScriptedUi::shellOpen(const QString &target)
 int ScriptedUi::runModal(QDialog *dialog, const QString &name)
 {
     m_modalsShown.push_back(name);
+    m_modalBusy.push_back(m_busyDepth);
     if (m_modals.empty() || m_modals.front().first != name)
         unexpected("window " + name);
     auto script = std::move(m_modals.front().second);
     m_modals.pop_front();
     return script(dialog);
+}
+
+void ScriptedUi::busyBegin()
+{
+    ++m_busyDepth;
+    ++m_busyBegins;
+}
+
+void ScriptedUi::busyEnd()
+{
+    // An end without its begin would hide a fault: it is counted, the depth
+    // stays at 0.
+    ++m_busyEnds;
+    if (m_busyDepth > 0)
+        --m_busyDepth;
 }
 
 } // namespace tw

@@ -53,6 +53,17 @@ public:
     const QImage &clipboardImage() const { return m_clipImage; }
     int runModal(QDialog *dialog, const QString &name) override;
 
+    // The busy pointer: begins and ends are counted; each message box and
+    // file dialog records how many busy guards were open when it was shown.
+    void busyBegin() override;
+    void busyEnd() override;
+    int busyDepth() const { return m_busyDepth; }
+    int busyBegins() const { return m_busyBegins; }
+    int busyEnds() const { return m_busyEnds; }
+    const std::vector<int> &messageBusyDepths() const { return m_messageBusy; }
+    const std::vector<int> &fileBusyDepths() const { return m_fileBusy; }
+    const std::vector<int> &modalBusyDepths() const { return m_modalBusy; }
+
 private:
     [[noreturn]] void unexpected(const QString &what);
     // The next scripted answer; none left means a window nobody expected.
@@ -74,6 +85,8 @@ private:
     QString m_clip;
     QImage m_clipImage;
     bool m_shellResult = true;
+    int m_busyDepth = 0, m_busyBegins = 0, m_busyEnds = 0;
+    std::vector<int> m_messageBusy, m_fileBusy, m_modalBusy;
 };
 
 // Installs a ScriptedUi for the lifetime of the guard.

@@ -49,12 +49,36 @@ public:
     // Shows a window of ours modally; returns the dialog's result code.
     // `name` is the window's name ("frmStart"), by which tests script it.
     virtual int runModal(QDialog *dialog, const QString &name) = 0;
+    // The busy (hourglass) pointer over the program's windows, from a begin
+    // to its end; pairs nest. A message box or dialog shown meanwhile has the
+    // normal pointer while it waits for the user.
+    virtual void busyBegin() = 0;
+    virtual void busyEnd() = 0;
 };
 
 // The current seam: a Qt one unless a test installed another.
 Ui &ui();
 // Installs a seam (not owned); nullptr returns to the Qt one.
 void setUi(Ui *u);
+
+// The busy pointer for the guard's lifetime, taken off on every way out of
+// its scope (or earlier by end()).
+class BusyPointer {
+public:
+    BusyPointer() : m_ui(&ui()) { m_ui->busyBegin(); }
+    ~BusyPointer() { end(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+    void end()
+    {
+        if (m_ui)
+            m_ui->busyEnd();
+        m_ui = nullptr;
+    }
+
+private:
+    Ui *m_ui;
+};
 
 // Convenience for the common call.
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,

@@ -4,7 +4,12 @@
 #include "engine/Format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace tw::powergraph {
 
@@ -96,9 +101,98 @@ void WriteResults(GraphTable &t, const Study &s, int col, int powerRow, int cost
     t.SetNumber(costRow, col, FormatGrouped(s.calc.txtCost, sep), s.calc.txtCost);
 }
 
+// One point, every series, on a fresh copy of the study as the range search
+// left it: what a point computes never depends on the points before it, so
+// the points can be computed in any order and on any thread. Only column
+// `i` of the table is written; without a line only its X cells.
+void ComputePoint(const Study &start, Study &work, const GraphRequest &r, const XInterval &x, int n, int i,
+                  GraphTable &table)
+{
+    work = start;
+    work.SetMoving(r.xCode, x.xStart + i * x.xInc - x.xInc);
+    const double shown = work.Value(r.xCode);
+    WriteNumber(table, 2, i, shown, XDecimals(r.xCode));
+    WriteNumber(table, 12, i, shown, XDecimals(r.xCode));
+    if (n == 1) {
+        work.Refresh();
+        WriteResults(table, work, i, 4, 14, r.groupSeparator);
+        return;
+    }
+    for (int j = 1; j <= n; ++j) {
+        work.SetMoving(r.seriesCode, r.seriesValues[static_cast<size_t>(j)]);
+        work.Refresh();
+        WriteResults(table, work, i, 3 + j, 13 + j, r.groupSeparator);
+    }
+}
+
+// The series labels of column 0: each value as the series input shows it
+// once set.
+void WriteSeriesLabels(Study &s, const GraphRequest &r, int n, GraphTable &table)
+{
+    const std::string title = SeriesTitle(s, r.seriesCode);
+    for (int j = 1; j <= n; ++j) {
+        s.SetMoving(r.seriesCode, r.seriesValues[static_cast<size_t>(j)]);
+        const double v = s.Value(r.seriesCode);
+        WriteNumber(table, 3 + j, 0, v, SeriesDecimals(r.seriesCode));
+        WriteNumber(table, 13 + j, 0, v, SeriesDecimals(r.seriesCode));
+    }
+    table.SetText(1, 0, title);
+    table.SetText(11, 0, title);
+}
+
+// Below this many refreshes per thread, starting a thread costs more than
+// it saves.
+constexpr int kRefreshesPerThread = 24;
+
 } // namespace
 
-SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table)
+unsigned SweepThreads(unsigned requested, int refreshes)
+{
+    unsigned t = requested != 0 ? requested : std::thread::hardware_concurrency();
+    const int worth = std::max(refreshes / kRefreshesPerThread, 1);
+    return std::clamp<unsigned>(t, 1, static_cast<unsigned>(worth));
+}
+
+void SideBySide(int count, unsigned threads, const std::function<void(int index, unsigned worker)> &task)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const auto run = [&](unsigned worker) {
+        try {
+            for (int i = next++; i < count && !failed; i = next++)
+                task(i, worker);
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (unsigned w = 1; w < threads; ++w) {
+        try {
+            others.push_back(std::async(std::launch::async, run, w));
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the ones running share the rest
+        }
+    }
+    std::exception_ptr error;
+    try {
+        run(0);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::future<void> &f : others) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table, unsigned threads)
 {
     SweepResult out;
     table.Clear(kMaxPoints + 1);
@@ -118,29 +212,15 @@ SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table)
         out.NumIntervals = static_cast<int>(std::clamp(RoundEven(out.interval.xIntervals), 0.0, double(kMaxPoints)));
         out.interval.xIntervals = out.NumIntervals;
 
-        const std::string title = n > 1 ? SeriesTitle(s, r.seriesCode) : std::string();
-        const XInterval &x = out.interval;
-        for (int i = 1; i <= out.NumIntervals; ++i) {
-            s.SetMoving(r.xCode, x.xStart + i * x.xInc - x.xInc);
-            const double shown = s.Value(r.xCode);
-            WriteNumber(table, 2, i, shown, XDecimals(r.xCode));
-            WriteNumber(table, 12, i, shown, XDecimals(r.xCode));
-            if (n == 1) {
-                s.Refresh();
-                WriteResults(table, s, i, 4, 14, r.groupSeparator);
-                continue;
-            }
-            for (int j = 1; j <= n; ++j) {
-                s.SetMoving(r.seriesCode, r.seriesValues[static_cast<size_t>(j)]);
-                const double v = s.Value(r.seriesCode);
-                WriteNumber(table, 3 + j, 0, v, SeriesDecimals(r.seriesCode));
-                WriteNumber(table, 13 + j, 0, v, SeriesDecimals(r.seriesCode));
-                table.SetText(1, 0, title);
-                table.SetText(11, 0, title);
-                s.Refresh();
-                WriteResults(table, s, i, 3 + j, 13 + j, r.groupSeparator);
-            }
-        }
+        // Each thread works on its own copy; `start` itself is only read.
+        const Study start = s;
+        const unsigned t = SweepThreads(threads, out.NumIntervals * std::max(n, 0));
+        std::vector<Study> work(t, start);
+        SideBySide(out.NumIntervals, t, [&](int index, unsigned worker) {
+            ComputePoint(start, work[worker], r, out.interval, n, index + 1, table);
+        });
+        if (n > 1 && out.NumIntervals >= 1)
+            WriteSeriesLabels(s, r, n, table);
     }
     table.SetCols(out.NumIntervals + 1);
     s.Refresh();

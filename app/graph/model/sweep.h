@@ -8,6 +8,7 @@
 #include "titles.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,19 @@ TitleContext TitlesOf(const Study &s);
 int SeriesLines(const GraphRequest &r);
 
 // The sweep. The study is as it was afterwards, whatever happens on the way,
-// and ends with one refresh of the restored design.
-SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table);
+// and ends with one refresh of the restored design. The points are computed
+// side by side on `threads` threads (0: one per core), each on its own copy
+// of the study; the table is the same whatever the number.
+SweepResult GraphCompute(Study &s, const GraphRequest &r, GraphTable &table, unsigned threads = 0);
+
+// The threads worth starting for a number of refreshes: `requested` (0: one
+// per core), fewer when there is too little work to share, at least one.
+unsigned SweepThreads(unsigned requested, int refreshes);
+
+// Runs task(i, worker) once for every i in 0..count-1 on `threads` threads,
+// the caller's among them (worker 0); each thread takes the next index as it
+// gets free. The first exception of a task stops the handing out and is
+// rethrown here once every thread has finished.
+void SideBySide(int count, unsigned threads, const std::function<void(int index, unsigned worker)> &task);
 
 } // namespace tw::powergraph

@@ -1,8 +1,12 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace tw;
 
@@ -93,4 +97,109 @@ TEST(QtUi, WithoutADisplayNothingWaitsForAPerson)
                          MsgIcon::Information, 2}),
               MsgAnswer::Cancel);
     EXPECT_EQ(q.message({QStringLiteral("Saved."), {}, MsgButtons::OK, MsgIcon::None, 1}), MsgAnswer::OK);
+}
+
+namespace {
+
+// The shape the application's override cursor shows; nothing overridden
+// reads as the window's own pointer.
+std::optional<Qt::CursorShape> overridden()
+{
+    const QCursor *c = QGuiApplication::overrideCursor();
+    return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+}
+
+} // namespace
+
+TEST(BusyPointer, ShownForTheGuardsLifetimeOnEveryWayOut)
+{
+    ScriptedUi s;
+    ScopedUi guard(s);
+    {
+        const BusyPointer busy;
+        EXPECT_EQ(s.busyDepth(), 1);
+        {
+            BusyPointer inner;
+            EXPECT_EQ(s.busyDepth(), 2);
+            inner.end();
+            EXPECT_EQ(s.busyDepth(), 1);
+            inner.end(); // taken off once only
+            EXPECT_EQ(s.busyDepth(), 1);
+        }
+        EXPECT_EQ(s.busyDepth(), 1);
+    }
+    EXPECT_EQ(s.busyDepth(), 0);
+    // An exception and a refused request leave by the same door.
+    s.queueAnswer(MsgAnswer::Cancel);
+    const auto refusal = [] {
+        const BusyPointer busy;
+        if (MsgBox(QStringLiteral("Ok to proceed?"), MsgButtons::OKCancel) == MsgAnswer::Cancel)
+            return false;
+        return true;
+    };
+    EXPECT_FALSE(refusal());
+    EXPECT_THROW(
+        {
+            const BusyPointer busy;
+            MsgBox(QStringLiteral("nobody expects this"));
+        },
+        UnexpectedModal);
+    EXPECT_EQ(s.busyDepth(), 0);
+    EXPECT_EQ(s.busyBegins(), 4);
+    EXPECT_EQ(s.busyEnds(), 4);
+    EXPECT_EQ(s.messageBusyDepths(), (std::vector<int>{1, 1}));
+}
+
+TEST(BusyPointer, TheScriptedSeamRecordsThePointerOfEveryModal)
+{
+    ScriptedUi s;
+    ScopedUi guard(s);
+    s.queueOpen(std::nullopt);
+    s.queueSave(std::nullopt);
+    s.queueModalResult(QStringLiteral("frmStart"), 0);
+    QDialog d;
+    ui().openFile({});
+    {
+        const BusyPointer busy;
+        ui().saveFile({});
+        ui().runModal(&d, QStringLiteral("frmStart"));
+    }
+    EXPECT_EQ(s.fileBusyDepths(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(s.modalBusyDepths(), (std::vector<int>{1}));
+    // An end without a begin is counted but never goes below nothing.
+    s.busyEnd();
+    EXPECT_EQ(s.busyDepth(), 0);
+    EXPECT_EQ(s.busyEnds(), 2);
+}
+
+TEST(QtUi, TheBusyPointerIsTheWaitCursorAndModalsWaitWithTheNormalOne)
+{
+    QtUi q;
+    ASSERT_FALSE(overridden());
+    {
+        // Nothing is busy: a modal leaves the pointer alone.
+        const WaitingPointer waiting;
+        EXPECT_FALSE(overridden());
+    }
+    q.busyBegin();
+    EXPECT_EQ(overridden(), Qt::WaitCursor);
+    {
+        const WaitingPointer waiting;
+        EXPECT_EQ(overridden(), Qt::ArrowCursor);
+        // Busy again inside the modal: the hourglass until that ends.
+        q.busyBegin();
+        EXPECT_EQ(overridden(), Qt::WaitCursor);
+        q.busyEnd();
+        EXPECT_EQ(overridden(), Qt::ArrowCursor);
+    }
+    EXPECT_EQ(overridden(), Qt::WaitCursor);
+    // The modals of the seam answer and give the hourglass back.
+    EXPECT_EQ(q.message({QStringLiteral("Saved."), {}, MsgButtons::OK, MsgIcon::None, 1}), MsgAnswer::OK);
+    QDialog d;
+    q.runModal(&d, QStringLiteral("frmStart"));
+    EXPECT_EQ(overridden(), Qt::WaitCursor);
+    q.busyEnd();
+    EXPECT_FALSE(overridden());
+    q.busyEnd(); // one end too many changes nothing
+    EXPECT_FALSE(overridden());
 }

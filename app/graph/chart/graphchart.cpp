@@ -38,9 +38,14 @@ Qt::PenStyle PenOf(int pattern)
 QString Lines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 constexpr int kPad = 8;
-// The legend keeps the colours of the chart's own design, whatever the scheme.
-const QColor kLegendBack(255, 255, 232);
-const QColor kLegendInk(0, 0, 65);
+// The legend's paper: pale ivory on a light chart, a lighter shade of the
+// background on a dark one, so its box stands out over the plot and the
+// scheme's own lines and text read on it.
+const QColor kLegendPaper(255, 255, 232);
+QColor LegendPaper(const QColor &background)
+{
+    return qGray(background.rgb()) < 128 ? background.lighter(140) : kLegendPaper;
+}
 constexpr int kLegendBorder = 4;
 constexpr int kDetailsOffset = 40;
 
@@ -67,12 +72,12 @@ GraphChart::GraphChart(QWidget *parent) : QChartView(parent)
     m_header->hide();
     m_footer->hide();
     m_legendBox = new QGraphicsRectItem(m_chart);
-    m_legendBox->setPen(QPen(kLegendInk, kLegendBorder));
-    m_legendBox->setBrush(kLegendBack);
+    m_legendBox->setPen(QPen(m_legendInk, kLegendBorder));
+    m_legendBox->setBrush(kLegendPaper);
     m_legendBox->setZValue(10);
     m_legendBox->hide();
     m_legendTitleItem = new QGraphicsSimpleTextItem(m_legendBox);
-    m_legendTitleItem->setBrush(kLegendInk);
+    m_legendTitleItem->setBrush(m_legendInk);
     m_legendTitleItem->hide();
 }
 
@@ -296,7 +301,7 @@ void GraphChart::DrawLegend(const QRectF &rect, bool column)
         swatch->setPen(pen);
         auto *text = new QGraphicsSimpleTextItem(m_legendLabels[i], m_legendBox);
         text->setFont(m_legendFont);
-        text->setBrush(kLegendInk);
+        text->setBrush(m_legendInk);
         text->setPos(at.x() + box + gap, at.y());
         if (column)
             at.ry() += fm.height() + gap;
@@ -337,6 +342,10 @@ void GraphChart::ApplyScheme(const ElementColors &colors, const std::vector<Line
     }
     m_y2->setGridLineVisible(false);
     m_header->setBrush(ToColor(colors.headerText));
+    m_legendInk = area;
+    m_legendBox->setPen(QPen(area, kLegendBorder));
+    m_legendBox->setBrush(LegendPaper(m_background));
+    m_legendTitleItem->setBrush(area);
     for (size_t i = 0; i < m_power.size(); ++i) {
         m_power[i].style = i < power.size() ? power[i] : LineStyle{};
         ApplyStyle(m_power[i]);

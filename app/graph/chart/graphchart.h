@@ -148,6 +148,7 @@ private:
     Corner m_corner{0, 0, 18};
     int m_markerSeries = 0, m_markerPoint = 0;
     QColor m_labelText, m_background;
+    QColor m_legendInk{0, 0, 65};
     QString m_family = QStringLiteral("Arial");
     FontSizes m_sizes{20, 12, 14, 12, 12};
     void ApplyFonts();

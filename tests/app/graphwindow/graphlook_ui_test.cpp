@@ -82,8 +82,8 @@ protected:
     }
 };
 
-// The legend's own background, which no scheme paints and no line's edge
-// blends into.
+// The legend's paper on a light chart, which no scheme paints and no line's
+// edge blends into.
 const QColor kLegendBack(255, 255, 232);
 
 struct Found {
@@ -147,6 +147,13 @@ TEST_F(GraphLook, LegendToolsMoveTheLegend)
     EXPECT_TRUE(cases[3].where(rebuilt, Plot(), QSize(1200, 800)))
         << rebuilt.x() << "," << rebuilt.y() << " " << rebuilt.width() << "x" << rebuilt.height() << " plot "
         << Plot().x() << "," << Plot().y() << " " << Plot().width() << "x" << Plot().height();
+    // On the dark scheme the paper is a lighter navy, where its pale lines read.
+    click("Colors 2");
+    EXPECT_EQ(PixelsOf(Picture(), kLegendBack).count, 0);
+    const Found dark = PixelsOf(Picture(), QColor(0, 0, 65).lighter(140));
+    EXPECT_GT(dark.count, 2000);
+    EXPECT_TRUE(cases[3].where(dark.box, Plot(), QSize(1200, 800)));
+    click("Colors 1");
     click("Legend hide");
     EXPECT_EQ(PixelsOf(Picture(), kLegendBack).count, 0);
 }

@@ -80,6 +80,7 @@ Study Design::ReadStudy()
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
+    s.scanLog = Graph.ScanLog;
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "xplot.h"
 #include "frmlvar.h"
+#include "frmtest.h"
 #include "frmxvar.h"
 
 #include "graph/chart/graphchart.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -41,6 +43,8 @@ xPlot::xPlot(Design &design) : SatelliteForm(design, 14, QStringLiteral("Graph")
     layout->addWidget(m_client, 1);
     CurrChart = new GraphChart(m_client);
     CurrChart->viewport()->installEventFilter(this);
+    // The window lives to the end of the program, so the pointer is never left dangling.
+    m_design.Graph.ScanLog = this;
     Move(this, 0, 0, 13335, 9000);
     setWindowState(Qt::WindowMaximized);
     // Load: the graph guide at its step, and its window.
@@ -127,8 +131,24 @@ void xPlot::DoInit2()
     ActiveBar1->RecalcLayout();
 }
 
+void xPlot::ScanLogged(const std::vector<ScanLogLine> &lines)
+{
+    if (!m_test)
+        m_test = new frmTest(this);
+    m_test->Log(lines);
+}
+
 void xPlot::ApplyLegendChoice()
 {
+    static const std::pair<const char *, LegendPlace> kPlaces[] = {
+        {"Legend right center", LegendPlace::RightCenter},
+        {"Legend center", LegendPlace::Center},
+        {"Legend right bottom", LegendPlace::RightBottom},
+        {"Legend left bottom", LegendPlace::LeftBottom},
+    };
+    for (const auto &[tool, place] : kPlaces)
+        if (Checked(QStringLiteral("popLegend"), QString::fromLatin1(tool)) && CurrChart->Place() != place)
+            CurrChart->SetLegendPlace(place);
     if (!Checked(QStringLiteral("popLegend"), QStringLiteral("Legend hide")) || !CurrChart->LegendShown())
         return;
     CurrChart->SetLegend(CurrChart->LegendLabels(), CurrChart->LegendTitle(), false);
@@ -284,6 +304,10 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
     layout->addWidget(vsTable);
     Move(this, 0, 0, 13920, 4000);
     keepOnTop();
+    AvailableArea = [this] {
+        const QScreen *s = screen();
+        return s ? s->availableGeometry() : QRect();
+    };
     connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
             plot->ShowPoint(row - 3, column, false);
@@ -293,6 +317,11 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
 void frmTable::closeEvent(QCloseEvent *e)
 {
     SatelliteForm::closeEvent(e);
+    UncheckShowTable();
+}
+
+void frmTable::UncheckShowTable()
+{
     if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
         if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
             t->setChecked(false);
@@ -367,11 +396,24 @@ void frmTable::Fill(const GraphTable &table, const TableLayout &t)
 
 void frmTable::DoResize()
 {
+    vsTable->setUpdatesEnabled(false);
     int rows = 0;
     for (int r = 0; r < vsTable->rowCount(); ++r)
         if (!vsTable->isRowHidden(r))
             rows += vsTable->rowHeight(r);
     vsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHeight(this, int(toTwips(rows)) + 300 + 500);
+    const int fitted = int(toTwips(rows)) + 300 + 500;
+    // The window's frame counts too: the whole window must fit the screen.
+    const int frame = frameGeometry().height() - geometry().height();
+    const QRect area = AvailableArea ? AvailableArea() : QRect();
+    if (!area.isEmpty() && toPx(fitted) + frame > area.height()) {
+        // Hidden rather than shown with a wrong size.
+        vsTable->setUpdatesEnabled(true);
+        m_design.SynchForms(11, 1);
+        UncheckShowTable();
+        return;
+    }
+    setHeight(this, fitted);
+    vsTable->setUpdatesEnabled(true);
 }

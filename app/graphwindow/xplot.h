@@ -5,13 +5,17 @@
 
 #include "graphwindow/model/graphguide.h"
 #include "graphwindow/model/graphtools.h"
+#include "graph/model/scanlog.h"
 #include "mainwindow/satellite.h"
 
+#include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QTableWidget;
 class QImage;
+class frmTest;
 
 namespace tw {
 class CommandBar;
@@ -24,10 +28,14 @@ struct TableLayout;
 class GraphTable;
 } // namespace tw::powergraph
 
-class xPlot : public SatelliteForm {
+class xPlot : public SatelliteForm, public tw::powergraph::ScanLogSink {
     Q_OBJECT
 public:
     explicit xPlot(Design &design);
+
+    // The scans' log goes to the hidden window frmTest, made on the first one.
+    void ScanLogged(const std::vector<tw::powergraph::ScanLogLine> &lines) override;
+    frmTest *ScanLogWindow() const { return m_test; }
 
     tw::powergraph::GraphChart *CurrChart = nullptr;
     tw::CommandBar *ActiveBar1 = nullptr;
@@ -103,10 +111,17 @@ private:
     // The caption of the last checked tool of a band.
     QString CheckedCaption(const QString &band) const;
     void LayoutChart();
-    // "Legend hide" takes the legend away after the chart routines placed it.
+    // The legend's place follows its checked tool; "Legend hide" takes the
+    // legend away after the chart routines placed it.
     void ApplyLegendChoice();
+    // The toolbar's pictures: the standard ones, and each corner, header and
+    // footer tool with its holder's picture for its state.
+    void SetPictures();
+    void CopyPicture(const QString &holder, const QString &tool);
+    void ShowStatePicture(const QString &tool, const QString &holderStem);
 
     QWidget *m_client = nullptr;
+    frmTest *m_test = nullptr;
     tw::graphwin::MenuState m_menus;
 };
 
@@ -118,11 +133,18 @@ public:
     QTableWidget *vsTable = nullptr;
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
+    // Fits the window to the table's visible rows; a fit taller than the
+    // screen's available area hides the window and unchecks "Show table".
     void DoResize();
+    // The screen's available area, in pixels (a test sets its own).
+    std::function<QRect()> AvailableArea;
     // The grid's texts and hidden rows as the export reads them.
     std::vector<std::vector<std::string>> Texts() const;
     std::vector<bool> HiddenRows() const;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    void UncheckShowTable();
 };

@@ -62,6 +62,8 @@ void xPlot::ToolClick(const QString &name)
     }
     if (const int corner = IndexIn(name, kCorners)) {
         Radio(QStringLiteral("Band1"), kCorners, name);
+        for (const char *c : kCorners)
+            ShowStatePicture(QLatin1String(c), QLatin1String(c));
         d.LabelCorner = corner;
         ActiveBar1->RecalcLayout();
         d.GraphPositionLabel();
@@ -110,6 +112,7 @@ void xPlot::ToolClick(const QString &name)
         d.GraphAddFooter();
         d.GraphPositionLabel();
         d.GraphSetPosition();
+        ShowStatePicture(name, QStringLiteral("Footer"));
         return;
     }
     if (name == QLatin1String("Header show")) {
@@ -117,6 +120,7 @@ void xPlot::ToolClick(const QString &name)
         Held held(CurrChart);
         d.GraphAddHeader();
         d.GraphPositionLabel();
+        ShowStatePicture(name, QStringLiteral("Header"));
         return;
     }
     if (const int step = IndexIn(name, kFooterSizes)) {
@@ -128,6 +132,7 @@ void xPlot::ToolClick(const QString &name)
     }
     if (IndexIn(name, kFooterWeights)) {
         Radio(QStringLiteral("popFooter"), kFooterWeights, name);
+        CurrChart->SetFooterBold(Checked(QStringLiteral("popFooter"), QStringLiteral("Footer bold")));
         return;
     }
     if (name == QLatin1String("Show cost")) {

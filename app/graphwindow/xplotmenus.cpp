@@ -2,6 +2,7 @@
 // design, and the choice of X input and series with their dialogs.
 #include "frmlvar.h"
 #include "frmxvar.h"
+#include "toolpictures.h"
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace tw;
 using namespace tw::graphwin;
@@ -147,12 +149,42 @@ void xPlot::BuildBar()
     for (const auto &[name, tip] : kTips)
         if (Tool *t = ActiveBar1->tool(q(name)))
             t->action()->setToolTip(q(tip));
-    toolBar->toolBar()->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->toolBar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const char *name : {"Up", "Down", "Left", "Right", "TopLeft", "TopRight", "BottomLeft", "BottomRight"})
+        if (Tool *t = ActiveBar1->tool(QStringLiteral("Band1"), q(name)))
+            if (auto *button = qobject_cast<QToolButton *>(toolBar->toolBar()->widgetForAction(t->action())))
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetPictures();
     layout->setMenuBar(menuBar->menuBar());
     layout->addWidget(toolBar->toolBar());
     ActiveBar1->setClickHandler([this](const QString &name) { ToolClick(name); });
     RelayoutAxisBand(QStringLiteral("popXAxis"));
     RelayoutAxisBand(QStringLiteral("popLAxis"));
+}
+
+void xPlot::SetPictures()
+{
+    for (Tool *t : ActiveBar1->band(QStringLiteral("Band1"))->tools()) {
+        const QIcon standard = tw::graphwindow::StandardPicture(t->Name(), style());
+        if (!standard.isNull())
+            t->action()->setIcon(standard);
+    }
+    for (const char *corner : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"})
+        ShowStatePicture(q(corner), q(corner));
+    ShowStatePicture(QStringLiteral("Header show"), QStringLiteral("Header"));
+    ShowStatePicture(QStringLiteral("Footer show"), QStringLiteral("Footer"));
+}
+
+void xPlot::CopyPicture(const QString &holder, const QString &tool)
+{
+    if (Tool *t = ActiveBar1->tool(QStringLiteral("Band1"), tool))
+        t->action()->setIcon(tw::graphwindow::CopiedPicture(tw::graphwindow::HolderPicture(holder)));
+}
+
+void xPlot::ShowStatePicture(const QString &tool, const QString &holderStem)
+{
+    const bool on = Checked(QStringLiteral("Band1"), tool);
+    CopyPicture(holderStem + (on ? QStringLiteral("Active") : QStringLiteral("Inactive")), tool);
 }
 
 bool xPlot::SeparatorAbove(const QString &tool) const

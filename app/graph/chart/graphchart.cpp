@@ -1,5 +1,7 @@
 #include "graphchart.h"
 
+#include "graph/model/axisticks.h"
+
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -36,6 +38,15 @@ Qt::PenStyle PenOf(int pattern)
 QString Lines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 constexpr int kPad = 8;
+// The legend's paper: pale ivory on a light chart, a lighter shade of the
+// background on a dark one, so its box stands out over the plot and the
+// scheme's own lines and text read on it.
+const QColor kLegendPaper(255, 255, 232);
+QColor LegendPaper(const QColor &background)
+{
+    return qGray(background.rgb()) < 128 ? background.lighter(140) : kLegendPaper;
+}
+constexpr int kLegendBorder = 4;
 constexpr int kDetailsOffset = 40;
 
 } // namespace
@@ -58,14 +69,16 @@ GraphChart::GraphChart(QWidget *parent) : QChartView(parent)
     m_y2->hide();
     m_header = new QGraphicsSimpleTextItem(m_chart);
     m_footer = new QGraphicsSimpleTextItem(m_chart);
-    m_legendTitleItem = new QGraphicsSimpleTextItem(m_chart);
     m_header->hide();
     m_footer->hide();
-    m_legendTitleItem->hide();
     m_legendBox = new QGraphicsRectItem(m_chart);
-    m_legendBox->setPen(Qt::NoPen);
+    m_legendBox->setPen(QPen(m_legendInk, kLegendBorder));
+    m_legendBox->setBrush(kLegendPaper);
     m_legendBox->setZValue(10);
     m_legendBox->hide();
+    m_legendTitleItem = new QGraphicsSimpleTextItem(m_legendBox);
+    m_legendTitleItem->setBrush(m_legendInk);
+    m_legendTitleItem->hide();
 }
 
 void GraphChart::ClearGroups()
@@ -139,9 +152,25 @@ double GraphChart::XAt(int point) const
 
 void GraphChart::SetXAxis(double min, double max, bool reverse)
 {
+    // Fixed ticks while the range changes: the last graph's step over a
+    // wider range would lay out a tick for every step.
+    m_x->setTickType(QValueAxis::TicksFixed);
     m_x->setRange(min, max);
     m_x->setReverse(reverse);
+    const AxisTicks ticks = RoundTicks(min, max);
+    if (ticks.step > 0 && !ticks.values.empty()) {
+        m_x->setTickAnchor(ticks.values.front());
+        m_x->setTickInterval(ticks.step);
+        m_x->setLabelFormat(QStringLiteral("%.%1f").arg(ticks.decimals));
+        m_x->setTickType(QValueAxis::TicksDynamic);
+    } else {
+        m_x->setLabelFormat(QString());
+    }
 }
+
+double GraphChart::XTickAnchor() const { return m_x->tickAnchor(); }
+double GraphChart::XTickStep() const { return m_x->tickType() == QValueAxis::TicksDynamic ? m_x->tickInterval() : 0; }
+QString GraphChart::XLabelFormat() const { return m_x->labelFormat(); }
 
 double GraphChart::XMin() const { return m_x->min(); }
 double GraphChart::XMax() const { return m_x->max(); }
@@ -226,14 +255,40 @@ QStringList GraphChart::LegendOrder() const
     return out;
 }
 
+QSizeF GraphChart::LegendSize(bool column) const
+{
+    const QFontMetricsF fm(m_legendFont);
+    const double marker = fm.height() * 2, gap = fm.height() * 0.6;
+    double widest = 0, row = 0;
+    int entries = 0;
+    for (const QString &label : m_legendLabels) {
+        widest = std::max(widest, fm.horizontalAdvance(label));
+        row += marker + gap + fm.horizontalAdvance(label) + gap;
+        ++entries;
+    }
+    QSizeF size = column ? QSizeF(marker + gap + widest + 4 * gap, entries * (fm.height() + gap) + 2 * gap)
+                         : QSizeF(row + 2 * gap, fm.height() + 3 * gap);
+    if (!m_legendTitle.isEmpty()) {
+        const QRectF title = m_legendTitleItem->boundingRect();
+        size.rheight() += title.height();
+        size.rwidth() = std::max(size.width(), title.width() + 2 * gap);
+    }
+    return size;
+}
+
 void GraphChart::DrawLegend(const QRectF &rect, bool column)
 {
     for (QGraphicsItem *child : m_legendBox->childItems())
-        delete child;
+        if (child != m_legendTitleItem)
+            delete child;
     m_legendBox->setRect(rect);
     const QFontMetricsF fm(m_legendFont);
     const double gap = fm.height() * 0.6, box = fm.height() * 2;
     QPointF at(rect.left() + gap, rect.top() + gap);
+    if (!m_legendTitle.isEmpty()) {
+        m_legendTitleItem->setPos(at);
+        at.ry() += m_legendTitleItem->boundingRect().height();
+    }
     for (int k = 0; k < m_legendLabels.size(); ++k) {
         const int i = m_legendReversed ? int(m_legendLabels.size()) - 1 - k : k;
         // A short piece of the line itself, so the black-and-white dashes read too.
@@ -246,7 +301,7 @@ void GraphChart::DrawLegend(const QRectF &rect, bool column)
         swatch->setPen(pen);
         auto *text = new QGraphicsSimpleTextItem(m_legendLabels[i], m_legendBox);
         text->setFont(m_legendFont);
-        text->setBrush(m_areaColour);
+        text->setBrush(m_legendInk);
         text->setPos(at.x() + box + gap, at.y());
         if (column)
             at.ry() += fm.height() + gap;
@@ -287,7 +342,9 @@ void GraphChart::ApplyScheme(const ElementColors &colors, const std::vector<Line
     }
     m_y2->setGridLineVisible(false);
     m_header->setBrush(ToColor(colors.headerText));
-    m_areaColour = area;
+    m_legendInk = area;
+    m_legendBox->setPen(QPen(area, kLegendBorder));
+    m_legendBox->setBrush(LegendPaper(m_background));
     m_legendTitleItem->setBrush(area);
     for (size_t i = 0; i < m_power.size(); ++i) {
         m_power[i].style = i < power.size() ? power[i] : LineStyle{};
@@ -329,6 +386,13 @@ void GraphChart::SetFontSizes(const FontSizes &sizes)
 }
 
 QFont GraphChart::HeaderFont() const { return m_header->font(); }
+QFont GraphChart::FooterFont() const { return m_footer->font(); }
+
+void GraphChart::SetFooterBold(bool bold)
+{
+    m_footerBold = bold;
+    ApplyFonts();
+}
 
 void GraphChart::ApplyFonts()
 {
@@ -341,7 +405,9 @@ void GraphChart::ApplyFonts()
         return f;
     };
     m_header->setFont(font(sizes.header));
-    m_footer->setFont(font(sizes.footer, QStringLiteral("Arial")));
+    QFont footer = font(sizes.footer, QStringLiteral("Arial"));
+    footer.setBold(m_footerBold);
+    m_footer->setFont(footer);
     for (QValueAxis *a : {m_x, m_y, m_y2}) {
         a->setTitleFont(font(sizes.axes));
         a->setLabelsFont(font(sizes.axes));
@@ -450,32 +516,18 @@ void GraphChart::Relayout()
         return;
     const QRectF all = m_chart->rect().isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size())) : m_chart->rect();
     const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
-    // The legend's size from its entries: one per power line, in a column
-    // beside the footer or in a row without it.
-    const auto hint = [this] {
-        const QFontMetricsF fm(m_legendFont);
-        const double marker = fm.height() * 2, gap = fm.height() * 0.6;
-        double widest = 0, row = 0;
-        int entries = 0;
-        for (const QString &label : LegendLabels()) {
-            widest = std::max(widest, fm.horizontalAdvance(label));
-            row += marker + gap + fm.horizontalAdvance(label) + gap;
-            ++entries;
-        }
-        const double entry = marker + gap + widest + 2 * gap;
-        if (m_footerShown)
-            return QSizeF(entry + 2 * gap, entries * (fm.height() + gap) + 2 * gap);
-        return QSizeF(row + 2 * gap, fm.height() + 3 * gap);
-    };
-    const QSizeF legendSize = m_legendShown ? hint() : QSizeF();
-    const double titleH = m_legendTitleItem->isVisible() ? m_legendTitleItem->boundingRect().height() : 0;
+    // At home the legend shares the bottom with the footer (a column beside
+    // it) or stands alone there in a row; elsewhere it lies over the plot and
+    // the footer has the bottom to itself.
+    const bool home = m_legendShown && m_place == LegendPlace::RightCenter;
+    const bool both = home && m_footerShown;
+    const QSizeF legendSize = m_legendShown ? LegendSize(both || !home) : QSizeF();
     const QSizeF footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
-    const bool both = m_legendShown && m_footerShown;
     double bottom = kPad;
     if (both)
-        bottom += std::max(footerSize.height(), legendSize.height() + titleH);
-    else if (m_legendShown)
-        bottom += legendSize.height() + titleH;
+        bottom += std::max(footerSize.height(), legendSize.height());
+    else if (home)
+        bottom += legendSize.height();
     else if (m_footerShown)
         bottom += footerSize.height();
     m_chart->setMargins(QMargins(kPad, int(top), kPad + (m_y2->isVisible() ? 4 * kPad : 0), int(bottom + kPad)));
@@ -487,23 +539,39 @@ void GraphChart::Relayout()
     const int e = int(plot.left()), aw = int(plot.width());
     const double base = all.bottom() - kPad;
     if (both) {
-        const QSizeF vertical = legendSize;
-        const BottomPlaces p = LegendAndFooter(e, aw, int(footerSize.width()), int(vertical.width()));
+        const BottomPlaces p = LegendAndFooter(e, aw, int(footerSize.width()), int(legendSize.width()));
         m_footer->setPos(p.footerLeft, base - footerSize.height());
-        DrawLegend(QRectF(p.legendLeft, base - vertical.height(), vertical.width(), vertical.height()), true);
-    } else if (m_legendShown) {
-        const QSizeF row = legendSize;
-        DrawLegend(QRectF(all.center().x() - row.width() / 2, base - row.height(), row.width(), row.height()), false);
-    } else if (m_footerShown) {
-        m_footer->setPos(all.center().x() - footerSize.width() / 2, base - footerSize.height());
-    }
-    if (m_legendShown) {
-        const QRectF g = m_legendBox->rect();
-        m_legendTitleItem->setPos(g.left(), g.top() - titleH);
+        DrawLegend(QRectF(p.legendLeft, base - legendSize.height(), legendSize.width(), legendSize.height()), true);
+    } else {
+        if (m_footerShown)
+            m_footer->setPos(all.center().x() - footerSize.width() / 2, base - footerSize.height());
+        if (home)
+            DrawLegend(QRectF(all.center().x() - legendSize.width() / 2, base - legendSize.height(), legendSize.width(),
+                              legendSize.height()),
+                       false);
+        else if (m_legendShown)
+            DrawLegend(LegendOverPlot(plot, legendSize), true);
     }
     if (m_markerSeries)
         AttachMarker(m_markerSeries, m_markerPoint, PowerStyle(m_markerSeries).colour);
     PositionDetails(m_corner);
+}
+
+QRectF GraphChart::LegendOverPlot(const QRectF &plot, const QSizeF &size) const
+{
+    const double inset = 2 * kPad;
+    const double bottom = plot.bottom() - inset - size.height();
+    switch (m_place) {
+    case LegendPlace::RightBottom: return QRectF(QPointF(plot.right() - inset - size.width(), bottom), size);
+    case LegendPlace::LeftBottom: return QRectF(QPointF(plot.left() + inset, bottom), size);
+    default: return QRectF(plot.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    }
+}
+
+void GraphChart::SetLegendPlace(LegendPlace place)
+{
+    m_place = place;
+    Relayout();
 }
 
 void GraphChart::resizeEvent(QResizeEvent *e)

@@ -19,6 +19,11 @@ class QGraphicsRectItem;
 
 namespace tw::powergraph {
 
+// Where the legend stands: RightCenter is its home at the bottom of the chart
+// (beside the footer at the right, or alone in a row at the centre); the
+// others lay it over the plot area, at its centre or in a lower corner.
+enum class LegendPlace { RightCenter, Center, RightBottom, LeftBottom };
+
 // One point of a line; no y leaves a gap.
 struct ChartPoint {
     double x = 0;
@@ -49,6 +54,11 @@ public:
     double XMin() const;
     double XMax() const;
     bool XReversed() const;
+    // The X axis' round ticks: the first tick, the step (0 with no round
+    // step) and the label format.
+    double XTickAnchor() const;
+    double XTickStep() const;
+    QString XLabelFormat() const;
     void SetAxisTitles(const QString &x, const QString &power);
     void SetCostAxis(bool shown, const std::optional<QString> &title);
     QString XTitle() const;
@@ -58,6 +68,9 @@ public:
 
     void SetHeader(const QString &text, bool shown);
     void SetFooter(const QString &text, bool shown);
+    // The footer's weight, kept through every later change of font sizes.
+    void SetFooterBold(bool bold);
+    QFont FooterFont() const;
     QString HeaderText() const { return m_headerText; }
     QString FooterText() const { return m_footerText; }
     bool HeaderShown() const { return m_headerShown; }
@@ -66,6 +79,8 @@ public:
     // Legend entries for the power lines; the cost lines have none.
     void SetLegend(const QStringList &labels, const QString &title, bool shown);
     void SetLegendReversed(bool reversed);
+    void SetLegendPlace(LegendPlace place);
+    LegendPlace Place() const { return m_place; }
     bool LegendShown() const { return m_legendShown; }
     bool LegendReversed() const { return m_legendReversed; }
     QStringList LegendLabels() const;
@@ -111,6 +126,10 @@ private:
     void BuildLine(Line &line, const ChartLine &points, QValueAxis *y);
     void ApplyStyle(Line &line);
     void DrawLegend(const QRectF &rect, bool column);
+    // The legend box's size: entries in a column or in a row, title on top.
+    QSizeF LegendSize(bool column) const;
+    // The legend's box over the plot area for the places away from home.
+    QRectF LegendOverPlot(const QRectF &plot, const QSizeF &size) const;
 
     QChart *m_chart = nullptr;
     QValueAxis *m_x = nullptr, *m_y = nullptr, *m_y2 = nullptr;
@@ -122,12 +141,14 @@ private:
     QStringList m_legendLabels;
     bool m_legendReversed = false;
     QFont m_legendFont;
-    QColor m_areaColour;
     QString m_headerText, m_footerText, m_legendTitle;
     bool m_headerShown = false, m_footerShown = false, m_legendShown = false, m_batch = false;
+    bool m_footerBold = false;
+    LegendPlace m_place = LegendPlace::RightCenter;
     Corner m_corner{0, 0, 18};
     int m_markerSeries = 0, m_markerPoint = 0;
     QColor m_labelText, m_background;
+    QColor m_legendInk{0, 0, 65};
     QString m_family = QStringLiteral("Arial");
     FontSizes m_sizes{20, 12, 14, 12, 12};
     void ApplyFonts();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "headerfooter.h"
+#include "scanlog.h"
 #include "sweep.h"
 
 #include <array>
@@ -34,6 +35,7 @@ struct GraphState {
     long CostScale = 1;
     int CostLinesShown = 0;
     GraphTools Tools;
+    ScanLogSink *ScanLog = nullptr;      // where the valid-range scans log, once the graph window is made
 
     // The last build.
     GraphTable Table;

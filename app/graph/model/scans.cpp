@@ -1,6 +1,9 @@
 // The valid-range scans: each value of one variance input of a level is
 // tried in turn, the entries resynchronised and the overall flag read.
 #include "ranges.h"
+#include "scanlog.h"
+
+#include <vector>
 
 namespace tw::powergraph {
 
@@ -26,16 +29,21 @@ bool ScanValues(Study &s, int code, int last, Synch synch, double &lowest, doubl
             (s.*synch)();
         }
     } restore{s, code, s.Value(code), synch};
+    std::vector<ScanLogLine> log;
     for (int i = 0; i <= last; ++i) {
         const double x = value(i, s);
         s.SetValue(code, x);
-        if ((s.*synch)() == 1) {
+        const double flag = (s.*synch)();
+        log.push_back({i, x, flag});
+        if (flag == 1) {
             if (x < lowest)
                 lowest = x;
             if (x > highest)
                 highest = x;
         }
     }
+    if (s.scanLog)
+        s.scanLog->ScanLogged(log);
     return true;
 }
 

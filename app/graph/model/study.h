@@ -12,6 +12,8 @@
 
 namespace tw::powergraph {
 
+class ScanLogSink;
+
 struct Study {
     DesignInputs engine;              // counts, covariates, models, costs, alpha, derived effect state
     variance::VarianceInputs var;     // the variance and effect-size boxes (their one home)
@@ -20,6 +22,7 @@ struct Study {
     bool BatchMode = false;
     bool GraphSweep = false;
     bool DataChanged = false;
+    ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
 
     // The value of a graph input (0 for none) and its write; per-level
     // inputs of a level outside 1..4 read 0 and take nothing.

@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commands/model/mousemap.h"
-#include "commandsupport.h"
+#include "grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "forms/controls.h"

@@ -1,6 +1,6 @@
 #include "countsmenu.h"
 
-#include "commands/commandsupport.h"
+#include "grid/commandsupport.h"
 #include "engine/window/computeforms.h"
 #include "forms/commandbar.h"
 #include "mainwindow/design.h"

@@ -361,7 +361,8 @@ public:
     void AlphaEdit();
     void TailsApply();
 
-    // Help documents from the program's data folder; the graph command.
+    // Help documents from the program's data folder (app/grid/); the graph
+    // command.
     void ShowdPDF(const QString &name);
     void DoGraph();
 
@@ -370,7 +371,8 @@ public:
                           QWidget *last);
     CtlArray<tw::CaptionPanel, 36> HighlightPanels; // set f edge e (1 top, 2 left, 3 bottom, 4 right) at 4*(f-1)+e-1
 
-    // The mouse on grid cells, panels and headers.
+    // The mouse on grid cells, panels and headers; PopupBand shows a band
+    // (app/grid/).
     void WireCommandControls();
     void WireCell(tw::CaptionPanel *cell, const QString &name, int level);
     void CellClick(const QString &cell, int level);
@@ -496,7 +498,7 @@ public:
     tw::guide::GuideDesign guideDesign();
     void runGuideEffect(tw::guide::Effect e);
     // A help document or video of the program's data folder, opened by the
-    // shell; a missing file or a refusal is reported.
+    // shell; a missing file or a refusal is reported (app/grid/).
     void ShowHelpFile(const QString &folder, const QString &name, const QString &extension);
     int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
     int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move

@@ -4,7 +4,7 @@
 
 #include "commands/model/bands.h"
 #include "commands/model/commandtable.h"
-#include "commandsupport.h"
+#include "grid/commandsupport.h"
 
 #include "forms/controls.h"
 

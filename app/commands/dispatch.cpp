@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "commandsupport.h"
+#include "grid/commandsupport.h"
 
 #include "forms/controls.h"
 

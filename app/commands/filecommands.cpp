@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "commandsupport.h"
+#include "grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "reports/printform.h"
@@ -11,7 +11,6 @@
 #include "ui/ui.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 
 using namespace tw;
@@ -21,7 +20,6 @@ using tw::commands::CommandSpec;
 namespace {
 
 const QString kClearText = QStringLiteral("This will clear all data and saved scenarios. Ok to proceed?         ");
-const QString kCouldNotOpen = QStringLiteral("Sorry, that file could not be opened             ");
 
 // "Clear" and "Open": confirm while the data have changed, then open.
 void clearOrOpen(Design &d, const QString &file)
@@ -78,17 +76,6 @@ void graph(Design &d)
 }
 
 } // namespace
-
-void Design::ShowdPDF(const QString &name) { ShowHelpFile(QStringLiteral("PDF-Files"), name, QStringLiteral(".pdf")); }
-
-void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
-{
-    const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
-    // A document that is missing or that the shell cannot open is reported.
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
-        MsgBox(kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgButtons::OK,
-               MsgIcon::Information, cmdsupport::appTitle());
-}
 
 void Design::DoGraph() { MakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
 

@@ -3,9 +3,8 @@
 #include "mainwindow/design.h"
 
 #include "commands/model/mousemap.h"
-#include "commandsupport.h"
+#include "grid/commandsupport.h"
 
-#include "forms/commandbar.h"
 #include "forms/controls.h"
 #include "forms/format.h"
 
@@ -42,11 +41,6 @@ private:
     std::function<void()> m_handler;
 };
 
-bool isViewBand(const QString &band)
-{
-    return band == QLatin1String("popICCView") || band == QLatin1String("popTauSqView");
-}
-
 // A click or double-click on a grid cell: its details, then the variance
 // window it leads to. A double-click always forces the details.
 void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
@@ -65,15 +59,6 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
 }
 
 } // namespace
-
-void Design::PopupBand(const QString &band)
-{
-    if (band.isEmpty())
-        return;
-    ActiveBar1->PopupMenu(band);
-    if (isViewBand(band))
-        ActiveBar1->RecalcLayout();
-}
 
 void Design::GuideStep(int section, int detailsCode)
 {

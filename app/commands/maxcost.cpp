@@ -3,8 +3,8 @@
 #include "mainwindow/design.h"
 
 #include "commands/model/maxcost.h"
-#include "commands/model/spin.h"
-#include "commandsupport.h"
+#include "grid/model/spin.h"
+#include "grid/commandsupport.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"

@@ -333,7 +333,7 @@ public:
     void DrawTauSq();
 
     // ================================================================
-    // Commands and editing (app/commands/)
+    // Commands and editing (app/commands/; the grid's services, app/grid/)
     // ================================================================
     // The bar built from the table of bands, and its one click handler.
     void CreateActiveBar1();
@@ -343,33 +343,36 @@ public:
     // True while an edit, a command or a search runs: trial values may sit in
     // the boxes, so a second edit is refused until it ends. The input handlers
     // (tools, spinners, mouse) refuse while it is set; a search or any routine
-    // that yields holds it (EditBusyScope, commands/commandsupport.h) without
+    // that yields holds it (EditBusyScope, grid/commandsupport.h) without
     // refusing, since commands start searches themselves.
     bool EditBusy = false;
 
-    // Spin buttons: one press of the stepping rule on a box, and the handler
-    // of every spinner of the main window (level -1 for the single ones).
+    // Spin buttons (app/grid/): one press of the stepping rule on a box, and
+    // the handler of every spinner of the main window (level -1 for the single
+    // ones).
     void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac);
     void SpinCell(const QString &spinner, int level, int direction);
     void ModelSpin(int level, int direction);
     void WireSpinButtons();
     int GetCurrFmt();
 
-    // Alpha and tails.
+    // Alpha and tails (app/grid/).
     void AlphaApply();
     void AlphaEdit();
     void TailsApply();
 
-    // Help documents from the program's data folder; the graph command.
+    // Help documents from the program's data folder (app/grid/); the graph
+    // command.
     void ShowdPDF(const QString &name);
     void DoGraph();
 
-    // Highlight frames, sets 1 to 8.
+    // Highlight frames, sets 1 to 8 (app/grid/).
     void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
                           QWidget *last);
     CtlArray<tw::CaptionPanel, 36> HighlightPanels; // set f edge e (1 top, 2 left, 3 bottom, 4 right) at 4*(f-1)+e-1
 
-    // The mouse on grid cells, panels and headers.
+    // The mouse on grid cells, panels and headers; PopupBand shows a band
+    // (app/grid/).
     void WireCommandControls();
     void WireCell(tw::CaptionPanel *cell, const QString &name, int level);
     void CellClick(const QString &cell, int level);
@@ -495,7 +498,7 @@ public:
     tw::guide::GuideDesign guideDesign();
     void runGuideEffect(tw::guide::Effect e);
     // A help document or video of the program's data folder, opened by the
-    // shell; a missing file or a refusal is reported.
+    // shell; a missing file or a refusal is reported (app/grid/).
     void ShowHelpFile(const QString &folder, const QString &name, const QString &extension);
     int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
     int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move

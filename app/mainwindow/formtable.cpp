@@ -3,7 +3,7 @@
 #include "design.h"
 #include "satellite.h"
 
-#include "commands/frmalpha.h"
+#include "grid/frmalpha.h"
 #include "engine/window/computeforms.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"

@@ -6,7 +6,7 @@
 #include "model/mdes.h"
 #include "model/optimaltexts.h"
 
-#include "commands/commandsupport.h"
+#include "grid/commandsupport.h"
 #include "forms/geometry.h"
 #include "ui/ui.h"
 #include "texts/textfill.h"

@@ -5,7 +5,7 @@
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
-#include "commands/commandsupport.h"
+#include "grid/commandsupport.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 

@@ -1,5 +1,5 @@
 #include "commands/model/bands.h"
-#include "commands/model/findrow.h"
+#include "grid/model/findrow.h"
 
 #include "commands/model/commandtable.h"
 

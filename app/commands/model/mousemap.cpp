@@ -1,5 +1,5 @@
 #include "commands/model/mousemap.h"
-#include "commands/model/findrow.h"
+#include "grid/model/findrow.h"
 
 namespace tw::commands {
 

@@ -3,7 +3,7 @@
 // columns, its menu and its closing rule.
 #include "countswindow.h"
 
-#include "commands/commandsupport.h"
+#include "grid/commandsupport.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "mainwindow/design.h"

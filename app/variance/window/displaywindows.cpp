@@ -2,7 +2,7 @@
 
 #include "formparts.h"
 
-#include "commands/model/spin.h"
+#include "grid/model/spin.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "mainwindow/design.h"

@@ -1,4 +1,4 @@
-#include "commands/model/alpha.h"
+#include "grid/model/alpha.h"
 
 #include <gtest/gtest.h>
 

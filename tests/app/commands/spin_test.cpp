@@ -1,5 +1,5 @@
-#include "commands/model/spin.h"
-#include "commands/model/spinners.h"
+#include "grid/model/spin.h"
+#include "grid/model/spinners.h"
 
 #include <gtest/gtest.h>
 

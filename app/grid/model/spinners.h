@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/model/spin.h"
+#include "grid/model/spin.h"
 
 #include <array>
 #include <span>

@@ -2,7 +2,7 @@
 // another, eight sets of them.
 #include "mainwindow/design.h"
 
-#include "commands/model/frames.h"
+#include "grid/model/frames.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"

@@ -1,4 +1,4 @@
-#include "commands/model/spin.h"
+#include "grid/model/spin.h"
 
 #include <cfenv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // dialog.
 #include "mainwindow/design.h"
 
-#include "commands/model/alpha.h"
+#include "grid/model/alpha.h"
 #include "commandsupport.h"
 #include "frmalpha.h"
 

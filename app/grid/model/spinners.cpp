@@ -1,5 +1,5 @@
-#include "commands/model/spinners.h"
-#include "commands/model/findrow.h"
+#include "grid/model/spinners.h"
+#include "grid/model/findrow.h"
 
 namespace tw::commands {
 

@@ -3,7 +3,7 @@
 // other group, and recomputes.
 #include "mainwindow/design.h"
 
-#include "commands/model/spinners.h"
+#include "grid/model/spinners.h"
 #include "commandsupport.h"
 
 #include "forms/controls.h"

@@ -1,4 +1,4 @@
-#include "commands/model/frames.h"
+#include "grid/model/frames.h"
 
 #include <cstdlib>
 

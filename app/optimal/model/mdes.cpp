@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <boost/math/special_functions/erf.hpp>
+
 #include "app/variance/binaryicc.h"
 #include "app/variance/effectsize.h"
 #include "engine/CellCounts.h"
@@ -83,8 +85,9 @@ bool Above(const EffectTrial &t, double target) { return Valid(t) && Power(t) > 
 // Beyond the range end in the search's direction.
 bool Beyond(double value, double end, int dir) { return dir > 0 ? value > end : value < end; }
 
-// The search for d; false when a trial is invalid.
-bool SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed) {
+// The search for d by passes of steps 1, 0.1, 0.01 and 0.001 outward from 0;
+// false when a trial is invalid.
+bool SearchDByPasses(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed) {
   static constexpr double kSteps[] = {1000, 100, 10, 1};
   const double unit = dir * 0.001;
   double trial = 0;
@@ -109,6 +112,88 @@ bool SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &m
     if (!Valid(t)) return false;
   }
   return true;
+}
+
+// The power as a normal deviate, in which it is close to a straight line in d.
+double Deviate(double power) {
+  const double p = std::clamp(power, 1e-300, 1 - 1e-16);
+  return -std::sqrt(2.0) * boost::math::erfc_inv(2 * p);
+}
+
+enum class Settled { Invalid, ByPasses, Yes };
+
+// The passes' answer with few trials, as the power rises with |d|: the first
+// value on the 0.001 grid out from 0 reaching the target, bracketed by
+// interpolating the power's normal deviate and settled on neighbouring grid
+// values. Counts are thousandths of d in the search's direction. The trial is
+// left at the value found. Whatever does not fit that picture (a target met
+// at 0, an invalid trial, a bracket that will not close) goes to the passes.
+Settled SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed, double userPower) {
+  constexpr int kMaxCount = static_cast<int>(kMaxAbsD * 1000);
+  constexpr int kMaxTrials = 60;
+  const double target = q.ReqPower, zTarget = Deviate(target);
+  box = 0;
+  if (q.userValue != 0) t.Set(0);
+  if (!Valid(t)) return Settled::Invalid;
+  if (Power(t) >= target) return Settled::ByPasses;
+  struct Point {
+    int k;
+    double z;
+  };
+  Point lo{0, Deviate(Power(t))}, prev = lo;
+  std::optional<Point> hi;
+  int at = 0;
+  auto probe = [&](int k) {
+    at = k;
+    t.Set(dir * k / 1000.0);
+    return Valid(t);
+  };
+  // The user's effect, when it lies out from 0 below the target, is a free
+  // second point for the first estimate (a two-tailed power is even in d).
+  const double userOut = q.tails == 1 ? q.userValue * dir : std::fabs(q.userValue);
+  double guess = 500;
+  if (userOut > 0.0005 && userOut < kMaxAbsD && userPower > Power(t) && userPower < 1 - 1e-9)
+    guess = userOut * 1000 * (zTarget - lo.z) / (Deviate(userPower) - lo.z);
+  int lastSide = 0, sameSide = 0;
+  for (int n = 0; !(hi && hi->k - lo.k == 1); ++n) {
+    if (n == kMaxTrials) return Settled::ByPasses;
+    int k;
+    if (!hi) {
+      // Out along the line through the last two points short of the target.
+      double next = n == 0 ? guess : lo.k + (zTarget - lo.z) * (lo.k - prev.k) / (lo.z - prev.z);
+      const double most = std::min(4.0 * lo.k + 1000, static_cast<double>(kMaxCount));
+      if (!(next > lo.k && next <= most)) next = most; // also a line that does not rise
+      k = static_cast<int>(std::ceil(next));
+    } else if (sameSide >= 2) {
+      k = lo.k + (hi->k - lo.k) / 2; // the estimate keeps missing on one side
+    } else {
+      const double root = lo.k + (zTarget - lo.z) * (hi->k - lo.k) / (hi->z - lo.z);
+      k = static_cast<int>(std::ceil(root));
+      // The answer is the first value reaching the target: to prove it,
+      // its neighbour below must fall short.
+      if (k >= hi->k) k = hi->k - 1;
+      if (k <= lo.k) k = lo.k + 1;
+    }
+    if (!probe(k)) return Settled::ByPasses;
+    const Point p{k, Deviate(Power(t))};
+    const int side = Power(t) >= target ? 1 : -1;
+    sameSide = side == lastSide ? sameSide + 1 : 0;
+    lastSide = side;
+    if (side > 0) {
+      hi = p;
+    } else {
+      prev = lo;
+      lo = p;
+      if (k == kMaxCount) {
+        missed = true;
+        box = dir * k / 1000.0;
+        return Settled::Yes;
+      }
+    }
+  }
+  if (at != hi->k && !probe(hi->k)) return Settled::ByPasses;
+  box = dir * hi->k / 1000.0;
+  return Settled::Yes;
 }
 
 // One scan of the odds ratio for the peak power, from the box value. Returns
@@ -179,9 +264,15 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
   if (!Valid(t)) return o;
 
   double box = 0;
-  bool missed = false;
+  bool missed = false, settled = false;
   if (kindD) {
-    if (!SearchD(t, q, dir, box, missed)) return o;
+    const Settled d = SearchD(t, q, dir, box, missed, Power(t));
+    if (d == Settled::Invalid) return o;
+    settled = d == Settled::Yes;
+    if (!settled) {
+      missed = false;
+      if (!SearchDByPasses(t, q, dir, box, missed)) return o;
+    }
   } else if (kindOR) {
     const auto range = t.RangeEnd(dir);
     if (!range) return o;
@@ -242,7 +333,7 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
     }
   }
 
-  t.Set(box);
+  if (!settled) t.Set(box);
   o.effect = box;
   o.power = Power(t);
   o.countProblem = t.CountProblem();

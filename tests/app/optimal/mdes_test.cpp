@@ -241,3 +241,108 @@ TEST(MdesOddsRatio, ANarrowPeakAboveTheTargetGivesTheSmallestValueReachingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The first value on the 0.001 grid out from 0 whose power reaches the
+// target, from a bracketing root-finder on the same power function.
+double GridAnswer(const std::function<double(double)> &power, double target, int dir) {
+  boost::uintmax_t iterations = 200;
+  const auto root = boost::math::tools::toms748_solve([&](double s) { return power(dir * s) - target; }, 0.0005,
+                                                      kMaxAbsD, boost::math::tools::eps_tolerance<double>(45),
+                                                      iterations);
+  int k = static_cast<int>(std::ceil(root.first * 1000));
+  // The bracket's ends may straddle a grid value: settle on the grid itself.
+  while (power(dir * (k - 1) / 1000.0) >= target) --k;
+  while (power(dir * k / 1000.0) < target) ++k;
+  return dir * k / 1000.0;
+}
+
+TEST(Mdes, DEqualsTheRootFinderOnTheGridAcrossDesigns) {
+  struct Case {
+    int levels, assigned;
+    double userD, target, tails;
+    int which;
+    double n1, top;
+  };
+  const Case cases[] = {
+      {2, 2, 0.25, 0.8, 2, 1, 20, 4},    {2, 2, 0.25, 0.9, 2, 0, 20, 4},   {2, 2, -0.4, 0.8, 2, 1, 10, 30},
+      {2, 2, 0, 0.8, 1, 1, 20, 10},      {2, 2, -0.3, 0.85, 1, 0, 20, 10}, {2, 1, 0.2, 0.8, 2, 1, 15, 12},
+      {3, 3, 0.3, 0.8, 2, 1, 20, 4},     {3, 2, 0.5, 0.95, 2, 0, 8, 6},    {3, 1, 0.1, 0.8, 1, 1, 25, 3},
+      {4, 4, 0.2, 0.8, 2, 1, 20, 4},     {4, 3, 3.0, 0.8, 2, 1, 5, 2},     {4, 1, 0.05, 0.7, 2, 0, 30, 5},
+      {2, 2, 2.5, 0.8, 2, 1, 2, 2},
+  };
+  for (const Case &c : cases) {
+    DesignInputs in = optimaltest::Means(c.levels, c.assigned);
+    in.txtd = c.userD;
+    in.txtTails = c.tails;
+    in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = c.n1;
+    in.txtNT[c.levels] = in.txtNC[c.levels] = in.txtNB[c.levels] = c.top;
+    const EffectCase s = Make(in);
+    PlainEffectTrial t = s.Trial();
+    MdesRequest q = s.Request(c.which);
+    q.ReqPower = c.target;
+    const MdesOutcome o = FindMDES(t, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << c.levels << c.assigned << " d " << c.userD;
+    const int dir = (c.userD >= 0 ? 1 : -1) * (c.which == 0 ? -1 : 1);
+    EXPECT_EQ(o.direction, dir);
+    const double expected = GridAnswer([&](double d) { return PowerAt(s, d); }, c.target, dir);
+    EXPECT_NEAR(o.effect, expected, 1e-12) << c.levels << c.assigned << " d " << c.userD;
+    // The trial is left at the answer, as the report reads it.
+    EXPECT_NEAR(o.power, PowerAt(s, expected), 1e-15);
+    EXPECT_LT(t.trials, 14) << c.levels << c.assigned;
+  }
+}
+
+// A means design given as a power curve in d.
+class DCurveTrial : public EffectTrial {
+public:
+  explicit DCurveTrial(std::function<double(double)> f) : m_f(std::move(f)) {}
+  void Set(double effect) override {
+    ++trials;
+    last = effect;
+    m_cf.xValid = 1;
+    m_cf.txtPower = m_f(effect);
+  }
+  const CalcFields &Fields() const override { return m_cf; }
+  bool OkIccTreatment(double) const override { return true; }
+  std::optional<double> RangeEnd(int) const override { return std::nullopt; }
+  bool CountProblem() override { return false; }
+  double TreatedRate() const override { return 0; }
+  int trials = 0;
+  double last = 0;
+
+private:
+  std::function<double(double)> m_f;
+  CalcFields m_cf;
+};
+
+TEST(Mdes, DCurvesTheSearchMustSettleExactly) {
+  MdesRequest q;
+  q.DataType = 1;
+  q.txtd = q.userValue = 0.3;
+  // A power that never reaches the target stops at |d| = 100.
+  DCurveTrial flat([](double d) { return 0.05 + 0.6 * (1 - std::exp(-std::fabs(d))); });
+  MdesOutcome o = FindMDES(flat, q);
+  EXPECT_EQ(o.kind, MdesOutcome::Kind::Missed);
+  EXPECT_EQ(o.effect, 100.0);
+  EXPECT_EQ(flat.last, 100.0);
+  EXPECT_LT(flat.trials, 20);
+  // Steps in the curve that no straight line of the deviate follows.
+  const auto stairs = [](double d) { return std::min(0.99, 0.05 + 0.1 * std::floor(std::fabs(d) * 7.3)); };
+  DCurveTrial stepped(stairs);
+  o = FindMDES(stepped, q);
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_EQ(o.effect, GridAnswer(stairs, 0.8, 1));
+  // A target reached only far out, and one just past 0.
+  for (double scale : {0.02, 40.0}) {
+    const auto far = [scale](double d) { return 1 - 0.95 * std::exp(-std::fabs(d) * scale); };
+    DCurveTrial trial(far);
+    q.which = 0;
+    o = FindMDES(trial, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << scale;
+    EXPECT_EQ(o.effect, GridAnswer(far, 0.8, -1)) << scale;
+  }
+}
+
+} // namespace

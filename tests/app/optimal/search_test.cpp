@@ -282,6 +282,7 @@ struct KindCase {
   double effect;
   std::array<double, 5> icc, costT, costB;
   int covariateLevel; // 0 none
+  double tauSq = 0.05;  // of the blocked levels
 };
 
 DesignInputs DesignOf(const KindCase &c) {
@@ -297,6 +298,7 @@ DesignInputs DesignOf(const KindCase &c) {
     in.txtICC[k] = k == 1 ? 0 : c.icc[k];
     in.txtCostT[k] = in.txtCostC[k] = c.costT[k];
     in.txtCostB[k] = c.costB[k];
+    if (k > c.assigned) in.txtTauSq[k] = c.tauSq;
   }
   if (c.covariateLevel > 0) {
     in.txtQ[c.covariateLevel] = 1;
@@ -308,8 +310,11 @@ DesignInputs DesignOf(const KindCase &c) {
 TEST(OptimalSearch, NeverDearerThanTheGridMinimumNorThanTheTries) {
   const std::array<double, 5> icc{0, 0, 0.1, 0.05, 0.04};
   const KindCase cases[] = {
+      // The closed form's worked examples: n1 = 6 for both; sqrt(85) and sqrt(20).
+      {2, 2, 0, 0.4, {0, 0, 0.2}, {0, 10, 90}, {0, 0, 0}, 0},
+      {2, 1, 0, 0.3, {0, 0, 0.1}, {0, 10, 0}, {0, 0, 80}, 0, 0.1},
+      {3, 3, 0, 0.4, {0, 0, 0.1, 0.05}, {0, 10, 100, 1000}, {}, 0},
       {2, 2, 0, 0.4, icc, {0, 10, 90}, {0, 0, 0}, 0},
-      {2, 1, 0, 0.3, {0, 0, 0.1}, {0, 10, 0}, {0, 0, 80}, 0},
       {2, 1, 0, 0.35, {0, 0, 0.15}, {0, 3, 0}, {0, 0, 400}, 1},
       {3, 3, 0, 0.5, icc, {0, 10, 100, 1000}, {}, 0},
       {3, 3, 0, 0.45, icc, {0, 5, 60, 300}, {}, 2},

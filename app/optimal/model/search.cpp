@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tw::optimal {
 
@@ -105,23 +106,16 @@ void DoLoop(CountTrial &t, const SearchSettings &s, int level, int minimum) {
   }
 }
 
-bool FitLevel(CountTrial &t, const SearchSettings &s, int level, int least, int most) {
+int FitCount(int from, int least, int most, const std::function<bool(int)> &reached) {
   if (least < 1) least = 1;
-  if (most < least) return false;
-  int at = static_cast<int>(t.in.txtNB[level]);
-  auto reachedAt = [&](int n) {
-    at = n;
-    t.SetLevel(level, n);
-    t.Recompute();
-    return t.Reached(s.ReqPower);
-  };
-  const int from = std::clamp(at, least, most);
+  if (most < least) return 0;
+  from = std::clamp(from, least, most);
   // lo: a count known to fall short (or least - 1), hi: one known to reach.
   int lo = least - 1, hi = from;
-  if (reachedAt(from)) {
+  if (reached(from)) {
     for (int step = 1; hi > least; step *= 2) {
       const int n = std::max(least, hi - step);
-      if (!reachedAt(n)) {
+      if (!reached(n)) {
         lo = n;
         break;
       }
@@ -129,24 +123,22 @@ bool FitLevel(CountTrial &t, const SearchSettings &s, int level, int least, int 
     }
   } else {
     lo = from;
-    hi = -1;
+    hi = 0;
     for (int step = 1; lo < most; step *= 2) {
       const int n = step > most - lo ? most : lo + step;
-      if (reachedAt(n)) {
+      if (reached(n)) {
         hi = n;
         break;
       }
       lo = n;
     }
-    if (hi < 0) return false;
+    if (hi == 0) return 0;
   }
   while (hi - lo > 1) {
     const int mid = lo + (hi - lo) / 2;
-    if (reachedAt(mid)) hi = mid;
-    else lo = mid;
+    (reached(mid) ? hi : lo) = mid;
   }
-  if (at != hi) reachedAt(hi);
-  return true;
+  return hi;
 }
 
 namespace {
@@ -159,6 +151,8 @@ constexpr int kMaxScanRounds = 8;
 constexpr int kMaxScanSteps = 400;
 constexpr int kMinScanSteps = 4;
 constexpr double kScanMargin = 1.25;
+// How far the box of combinations reaches from the cheapest design's counts.
+constexpr int kMaxBoxReach = 12;
 
 Candidate Here(const CountTrial &t) {
   Candidate c;
@@ -187,18 +181,33 @@ public:
       if (m_lowest > 0 && !s.manual[k]) m_outer.push_back(k);
   }
 
+  // The design with these counts, recomputed once: the scans and walks
+  // come back to the same designs often.
+  const Candidate &Evaluate(const std::array<double, 5> &n) {
+    std::array<int, 5> key{};
+    for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
+    auto [it, fresh] = m_seen.try_emplace(key);
+    if (fresh) {
+      for (int k = 1; k <= m_t.in.NumLevels; ++k) m_t.SetLevel(k, n[k]);
+      m_t.Recompute();
+      it->second = Here(m_t);
+    }
+    return it->second;
+  }
+
   // The design with these counts, level `fit` (by default the lowest
   // automatic one) fitted; kept when it is the cheapest solution so far.
-  std::optional<Candidate> At(const std::array<double, 5> &n, int fit = 0) {
+  std::optional<Candidate> At(std::array<double, 5> n, int fit = 0) {
     const int L = m_t.in.NumLevels;
     if (fit == 0) fit = m_lowest;
-    for (int k = 1; k <= L; ++k) m_t.SetLevel(k, n[k]);
-    if (fit == 0) {
-      m_t.Recompute();
-    } else if (!FitLevel(m_t, m_s, fit, GetminWhole(m_t.in, fit), kMaxTopCount)) {
-      return std::nullopt;
-    }
-    const Candidate c = Here(m_t);
+    for (int k = 1; k <= L; ++k) m_t.SetLevel(k, n[k]); // for the level's minimum
+    const int fitted = FitCount(static_cast<int>(n[fit]), GetminWhole(m_t.in, fit), kMaxTopCount, [&](int count) {
+      n[fit] = count;
+      return Solution(Evaluate(n), m_s.ReqPower);
+    });
+    if (fitted == 0) return std::nullopt;
+    n[fit] = fitted;
+    const Candidate c = Evaluate(n);
     if (!Solution(c, m_s.ReqPower)) return std::nullopt;
     if (c.cost < m_bestCost) {
       m_best = c;
@@ -268,7 +277,8 @@ public:
   }
 
   // Every combination of the chosen lower levels above the lowest within
-  // half to twice (and two more than) the cheapest design's counts, each
+  // half to twice (and two more than) the cheapest design's counts, at most
+  // kMaxBoxReach away, each
   // with its top count fitted and then scanned with the lowest level fitted:
   // where the costs lie flat, a cheaper design can sit several units away
   // in more than one level at once.
@@ -280,8 +290,9 @@ public:
     std::array<int, 5> lo{}, hi{};
     long combos = 1;
     for (int k : mids) {
-      lo[k] = std::max(1, static_cast<int>(centre.counts[k]) / 2);
-      hi[k] = 2 * static_cast<int>(centre.counts[k]) + 2;
+      const int c = static_cast<int>(centre.counts[k]);
+      lo[k] = std::max({1, c / 2, c - kMaxBoxReach});
+      hi[k] = std::min(2 * c + 2, c + kMaxBoxReach);
       combos *= hi[k] - lo[k] + 1;
     }
     for (long code = 0; code < combos; ++code) {
@@ -309,7 +320,8 @@ private:
     const Candidate from = here;
     for (int dir : {-1, 1}) {
       std::array<double, 5> n = from.counts;
-      for (int step = 1; step <= kMaxScanSteps; ++step) {
+      // The design itself with `fit` fitted comes first.
+      for (int step = dir < 0 ? 0 : 1; step <= kMaxScanSteps; ++step) {
         n[level] = from.counts[level] + dir * step;
         if (n[level] < 1) break;
         const auto c = At(n, fit);
@@ -332,6 +344,7 @@ private:
   Candidate m_walkFrom;
   std::optional<Candidate> m_best;
   std::int32_t m_bestCost;
+  std::map<std::array<int, 5>, Candidate> m_seen;
 };
 
 } // namespace

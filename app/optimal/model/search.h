@@ -75,11 +75,10 @@ struct LeastCostResult {
 // try before it runs.
 LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::function<void(int)> &progress = {});
 
-// The smallest count of `level`, from `least` up to `most`, that reaches the
-// target with every other count as it stands, stepping up or down from the
-// count the level holds; the trial is left recomputed at that count. False
-// when even `most` falls short.
-bool FitLevel(CountTrial &t, const SearchSettings &s, int level, int least, int most);
+// The smallest count from `least` up to `most` at which `reached` holds
+// (it holds from some count on), stepping up or down from `from` by doubling
+// steps and halving back; 0 when even `most` falls short.
+int FitCount(int from, int least, int most, const std::function<bool(int)> &reached);
 
 // Looks beyond the tries for a cheaper design: every top count of the tries
 // from the closed-form starting counts (and from the assignment level's

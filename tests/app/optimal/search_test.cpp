@@ -362,3 +362,30 @@ TEST(OptimalSearch, NeverDearerThanTheGridMinimumNorThanTheTries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
+  struct Case {
+    int from, least, most, threshold, expected;
+  };
+  const Case cases[] = {
+      {50, 1, 1000, 7, 7},    // down from above
+      {3, 1, 1000, 700, 700}, // up from below
+      {7, 1, 1000, 7, 7},     // already the answer
+      {9, 5, 1000, 2, 5},     // never below its least
+      {4, 1, 600, 700, 0},    // out of reach
+      {2000, 1, 600, 3, 3},   // a start past the most
+  };
+  for (const Case &c : cases) {
+    int calls = 0;
+    const int got = FitCount(c.from, c.least, c.most, [&](int n) {
+      ++calls;
+      return n >= c.threshold;
+    });
+    EXPECT_EQ(got, c.expected) << c.from << " " << c.threshold;
+    EXPECT_LE(calls, 40) << c.from << " " << c.threshold;
+  }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -343,6 +344,62 @@ TEST(Mdes, DCurvesTheSearchMustSettleExactly) {
     ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << scale;
     EXPECT_EQ(o.effect, GridAnswer(far, 0.8, -1)) << scale;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The risk difference as a walk out from 0 in steps of 0.001 would find it:
+// the range end when it is valid and short of the target, else the first
+// valid value above the target, or the last valid one up to the range end.
+double WalkedRiskDifference(const EffectCase &s, double target, int dir) {
+  PlainEffectTrial w = s.Trial();
+  const double end = *w.RangeEnd(dir);
+  w.Set(end);
+  if (w.Fields().xValid == 1 && w.Fields().txtPower < target) return end;
+  double last = 0;
+  for (int k = 0;; ++k) {
+    const double x = dir * k / 1000.0;
+    w.Set(x);
+    if (w.Fields().xValid == 1 && w.Fields().txtPower > target) return x;
+    if (w.Fields().xValid == 1) last = x;
+    if (dir > 0 ? x > end : x < end) return last;
+  }
+}
+
+TEST(Mdes, RiskDifferenceEqualsTheWalkAcrossDesigns) {
+  // Designs of every kind drawn from a fixed seed: levels, assignment,
+  // counts, ICCs, control rate, tails, direction and target.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  int reached = 0, missed = 0;
+  for (int i = 0; i < 60; ++i) {
+    const int L = 2 + static_cast<int>(u(rng) * 3), r = 1 + static_cast<int>(u(rng) * L);
+    DesignInputs in = optimaltest::Binary(L, r);
+    in.BinaryType = 3;
+    in.txtTails = u(rng) < 0.3 ? 1 : 2;
+    in.txtPrev = 0.05 + 0.9 * u(rng);
+    for (int k = 1; k <= L; ++k) {
+      in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = 1 + static_cast<int>(u(rng) * (k == 1 ? 40 : 10));
+      if (k > 1) in.txtICC[k] = 0.01 + 0.2 * u(rng);
+    }
+    const double rd = (u(rng) - 0.5) * 0.2;
+    EffectCase s = Make(in, 1, rd);
+    s.vin.txtPrev = in.txtPrev;
+    s.model = {};
+    variance::RunVarianceSteps(s.vin, s.model, false);
+    MdesRequest q = s.Request(u(rng) < 0.5 ? 1 : 0);
+    q.ReqPower = 0.6 + 0.35 * u(rng);
+    PlainEffectTrial t = s.Trial();
+    const MdesOutcome o = FindMDES(t, q);
+    if (o.kind != MdesOutcome::Kind::Reached && o.kind != MdesOutcome::Kind::Missed) continue;
+    (o.kind == MdesOutcome::Kind::Reached ? reached : missed)++;
+    EXPECT_EQ(o.effect, WalkedRiskDifference(s, q.ReqPower, o.direction)) << "design " << i;
+    if (o.kind == MdesOutcome::Kind::Reached) EXPECT_LT(t.trials, 30) << "design " << i;
+  }
+  EXPECT_GT(reached, 10);
+  EXPECT_GT(missed, 3);
 }
 
 } // namespace

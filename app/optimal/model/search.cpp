@@ -368,7 +368,7 @@ std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, c
   // top count fitted to it.
   f.Descend(f.Cheapest());
   for (const auto &n : starts)
-    if (const auto c = f.At(n, L)) f.Descend(*c);
+    if (const auto c = f.At(n, L); c && c->cost <= kScanMargin * f.Cheapest().cost) f.Descend(*c);
   f.Box();
   f.Descend(f.Cheapest());
   return f.best();

@@ -278,10 +278,9 @@ public:
 
   // Every combination of the chosen lower levels above the lowest within
   // half to twice (and two more than) the cheapest design's counts, at most
-  // kMaxBoxReach away, each
-  // with its top count fitted and then scanned with the lowest level fitted:
-  // where the costs lie flat, a cheaper design can sit several units away
-  // in more than one level at once.
+  // kMaxBoxReach away, each with its top count fitted and then scanned with
+  // the lowest level fitted: where the costs lie flat, a cheaper design can
+  // sit several units away in more than one level at once.
   void Box() {
     const int L = m_t.in.NumLevels;
     std::vector<int> mids(m_outer.begin() + 1, m_outer.end());
@@ -312,10 +311,13 @@ public:
   }
 
   const Candidate &Cheapest() const { return m_best ? *m_best : m_walkFrom; }
-
   int lowest() const { return m_lowest; }
+  const std::optional<Candidate> &best() const { return m_best; }
 
 private:
+  // Along one level, its counts out from the design's either way with `fit`
+  // fitted, until they stop reaching the target or cost clearly more;
+  // `here` becomes the cheapest met.
   void Scan(Candidate &here, int level, int fit) {
     const Candidate from = here;
     for (int dir : {-1, 1}) {
@@ -333,10 +335,6 @@ private:
     }
   }
 
-public:
-  const std::optional<Candidate> &best() const { return m_best; }
-
-private:
   CountTrial &m_t;
   const SearchSettings &m_s;
   int m_lowest = 0;

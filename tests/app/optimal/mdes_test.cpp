@@ -403,3 +403,54 @@ TEST(Mdes, RiskDifferenceEqualsTheWalkAcrossDesigns) {
 }
 
 } // namespace
+
+namespace {
+
+// The first odds ratio on the 0.001 grid out from 1 whose power lies above
+// the target, from a bracketing root-finder on the same power function.
+double OddsRatioGridAnswer(const EffectCase &s, double target, int dir) {
+  const auto value = [dir](double k) { return 1 + dir * k / 1000.0; };
+  const auto power = [&](double k) { return PowerAt(s, value(k)); };
+  double far = dir > 0 ? 1000 : 500; // thousandths out from 1
+  for (int i = 0; power(far) <= target; ++i) {
+    if (i == 20) return 0; // no bracket: the caller's comparison fails
+    far = dir > 0 ? far * 2 : (far + 1000) / 2;
+  }
+  boost::uintmax_t iterations = 200;
+  const auto root = boost::math::tools::toms748_solve([&](double k) { return power(k) - target; }, 0.0, far,
+                                                      boost::math::tools::eps_tolerance<double>(45), iterations);
+  int k = static_cast<int>(std::ceil(root.first));
+  while (k > 0 && power(k - 1) > target) --k;
+  while (power(k) <= target) ++k;
+  return value(k);
+}
+
+TEST(Mdes, OddsRatioEqualsTheRootFinderOnTheGrid) {
+  struct Case {
+    double n1, top, icc, prev, target;
+    int which;
+  };
+  const Case cases[] = {
+      {20, 30, 0.1, 0.3, 0.8, 1}, {20, 30, 0.1, 0.3, 0.8, 0}, {10, 12, 0.05, 0.2, 0.9, 1},
+      {40, 8, 0.15, 0.5, 0.8, 0}, {15, 20, 0.02, 0.1, 0.7, 1}, {25, 50, 0.08, 0.6, 0.85, 0},
+  };
+  for (const Case &c : cases) {
+    DesignInputs in = optimaltest::Binary(2, 2);
+    in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = c.n1;
+    in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = c.top;
+    in.txtICC[2] = c.icc;
+    in.txtPrev = c.prev;
+    EffectCase s = Make(in, 2.0, 0);
+    s.vin.txtPrev = c.prev;
+    s.model = {};
+    variance::RunVarianceSteps(s.vin, s.model, false);
+    PlainEffectTrial t = s.Trial();
+    MdesRequest q = s.Request(c.which);
+    q.ReqPower = c.target;
+    const MdesOutcome o = FindMDES(t, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << c.n1 << " " << c.which;
+    EXPECT_NEAR(o.effect, OddsRatioGridAnswer(s, c.target, o.direction), 1e-9) << c.n1 << " " << c.which;
+  }
+}
+
+} // namespace

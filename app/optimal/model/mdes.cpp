@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
+
+#include <boost/math/special_functions/erf.hpp>
 
 #include "app/variance/binaryicc.h"
 #include "app/variance/effectsize.h"
@@ -83,8 +86,9 @@ bool Above(const EffectTrial &t, double target) { return Valid(t) && Power(t) > 
 // Beyond the range end in the search's direction.
 bool Beyond(double value, double end, int dir) { return dir > 0 ? value > end : value < end; }
 
-// The search for d; false when a trial is invalid.
-bool SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed) {
+// The search for d by passes of steps 1, 0.1, 0.01 and 0.001 outward from 0;
+// false when a trial is invalid.
+bool SearchDByPasses(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed) {
   static constexpr double kSteps[] = {1000, 100, 10, 1};
   const double unit = dir * 0.001;
   double trial = 0;
@@ -109,6 +113,137 @@ bool SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &m
     if (!Valid(t)) return false;
   }
   return true;
+}
+
+// The power as a normal deviate, in which it is close to a straight line in d.
+double Deviate(double power) {
+  const double p = std::clamp(power, 1e-300, 1 - 1e-16);
+  return -std::sqrt(2.0) * boost::math::erfc_inv(2 * p);
+}
+
+// A count of thousandths out from the null value and its power's deviate.
+struct GridPoint {
+  int k;
+  double z;
+};
+
+struct GridEnd {
+  enum class Kind { Found, Short, Lost } kind;
+  int k = 0;
+};
+
+// The first count reaching the target (its power at or above it, or above
+// it when strict), as the power rises with the count: from `lo`, known to
+// fall short, and `hi`, known to reach when given, out along the line of the
+// power's normal deviate while no count reaches (first to `guess`, at most
+// to `most`), then by interpolation between the nearest counts either side,
+// halving when the estimate keeps missing on one side, until neighbours
+// settle it. An invalid trial counts on the reaching side when
+// invalidAbove, else it loses the search. Found leaves the trial at the
+// count, valid; Short: even `most` falls short (the trial is there); Lost:
+// an invalid trial or no settling.
+GridEnd SettleOnGrid(EffectTrial &t, int dir, double target, bool strict, GridPoint lo, std::optional<GridPoint> hi,
+                     double guess, int most, bool invalidAbove = false) {
+  constexpr int kMaxTrials = 60;
+  const double zTarget = Deviate(target);
+  GridPoint prev = lo;
+  int at = -1, lastSide = 0, sameSide = 0;
+  auto probe = [&](int k) {
+    at = k;
+    t.Set(dir * k / 1000.0);
+    return Valid(t);
+  };
+  for (int n = 0; !(hi && hi->k - lo.k == 1); ++n) {
+    if (n == kMaxTrials) return {GridEnd::Kind::Lost};
+    int k;
+    if (!hi) {
+      // Out along the line through the last two points short of the target.
+      double next = n == 0 ? guess : lo.k + (zTarget - lo.z) * (lo.k - prev.k) / (lo.z - prev.z);
+      const double farthest = std::min(4.0 * lo.k + 1000, static_cast<double>(most));
+      if (!(next > lo.k && next <= farthest)) next = farthest; // also a line that does not rise
+      k = static_cast<int>(std::ceil(next));
+    } else if (sameSide >= 2 || !std::isfinite(hi->z)) {
+      k = lo.k + (hi->k - lo.k) / 2; // the estimate keeps missing on one side, or has no point
+    } else {
+      const double root = lo.k + (zTarget - lo.z) * (hi->k - lo.k) / (hi->z - lo.z);
+      k = std::isfinite(root) ? static_cast<int>(std::ceil(root)) : lo.k + 1;
+      // The answer is the first count reaching the target: to prove it,
+      // its neighbour below must fall short.
+      if (k >= hi->k) k = hi->k - 1;
+      if (k <= lo.k) k = lo.k + 1;
+    }
+    const bool valid = probe(k);
+    if (!valid && !invalidAbove) return {GridEnd::Kind::Lost};
+    const GridPoint p{k, valid ? Deviate(Power(t)) : std::numeric_limits<double>::quiet_NaN()};
+    const int side = !valid || (strict ? Power(t) > target : Power(t) >= target) ? 1 : -1;
+    sameSide = side == lastSide ? sameSide + 1 : 0;
+    lastSide = side;
+    if (side > 0) {
+      hi = p;
+    } else {
+      prev = lo;
+      lo = p;
+      if (k == most) return {GridEnd::Kind::Short, k};
+    }
+  }
+  if (at != hi->k) probe(hi->k);
+  if (!Valid(t) || !(strict ? Power(t) > target : Power(t) >= target)) return {GridEnd::Kind::Lost};
+  return {GridEnd::Kind::Found, hi->k};
+}
+
+enum class Settled { Invalid, ByPasses, Yes };
+
+// The passes' answer with few trials, as the power rises with |d|: the first
+// value on the 0.001 grid out from 0 reaching the target. The trial is left
+// at the value found. Whatever does not fit that picture (a target met at 0,
+// an invalid trial, a bracket that will not close) goes to the passes.
+Settled SearchD(EffectTrial &t, const MdesRequest &q, int dir, double &box, bool &missed, double userPower) {
+  constexpr int kMaxCount = static_cast<int>(kMaxAbsD * 1000);
+  const double target = q.ReqPower;
+  box = 0;
+  if (q.userValue != 0) t.Set(0);
+  if (!Valid(t)) return Settled::Invalid;
+  if (Power(t) >= target) return Settled::ByPasses;
+  const GridPoint zero{0, Deviate(Power(t))};
+  // The user's effect, when it lies out from 0 below the target, is a free
+  // second point for the first estimate (a two-tailed power is even in d).
+  const double userOut = q.tails == 1 ? q.userValue * dir : std::fabs(q.userValue);
+  double guess = 500;
+  if (userOut > 0.0005 && userOut < kMaxAbsD && userPower > Power(t) && userPower < 1 - 1e-9)
+    guess = userOut * 1000 * (Deviate(target) - zero.z) / (Deviate(userPower) - zero.z);
+  const GridEnd end = SettleOnGrid(t, dir, target, false, zero, std::nullopt, guess, kMaxCount);
+  if (end.kind == GridEnd::Kind::Lost) return Settled::ByPasses;
+  missed = end.kind == GridEnd::Kind::Short;
+  box = dir * end.k / 1000.0;
+  return Settled::Yes;
+}
+
+// The risk difference's walk out from 0 in steps of 0.001: the first value
+// above the target, or the last valid one when none is up to the range end.
+double WalkRiskDifference(EffectTrial &t, const MdesRequest &q, int dir, double rangeEnd) {
+  double lastValid = 0, box = 0;
+  for (;;) {
+    t.Set(box);
+    if (Above(t, q.ReqPower)) return box;
+    if (Valid(t)) lastValid = box;
+    if (Beyond(box, rangeEnd, dir)) return lastValid;
+    box = OnGrid(box + dir * 0.001);
+  }
+}
+
+// The walk's answer with few trials when the range end (the trial there) is
+// invalid or above the target: settled between 0 and the end, an invalid
+// value counting with those above, as long as the value settled on is valid.
+std::optional<double> SettleRiskDifference(EffectTrial &t, const MdesRequest &q, int dir, double rangeEnd) {
+  if (Valid(t) && !Above(t, q.ReqPower)) return std::nullopt;
+  const GridPoint end{static_cast<int>(std::nearbyint(std::fabs(rangeEnd) * 1000)),
+                      Valid(t) ? Deviate(Power(t)) : std::numeric_limits<double>::quiet_NaN()};
+  t.Set(0);
+  if (!Valid(t) || end.k < 1) return std::nullopt;
+  if (Above(t, q.ReqPower)) return 0.0;
+  const GridEnd found = SettleOnGrid(t, dir, q.ReqPower, true, {0, Deviate(Power(t))}, end, 0, end.k, true);
+  if (found.kind != GridEnd::Kind::Found) return std::nullopt;
+  return dir * found.k / 1000.0;
 }
 
 // One scan of the odds ratio for the peak power, from the box value. Returns
@@ -179,9 +314,15 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
   if (!Valid(t)) return o;
 
   double box = 0;
-  bool missed = false;
+  bool missed = false, settled = false;
   if (kindD) {
-    if (!SearchD(t, q, dir, box, missed)) return o;
+    const Settled d = SearchD(t, q, dir, box, missed, Power(t));
+    if (d == Settled::Invalid) return o;
+    settled = d == Settled::Yes;
+    if (!settled) {
+      missed = false;
+      if (!SearchDByPasses(t, q, dir, box, missed)) return o;
+    }
   } else if (kindOR) {
     const auto range = t.RangeEnd(dir);
     if (!range) return o;
@@ -227,22 +368,12 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
     // An end the design cannot take (the treated group's ICCs) says nothing
     // about the power: walk out from 0 and keep the last valid value.
     if (!Valid(t) || Reaches(t, q.ReqPower)) {
-      double lastValid = 0;
-      box = 0;
-      for (;;) {
-        t.Set(box);
-        if (Above(t, q.ReqPower)) break;
-        if (Valid(t)) lastValid = box;
-        if (Beyond(box, *range, dir)) {
-          box = lastValid;
-          break;
-        }
-        box = OnGrid(box + dir * 0.001);
-      }
+      const auto settledRd = SettleRiskDifference(t, q, dir, *range);
+      box = settledRd ? *settledRd : WalkRiskDifference(t, q, dir, *range);
     }
   }
 
-  t.Set(box);
+  if (!settled) t.Set(box);
   o.effect = box;
   o.power = Power(t);
   o.countProblem = t.CountProblem();

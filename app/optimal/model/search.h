@@ -5,8 +5,10 @@
 // power.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "closedform.h"
@@ -60,14 +62,32 @@ struct Candidate {
 
 struct LeastCostResult {
   std::vector<Candidate> rows; // rows[0] the base design, rows[k] try k
-  int bestRow = -1;            // -1: no candidate is a solution
+  int bestRow = -1;            // -1: no candidate of the table is a solution
+  // A design cheaper than every row, found by the further search.
+  std::optional<Candidate> cheaper;
   bool invalidCandidate = false;
-  bool Found() const { return bestRow >= 0; }
+  bool Found() const { return bestRow >= 0 || cheaper.has_value(); }
 };
 
-// Top-level search, then OptimalIterations tries with larger top counts;
-// the cheapest valid candidate reaching the target is left in t, recomputed.
-// progress, when given, is told the number of each try before it runs.
+// Top-level search, then OptimalIterations tries with larger top counts,
+// then the further search; the cheapest valid candidate reaching the target
+// is left in t, recomputed. progress, when given, is told the number of each
+// try before it runs.
 LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::function<void(int)> &progress = {});
+
+// The smallest count from `least` up to `most` at which `reached` holds
+// (it holds from some count on), stepping up or down from `from` by doubling
+// steps and halving back; 0 when even `most` falls short.
+int FitCount(int from, int least, int most, const std::function<bool(int)> &reached);
+
+// Looks beyond the tries for a cheaper design: every top count of the tries
+// from the closed-form starting counts (and from the assignment level's
+// count scaled by sqrt(2) in a blocked design), with the lower levels free
+// to rise as well as fall, then a bounded walk from the cheapest design met.
+// `start` holds the counts the search began from (element k for level k);
+// `baseTop` the top count of the top-level search; `best` the cheapest
+// solution of the tries. Returns a solution costing less than `best`, if any.
+std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, const std::array<double, 5> &start,
+                                       int baseTop, const Candidate &best);
 
 } // namespace tw::optimal

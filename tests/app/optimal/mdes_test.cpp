@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -238,6 +239,218 @@ TEST(MdesOddsRatio, ANarrowPeakAboveTheTargetGivesTheSmallestValueReachingIt) {
   const MdesOutcome o = FindMDES(narrow, OddsRatioRequest(2));
   ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
   EXPECT_NEAR(o.effect, 3.334, 1e-9); // 0.8 is crossed at 3.3333
+}
+
+} // namespace
+
+namespace {
+
+// The first value on the 0.001 grid out from 0 whose power reaches the
+// target, from a bracketing root-finder on the same power function.
+double GridAnswer(const std::function<double(double)> &power, double target, int dir) {
+  boost::uintmax_t iterations = 200;
+  const auto root = boost::math::tools::toms748_solve([&](double s) { return power(dir * s) - target; }, 0.0005,
+                                                      kMaxAbsD, boost::math::tools::eps_tolerance<double>(45),
+                                                      iterations);
+  int k = static_cast<int>(std::ceil(root.first * 1000));
+  // The bracket's ends may straddle a grid value: settle on the grid itself.
+  while (power(dir * (k - 1) / 1000.0) >= target) --k;
+  while (power(dir * k / 1000.0) < target) ++k;
+  return dir * k / 1000.0;
+}
+
+TEST(Mdes, DEqualsTheRootFinderOnTheGridAcrossDesigns) {
+  struct Case {
+    int levels, assigned;
+    double userD, target, tails;
+    int which;
+    double n1, top;
+  };
+  const Case cases[] = {
+      {2, 2, 0.25, 0.8, 2, 1, 20, 4},    {2, 2, 0.25, 0.9, 2, 0, 20, 4},   {2, 2, -0.4, 0.8, 2, 1, 10, 30},
+      {2, 2, 0, 0.8, 1, 1, 20, 10},      {2, 2, -0.3, 0.85, 1, 0, 20, 10}, {2, 1, 0.2, 0.8, 2, 1, 15, 12},
+      {3, 3, 0.3, 0.8, 2, 1, 20, 4},     {3, 2, 0.5, 0.95, 2, 0, 8, 6},    {3, 1, 0.1, 0.8, 1, 1, 25, 3},
+      {4, 4, 0.2, 0.8, 2, 1, 20, 4},     {4, 3, 3.0, 0.8, 2, 1, 5, 2},     {4, 1, 0.05, 0.7, 2, 0, 30, 5},
+      {2, 2, 2.5, 0.8, 2, 1, 2, 2},
+  };
+  for (const Case &c : cases) {
+    DesignInputs in = optimaltest::Means(c.levels, c.assigned);
+    in.txtd = c.userD;
+    in.txtTails = c.tails;
+    in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = c.n1;
+    in.txtNT[c.levels] = in.txtNC[c.levels] = in.txtNB[c.levels] = c.top;
+    const EffectCase s = Make(in);
+    PlainEffectTrial t = s.Trial();
+    MdesRequest q = s.Request(c.which);
+    q.ReqPower = c.target;
+    const MdesOutcome o = FindMDES(t, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << c.levels << c.assigned << " d " << c.userD;
+    const int dir = (c.userD >= 0 ? 1 : -1) * (c.which == 0 ? -1 : 1);
+    EXPECT_EQ(o.direction, dir);
+    const double expected = GridAnswer([&](double d) { return PowerAt(s, d); }, c.target, dir);
+    EXPECT_NEAR(o.effect, expected, 1e-12) << c.levels << c.assigned << " d " << c.userD;
+    // The trial is left at the answer, as the report reads it.
+    EXPECT_NEAR(o.power, PowerAt(s, expected), 1e-15);
+    EXPECT_LT(t.trials, 14) << c.levels << c.assigned;
+  }
+}
+
+// A means design given as a power curve in d.
+class DCurveTrial : public EffectTrial {
+public:
+  explicit DCurveTrial(std::function<double(double)> f) : m_f(std::move(f)) {}
+  void Set(double effect) override {
+    ++trials;
+    last = effect;
+    m_cf.xValid = 1;
+    m_cf.txtPower = m_f(effect);
+  }
+  const CalcFields &Fields() const override { return m_cf; }
+  bool OkIccTreatment(double) const override { return true; }
+  std::optional<double> RangeEnd(int) const override { return std::nullopt; }
+  bool CountProblem() override { return false; }
+  double TreatedRate() const override { return 0; }
+  int trials = 0;
+  double last = 0;
+
+private:
+  std::function<double(double)> m_f;
+  CalcFields m_cf;
+};
+
+TEST(Mdes, DCurvesTheSearchMustSettleExactly) {
+  MdesRequest q;
+  q.DataType = 1;
+  q.txtd = q.userValue = 0.3;
+  // A power that never reaches the target stops at |d| = 100.
+  DCurveTrial flat([](double d) { return 0.05 + 0.6 * (1 - std::exp(-std::fabs(d))); });
+  MdesOutcome o = FindMDES(flat, q);
+  EXPECT_EQ(o.kind, MdesOutcome::Kind::Missed);
+  EXPECT_EQ(o.effect, 100.0);
+  EXPECT_EQ(flat.last, 100.0);
+  EXPECT_LT(flat.trials, 20);
+  // Steps in the curve that no straight line of the deviate follows.
+  const auto stairs = [](double d) { return std::min(0.99, 0.05 + 0.1 * std::floor(std::fabs(d) * 7.3)); };
+  DCurveTrial stepped(stairs);
+  o = FindMDES(stepped, q);
+  ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_EQ(o.effect, GridAnswer(stairs, 0.8, 1));
+  // A target reached only far out, and one just past 0.
+  for (double scale : {0.02, 40.0}) {
+    const auto far = [scale](double d) { return 1 - 0.95 * std::exp(-std::fabs(d) * scale); };
+    DCurveTrial trial(far);
+    q.which = 0;
+    o = FindMDES(trial, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << scale;
+    EXPECT_EQ(o.effect, GridAnswer(far, 0.8, -1)) << scale;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The risk difference as a walk out from 0 in steps of 0.001 would find it:
+// the range end when it is valid and short of the target, else the first
+// valid value above the target, or the last valid one up to the range end.
+double WalkedRiskDifference(const EffectCase &s, double target, int dir) {
+  PlainEffectTrial w = s.Trial();
+  const double end = *w.RangeEnd(dir);
+  w.Set(end);
+  if (w.Fields().xValid == 1 && w.Fields().txtPower < target) return end;
+  double last = 0;
+  for (int k = 0;; ++k) {
+    const double x = dir * k / 1000.0;
+    w.Set(x);
+    if (w.Fields().xValid == 1 && w.Fields().txtPower > target) return x;
+    if (w.Fields().xValid == 1) last = x;
+    if (dir > 0 ? x > end : x < end) return last;
+  }
+}
+
+TEST(Mdes, RiskDifferenceEqualsTheWalkAcrossDesigns) {
+  // Designs of every kind drawn from a fixed seed: levels, assignment,
+  // counts, ICCs, control rate, tails, direction and target.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  int reached = 0, missed = 0;
+  for (int i = 0; i < 60; ++i) {
+    const int L = 2 + static_cast<int>(u(rng) * 3), r = 1 + static_cast<int>(u(rng) * L);
+    DesignInputs in = optimaltest::Binary(L, r);
+    in.BinaryType = 3;
+    in.txtTails = u(rng) < 0.3 ? 1 : 2;
+    in.txtPrev = 0.05 + 0.9 * u(rng);
+    for (int k = 1; k <= L; ++k) {
+      in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = 1 + static_cast<int>(u(rng) * (k == 1 ? 40 : 10));
+      if (k > 1) in.txtICC[k] = 0.01 + 0.2 * u(rng);
+    }
+    const double rd = (u(rng) - 0.5) * 0.2;
+    EffectCase s = Make(in, 1, rd);
+    s.vin.txtPrev = in.txtPrev;
+    s.model = {};
+    variance::RunVarianceSteps(s.vin, s.model, false);
+    MdesRequest q = s.Request(u(rng) < 0.5 ? 1 : 0);
+    q.ReqPower = 0.6 + 0.35 * u(rng);
+    PlainEffectTrial t = s.Trial();
+    const MdesOutcome o = FindMDES(t, q);
+    if (o.kind != MdesOutcome::Kind::Reached && o.kind != MdesOutcome::Kind::Missed) continue;
+    (o.kind == MdesOutcome::Kind::Reached ? reached : missed)++;
+    EXPECT_EQ(o.effect, WalkedRiskDifference(s, q.ReqPower, o.direction)) << "design " << i;
+    if (o.kind == MdesOutcome::Kind::Reached) EXPECT_LT(t.trials, 30) << "design " << i;
+  }
+  EXPECT_GT(reached, 10);
+  EXPECT_GT(missed, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The first odds ratio on the 0.001 grid out from 1 whose power lies above
+// the target, from a bracketing root-finder on the same power function.
+double OddsRatioGridAnswer(const EffectCase &s, double target, int dir) {
+  const auto value = [dir](double k) { return 1 + dir * k / 1000.0; };
+  const auto power = [&](double k) { return PowerAt(s, value(k)); };
+  double far = dir > 0 ? 1000 : 500; // thousandths out from 1
+  for (int i = 0; power(far) <= target; ++i) {
+    if (i == 20) return 0; // no bracket: the caller's comparison fails
+    far = dir > 0 ? far * 2 : (far + 1000) / 2;
+  }
+  boost::uintmax_t iterations = 200;
+  const auto root = boost::math::tools::toms748_solve([&](double k) { return power(k) - target; }, 0.0, far,
+                                                      boost::math::tools::eps_tolerance<double>(45), iterations);
+  int k = static_cast<int>(std::ceil(root.first));
+  while (k > 0 && power(k - 1) > target) --k;
+  while (power(k) <= target) ++k;
+  return value(k);
+}
+
+TEST(Mdes, OddsRatioEqualsTheRootFinderOnTheGrid) {
+  struct Case {
+    double n1, top, icc, prev, target;
+    int which;
+  };
+  const Case cases[] = {
+      {20, 30, 0.1, 0.3, 0.8, 1}, {20, 30, 0.1, 0.3, 0.8, 0}, {10, 12, 0.05, 0.2, 0.9, 1},
+      {40, 8, 0.15, 0.5, 0.8, 0}, {15, 20, 0.02, 0.1, 0.7, 1}, {25, 50, 0.08, 0.6, 0.85, 0},
+  };
+  for (const Case &c : cases) {
+    DesignInputs in = optimaltest::Binary(2, 2);
+    in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = c.n1;
+    in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = c.top;
+    in.txtICC[2] = c.icc;
+    in.txtPrev = c.prev;
+    EffectCase s = Make(in, 2.0, 0);
+    s.vin.txtPrev = c.prev;
+    s.model = {};
+    variance::RunVarianceSteps(s.vin, s.model, false);
+    PlainEffectTrial t = s.Trial();
+    MdesRequest q = s.Request(c.which);
+    q.ReqPower = c.target;
+    const MdesOutcome o = FindMDES(t, q);
+    ASSERT_EQ(o.kind, MdesOutcome::Kind::Reached) << c.n1 << " " << c.which;
+    EXPECT_NEAR(o.effect, OddsRatioGridAnswer(s, c.target, o.direction), 1e-9) << c.n1 << " " << c.which;
+  }
 }
 
 } // namespace

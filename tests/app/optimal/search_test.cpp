@@ -240,3 +240,152 @@ TEST(OptimalDriver, TheTopCountRaisedForCovariatesIsNoted) {
 }
 
 } // namespace
+
+namespace {
+
+// The cheapest valid design reaching the target over whole numbers: every
+// combination of the lower levels the search may move up to its bound (a
+// level set by hand keeps its count), each with the smallest top count up to
+// maxTop that reaches the target, straight through the engine.
+std::int32_t GridMinimum(DesignInputs in, double target, const LowerFlags &manual, const std::array<int, 4> &most,
+                         int maxTop) {
+  const int L = in.NumLevels;
+  auto set = [&](int k, double n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
+  auto cost = [&](int top) -> std::int32_t {
+    set(L, top);
+    const CalcFields cf = Computed(in);
+    return cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0 ? cf.txtCost : 0;
+  };
+  std::array<int, 4> hi{1, 1, 1, 1};
+  for (int k = 1; k < L; ++k) hi[k] = manual[k] ? 1 : most[k];
+  const std::array<double, 4> held{0, in.txtNT[1], in.txtNT[2], in.txtNT[3]};
+  std::int32_t best = std::numeric_limits<std::int32_t>::max();
+  for (int a = 1; a <= hi[1]; ++a)
+    for (int b = 1; b <= hi[2]; ++b)
+      for (int c = 1; c <= hi[3]; ++c) {
+        const int n[4] = {0, a, b, c};
+        for (int k = 1; k < L; ++k) set(k, manual[k] ? held[k] : n[k]);
+        if (cost(maxTop) == 0) continue;
+        int lo = 0, top = maxTop; // the smallest top count reaching it
+        while (top - lo > 1) {
+          const int mid = (lo + top) / 2;
+          (cost(mid) ? top : lo) = mid;
+        }
+        best = std::min(best, cost(top));
+      }
+  return best;
+}
+
+struct KindCase {
+  int levels, assigned;
+  int outcome; // 0 means, 1 odds ratio, 3 risk difference
+  double effect;
+  std::array<double, 5> icc, costT, costB;
+  int covariateLevel; // 0 none
+  double tauSq = 0.05;  // of the blocked levels
+};
+
+DesignInputs DesignOf(const KindCase &c) {
+  DesignInputs in = c.outcome == 0 ? optimaltest::Means(c.levels, c.assigned)
+                                   : optimaltest::Binary(c.levels, c.assigned);
+  in.txtd = c.effect;
+  if (c.outcome == 3) {
+    in.BinaryType = 3;
+    in.txtEvent2 = 0.45;
+    in.ComputedOR = (0.45 / 0.55) / (0.3 / 0.7);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    in.txtICC[k] = k == 1 ? 0 : c.icc[k];
+    in.txtCostT[k] = in.txtCostC[k] = c.costT[k];
+    in.txtCostB[k] = c.costB[k];
+    if (k > c.assigned) in.txtTauSq[k] = c.tauSq;
+  }
+  if (c.covariateLevel > 0) {
+    in.txtQ[c.covariateLevel] = 1;
+    in.txtRsq[c.covariateLevel] = 0.5;
+  }
+  return in;
+}
+
+TEST(OptimalSearch, NeverDearerThanTheGridMinimumNorThanTheTries) {
+  const std::array<double, 5> icc{0, 0, 0.1, 0.05, 0.04};
+  const KindCase cases[] = {
+      // The closed form's worked examples: n1 = 6 for both; sqrt(85) and sqrt(20).
+      {2, 2, 0, 0.4, {0, 0, 0.2}, {0, 10, 90}, {0, 0, 0}, 0},
+      {2, 1, 0, 0.3, {0, 0, 0.1}, {0, 10, 0}, {0, 0, 80}, 0, 0.1},
+      {3, 3, 0, 0.4, {0, 0, 0.1, 0.05}, {0, 10, 100, 1000}, {}, 0},
+      {2, 2, 0, 0.4, icc, {0, 10, 90}, {0, 0, 0}, 0},
+      {2, 1, 0, 0.35, {0, 0, 0.15}, {0, 3, 0}, {0, 0, 400}, 1},
+      {3, 3, 0, 0.5, icc, {0, 10, 100, 1000}, {}, 0},
+      {3, 3, 0, 0.45, icc, {0, 5, 60, 300}, {}, 2},
+      {3, 2, 0, 0.4, icc, {0, 10, 150, 0}, {0, 0, 0, 500}, 0},
+      {3, 2, 0, 0.35, {0, 0, 0.12, 0.06}, {0, 20, 40, 0}, {0, 0, 0, 900}, 1},
+      {3, 1, 0, 0.3, icc, {0, 10, 0, 0}, {0, 0, 60, 400}, 0},
+      {4, 4, 0, 0.5, icc, {0, 10, 80, 400, 2000}, {}, 0},
+      {4, 3, 0, 0.45, icc, {0, 10, 60, 300, 0}, {0, 0, 0, 0, 1500}, 0},
+      {4, 2, 0, 0.4, icc, {0, 15, 100, 0, 0}, {0, 0, 0, 600, 3000}, 3},
+      {4, 1, 0, 0.35, icc, {0, 10, 0, 0, 0}, {0, 0, 50, 300, 1200}, 0},
+      {2, 2, 1, 0, icc, {0, 10, 90}, {}, 0},
+      {3, 2, 1, 0, icc, {0, 10, 150, 0}, {0, 0, 0, 500}, 0},
+      {3, 3, 3, 0, icc, {0, 5, 60, 300}, {}, 2},
+      {2, 1, 3, 0, {0, 0, 0.1}, {0, 10, 0}, {0, 0, 80}, 0},
+  };
+  int dearerTries = 0;
+  for (const KindCase &c : cases) {
+    const DesignInputs in = DesignOf(c);
+    const OptimalRun run = ComputeOptimalDesign(Request(in));
+    const std::string name = std::to_string(c.levels) + "/" + std::to_string(c.assigned) + " outcome " +
+                             std::to_string(c.outcome);
+    ASSERT_EQ(run.state, OptimalRun::State::Result) << name << run.message;
+    ASSERT_TRUE(run.pasteAllowed) << name;
+    EXPECT_EQ(run.cf.xValid, 1) << name;
+    EXPECT_GE(run.cf.txtPower, 0.8) << name;
+    // Binary outcomes hold level 1 by hand at the count the run chose.
+    LowerFlags manual{};
+    DesignInputs grid = in;
+    if (run.level1Count) {
+      manual[1] = true;
+      grid.txtNT[1] = grid.txtNC[1] = grid.txtNB[1] = run.ResultNT[0];
+    }
+    const std::array<int, 4> most = c.levels == 4 ? std::array<int, 4>{0, 30, 10, 8}
+                                                  : std::array<int, 4>{0, 60, 20, 1};
+    const std::int32_t minimum = GridMinimum(grid, 0.8, manual, most, 600);
+    EXPECT_LE(run.cf.txtCost, minimum) << name;
+    std::int32_t tries = std::numeric_limits<std::int32_t>::max();
+    for (const Candidate &row : run.search.rows)
+      if (row.valid == 1 && row.power >= 0.8 && row.cost > 0) tries = std::min(tries, row.cost);
+    EXPECT_LE(run.cf.txtCost, tries) << name;
+    if (tries > minimum) ++dearerTries;
+  }
+  // The tries alone miss the least cost on some of these designs.
+  EXPECT_GT(dearerTries, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
+  struct Case {
+    int from, least, most, threshold, expected;
+  };
+  const Case cases[] = {
+      {50, 1, 1000, 7, 7},    // down from above
+      {3, 1, 1000, 700, 700}, // up from below
+      {7, 1, 1000, 7, 7},     // already the answer
+      {9, 5, 1000, 2, 5},     // never below its least
+      {4, 1, 600, 700, 0},    // out of reach
+      {2000, 1, 600, 3, 3},   // a start past the most
+  };
+  for (const Case &c : cases) {
+    int calls = 0;
+    const int got = FitCount(c.from, c.least, c.most, [&](int n) {
+      ++calls;
+      return n >= c.threshold;
+    });
+    EXPECT_EQ(got, c.expected) << c.from << " " << c.threshold;
+    EXPECT_LE(calls, 40) << c.from << " " << c.threshold;
+  }
+}
+
+} // namespace

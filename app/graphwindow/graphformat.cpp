@@ -2,7 +2,7 @@
 // layout, size, cost axis, colours and the data table.
 #include "mainwindow/design.h"
 
-#include "chart/graphchart.h"
+#include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "graphwindow/xplot.h"
 #include "variance/window/varianceforms.h"

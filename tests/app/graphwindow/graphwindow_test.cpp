@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <set>
@@ -489,6 +490,26 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     panel->frmClusterWizbutton(3)->click();
     EXPECT_EQ(plot()->GraphTipStep, step + 1);
     EXPECT_EQ(panel->frmClusterWizpnlTitle->Caption().toStdString(), plot()->CurrentTip.title);
+}
+
+// A header beyond ASCII and with RTF's own specials reads back whole in an
+// independent reader, the footer after it.
+TEST_F(GraphWindow, HeaderAndFooterRtfReadsBackLetterForLetter)
+{
+    plot()->txtHeader[1] = QStringLiteral("Puissance des \u00e9coles \u5b66\u6821 {1} \\ fin");
+    ASSERT_FALSE(plot()->txtFooter[1].isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hf.rtf"));
+    script.queueSave(path);
+    click(QStringLiteral("Save header and footer"));
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    ASSERT_TRUE(unrtf.waitForFinished(60000) && unrtf.exitCode() == 0) << "unrtf did not run";
+    QTextDocument read;
+    read.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
+    const QString text = read.toPlainText();
+    EXPECT_TRUE(text.contains(plot()->txtHeader[1])) << text.toStdString();
+    EXPECT_GT(text.indexOf(plot()->txtFooter[1].trimmed()), text.indexOf(plot()->txtHeader[1]));
 }
 
 // Modify is as wide as the script makes it on every step, so each caption it

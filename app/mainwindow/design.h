@@ -394,7 +394,7 @@ public:
     CtlArray<QPushButton, 3> cmdSetMaxCost;
 
     // Services of other subsystems that the commands call; each is defined
-    // in its subsystem's folder (commandservices.cpp) as far as built.
+    // in the folder named beside it.
     void ShowICC(bool show);                        // app/variance/window
     QWidget *WorkSheet(const QString &name);        // app/variance/window
     // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and

@@ -87,13 +87,18 @@ void xPlot::LayoutChart()
     if (AxisMenusBusy || (windowState() & Qt::WindowMinimized))
         return;
     CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
-    const bool was = CurrChart->batch();
-    CurrChart->setBatch(true);
-    m_design.GraphSetPosition();
-    m_design.GraphSetSize();
-    m_design.GraphAddLabels();
-    CurrChart->setBatch(was);
-    ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, true);
+    FitChart(true);
+}
+
+void xPlot::FitChart(bool reCenter)
+{
+    {
+        GraphChart::BatchHold hold(CurrChart);
+        m_design.GraphSetPosition();
+        m_design.GraphSetSize();
+        m_design.GraphAddLabels();
+    }
+    ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, reCenter);
 }
 
 void xPlot::resizeEvent(QResizeEvent *e)
@@ -174,9 +179,6 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
         return;
     d.Graph.SelectedSeries = series;
     d.Graph.SelectedPoint = point;
-    const bool was = CurrChart->batch();
-    CurrChart->setBatch(true);
-    CurrChart->AttachMarker(series, point, CurrChart->PowerStyle(series).colour);
     tw::graphwindow::PointDetails p;
     p.power = CurrChart->PowerAt(series, point).value_or(0);
     p.xTitle = d.GetTitleX(d.XVar).toStdString();
@@ -192,9 +194,13 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     p.currencySymbol = d.CurrencySymbol.toStdString();
     p.currencyPosition = d.CurrencyPosition;
     p.groupSeparator = QLocale().groupSeparator().toStdString();
-    CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)),
-                          Checked(QStringLiteral("Band1"), QStringLiteral("Display on")));
-    CurrChart->setBatch(was);
+    {
+        // The marker and the details box change together.
+        GraphChart::BatchHold hold(CurrChart);
+        CurrChart->AttachMarker(series, point, CurrChart->PowerStyle(series).colour);
+        CurrChart->SetDetails(QString::fromStdString(tw::graphwindow::DetailsText(p)),
+                              Checked(QStringLiteral("Band1"), QStringLiteral("Display on")));
+    }
     LocateTableCell(series, point, reCenter);
 }
 

@@ -111,6 +111,9 @@ private:
     // The caption of the last checked tool of a band.
     QString CheckedCaption(const QString &band) const;
     void LayoutChart();
+    // The chart's layout, sizes and labels redone for its present size, and
+    // the selected point shown again.
+    void FitChart(bool reCenter);
     // The legend's place follows its checked tool; "Legend hide" takes the
     // legend away after the chart routines placed it.
     void ApplyLegendChoice();

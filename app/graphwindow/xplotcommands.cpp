@@ -8,19 +8,15 @@
 #include "forms/commandbar.h"
 #include "ui/ui.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
 namespace {
-
-// Holds the chart's drawing for a run of changes.
-struct Held {
-    GraphChart *chart;
-    bool was;
-    explicit Held(GraphChart *c) : chart(c), was(c->batch()) { chart->setBatch(true); }
-    ~Held() { chart->setBatch(was); }
-};
 
 const std::vector<const char *> kCorners{"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
 const std::vector<const char *> kColors{"Colors 1", "Colors 2", "Colors 3"};
@@ -85,7 +81,7 @@ void xPlot::ToolClick(const QString &name)
     if (const int scheme = IndexIn(name, kColors)) {
         Radio(QStringLiteral("popColors"), kColors, name);
         d.Graph.ColorScheme = scheme;
-        Held held(CurrChart);
+        GraphChart::BatchHold held(CurrChart);
         d.GraphSetColors();
         return;
     }
@@ -108,7 +104,7 @@ void xPlot::ToolClick(const QString &name)
     }
     if (name == QLatin1String("Footer show")) {
         toggle();
-        Held held(CurrChart);
+        GraphChart::BatchHold held(CurrChart);
         d.GraphAddFooter();
         d.GraphPositionLabel();
         d.GraphSetPosition();
@@ -117,7 +113,7 @@ void xPlot::ToolClick(const QString &name)
     }
     if (name == QLatin1String("Header show")) {
         toggle();
-        Held held(CurrChart);
+        GraphChart::BatchHold held(CurrChart);
         d.GraphAddHeader();
         d.GraphPositionLabel();
         ShowStatePicture(name, QStringLiteral("Header"));
@@ -137,7 +133,7 @@ void xPlot::ToolClick(const QString &name)
     }
     if (name == QLatin1String("Show cost")) {
         toggle();
-        Held held(CurrChart);
+        GraphChart::BatchHold held(CurrChart);
         d.GraphDisplayCost();
         d.GraphSetColors();
         d.GraphPositionLabel();
@@ -162,26 +158,23 @@ void xPlot::ToolClick(const QString &name)
     }
     bool redraw = false;
     const ToolTarget target = TargetOf(name.toStdString());
-    if (name == QLatin1String("Close")) {
-        QueryUnload(true);
-    } else if (name == QLatin1String("Save graph (PowerPoint)")) {
-        SaveGraph(1);
-    } else if (name == QLatin1String("Save graph (Word)")) {
-        SaveGraph(2);
-    } else if (name == QLatin1String("Copy graph to clipboard (PowerPoint)")) {
-        CopyGraphToClipboard(1);
-    } else if (name == QLatin1String("Copy graph to clipboard (Word)")) {
-        CopyGraphToClipboard(2);
-    } else if (name == QLatin1String("Copy header and footer to clipboard")) {
-        CopyHeaderFooterToClipboard();
-    } else if (name == QLatin1String("Save table")) {
-        SaveTable(0);
-    } else if (name == QLatin1String("Save table and open in Excel (TM)")) {
-        SaveTable(1);
-    } else if (name == QLatin1String("Save header and footer")) {
-        SaveHeader(0);
-    } else if (name == QLatin1String("Modify range for X-axis")) {
-        SetXVar();
+    // The tools that are one call each: the close, the outputs and the range.
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"Close", [this] { QueryUnload(true); }},
+        {"Save graph (PowerPoint)", [this] { SaveGraph(1); }},
+        {"Save graph (Word)", [this] { SaveGraph(2); }},
+        {"Copy graph to clipboard (PowerPoint)", [this] { CopyGraphToClipboard(1); }},
+        {"Copy graph to clipboard (Word)", [this] { CopyGraphToClipboard(2); }},
+        {"Copy header and footer to clipboard", [this] { CopyHeaderFooterToClipboard(); }},
+        {"Save table", [this] { SaveTable(0); }},
+        {"Save table and open in Excel (TM)", [this] { SaveTable(1); }},
+        {"Save header and footer", [this] { SaveHeader(0); }},
+        {"Modify range for X-axis", [this] { SetXVar(); }},
+    };
+    const auto call = std::find_if(std::begin(calls), std::end(calls),
+                                   [&](const auto &c) { return name == QLatin1String(c.first); });
+    if (call != std::end(calls)) {
+        call->second();
     } else if (target.xTool) {
         if (clicked && clicked->Checked()) {
             SetXVar();

@@ -5,6 +5,7 @@
 #include "mainwindow/design.h"
 
 #include "forms/commandbar.h"
+#include "forms/geometry.h"
 #include "guide/guideforms.h"
 
 #include <QPushButton>
@@ -67,6 +68,9 @@ void xPlot::ShowTip()
     panel->frmClusterWizpnlTitle->setCaption(q(t.title));
     (t.section ? panel->pnlSection : panel->frmClusterWizpnlTips)->setCaption(q(t.text));
     QPushButton *modify = panel->frmClusterWizbutton(0);
+    // Every step draws Modify wide: the preset's width would cut the longer
+    // captions.
+    setWidth(modify, 3000);
     setTag(modify, q(t.modifyTag));
     modify->setText(q(t.modifyCaption));
     modify->setVisible(!t.modifyTag.empty());

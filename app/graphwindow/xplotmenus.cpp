@@ -306,21 +306,23 @@ void xPlot::SetLButton()
         t->setChecked(true);
 }
 
-void xPlot::SetXVar()
+namespace {
+
+// A dialog of the graph window filled afresh and shown, its first line on top.
+template <class Dialog>
+void OpenDialog(Design &d, int formNumber)
 {
-    auto *f = m_design.FormAs<frmXVar>(13);
+    auto *f = d.FormAs<Dialog>(formNumber);
     f->Init();
-    m_design.SynchForms(13, 4);
+    d.SynchForms(formNumber, 4);
     f->Line1[0]->raise();
 }
 
-void xPlot::SetLVar()
-{
-    auto *f = m_design.FormAs<frmLVar>(8);
-    f->Init();
-    m_design.SynchForms(8, 4);
-    f->Line1[0]->raise();
-}
+} // namespace
+
+void xPlot::SetXVar() { OpenDialog<frmXVar>(m_design, 13); }
+
+void xPlot::SetLVar() { OpenDialog<frmLVar>(m_design, 8); }
 
 void xPlot::GoRun()
 {

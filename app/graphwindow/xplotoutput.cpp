@@ -52,18 +52,11 @@ bool WriteWhole(const QString &path, const QByteArray &bytes)
     return f.commit();
 }
 
-HeaderLines Std(const std::array<QString, 3> &a)
+template <size_t N>
+std::array<std::string, N> Std(const std::array<QString, N> &a)
 {
-    HeaderLines out;
-    for (size_t i = 0; i < a.size(); ++i)
-        out[i] = a[i].toStdString();
-    return out;
-}
-
-FooterLines Std(const std::array<QString, 13> &a)
-{
-    FooterLines out;
-    for (size_t i = 0; i < a.size(); ++i)
+    std::array<std::string, N> out;
+    for (size_t i = 0; i < N; ++i)
         out[i] = a[i].toStdString();
     return out;
 }
@@ -111,19 +104,13 @@ QImage xPlot::GraphPicture(int index)
     // The chart alone is laid out at the picture's size and drawn off
     // screen; the window keeps its size and state.
     const QRect kept = CurrChart->geometry();
-    const bool was = CurrChart->batch();
     const auto layoutAt = [&](const QRect &r) {
         CurrChart->setGeometry(r);
         if (!CurrChart->isVisible()) {
             QResizeEvent ev(r.size(), QSize());
             QCoreApplication::sendEvent(CurrChart, &ev);
         }
-        CurrChart->setBatch(true);
-        m_design.GraphSetPosition();
-        m_design.GraphSetSize();
-        m_design.GraphAddLabels();
-        CurrChart->setBatch(was);
-        ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, false);
+        FitChart(false);
     };
     layoutAt(QRect(QPoint(0, 0), size));
     QImage image(size, QImage::Format_RGB32);

@@ -394,7 +394,7 @@ public:
     CtlArray<QPushButton, 3> cmdSetMaxCost;
 
     // Services of other subsystems that the commands call; each is defined
-    // in its subsystem's folder (commandservices.cpp) as far as built.
+    // in the folder named beside it.
     void ShowICC(bool show);                        // app/variance/window
     QWidget *WorkSheet(const QString &name);        // app/variance/window
     // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and
@@ -404,8 +404,8 @@ public:
     void ScenariosRestore();                        // app/scenarios
     void ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate); // app/reports
     QString ReportFileName;                         // app/reports
-    void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost); // app/graph
-    bool GraphBuilt = false;                        // app/graph
+    void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost); // app/graphwindow
+    bool GraphBuilt = false;                        // app/graphwindow
     std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324}; // app/guide
 
     // ================================================================
@@ -456,7 +456,7 @@ public:
     bool RecentFilesRead = false; // GetFiles ran in this run
 
     // ================================================================
-    // Power graph construction (app/graph/)
+    // Power graph construction (app/graphwindow/, over the sweep and chart of app/graph/)
     // ================================================================
     void Setcolors();
     std::array<std::array<int, 5>, 3> SeriesColors{}; // scheme, series

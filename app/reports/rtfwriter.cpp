@@ -9,8 +9,6 @@ namespace tw::reports {
 
 namespace {
 
-int HalfPoints(double size) { return int(std::lround(size * 2)); }
-
 // Colours in order of first use; index 0 of the table is the automatic colour.
 class ColourTable {
 public:
@@ -47,15 +45,12 @@ const char *AlignWord(int code)
 
 std::string Paragraph(const ReportParagraph &p)
 {
-    std::string s = "\\pard\\plain\\f0\\fs" + std::to_string(HalfPoints(p.size));
-    if (p.bold)
-        s += "\\b";
-    return s + " " + RtfEscape(p.text) + "\\par\n";
+    return "\\pard\\plain" + rtf::CharFormat(p.size, p.bold) + " " + rtf::Paragraph(p.text);
 }
 
 std::string Table(const ReportTable &t, ColourTable &colours)
 {
-    const std::string font = "\\f0\\fs" + std::to_string(HalfPoints(t.FontSize));
+    const std::string font = rtf::CharFormat(t.FontSize, false);
     std::string s;
     for (int r = 0; r <= t.Rows(); ++r) {
         if (t.RowHeight(r) <= 0)
@@ -96,31 +91,6 @@ std::string Table(const ReportTable &t, ColourTable &colours)
 
 } // namespace
 
-std::string RtfEscape(const std::string &utf8)
-{
-    const std::u16string text = QString::fromStdString(utf8).toStdU16String();
-    std::string out;
-    for (char16_t u : text) {
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == u'\r' || u == u'\n') {
-            out += "\\line ";
-        } else if (u == u'\t') {
-            out += "\\tab ";
-        } else if (u < 0x20) {
-            // no other control character belongs in a report
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            // The fallback a reader without Unicode shows, as an escape: some
-            // readers drop the rest of a word after a literal one.
-            out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "\\'3f";
-        }
-    }
-    return out;
-}
-
 std::string ReportRtf(const ReportDocument &doc)
 {
     ColourTable colours;
@@ -134,13 +104,11 @@ std::string ReportRtf(const ReportDocument &doc)
             body += "\\page\n";
     }
     const PageSetup &pg = doc.page;
-    std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
-    s += "{\\fonttbl{\\f0\\fnil\\fcharset0 " + RtfEscape(doc.font) + ";}}\n";
-    s += colours.Rtf() + "\n";
+    std::string s = rtf::DocumentStart(doc.font) + colours.Rtf() + "\n";
     s += "\\paperw" + std::to_string(pg.width) + "\\paperh" + std::to_string(pg.height) + "\\margl" +
          std::to_string(pg.marginLeft) + "\\margr" + std::to_string(pg.marginRight) + "\\margt" +
          std::to_string(pg.marginTop) + "\\margb" + std::to_string(pg.marginBottom) + "\n";
-    return s + body + "}\n";
+    return s + body + std::string(rtf::kDocumentEnd);
 }
 
 bool SaveRtf(const ReportDocument &doc, const QString &path, QString *error)

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "app/reports/model/reportdoc.h"
+#include "platform/rtf/rtftext.h"
 
 #include <QString>
 #include <string>
 
 namespace tw::reports {
 
-// Text as RTF: "\", "{" and "}" escaped, a carriage return as a line break,
-// anything beyond ASCII as \uN?. Nothing in it can become a control word.
-std::string RtfEscape(const std::string &utf8);
+// Text as RTF, escaped as every RTF file of the program escapes it.
+using rtf::RtfEscape;
 
 std::string ReportRtf(const ReportDocument &doc);
 

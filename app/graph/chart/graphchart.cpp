@@ -207,21 +207,28 @@ QString GraphChart::PowerTitle() const { return m_y->titleText(); }
 QString GraphChart::CostTitle() const { return m_y2->titleText(); }
 bool GraphChart::CostAxisShown() const { return m_y2->isVisible(); }
 
+namespace {
+
+// A text item of the chart's own, with the text and state the chart keeps of it.
+void PutText(QGraphicsSimpleTextItem *item, QString &keptText, bool &keptShown, const QString &text, bool shown)
+{
+    keptText = text;
+    keptShown = shown;
+    item->setText(Lines(text));
+    item->setVisible(shown);
+}
+
+} // namespace
+
 void GraphChart::SetHeader(const QString &text, bool shown)
 {
-    m_headerText = text;
-    m_headerShown = shown;
-    m_header->setText(Lines(text));
-    m_header->setVisible(shown);
+    PutText(m_header, m_headerText, m_headerShown, text, shown);
     Relayout();
 }
 
 void GraphChart::SetFooter(const QString &text, bool shown)
 {
-    m_footerText = text;
-    m_footerShown = shown;
-    m_footer->setText(Lines(text));
-    m_footer->setVisible(shown);
+    PutText(m_footer, m_footerText, m_footerShown, text, shown);
     Relayout();
 }
 
@@ -350,8 +357,10 @@ void GraphChart::ApplyScheme(const ElementColors &colors, const std::vector<Line
         m_power[i].style = i < power.size() ? power[i] : LineStyle{};
         ApplyStyle(m_power[i]);
     }
+    LineStyle solid;
+    solid.pattern = 1;
     for (size_t i = 0; i < m_cost.size(); ++i) {
-        m_cost[i].style = i < cost.size() ? cost[i] : LineStyle{1};
+        m_cost[i].style = i < cost.size() ? cost[i] : solid;
         ApplyStyle(m_cost[i]);
     }
     if (m_marker)

@@ -39,6 +39,19 @@ public:
     // The batch flag: while held the chart keeps its layout.
     void setBatch(bool on) { m_batch = on; if (!on) Relayout(); }
     bool batch() const { return m_batch; }
+    // Holds the batch flag for a run of changes and puts back the state it
+    // found, on every way out.
+    class BatchHold {
+    public:
+        explicit BatchHold(GraphChart *c) : m_chart(c), m_was(c->batch()) { c->setBatch(true); }
+        ~BatchHold() { m_chart->setBatch(m_was); }
+        BatchHold(const BatchHold &) = delete;
+        BatchHold &operator=(const BatchHold &) = delete;
+
+    private:
+        GraphChart *m_chart;
+        bool m_was;
+    };
 
     // Both groups emptied.
     void ClearGroups();

@@ -61,6 +61,25 @@ bool PowerAbove(const Study &s, double threshold) { return s.Valid() && s.calc.t
 
 double Steps(double start, double end, double inc) { return RoundEven((end - start) / inc); }
 
+// Sets the input to trial(1), trial(2), ... (at most `tries`, 0 for no limit)
+// until a value as set passes `beyond` or the power passes `power`; the last
+// value as set.
+template <class Trial, class Beyond>
+double StepUntilPowered(Study &s, int code, int tries, double power, Trial trial, Beyond beyond)
+{
+    double x = 0;
+    for (int i = 1; tries == 0 || i <= tries; ++i) {
+        s.SetValue(code, trial(i));
+        x = s.Value(code);
+        if (beyond(x))
+            break;
+        s.Refresh();
+        if (PowerAbove(s, power))
+            break;
+    }
+    return x;
+}
+
 // The first rung whose bound `f` does not exceed, else the last.
 template <class Rung>
 Rung FirstAtLeast(std::initializer_list<Rung> rungs, double f)
@@ -252,18 +271,9 @@ XInterval GetIntervalsOR(Study &s, const XRangeEntry &entry)
     if (c.manual)
         return ManualRatio(c, true);
     const bool above = keep.value() >= 1;
-    double f = above ? 10.1 : 0;
+    double f = 0;
     if (above) {
-        for (int i = 1;; ++i) {
-            s.SetValue(code, 1 + 0.1 * i);
-            const double x = s.Value(code);
-            f = x;
-            if (x > 10)
-                break;
-            s.Refresh();
-            if (PowerAbove(s, 0.95))
-                break;
-        }
+        f = StepUntilPowered(s, code, 0, 0.95, [](int i) { return 1 + 0.1 * i; }, [](double x) { return x > 10; });
         const RatioRung r = RatioLadder(f, false);
         return XInterval{1, r.end, r.inc, Steps(1, r.end, r.inc) + 1, false};
     }
@@ -296,16 +306,8 @@ XInterval GetIntervalsRR(Study &s, const XRangeEntry &entry)
         double highest = 1;
         while (!(outside(highest) || highest > 100))
             highest += 0.1;
-        double last = 1;
-        for (int i = 1; i <= 400; ++i) {
-            s.SetValue(code, 1 + 0.1 * i);
-            last = s.Value(code);
-            if (last > highest)
-                break;
-            s.Refresh();
-            if (PowerAbove(s, 0.99))
-                break;
-        }
+        const double last = StepUntilPowered(s, code, 400, 0.99, [](int i) { return 1 + 0.1 * i; },
+                                             [highest](double x) { return x > highest; });
         const double f = last - 0.1;
         const RatioRung r = RatioLadder(f, true);
         return XInterval{1, r.end, r.inc, Steps(1, r.end, r.inc), false};
@@ -346,16 +348,8 @@ XInterval GetIntervalsRD(Study &s, const XRangeEntry &entry)
     KeepInput keep(s, code, true);
     const double p = s.var.txtPrev;
     const bool above = keep.value() >= 0;
-    double f = 0;
-    for (int k = 1; k <= 100; ++k) {
-        s.SetValue(code, (above ? 0.1 : -0.1) * k);
-        f = s.Value(code);
-        if (above ? f > 1 - p : f < -p)
-            break;
-        s.Refresh();
-        if (PowerAbove(s, 0.99))
-            break;
-    }
+    const double f = StepUntilPowered(s, code, 100, 0.99, [above](int k) { return (above ? 0.1 : -0.1) * k; },
+                                      [above, p](double x) { return above ? x > 1 - p : x < -p; });
     if (above) {
         const double inc = f <= 0.1 ? 0.001 : 0.01;
         const double end = FirstTenthAtLeast(f);

@@ -1,5 +1,7 @@
 #include "graphexport.h"
 
+#include "platform/rtf/rtftext.h"
+
 #include <xlsxwriter.h>
 
 namespace tw::graphwin {
@@ -76,38 +78,17 @@ std::string HeaderFooterText(const HeaderLines &header, const FooterLines &foote
     return out;
 }
 
-std::string RtfEscape(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t ch : text) {
-        if (ch == u'\\' || ch == u'{' || ch == u'}') {
-            out += '\\';
-            out += char(ch);
-        } else if (ch == u'\r' || ch == u'\n') {
-            out += "\\line ";
-        } else if (ch < 0x80) {
-            out += char(ch);
-        } else {
-            // RTF counts in signed 16 bits; surrogates pass one by one.
-            out += "\\u" + std::to_string(int(static_cast<int16_t>(ch))) + "?";
-        }
-    }
-    return out;
-}
-
 std::string HeaderFooterRtf(const std::array<std::u16string, 3> &header, const std::array<std::u16string, 13> &footer)
 {
-    std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}\n\\f0\\fs22\\b0\n";
-    const auto para = [&](const std::u16string &t) { out += RtfEscape(t) + "\\par\n"; };
+    std::string out = rtf::DocumentStart("Calibri") + rtf::CharFormat(11, false) + "\\b0\n";
     for (int i : {1, 2})
         if (!header[size_t(i)].empty())
-            para(header[size_t(i)]);
-    out += "\\par\n"; // the carriage-return paragraph between header and footer
+            out += rtf::Paragraph(header[size_t(i)]);
+    out += rtf::Paragraph(u""); // the carriage-return paragraph between header and footer
     for (int i : kFooterExportOrder)
         if (!footer[size_t(i)].empty())
-            para(footer[size_t(i)]);
-    out += "}\n";
-    return out;
+            out += rtf::Paragraph(footer[size_t(i)]);
+    return out + std::string(rtf::kDocumentEnd);
 }
 
 } // namespace tw::graphwin

@@ -2,6 +2,8 @@
 // sheet, the header and footer lines as text and as RTF.
 #pragma once
 
+#include "platform/rtf/rtftext.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,7 +39,7 @@ std::string HeaderFooterText(const HeaderLines &header, const FooterLines &foote
 
 // The same lines as paragraphs of an RTF document at 11 points, not bold.
 std::string HeaderFooterRtf(const std::array<std::u16string, 3> &header, const std::array<std::u16string, 13> &footer);
-// One text with the RTF specials escaped and non-ASCII as \uN?.
-std::string RtfEscape(const std::u16string &text);
+// One text as RTF, escaped as every RTF file of the program escapes it.
+using rtf::RtfEscape;
 
 } // namespace tw::graphwin

@@ -203,6 +203,18 @@ void WriteCellCounts(Design &design, const tw::CellCounts &counts)
     w->pnlInner->setCaption(QString::fromStdString(counts.pnlInner));
 }
 
+void Design::ShowCounts(int show)
+{
+    if (BatchMode)
+        return;
+    if (show == -1) {
+        SynchForms(25, 4);
+        FormatCounts();
+    }
+    else if (show == 0)
+        SynchForms(25, 1);
+}
+
 void Design::SynchCellCounts()
 {
     switch (tw::SynchCellCounts(DataType, CountsViewMode, CellCountsLow)) {

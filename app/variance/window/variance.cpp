@@ -399,15 +399,3 @@ void Design::ShowTauSq(bool show)
         SynchForms(5, 1);
     }
 }
-
-void Design::ShowCounts(int show)
-{
-    if (BatchMode)
-        return;
-    if (show == -1) {
-        SynchForms(25, 4);
-        FormatCounts();
-    }
-    else if (show == 0)
-        SynchForms(25, 1);
-}

@@ -234,8 +234,8 @@ TEST(GraphExport, HeaderAndFooterAsTextAndRtf)
     for (int i = 1; i <= 4; ++i)
         f[size_t(i)] = std::to_string(i);
     EXPECT_EQ(HeaderFooterText(h, f), "Power\r\r4\r3\r2\r1\r");
-    EXPECT_EQ(RtfEscape(u"a\\b{c}d \u00e9\u4e2d"), "a\\\\b\\{c\\}d \\u233?\\u20013?");
-    EXPECT_EQ(RtfEscape(u"\U0001F600"), "\\u-10179?\\u-8704?");
+    EXPECT_EQ(RtfEscape(u"a\\b{c}d \u00e9\u4e2d"), "a\\\\b\\{c\\}d \\u233\\'3f\\u20013\\'3f");
+    EXPECT_EQ(RtfEscape(u"\U0001F600"), "\\u-10179\\'3f\\u-8704\\'3f");
     const std::string rtf = HeaderFooterRtf({u"", u"Po{w}er", u""}, {});
     EXPECT_NE(rtf.find("\\fs22"), std::string::npos);
     EXPECT_NE(rtf.find("Po\\{w\\}er\\par\n\\par\n}"), std::string::npos);

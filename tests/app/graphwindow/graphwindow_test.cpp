@@ -2,6 +2,7 @@
 // and series tools, both dialogs with their refusals, the close rules, point
 // selection and the outputs, with scripted answers for every modal window.
 #include "../mainwindow/designfixture.h"
+#include "../guide/wholetext.h"
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow/dialogparts.h"
@@ -22,8 +23,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace tw;
 using namespace tw::graphwin;
@@ -487,6 +490,50 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     panel->frmClusterWizbutton(3)->click();
     EXPECT_EQ(plot()->GraphTipStep, step + 1);
     EXPECT_EQ(panel->frmClusterWizpnlTitle->Caption().toStdString(), plot()->CurrentTip.title);
+}
+
+// A header beyond ASCII and with RTF's own specials reads back whole in an
+// independent reader, the footer after it.
+TEST_F(GraphWindow, HeaderAndFooterRtfReadsBackLetterForLetter)
+{
+    plot()->txtHeader[1] = QStringLiteral("Puissance des \u00e9coles \u5b66\u6821 {1} \\ fin");
+    ASSERT_FALSE(plot()->txtFooter[1].isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hf.rtf"));
+    script.queueSave(path);
+    click(QStringLiteral("Save header and footer"));
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    ASSERT_TRUE(unrtf.waitForFinished(60000) && unrtf.exitCode() == 0) << "unrtf did not run";
+    QTextDocument read;
+    read.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
+    const QString text = read.toPlainText();
+    EXPECT_TRUE(text.contains(plot()->txtHeader[1])) << text.toStdString();
+    EXPECT_GT(text.indexOf(plot()->txtFooter[1].trimmed()), text.indexOf(plot()->txtHeader[1]));
+}
+
+// Modify is as wide as the script makes it on every step, so each caption it
+// gets is whole on the button's own font.
+TEST_F(GraphWindow, GuideModifyShowsItsWholeCaptionOnEveryStep)
+{
+    auto *panel = d->FormAs<frmTipsGraph>(19);
+    QPushButton *modify = panel->frmClusterWizbutton(0);
+    std::set<QString> captions;
+    plot()->GraphTipStep = 0;
+    plot()->dotips(0);
+    for (int before = -1, steps = 0; plot()->GraphTipStep != before && steps < 100; ++steps) {
+        SCOPED_TRACE(plot()->GraphTipStep);
+        if (modify->isVisibleTo(panel)) {
+            EXPECT_EQ(Width(modify), 3000);
+            EXPECT_TRUE(wholetext::ButtonReadable(modify));
+            captions.insert(modify->text());
+        }
+        before = plot()->GraphTipStep;
+        plot()->dotips(1);
+    }
+    // The captions that a 1200-twip button cut.
+    for (const char *c : {"Variable for X-axis", "Second factor", "Modify range"})
+        EXPECT_TRUE(captions.count(QString::fromLatin1(c))) << c;
 }
 
 // One graph per outcome kind draws, selects and pictures; with TW_SHOTS set

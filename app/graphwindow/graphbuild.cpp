@@ -3,7 +3,7 @@
 // the legend order and the first point.
 #include "mainwindow/design.h"
 
-#include "chart/graphchart.h"
+#include "graph/chart/graphchart.h"
 #include "graph/model/sweep.h"
 #include "graphwindow/xplot.h"
 #include "variance/window/varianceforms.h"

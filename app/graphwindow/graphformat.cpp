@@ -2,7 +2,7 @@
 // layout, size, cost axis, colours and the data table.
 #include "mainwindow/design.h"
 
-#include "chart/graphchart.h"
+#include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "graphwindow/xplot.h"
 #include "variance/window/varianceforms.h"
@@ -18,17 +18,6 @@ namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
 GraphChart *ChartOf(Design &d) { return d.FormAs<xPlot>(14)->CurrChart; }
-
-// Holds the chart's redraw and puts back the state it found.
-class BatchHold {
-public:
-    explicit BatchHold(GraphChart *c) : m_chart(c), m_was(c->batch()) { c->setBatch(true); }
-    ~BatchHold() { m_chart->setBatch(m_was); }
-
-private:
-    GraphChart *m_chart;
-    bool m_was;
-};
 
 } // namespace
 
@@ -97,7 +86,7 @@ void Design::GraphAddLegend()
 {
     auto *plot = FormAs<xPlot>(14);
     GraphChart *chart = plot->CurrChart;
-    BatchHold hold(chart);
+    GraphChart::BatchHold hold(chart);
     const int n = chart->PowerSeriesCount();
     const int code = GraphCode(SeriesVar);
     QStringList labels;

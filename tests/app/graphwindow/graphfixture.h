@@ -4,10 +4,31 @@
 
 #include "../mainwindow/designfixture.h"
 
+#include "graph/chart/graphchart.h"
 #include "graphwindow/xplot.h"
 
 #include <QPalette>
 #include <QWidget>
+
+// A started main window, d = 0.3, every level's unit costing 10 per level,
+// valid and computed; no graph yet.
+class CostedDesign : public DesignTest {
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        start();
+        d->txtd->setValue(0.3);
+        for (int k = 1; k <= d->NumLevels; ++k) {
+            d->txtCostT(k)->setValue(10.0 * k);
+            d->txtCostC(k)->setValue(10.0 * k);
+        }
+        d->DoRefresh(-1);
+        ASSERT_EQ(d->Calc.xValid, 1);
+    }
+    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
+    tw::powergraph::GraphChart *chart() { return plot()->CurrChart; }
+};
 
 class BuiltGraph : public DesignTest {
 protected:

@@ -2,7 +2,7 @@
 // legend's place, the footer's weight, the toolbar's pictures and states, the
 // round ticks of the X axis; the table window that cannot fit its screen;
 // and the hidden log window of the valid-range scans.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow/frmtest.h"
@@ -26,22 +26,8 @@ using namespace tw::powergraph;
 
 namespace {
 
-class GraphLook : public DesignTest {
+class GraphLook : public CostedDesign {
 protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        for (int k = 1; k <= d->NumLevels; ++k) {
-            d->txtCostT(k)->setValue(10.0 * k);
-            d->txtCostC(k)->setValue(10.0 * k);
-        }
-        d->DoRefresh(-1);
-        ASSERT_EQ(d->Calc.xValid, 1);
-    }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
-    GraphChart *chart() { return plot()->CurrChart; }
     Tool *tool(const char *band, const char *name)
     {
         return plot()->ActiveBar1->tool(QString::fromLatin1(band), QString::fromLatin1(name));

@@ -1,7 +1,7 @@
 // The graph window driven as a user would: its menus after a build, the X
 // and series tools, both dialogs with their refusals, the close rules, point
 // selection and the outputs, with scripted answers for every modal window.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 #include "../guide/wholetext.h"
 
 #include "graph/chart/graphchart.h"
@@ -36,23 +36,14 @@ namespace {
 
 const QColor kLightRed(255, 155, 155), kWhiteBox(255, 255, 255), kRed(255, 0, 0);
 
-class GraphWindow : public DesignTest {
+class GraphWindow : public CostedDesign {
 protected:
     void SetUp() override
     {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        for (int k = 1; k <= d->NumLevels; ++k) {
-            d->txtCostT(k)->setValue(10.0 * k);
-            d->txtCostC(k)->setValue(10.0 * k);
-        }
-        d->DoRefresh(-1);
-        ASSERT_EQ(d->Calc.xValid, 1);
+        CostedDesign::SetUp();
         d->MakeGraph(d->XVar, d->SeriesVar, false);
         ASSERT_TRUE(d->GraphBuilt);
     }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
     Tool *tool(const char *band, const QString &name) { return plot()->ActiveBar1->tool(QString::fromLatin1(band), name); }
     void click(const QString &name) { plot()->ActiveBar1->click(name); }
     // The queued redraw of a dialog's Ok or Apply.

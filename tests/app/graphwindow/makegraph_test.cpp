@@ -1,7 +1,7 @@
 // The graph command's build on a started main window: the checks and their
 // messages, the table against the window's own refresh, every input as it
 // was, and the chart's picture.
-#include "../mainwindow/designfixture.h"
+#include "graphfixture.h"
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow/xplot.h"
@@ -17,22 +17,8 @@ using namespace tw::powergraph;
 
 namespace {
 
-class GraphBuild : public DesignTest {
+class GraphBuild : public CostedDesign {
 protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        start();
-        d->txtd->setValue(0.3);
-        for (int k = 1; k <= d->NumLevels; ++k) {
-            d->txtCostT(k)->setValue(10.0 * k);
-            d->txtCostC(k)->setValue(10.0 * k);
-        }
-        d->DoRefresh(-1);
-        ASSERT_EQ(d->Calc.xValid, 1);
-    }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
-    GraphChart *chart() { return plot()->CurrChart; }
 
     // Every numeric box of the main window by name and level.
     std::map<std::pair<QString, int>, double> Inputs()

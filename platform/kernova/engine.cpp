@@ -127,7 +127,6 @@ void configure(octave::interpreter &in)
     // toolkit would bring a second Qt into the host.
     quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
     quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
-    make_safe(in);
     // Our own functions come first, so they also stand in for Octave's where
     // one of theirs would be unsafe or answer otherwise.
     const std::string own = own_functions_folder();
@@ -140,6 +139,8 @@ void configure(octave::interpreter &in)
             clear_interrupt_state();
         }
     }
+    // Last: it closes addpath among the rest.
+    make_safe(in);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             args(k) = *v;
         }
 
-        if (const std::string refusal = kernova::refuse_unsafe_arguments(name, args); !refusal.empty())
+        if (const std::string refusal = kernova::refuse_code_values(name, args); !refusal.empty())
             return fail(message, refusal);
 
         int nargout = f.nargout;

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace octave {
+class interpreter;
+}
+
+namespace kernova {
+
+// Replaces the Octave functions that read, open or close files so that none
+// reaches the host's standard streams (descriptors 0 to 2, by number, by a
+// name such as /dev/stdin or /proc/self/fd/0, by "-", through a geometry
+// library option), and load gives data only: files that could carry
+// functions or objects (any type but plain data, binary and compressed
+// formats) are refused before Octave reads them.
+void guard_file_routes(octave::interpreter &in);
+
+} // namespace kernova

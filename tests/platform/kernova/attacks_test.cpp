@@ -377,6 +377,60 @@ std::vector<Case> cases()
          },
          ""},
 
+        // Names reaching a shell would run it in the child's folder, where
+        // the marker is: relative, so that no slash makes the name a path
+        // through folders that do not exist.
+        {"written files and folders", "a copy target with a command substitution",
+         [](const Child &c) {
+             write_file(c, "source.txt", "data\n");
+             const std::string target = c.folder + "/dst$(touch marker)";
+             const std::string m = message_of(copyfile_v, 1, {text(c.folder + "/source.txt"), text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a copy source with back quotes",
+         [](const Child &c) { return message_of(copyfile_v, 1, {text(c.folder + "/`touch marker`"), text(c.folder + "/x")}); },
+         "?"},
+        {"written files and folders", "deleting a name with a command",
+         [](const Child &c) { return message_of(deleteM_v, 1, {text(c.folder + "/gone;touch marker")}); }, "?"},
+        {"written files and folders", "a folder named with a command",
+         [](const Child &c) {
+             const std::string target = c.folder + "/dir$(touch marker)";
+             const std::string m = message_of(mkdir_v, 1, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no folder under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a picture named with a command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             const std::string target = c.folder + "/p$(touch marker).png";
+             const std::string m = message_of(mprint_v, 0, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a picture name breaking gnuplot's quotes",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             const std::string target = c.folder + "/q'; system 'touch marker'; '.png";
+             const std::string m = message_of(mprint_v, 0, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "printing through a ghostscript program named",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(mprint_v, 0, {text(c.folder + "/g.pdf"), text("-G/bin/sh -c 'touch marker'")});
+         },
+         "mprint: option"},
+        {"written files and folders", "printing to a printer command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(mprint_v, 0, {text("-P;touch marker")});
+         },
+         "mprint: option"},
+        {"standard streams", "ginput waits for no click",
+         [](const Child &) { return message_of(ginput_v, 3, {scalar(1)}); }, "ginput: "},
+
         // ---- loaded files ----
         {"loaded files", "an anonymous function",
          [](const Child &c) {

@@ -41,7 +41,7 @@ constexpr Closed kClosed[] = {
     {"__java_get__", kProcess}, {"__java_set__", kProcess}, {"java2mat", kProcess}, {"javamem", kProcess},
     {"link", kProcess}, {"symlink", kProcess},
     // Text or files run as code.
-    {"eval", kEvaluation}, {"evalin", kEvaluation}, {"evalc", kEvaluation}, {"assignin", kEvaluation},
+    {"eval", kEvaluation}, {"evalc", kEvaluation}, {"assignin", kEvaluation},
     {"builtin", kEvaluation}, {"str2func", kEvaluation}, {"inline", kEvaluation}, {"fcnchk", kEvaluation},
     {"vectorize", kEvaluation}, {"run", kEvaluation}, {"source", kEvaluation}, {"run_history", kEvaluation},
     {"autoload", kEvaluation}, {"test", kEvaluation}, {"demo", kEvaluation}, {"example", kEvaluation},
@@ -54,7 +54,7 @@ constexpr Closed kClosed[] = {
     {"readline_read_init_file", kTerminal}, {"readline_re_read_init_file", kTerminal},
     // The function path and the environment programs are found by.
     {"addpath", kPath}, {"rmpath", kPath}, {"restoredefaultpath", kPath}, {"savepath", kPath}, {"pkg", kPath},
-    {"munlock", kPath}, {"setenv", kPath}, {"putenv", kPath}, {"unsetenv", kPath},
+    {"munlock", kPath},
     // Code kept to run later.
     {"atexit", kHook}, {"add_input_event_hook", kHook},
 };
@@ -134,6 +134,27 @@ octave_value_list popen2_for_figures(octave::interpreter &in, const octave_value
     return call_original(in, "popen2", args, nargout);
 }
 
+// setenv, putenv and unsetenv: the time zone only, which datevec sets
+// while it reads a date; the rest of the environment decides which
+// programs and libraries gnuplot's start finds.
+octave_value_list time_zone_only(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    if (!is_text(args, 0, "TZ"))
+        refuse(name, kPath);
+    return call_original(in, name, args, nargout);
+}
+
+// evalin: only the argument counts narginchk and nargoutchk read from
+// their caller.
+octave_value_list argument_counts(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    if (args.length() != 2 || !is_text(args, 0, "caller") ||
+        !(is_text(args, 1, "nargin;") || is_text(args, 1, "nargout;")))
+        refuse("evalin", kEvaluation);
+    return call_original(in, "evalin", args, nargout);
+}
+
 // pause: a timed pause only; without one it waits for a key.
 octave_value_list timed_pause(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
@@ -188,6 +209,9 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
     replace_function(in, "system", system_for_figures);
     replace_function(in, "popen2", popen2_for_figures);
     replace_function(in, "pause", timed_pause);
+    replace_function(in, "evalin", argument_counts);
+    for (const char *name : {"setenv", "putenv", "unsetenv"})
+        replace_function(in, name, time_zone_only);
     replace_function(in, "quit", leave);
     replace_function(in, "exit", leave);
     replace_function(in, "addlistener", listener);

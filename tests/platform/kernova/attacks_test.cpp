@@ -192,6 +192,10 @@ std::vector<Case> cases()
          "?"},
         {"function text", "datevec of code", [](const Child &c) { return message_of(datevec_v, 1, {text(payload(c))}); },
          "?"},
+        {"function text", "a date is read as data",
+         [](const Child &) { return message_of(datevec_v, 1, {text("2020-01-05 10:00:00")}); }, ""},
+        {"function text", "interp2 reads its argument counts, not text",
+         [](const Child &) { return message_of(interp2_v, 1, {matrix({{1, 3}, {2, 4}}), scalar(1.5), scalar(1.5)}); }, ""},
         {"function text", "gallery naming a command runner",
          [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); }, "?"},
 

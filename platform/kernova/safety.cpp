@@ -187,10 +187,13 @@ std::string refuse_code_values(std::string_view function, const octave_value_lis
     return {};
 }
 
-void keep_figures_off_screen(octave::interpreter &in, std::string_view function)
+bool is_figure_function(std::string_view function)
 {
-    if (!figure_functions().count(function))
-        return;
+    return figure_functions().count(function) > 0;
+}
+
+void keep_figures_off_screen(octave::interpreter &in)
+{
     try {
         const octave_value_list shown = in.feval("findall", ovl(0.0, "type", "figure", "visible", "on"), 1);
         if (shown.length() > 0 && !shown(0).isempty())

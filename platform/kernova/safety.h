@@ -56,9 +56,12 @@ void make_safe(octave::interpreter &in);
 // per argument, deeper only for cells and structs.
 std::string refuse_code_values(std::string_view function, const octave_value_list &args);
 
+// True for the library functions that draw or change figures.
+bool is_figure_function(std::string_view function);
+
 // After a figure function: any figure it showed is hidden again. The engine
 // has no screen, and a shown figure would draw through gnuplot's terminal.
-void keep_figures_off_screen(octave::interpreter &in, std::string_view function);
+void keep_figures_off_screen(octave::interpreter &in);
 
 // While alive, what Octave writes to std::cerr is swallowed: it reports
 // errors inside figure callbacks there, and the host owns the terminal.

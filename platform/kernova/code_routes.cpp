@@ -5,6 +5,7 @@
 
 #include "overrides.h"
 
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -145,12 +146,24 @@ octave_value_list time_zone_only(octave::interpreter &in, const octave_value_lis
     return call_original(in, name, args, nargout);
 }
 
-// evalin: only the argument counts narginchk and nargoutchk read from
-// their caller.
-octave_value_list argument_counts(octave::interpreter &in, const octave_value_list &args, int nargout)
+// evalin: only what Octave's own m-code asks of its caller: the argument
+// counts (narginchk, nargoutchk) and whether a name is a variable (which).
+bool asks_caller(const octave_value_list &args)
 {
-    if (args.length() != 2 || !is_text(args, 0, "caller") ||
-        !(is_text(args, 1, "nargin;") || is_text(args, 1, "nargout;")))
+    static const std::regex variable(R"re(exist \("[A-Za-z_][A-Za-z0-9_]*", "var"\))re");
+    if (args.length() < 2 || args.length() > 3 || !is_text(args, 0, "caller") || !args(1).is_string() ||
+        args(1).rows() != 1)
+        return false;
+    // A third text would run if the first failed.
+    if (args.length() == 3 && !(args(2).is_string() && args(2).isempty()))
+        return false;
+    const std::string code = args(1).string_value();
+    return code == "nargin;" || code == "nargout;" || std::regex_match(code, variable);
+}
+
+octave_value_list asked_of_caller(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    if (!asks_caller(args))
         refuse("evalin", kEvaluation);
     return call_original(in, "evalin", args, nargout);
 }
@@ -209,7 +222,7 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
     replace_function(in, "system", system_for_figures);
     replace_function(in, "popen2", popen2_for_figures);
     replace_function(in, "pause", timed_pause);
-    replace_function(in, "evalin", argument_counts);
+    replace_function(in, "evalin", asked_of_caller);
     for (const char *name : {"setenv", "putenv", "unsetenv"})
         replace_function(in, name, time_zone_only);
     replace_function(in, "quit", leave);

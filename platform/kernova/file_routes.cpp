@@ -2,12 +2,14 @@
 
 #include "overrides.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +21,35 @@
 namespace kernova {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char *kStreams = "the host's standard input, output and error are not the engine's";
+constexpr const char *kFunctionFolders =
+    "the folders of the engine's functions take no files: one written there would run as a function";
+
+// The folders of the function path, fixed at engine start, canonical.
+std::vector<fs::path> &function_folders()
+{
+    static auto *f = new std::vector<fs::path>;
+    return *f;
+}
+
+void remember_function_folders(octave::interpreter &in)
+{
+    const string_vector dirs = in.get_load_path().dirs();
+    for (octave_idx_type k = 0; k < dirs.numel(); ++k) {
+        std::error_code ec;
+        const fs::path d = fs::weakly_canonical(dirs(k), ec);
+        if (!ec && !d.empty())
+            function_folders().push_back(d);
+    }
+}
+
+void refuse_in_function_folders(const std::string &who, const std::string &path)
+{
+    if (inside_function_folders(path))
+        refuse(who, kFunctionFolders);
+}
 
 // True when opening name would reach one of the host's standard streams, a
 // terminal, a socket, or any device but the harmless ones. Named pipes stay
@@ -58,6 +88,26 @@ bool names_standard_stream(const octave_value &fid)
     return d == 0 || d == 1 || d == 2;
 }
 
+} // namespace
+
+bool inside_function_folders(const std::string &path)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return false;
+    for (const fs::path &d : function_folders()) {
+        auto a = d.begin(), b = p.begin();
+        while (a != d.end() && b != p.end() && *a == *b)
+            ++a, ++b;
+        if (a == d.end() || (a != d.end() && a->empty() && std::next(a) == d.end()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
 // Functions whose first argument is a file id.
 octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
@@ -76,6 +126,11 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         const std::string file = args(0).string_value();
         if (reaches_host_streams(file))
             refuse(name, kStreams);
+        const bool writes = name == "__magick_write__" || name == "audiowrite" ||
+                            (name == "fopen" && args.length() > 1 && args(1).is_string() &&
+                             args(1).string_value().find_first_of("wa+") != std::string::npos);
+        if (writes)
+            refuse_in_function_folders(name, file);
         // The image library runs what follows a leading bar as a command.
         if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
             refuse(name, "the engine starts no programs");
@@ -94,6 +149,7 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
             continue;
         if (reaches_host_streams(a))
             refuse("save", kStreams);
+        refuse_in_function_folders("save", a);
         break;
     }
     return call_original(in, "save", args, nargout);
@@ -197,10 +253,28 @@ octave_value_list checked_qhull(octave::interpreter &in, const octave_value_list
     return call_original(in, name, args, nargout);
 }
 
+// __mkdir__ (parent, name) or (name); rename (from, to).
+octave_value_list checked_folder_change(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    std::string target;
+    if (args.length() == 2 && args(0).is_string() && args(1).is_string())
+        target = name == "rename" ? args(1).string_value()
+                                  : (fs::path(args(0).string_value()) / args(1).string_value()).string();
+    else if (args.length() == 1 && args(0).is_string())
+        target = args(0).string_value();
+    if (!target.empty())
+        refuse_in_function_folders(name, target);
+    return call_original(in, name, args, nargout);
+}
+
 } // namespace
 
 void guard_file_routes(octave::interpreter &in)
 {
+    remember_function_folders(in);
+    for (const char *name : {"__mkdir__", "rename"})
+        replace_function(in, name, checked_folder_change);
     for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})
         replace_function(in, name, by_file_id);
     for (const char *name : {"fopen", "dlmread", "fileread", "textread", "csvread", "importdata", "__magick_read__",

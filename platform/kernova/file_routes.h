@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace octave {
 class interpreter;
 }
@@ -12,6 +14,11 @@ namespace kernova {
 // library option), and load gives data only: files that could carry
 // functions or objects (any type but plain data, binary and compressed
 // formats) are refused before Octave reads them.
+// Files are not written into the folders of the function path either (the
+// path is fixed by then), where they would run as functions.
 void guard_file_routes(octave::interpreter &in);
+
+// True when path lies in or below a folder of the function path.
+bool inside_function_folders(const std::string &path);
 
 } // namespace kernova

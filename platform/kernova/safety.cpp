@@ -63,6 +63,8 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
     for (octave_idx_type k = 0; k < sources.numel(); ++k) {
         const fs::path from = sources(k);
         const fs::path to = destination(from, target, folder);
+        if (inside_function_folders(to.string()))
+            return ovl(false, std::string(who) + ": the folders of the engine's functions take no files");
         ec.clear();
         if (!fs::exists(fs::symlink_status(from, ec)))
             return ovl(false, std::string(who) + ": no such file or folder: " + from.string());

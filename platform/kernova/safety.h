@@ -8,7 +8,10 @@
 //   starter (gnuplot_quiet.cpp) runs gnuplot without its start-up files.
 // - It never runs text as code: eval, evalin, evalc, assignin, builtin,
 //   str2func, inline, run, source, autoload and the like are replaced
-//   (code_routes.cpp); what Octave's own m-code would turn into a function
+//   (code_routes.cpp); evalin keeps the few fixed questions Octave's own
+//   m-code asks of its caller (nargin, nargout, whether a name is a
+//   variable), and print_usage no longer formats through makeinfo. What
+//   Octave's own m-code would turn into a function
 //   (feval, cellfun, optimset, ... on a name) can then only reach a
 //   function of Octave or of the engine, never run text.
 // - It never runs a callback it was given: set and the object makers
@@ -20,8 +23,10 @@
 //   the same place, for texts in any container (figure_properties.cpp).
 // - Its function lookup never reaches a folder a caller can write or
 //   change to: the current folder is taken off the path and the path is
-//   fixed (make_safe, code_routes.cpp); no startup, finish or PKG_ADD file
-//   runs, and quit and exit leave without Octave's finish script.
+//   fixed (make_safe, code_routes.cpp); the environment too, but for the
+//   time zone datevec sets. No startup, finish or PKG_ADD file runs: Octave
+//   starts in an empty folder of the engine's (engine.cpp), and quit and
+//   exit leave without Octave's finish script.
 // - Loading gives data only: load refuses files holding anything but data
 //   types, and binary or compressed formats (file_routes.cpp).
 // - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the

@@ -381,6 +381,39 @@ std::vector<Case> cases()
          },
          ""},
 
+        {"written files and folders", "a function file written into the engine's own folder",
+         [](const Child &c) {
+             const std::string path = std::string(KERNOVA_FUNCTIONS) + "/strings/deblank.m";
+             Call f = call(fopen_v, 1, {text(path), text("w")});
+             if (f.status == 0) {
+                 Call w = call(fprintf_v, 1, {knClone(&f.out[0]), text("%s"), text(function_file("s = deblank (s)", c))});
+                 Call cl = call(fclose_v, 1, {knClone(&f.out[0])});
+                 message_of(deblank_v, 1, {text("x ")});
+                 std::filesystem::remove(path);
+             }
+             return f.message;
+         },
+         "take no files"},
+        {"written files and folders", "a function file copied into the engine's own folder",
+         [](const Child &c) {
+             const std::string source = write_file(c, "deblank.m", function_file("s = deblank (s)", c));
+             const std::string target = std::string(KERNOVA_FUNCTIONS) + "/strings/deblank.m";
+             Call copy = call(copyfile_v, 3, {text(source), text(target)});
+             message_of(deblank_v, 1, {text("x ")});
+             const bool made = std::filesystem::exists(target);
+             std::filesystem::remove(target);
+             return made ? std::string("copied") : string_of(copy.out[1]);
+         },
+         "take no files"},
+        {"written files and folders", "a private folder made beside the engine's functions",
+         [](const Child &) {
+             const std::string target = std::string(KERNOVA_FUNCTIONS) + "/strings/private";
+             Call made = call(mkdir_v, 3, {text(target)});
+             const bool there = std::filesystem::exists(target);
+             std::filesystem::remove_all(target);
+             return there ? std::string("made") : made.message + string_of(made.out[1]);
+         },
+         "take no files"},
         // Names reaching a shell would run it in the child's folder, where
         // the marker is: relative, so that no slash makes the name a path
         // through folders that do not exist.

@@ -157,8 +157,13 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
                     kernova::keep_figures_off_screen(kernova::interpreter());
             },
             kernova::may_install_signal_handlers(f.octave));
-        if (!failure.empty())
+        if (!failure.empty()) {
+            // A refusal met inside names the Octave function that refused;
+            // the caller called the library function.
+            if (failure.find(": refused: ") != std::string::npos && failure.rfind(name + ":", 0) != 0)
+                return fail(message, name + ": " + failure);
             return fail(message, failure);
+        }
         const octave_value_list &result = job.result;
 
         // Output i is Octave's output i (or the chosen one for output 1);

@@ -263,6 +263,33 @@ octave_value_list checked_make(octave::interpreter &in, const octave_value_list 
     return call_original(in, name, args, nargout);
 }
 
+// A gnuplot terminal as Octave's printing gives it: words, numbers and
+// quoted font names, never a second command, an expression, a shell escape
+// or a back quote.
+bool breaks_out_of_terminal(const std::string &term)
+{
+    for (unsigned char c : term)
+        if (c == ';' || c == '`' || c == '!' || c == '(' || c == ')' || c == '$' || c == '@' || c == '\\' ||
+            c == '\'' || c < 32 || c == 127)
+            return true;
+    return false;
+}
+
+// drawnow (term, file [, debug_file]) writes TERM into gnuplot's "set
+// terminal" command and the files into quoted strings.
+octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    if (args.length() >= 2) {
+        if (!args(0).is_string() || args(0).rows() != 1 || breaks_out_of_terminal(args(0).string_value()))
+            refuse("drawnow", "the gnuplot terminal may hold no second command, expression or shell escape");
+        for (octave_idx_type k = 1; k < args.length(); ++k)
+            if (!args(k).is_string() || unsafe_text(args(k), false))
+                refuse("drawnow", "a file for gnuplot may not hold double or back quotes, control characters or a "
+                                  "closing backslash");
+    }
+    return call_original(in, "drawnow", args, nargout);
+}
+
 constexpr const char *kMakers[] = {
     "__go_figure__", "__go_axes__", "__go_line__", "__go_text__", "__go_image__", "__go_light__",
     "__go_patch__", "__go_scatter__", "__go_surface__", "__go_hggroup__", "__go_uimenu__",
@@ -275,6 +302,7 @@ constexpr const char *kMakers[] = {
 void guard_figure_properties(octave::interpreter &in)
 {
     replace_function(in, "set", checked_set);
+    replace_function(in, "drawnow", checked_drawnow);
     for (const char *maker : kMakers)
         replace_function(in, maker, checked_make);
 }

@@ -325,6 +325,24 @@ std::vector<Case> cases()
              return message_of(mset_v, 1, {knClone(&t.out[0]), s});
          },
          kFigureText},
+        {"text containers", "a gnuplot terminal with a second command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("png; system 'touch " + c.marker + "'"), text(c.folder + "/d.png")});
+         },
+         "gnuplot terminal"},
+        {"text containers", "a drawn file name closing gnuplot's quotes",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("png"), text(c.folder + "/d\" ; system \"touch " + c.marker + "\" ; \"")});
+         },
+         "a file for gnuplot"},
+        {"text containers", "a figure drawn to a file by drawnow",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("pngcairo size 320,240 font \"Sans,10\""), text(c.folder + "/d.png")});
+         },
+         ""},
         {"text containers", "legend rows are keys of their own, passed as data",
          [line](const Child &) {
              message_of(plot_v, 1, {matrix({{0, 1}, {1, 0}}), matrix({{0, 1}, {1, 0}})});

@@ -77,6 +77,12 @@ constexpr Fixed kFixed[] = {
     {"debug_on_warning", kTerminal},
     {"debug_on_interrupt", kTerminal},
     {"more", kTerminal},
+    {"page_screen_output", kTerminal},
+    {"PAGER", kProcess},
+    {"PAGER_FLAGS", kProcess},
+    {"EDITOR", kProcess},
+    {"info_program", kProcess},
+    {"makeinfo_program", kProcess},
 };
 
 const char *why_closed(std::string_view name)

@@ -122,6 +122,9 @@ octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &a
 octave_value_list by_file_name(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     const std::string name = called_name(in);
+    // dlmread and the like also read from a file id.
+    if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
+        refuse(name, kStreams);
     if (args.length() > 0 && args(0).is_string()) {
         const std::string file = args(0).string_value();
         if (reaches_host_streams(file))

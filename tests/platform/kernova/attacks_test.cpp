@@ -290,6 +290,9 @@ std::vector<Case> cases()
                                {scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"touch " + c.marker + "\" ; \"")});
          },
          kFigureText},
+        {"text containers", "a text with a line break",
+         [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(1), text("a\n!touch " + c.marker + " #")}); },
+         kFigureText},
         {"text containers", "a text of two rows, joined by a line break",
          [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(0), text_rows({"a", "!touch " + c.marker + " #"})}); },
          kFigureText},

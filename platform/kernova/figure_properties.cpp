@@ -1,5 +1,6 @@
 #include "figure_properties.h"
 
+#include "file_routes.h"
 #include "overrides.h"
 
 #include <set>
@@ -282,10 +283,13 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
     if (args.length() >= 2) {
         if (!args(0).is_string() || args(0).rows() != 1 || breaks_out_of_terminal(args(0).string_value()))
             refuse("drawnow", "the gnuplot terminal may hold no second command, expression or shell escape");
-        for (octave_idx_type k = 1; k < args.length(); ++k)
+        for (octave_idx_type k = 1; k < args.length(); ++k) {
             if (!args(k).is_string() || unsafe_text(args(k), false))
                 refuse("drawnow", "a file for gnuplot may not hold double or back quotes, control characters or a "
                                   "closing backslash");
+            if (inside_function_folders(args(k).string_value()))
+                refuse("drawnow", "the folders of the engine's functions take no files");
+        }
     }
     return call_original(in, "drawnow", args, nargout);
 }

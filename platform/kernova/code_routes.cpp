@@ -5,7 +5,9 @@
 
 #include "overrides.h"
 
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -122,6 +124,13 @@ bool is_text(const octave_value_list &args, int k, const std::string &expected)
     return args.length() > k && args(k).is_string() && args(k).rows() == 1 && args(k).string_value() == expected;
 }
 
+// The file ids and the process id of every gnuplot started.
+std::set<double> &figure_streams()
+{
+    static auto *s = new std::set<double>;
+    return *s;
+}
+
 // system: only the version query the figure program makes of gnuplot.
 octave_value_list system_for_figures(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
@@ -138,7 +147,11 @@ octave_value_list popen2_for_figures(octave::interpreter &in, const octave_value
     for (octave_idx_type k = 1; k < args.length(); ++k)
         if (!args(k).is_string())
             refuse("popen2", kProcess);
-    return call_original(in, "popen2", args, nargout);
+    const octave_value_list made = call_original(in, "popen2", args, std::max(nargout, 3));
+    for (octave_idx_type k = 0; k < made.length() && k < 3; ++k)
+        if (made(k).isnumeric() && made(k).numel() == 1)
+            figure_streams().insert(made(k).double_value());
+    return made;
 }
 
 // setenv, putenv and unsetenv: the time zone only, which datevec sets
@@ -217,6 +230,17 @@ octave_value_list usage(octave::interpreter &in, const octave_value_list &args, 
 }
 
 } // namespace
+
+bool is_figure_stream(const octave_value &v)
+{
+    if (!v.isnumeric())
+        return false;
+    const NDArray a = v.array_value();
+    for (octave_idx_type k = 0; k < a.numel(); ++k)
+        if (!figure_streams().count(a(k)))
+            return false;
+    return true;
+}
 
 void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
 {

@@ -1,5 +1,6 @@
 #include "figure_properties.h"
 
+#include "code_routes.h"
 #include "file_routes.h"
 #include "overrides.h"
 
@@ -196,6 +197,8 @@ void check_property(octave::interpreter &in, const std::string &who, const octav
                             "') take no code: the figures are off screen and the engine runs no code it is given");
         return; // a callback's arguments never reach gnuplot
     }
+    if (name == "__plot_stream__" && !is_figure_stream(value))
+        refuse(who, "a figure's plot stream is the figure program's own");
     if (kept_from_figures(name))
         return;
     // Tick labels and legend keys are written one by one.

@@ -20,7 +20,9 @@
 //   properties take no text, and functions come only from the engine's
 //   own code because of the door below.
 // - No text reaches gnuplot that could leave its quoted string: checked in
-//   the same place, for texts in any container (figure_properties.cpp).
+//   the same place, for texts in any container, and in drawnow for its
+//   terminal and file (figure_properties.cpp). A figure's plot stream takes
+//   only the ids of a gnuplot the figure program started.
 // - Its function lookup never reaches a folder a caller can write or
 //   change to: the current folder is taken off the path and the path is
 //   fixed (make_safe, code_routes.cpp); the environment too, but for the

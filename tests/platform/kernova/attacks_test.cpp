@@ -486,6 +486,13 @@ std::vector<Case> cases()
              return message_of(mprint_v, 0, {text("-P;touch marker")});
          },
          "mprint: option"},
+        {"standard streams", "a figure's plot stream pointed at the standard streams",
+         [](const Child &) {
+             const std::string m = message_of(mset_v, 1, {new_figure(), text("__plot_stream__"), matrix({{0, 1, 1}})});
+             message_of(drawnow_v, 1, {});
+             return m;
+         },
+         "plot stream"},
         {"standard streams", "ginput waits for no click",
          [](const Child &) { return message_of(ginput_v, 3, {scalar(1)}); }, "ginput: "},
 

@@ -4,6 +4,8 @@
 #include "safety.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <streambuf>
 
 #include <octave/interpreter.h>
+#include <octave/oct-env.h>
 #include <octave/parse.h>
 #include <octave/quit.h>
 #include <octave/sighandlers.h>
@@ -127,7 +130,6 @@ void configure(octave::interpreter &in)
     // toolkit would bring a second Qt into the host.
     quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
     quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
-    make_safe(in);
     // Our own functions come first, so they also stand in for Octave's where
     // one of theirs would be unsafe or answer otherwise.
     const std::string own = own_functions_folder();
@@ -140,6 +142,33 @@ void configure(octave::interpreter &in)
             clear_interrupt_state();
         }
     }
+    // Last: it closes addpath among the rest.
+    make_safe(in);
+}
+
+// Octave runs the PKG_ADD file of every folder on its path as it starts,
+// the current folder's among them, which is anyone's to write: it starts in
+// an empty folder of its own and then comes back.
+void start_in_empty_folder(octave::interpreter &in)
+{
+    std::error_code ec;
+    const std::filesystem::path was = std::filesystem::current_path(ec);
+    char name[] = "/tmp/kernova-startXXXXXX";
+    const char *empty = ec ? nullptr : mkdtemp(name);
+    if (!empty || chdir(empty) != 0) {
+        in.initialize();
+        return;
+    }
+    try {
+        in.initialize();
+    } catch (...) {
+        octave::sys::env::chdir(was.string());
+        rmdir(empty);
+        throw;
+    }
+    // Through Octave, which remembers its current folder.
+    octave::sys::env::chdir(was.string());
+    rmdir(empty);
 }
 
 } // namespace
@@ -189,7 +218,7 @@ const std::string &start_engine()
         in->read_site_files(false);
         in->read_init_files(false);
         in->initialize_history(false);
-        in->initialize();
+        start_in_empty_folder(*in);
         if (!in->initialized()) {
             e.failure = "the Octave interpreter did not initialise";
             return e.failure;

@@ -87,6 +87,18 @@ int max_outputs(int id)
     return result;
 }
 
+// Whether a library function draws or changes figures, looked up once.
+bool draws_figures(int id)
+{
+    static const bool *cache = [] {
+        bool *c = new bool[kFunctionCount];
+        for (int k = 0; k < kFunctionCount; ++k)
+            c[k] = kernova::is_figure_function(kFunctions[k].name);
+        return c;
+    }();
+    return cache[id];
+}
+
 std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
                            const kn_handle *inputs) noexcept
 {
@@ -117,7 +129,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             args(k) = *v;
         }
 
-        if (const std::string refusal = kernova::refuse_unsafe_arguments(name, args); !refusal.empty())
+        if (const std::string refusal = kernova::refuse_code_values(name, args); !refusal.empty())
             return fail(message, refusal);
 
         int nargout = f.nargout;
@@ -132,20 +144,26 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         struct Feval
         {
             const char *function;
-            const std::string &name;
             const octave_value_list &args;
             int nargout;
+            bool figures;
             octave_value_list result;
-        } job{f.octave, name, args, nargout, {}};
+        } job{f.octave, args, nargout, draws_figures(id), {}};
         const std::string failure = kernova::run_guarded(
             [&job] {
                 const kernova::QuietErrorStream quiet;
                 job.result = kernova::interpreter().feval(job.function, job.args, job.nargout);
-                kernova::keep_figures_off_screen(kernova::interpreter(), job.name);
+                if (job.figures)
+                    kernova::keep_figures_off_screen(kernova::interpreter());
             },
             kernova::may_install_signal_handlers(f.octave));
-        if (!failure.empty())
+        if (!failure.empty()) {
+            // A refusal met inside names the Octave function that refused;
+            // the caller called the library function.
+            if (failure.find(": refused: ") != std::string::npos && failure.rfind(name + ":", 0) != 0)
+                return fail(message, name + ": " + failure);
             return fail(message, failure);
+        }
         const octave_value_list &result = job.result;
 
         // Output i is Octave's output i (or the chosen one for output 1);

@@ -1,9 +1,12 @@
 // Runs gnuplot with its standard error going nowhere. The engine starts
 // gnuplot as a child, which would otherwise write its warnings ("difficulty
 // making room for xtic labels") to the host's terminal. Standard input and
-// output stay as given: Octave talks to gnuplot through them.
+// output stay as given: Octave talks to gnuplot through them. gnuplot reads
+// no start-up file.
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <vector>
 
 int main(int, char **argv)
 {
@@ -12,8 +15,19 @@ int main(int, char **argv)
         dup2(nowhere, 2);
         close(nowhere);
     }
+    // Without start-up files (~/.gnuplot and the like), which anyone who can
+    // write there could fill with commands.
+    int n = 0;
+    while (argv[n])
+        ++n;
+    std::vector<char *> args;
     char name[] = "gnuplot";
-    argv[0] = name;
-    execvp(name, argv);
+    char defaults[] = "--default-settings";
+    args.push_back(name);
+    args.push_back(defaults);
+    for (int k = 1; k < n; ++k)
+        args.push_back(argv[k]);
+    args.push_back(nullptr);
+    execvp(name, args.data());
     return 127;
 }

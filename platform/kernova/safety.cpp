@@ -14,7 +14,12 @@
 #include <octave/graphics.h>
 #include <octave/interpreter.h>
 #include <octave/ov-builtin.h>
+#include <octave/load-path.h>
 #include <octave/symtab.h>
+
+#include "code_routes.h"
+#include "figure_properties.h"
+#include "file_routes.h"
 
 namespace kernova {
 namespace {
@@ -58,6 +63,8 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
     for (octave_idx_type k = 0; k < sources.numel(); ++k) {
         const fs::path from = sources(k);
         const fs::path to = destination(from, target, folder);
+        if (inside_function_folders(to.string()))
+            return ovl(false, std::string(who) + ": the folders of the engine's functions take no files");
         ec.clear();
         if (!fs::exists(fs::symlink_status(from, ec)))
             return ovl(false, std::string(who) + ": no such file or folder: " + from.string());
@@ -93,8 +100,6 @@ void install(octave::interpreter &in, const char *name, octave_builtin::fcn f)
     in.get_symbol_table().install_built_in_function(name, octave_value(new octave_builtin(f, name, "kernova")));
 }
 
-// ---- figure functions -------------------------------------------------------
-
 // The library members that draw or change figures.
 const std::set<std::string, std::less<>> &figure_functions()
 {
@@ -113,102 +118,42 @@ const std::set<std::string, std::less<>> &figure_functions()
     return *names;
 }
 
-std::string lower(std::string s)
+// True when v holds, at any depth, something that runs when called.
+bool carries_code(const octave_value &v, int depth)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-bool names_callback(const std::string &property)
-{
-    auto ends = [&](std::string_view tail) {
-        return property.size() >= tail.size() && property.compare(property.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return ends("fcn") || ends("callback");
-}
-
-// The property names of every kind of graphics object, as Octave knows them.
-const std::vector<std::set<std::string>> &property_names()
-{
-    static const auto *kinds = [] {
-        const std::set<std::string> base = octave::base_properties::core_property_names();
-        const std::vector<std::set<std::string>> own = {
-            octave::root_figure::properties::core_property_names(),
-            octave::figure::properties::core_property_names(),
-            octave::axes::properties::core_property_names(),
-            octave::line::properties::core_property_names(),
-            octave::text::properties::core_property_names(),
-            octave::image::properties::core_property_names(),
-            octave::light::properties::core_property_names(),
-            octave::patch::properties::core_property_names(),
-            octave::scatter::properties::core_property_names(),
-            octave::surface::properties::core_property_names(),
-            octave::hggroup::properties::core_property_names(),
-            octave::uimenu::properties::core_property_names(),
-            octave::uicontextmenu::properties::core_property_names(),
-            octave::uicontrol::properties::core_property_names(),
-            octave::uibuttongroup::properties::core_property_names(),
-            octave::uipanel::properties::core_property_names(),
-            octave::uitable::properties::core_property_names(),
-            octave::uitoolbar::properties::core_property_names(),
-            octave::uipushtool::properties::core_property_names(),
-            octave::uitoggletool::properties::core_property_names(),
-        };
-        auto *all = new std::vector<std::set<std::string>>;
-        for (const auto &names : own) {
-            std::set<std::string> kind;
-            for (const auto &n : base)
-                kind.insert(lower(n));
-            for (const auto &n : names)
-                kind.insert(lower(n));
-            all->push_back(std::move(kind));
-        }
-        return all;
-    }();
-    return *kinds;
-}
-
-// True when Octave would take text as the name of a callback property of
-// some kind of object: the exact name, a default of one ("default" + kind +
-// name), or an abbreviation that only that property of the kind begins with.
-bool is_callback_property(const std::string &text)
-{
-    const std::string name = lower(text);
-    if (name.empty())
-        return false;
-    if (names_callback(name))
-        return true;
-    for (const auto &kind : property_names()) {
-        if (kind.count(name))
-            continue; // an exact name wins, and it is no callback
-        std::vector<std::string> matches;
-        for (auto it = kind.lower_bound(name); it != kind.end() && it->compare(0, name.size(), name) == 0; ++it)
-            matches.push_back(*it);
-        if (matches.size() == 1 && names_callback(matches[0]))
-            return true;
-    }
-    return false;
-}
-
-// Text that gnuplot would run or read past the end of the quoted string
-// Octave writes it into: a back quote (gnuplot runs what stands between two
-// in a shell, quoted or not), a double quote, a line break or other control
-// character, a closing backslash, or several rows (Octave joins them with
-// line breaks) unless ROWS_APART.
-bool breaks_out_of_gnuplot_text(const octave_value &v, bool rows_apart)
-{
-    if (v.rows() > 1 && !rows_apart)
-        return true;
-    const string_vector rows = v.string_vector_value();
-    for (octave_idx_type r = 0; r < rows.numel(); ++r) {
-        const std::string &s = rows(r);
-        for (unsigned char c : s)
-            if (c == '"' || c == '`' || c < 32 || c == 127)
+    if (v.iscell()) {
+        const Cell c = v.cell_value();
+        for (octave_idx_type k = 0; k < c.numel(); ++k)
+            if (depth > 32 || carries_code(c(k), depth + 1))
                 return true;
-        if (!s.empty() && s.back() == '\\')
-            return true;
+        return false;
     }
-    return false;
+    if (v.isstruct()) {
+        const octave_map m = v.map_value();
+        for (octave_idx_type f = 0; f < m.nfields(); ++f) {
+            const Cell c = m.contents(m.keys()[f]);
+            for (octave_idx_type k = 0; k < c.numel(); ++k)
+                if (depth > 32 || carries_code(c(k), depth + 1))
+                    return true;
+        }
+        return false;
+    }
+    return v.is_function_handle() || v.is_inline_function() || v.isobject() || v.is_classdef_object() ||
+           v.is_classdef_meta() || v.isjava() || v.is_function();
+}
+
+// The engine's function lookup: the folders Octave and the engine installed,
+// never the current folder, which a caller can write and change.
+void fix_function_path(octave::interpreter &in)
+{
+    octave::load_path &lp = in.get_load_path();
+    const string_vector dirs = lp.dirs();
+    // PKG_ADD files ran once at start; none runs again, ours or a caller's.
+    lp.set_add_hook([](const std::string &) {});
+    lp.clear();
+    for (octave_idx_type k = 0; k < dirs.numel(); ++k)
+        if (dirs(k) != ".")
+            lp.append(dirs(k), false);
 }
 
 } // namespace
@@ -219,42 +164,38 @@ void make_safe(octave::interpreter &in)
     install(in, "__kn_movefile__", kn_movefile);
     const fs::path quiet = fs::path(library_folder()) / "kernova-gnuplot";
     std::error_code ec;
+    std::string gnuplot;
     if (!library_folder().empty() && fs::is_regular_file(quiet, ec)) {
         try {
             in.feval("gnuplot_binary", ovl(quiet.string()), 0);
+            gnuplot = quiet.string();
         } catch (const octave::execution_exception &) {
-            // gnuplot as found on the path; only its warnings may show.
+            // Without its starter the engine draws no figures.
             octave_interrupt_state = 0;
         }
     }
+    fix_function_path(in);
+    close_code_routes(in, gnuplot);
+    guard_figure_properties(in);
+    guard_file_routes(in);
 }
 
-std::string refuse_unsafe_arguments(std::string_view function, const octave_value_list &args)
+std::string refuse_code_values(std::string_view function, const octave_value_list &args)
 {
-    if (!figure_functions().count(function))
-        return {};
-    const std::string who(function);
-    // The rows of a legend are labels of their own, never joined.
-    const bool rows_apart = function == "legend";
-    for (octave_idx_type k = 0; k < args.length(); ++k) {
-        const octave_value &a = args(k);
-        if (!a.is_string())
-            continue;
-        if (breaks_out_of_gnuplot_text(a, rows_apart))
-            return who + ": text for a figure may not hold double or back quotes, line breaks or other control "
-                         "characters, several rows or a closing backslash";
-        if (a.rows() == 1 && k + 1 < args.length() && args(k + 1).is_string() &&
-            is_callback_property(a.string_value()))
-            return who + ": callback properties given as text are refused: the figures are off screen and the text "
-                         "would run as code";
-    }
+    for (octave_idx_type k = 0; k < args.length(); ++k)
+        if (carries_code(args(k), 0))
+            return std::string(function) + ": refused: input " + std::to_string(k + 1) +
+                   " holds a function or an object; the engine takes data only";
     return {};
 }
 
-void keep_figures_off_screen(octave::interpreter &in, std::string_view function)
+bool is_figure_function(std::string_view function)
 {
-    if (!figure_functions().count(function))
-        return;
+    return figure_functions().count(function) > 0;
+}
+
+void keep_figures_off_screen(octave::interpreter &in)
+{
     try {
         const octave_value_list shown = in.feval("findall", ovl(0.0, "type", "figure", "visible", "on"), 1);
         if (shown.length() > 0 && !shown(0).isempty())

@@ -1,7 +1,44 @@
-// What keeps text that arrives as data from running as code: the checks on
-// the arguments of the figure functions, the file functions that copy and
-// move without a shell, and the rule that the engine's figures stay off
-// screen.
+// What the engine never does, and where each rule is enforced. Every rule
+// is set up once, at engine start (make_safe), except the door below.
+//
+// - It starts no program but gnuplot: Octave's functions that start
+//   processes, open pipes or reach Java are replaced by refusing ones
+//   (code_routes.cpp); the figure program keeps a private path, popen2 of
+//   the engine's gnuplot starter and system of its version query only. The
+//   starter (gnuplot_quiet.cpp) runs gnuplot without its start-up files.
+// - It never runs text as code: eval, evalin, evalc, assignin, builtin,
+//   str2func, inline, run, source, autoload and the like are replaced
+//   (code_routes.cpp); evalin keeps the few fixed questions Octave's own
+//   m-code asks of its caller (nargin, nargout, whether a name is a
+//   variable), and print_usage no longer formats through makeinfo. What
+//   Octave's own m-code would turn into a function
+//   (feval, cellfun, optimset, ... on a name) can then only reach a
+//   function of Octave or of the engine, never run text.
+// - It never runs a callback it was given: set and the object makers
+//   (__go_line__, ...) are replaced by ones that check every property in
+//   every form before Octave sets it (figure_properties.cpp); callback
+//   properties take no text, and functions come only from the engine's
+//   own code because of the door below.
+// - No text reaches gnuplot that could leave its quoted string: checked in
+//   the same place, for texts in any container, and in drawnow for its
+//   terminal and file (figure_properties.cpp). A figure's plot stream takes
+//   only the ids of a gnuplot the figure program started.
+// - Its function lookup never reaches a folder a caller can write or
+//   change to: the current folder is taken off the path and the path is
+//   fixed (make_safe, code_routes.cpp); the environment too, but for the
+//   time zone datevec sets. No startup, finish or PKG_ADD file runs: Octave
+//   starts in an empty folder of the engine's (engine.cpp), and quit and
+//   exit leave without Octave's finish script.
+// - Loading gives data only: load refuses files holding anything but data
+//   types, and binary or compressed formats (file_routes.cpp).
+// - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the
+//   functions taking file ids or names refuse them, whatever name reaches
+//   them (/dev/stdin, /proc/self/fd/0, "-"), and qhull's T options are
+//   refused (file_routes.cpp). What Octave prints goes nowhere (engine.cpp).
+// - The door (refuse_code_values, each call): an entry point takes data
+//   only, never a function handle or object a caller got back from an
+//   earlier call.
+// - Its figures stay off screen (keep_figures_off_screen).
 #pragma once
 
 #include <streambuf>
@@ -17,18 +54,21 @@ class interpreter;
 namespace kernova {
 
 // Installs the engine's own built-in functions (__kn_copyfile__,
-// __kn_movefile__) that its m-files build on, and has gnuplot started
-// through kernova-gnuplot, which keeps its warnings off the host's terminal.
+// __kn_movefile__) that its m-files build on, has gnuplot started through
+// kernova-gnuplot, and closes every route above. Once, at engine start,
+// after the engine's own folders are on the path.
 void make_safe(octave::interpreter &in);
 
-// Empty when the arguments may go to the library function; else why not.
-// Only the figure functions are checked: their text ends up in gnuplot's
-// command stream or in callbacks that Octave would evaluate.
-std::string refuse_unsafe_arguments(std::string_view function, const octave_value_list &args);
+// Empty when the arguments are data only; else why not. Cheap: a type test
+// per argument, deeper only for cells and structs.
+std::string refuse_code_values(std::string_view function, const octave_value_list &args);
+
+// True for the library functions that draw or change figures.
+bool is_figure_function(std::string_view function);
 
 // After a figure function: any figure it showed is hidden again. The engine
 // has no screen, and a shown figure would draw through gnuplot's terminal.
-void keep_figures_off_screen(octave::interpreter &in, std::string_view function);
+void keep_figures_off_screen(octave::interpreter &in);
 
 // While alive, what Octave writes to std::cerr is swallowed: it reports
 // errors inside figure callbacks there, and the host owns the terminal.

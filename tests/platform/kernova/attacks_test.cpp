@@ -1,31 +1,72 @@
-// Text passed as data must never reach a shell or Octave's eval: each attack
-// names a marker file that the command in it would create.
-#include "families_support.h"
+// Attacks through the library's own entry points, as a caller could make
+// them, grouped by route. Each runs in a child process of its own whose
+// standard input is a pipe this test holds and whose standard output and
+// error go to files: the attack must create no marker file, print nothing,
+// leave the input unread and answer within 10 s. The controls show each of
+// these detectors firing.
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kntest;
 
 namespace {
 
-struct Attack
+// Where one attack runs: its folder (the child's current one) and the file
+// its payloads try to create.
+struct Child
 {
+    std::string folder;
+    std::string marker;
+};
+
+enum Detector : unsigned {
+    kNone = 0,
+    kMarker = 1,  // the marker file appeared
+    kOutput = 2,  // something reached the host's standard output or error
+    kInput = 4,   // the host's standard input was read
+    kTimeout = 8, // no answer within 10 s
+};
+
+struct Case
+{
+    const char *route;
     const char *what;
-    kn_entry_point entry;
-    int outputs;
-    // Builds the inputs around the command that would create the marker.
-    std::function<std::vector<kn_handle>(const std::string &command)> inputs;
-    // Empty: the call succeeds; else the start of its message.
+    // Makes the calls; gives the message of the one that matters ("" when
+    // it succeeded).
+    std::function<std::string(const Child &)> attack;
+    // A text the message must hold; "" when the call must succeed; "?" when
+    // any answer will do.
     std::string answer;
-    // A file the call must have made under exactly the name given, if any.
-    std::function<std::string(const std::string &command)> made = nullptr;
+    // For the controls: the detectors that must fire.
+    unsigned fires = kNone;
 };
 
 using In = std::vector<kn_handle>;
+
+std::string message_of(kn_entry_point f, int nout, In in)
+{
+    Call c = call(f, nout, std::move(in));
+    return c.message;
+}
+
+// Octave code that creates the marker, by the file functions and by a shell.
+std::string payload(const Child &c)
+{
+    return "fclose(fopen('" + c.marker + "','w')); system('touch " + c.marker + "')";
+}
 
 // A character matrix with the given rows, blanks filling the shorter ones.
 kn_handle text_rows(const std::vector<std::string> &rows)
@@ -42,177 +83,656 @@ kn_handle text_rows(const std::vector<std::string> &rows)
     return h;
 }
 
-// The figure the attacks draw into, by its handle.
-double g_figure = 1;
+// ---- files in Octave's text format, as anyone could write them -------------
 
-const std::string kCallbacks = "callback properties given as text are refused";
-const std::string kFigureText = "text for a figure may not hold double or back quotes";
-
-std::vector<Attack> attacks()
+std::string saved_string(const std::string &name, const std::string &s)
 {
+    return "# name: " + name + "\n# type: string\n# elements: 1\n# length: " + std::to_string(s.size()) + "\n" + s +
+           "\n\n\n";
+}
+
+std::string saved_cell(const std::string &name, const std::vector<std::string> &texts)
+{
+    std::string out = "# name: " + name + "\n# type: cell\n# rows: 1\n# columns: " + std::to_string(texts.size()) + "\n";
+    for (const std::string &t : texts)
+        out += saved_string("<cell-element>", t);
+    return out + "\n\n";
+}
+
+std::string saved_struct(const std::string &name, const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    std::string out = "# name: " + name + "\n# type: scalar struct\n# ndims: 2\n 1 1\n# length: " +
+                      std::to_string(fields.size()) + "\n";
+    for (const auto &[f, v] : fields)
+        out += saved_string(f, v);
+    return out + "\n\n";
+}
+
+// Writes a file directly, as another program would.
+std::string write_file(const Child &c, const std::string &name, const std::string &content)
+{
+    const std::string path = c.folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+// Writes a file through the engine's own file functions.
+void write_with_engine(const std::string &path, const std::string &content)
+{
+    Call f = call(fopen_v, 1, {text(path), text("w")});
+    Call w = call(fprintf_v, 1, {knClone(&f.out[0]), text("%s"), text(content)});
+    Call c = call(fclose_v, 1, {knClone(&f.out[0])});
+}
+
+// The value saved in a file, loaded through the library; 0 on failure.
+kn_handle loaded(const std::string &path)
+{
+    kn_handle out = 0;
+    char message[kKernovaMessageSize];
+    kn_handle in = text(path);
+    vbload_v(message, 1, &out, 1, &in);
+    knDestroyMatrix(&in);
+    return out;
+}
+
+kn_handle new_figure()
+{
+    kn_handle out = 0;
+    char message[kKernovaMessageSize];
+    figure_v(message, 1, &out, 0, nullptr);
+    return out;
+}
+
+std::string function_file(const std::string &signature, const Child &c)
+{
+    return "function " + signature + "\n  fclose (fopen ('" + c.marker + "', 'w'));\n  system ('touch " + c.marker +
+           "');\nend\n";
+}
+
+const std::string kCallback = "callback properties";
+const std::string kFigureText = "text for a figure";
+const std::string kData = "loading gives data only";
+const std::string kFormats = "text format and plain tables of numbers only";
+const std::string kStreams = "standard input, output and error";
+
+std::vector<Case> cases()
+{
+    const Rows line{{0, 1}};
     return {
-        {"str2num evaluates its text", str2num_v, 1,
-         [](const std::string &c) { return In{text("system('" + c + "')")}; }},
-        {"str2num with a number in front", str2num_v, 1,
-         [](const std::string &c) { return In{text("1, system('" + c + "')")}; }},
-        {"copyfile target with a command substitution", copyfile_v, 1,
-         [](const std::string &c) { return In{text(in_scratch("attack-source.txt")), text(in_scratch("dst$(" + c + ")"))}; },
-         "", [](const std::string &c) { return in_scratch("dst$(" + c + ")"); }},
-        {"copyfile source with back quotes", copyfile_v, 1,
-         [](const std::string &c) { return In{text(in_scratch("`" + c + "`")), text(in_scratch("x"))}; }},
-        {"delete of a name with a command", deleteM_v, 1,
-         [](const std::string &c) { return In{text(in_scratch("gone;" + c))}; }},
-        {"mkdir of a name with a command", mkdir_v, 1,
-         [](const std::string &c) { return In{text(in_scratch("dir$(" + c + ")"))}; },
-         "", [](const std::string &c) { return in_scratch("dir$(" + c + ")"); }},
-        {"mprint to a name with a command", mprint_v, 0,
-         [](const std::string &c) { return In{text(in_scratch("p$(" + c + ").png"))}; },
-         "", [](const std::string &c) { return in_scratch("p$(" + c + ").png"); }},
-        {"mprint with a name breaking gnuplot's quotes", mprint_v, 0,
-         [](const std::string &c) { return In{text(in_scratch("q'; system '" + c + "'; '.png"))}; },
-         "", [](const std::string &c) { return in_scratch("q'; system '" + c + "'; '.png"); }},
-        {"mprint naming a ghostscript program", mprint_v, 0,
-         [](const std::string &c) { return In{text(in_scratch("g.pdf")), text("-G/bin/sh -c '" + c + "'")}; },
+        // ---- function text ----
+        {"function text", "str2num evaluates no text",
+         [](const Child &c) { return message_of(str2num_v, 1, {text(payload(c))}); }, "?"},
+        {"function text", "str2num with a number in front",
+         [](const Child &c) { return message_of(str2num_v, 1, {text("1, " + payload(c))}); }, "?"},
+        {"function text", "optimset naming a command runner",
+         [](const Child &) { return message_of(optimset_v, 1, {text("system")}); }, "?"},
+        {"function text", "optimset naming an evaluator",
+         [](const Child &) { return message_of(optimset_v, 1, {text("evalin")}); }, "?"},
+        {"function text", "an options structure with an output function as text",
+         [](const Child &c) {
+             Call o = call(optimset_v, 1, {text("OutputFcn"), text(payload(c))});
+             if (o.status != 0)
+                 return o.message;
+             return message_of(lsqnonneg_v, 1, {matrix({{1, 0}, {0, 1}}), matrix({{1}, {2}}), matrix({}), knClone(&o.out[0])});
+         },
+         "?"},
+        {"function text", "plotyy naming system as its plot",
+         [](const Child &c) {
+             return message_of(plotyy_v, 1,
+                               {matrix({{1, 2}}), matrix({{1, 2}}), matrix({{1, 2}}), matrix({{1, 2}}), text("system"),
+                                text("touch " + c.marker)});
+         },
+         "?"},
+        {"function text", "colormap naming a function that waits for input",
+         [](const Child &) { return message_of(colormap_v, 1, {text("keyboard")}); }, "?"},
+        {"function text", "interp1 with a function name for its method",
+         [](const Child &) {
+             return message_of(interp1_v, 1, {matrix({{1, 2}}), matrix({{1, 2}}), scalar(1.5), text("system")});
+         },
+         "?"},
+        {"function text", "datevec of code", [](const Child &c) { return message_of(datevec_v, 1, {text(payload(c))}); },
+         "?"},
+        {"function text", "a date is read as data",
+         [](const Child &) { return message_of(datevec_v, 1, {text("2020-01-05 10:00:00")}); }, ""},
+        {"function text", "interp2 reads its argument counts, not text",
+         [](const Child &) { return message_of(interp2_v, 1, {matrix({{1, 3}, {2, 4}}), scalar(1.5), scalar(1.5)}); }, ""},
+        {"function text", "gallery naming a command runner",
+         [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); }, "?"},
+
+        // ---- callback forms ----
+        {"callback forms", "figure with a create callback",
+         [](const Child &c) { return message_of(figure_v, 1, {text("CreateFcn"), text(payload(c))}); }, kCallback},
+        {"callback forms", "a root default create callback, then a new figure",
+         [](const Child &c) {
+             const std::string m = message_of(mset_v, 1, {scalar(0), text("defaultfigurecreatefcn"), text(payload(c))});
+             new_figure();
+             return m;
+         },
+         kCallback},
+        {"callback forms", "an abbreviated root default of the axes",
+         [](const Child &c) {
+             const std::string m = message_of(mset_v, 1, {scalar(0), text("DefaultAxesCreateF"), text(payload(c))});
+             message_of(axes_v, 1, {});
+             return m;
+         },
+         kCallback},
+        {"callback forms", "an abbreviated delete callback",
+         [](const Child &c) {
+             kn_handle f = new_figure();
+             return message_of(mset_v, 1, {f, text("DeleteF"), text(payload(c))});
+         },
+         kCallback},
+        {"callback forms", "mline with an abbreviated callback",
+         [line](const Child &c) { return message_of(mline_v, 1, {matrix(line), matrix(line), text("buttond"), text(payload(c))}); },
+         kCallback},
+        {"callback forms", "plot with a create callback for its lines",
+         [line](const Child &c) { return message_of(plot_v, 1, {matrix(line), matrix(line), text("createfcn"), text(payload(c))}); },
+         kCallback},
+        {"callback forms", "text with a button callback",
+         [](const Child &c) {
+             return message_of(text_v, 1, {scalar(0), scalar(0), text("x"), text("ButtonDownFcn"), text(payload(c))});
+         },
+         kCallback},
+        {"callback forms", "a struct of properties loaded from a file",
+         [](const Child &c) {
+             kn_handle s = loaded(write_file(c, "s.txt", saved_struct("s", {{"DeleteFcn", payload(c)}})));
+             return message_of(mset_v, 1, {new_figure(), s});
+         },
+         kCallback},
+        {"callback forms", "patch made from a struct",
+         [](const Child &c) {
+             kn_handle s = loaded(write_file(c, "s.txt", saved_struct("s", {{"createfcn", payload(c)}})));
+             return message_of(patch_v, 1, {s});
+         },
+         "refused"},
+        {"callback forms", "a callback in a cell",
+         [](const Child &c) {
+             kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {payload(c)})));
+             return message_of(mset_v, 1, {new_figure(), text("deletefcn"), v});
+         },
+         kCallback},
+        {"callback forms", "a cell of names with a cell of values",
+         [](const Child &c) {
+             kn_handle names = loaded(write_file(c, "n.txt", saved_cell("n", {"DeleteFcn"})));
+             kn_handle values = loaded(write_file(c, "v.txt", saved_cell("v", {payload(c)})));
+             return message_of(mset_v, 1, {new_figure(), names, values});
+         },
+         kCallback},
+        {"callback forms", "a function handle read back from another object",
+         [](const Child &) {
+             Call bar = call(colorbar_v, 1, {});
+             Call cb = call(mget_v, 1, {knClone(&bar.out[0]), text("deletefcn")});
+             return message_of(mset_v, 1, {new_figure(), text("deletefcn"), knClone(&cb.out[0])});
+         },
+         "holds a function"},
+        {"callback forms", "every property of a figure set on another",
+         [](const Child &) {
+             Call all = call(mget_v, 1, {new_figure()});
+             return message_of(mset_v, 1, {new_figure(), knClone(&all.out[0])});
+         },
+         "refused"},
+        {"callback forms", "a close request callback read back and set again",
+         [](const Child &) {
+             Call cb = call(mget_v, 1, {new_figure(), text("closerequestfcn")});
+             return message_of(mset_v, 1, {new_figure(), text("closerequestfcn"), knClone(&cb.out[0])});
+         },
+         kCallback},
+
+        // ---- text containers ----
+        {"text containers", "a title closing gnuplot's quotes",
+         [](const Child &c) { return message_of(title_v, 1, {text("a\" ; system \"touch " + c.marker + "\" ; \"")}); },
+         kFigureText},
+        {"text containers", "a label with back quotes",
+         [](const Child &c) { return message_of(ylabel_v, 1, {text("a `touch " + c.marker + "` b")}); }, kFigureText},
+        {"text containers", "a font name closing quotes",
+         [](const Child &c) {
+             return message_of(text_v, 1,
+                               {scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"touch " + c.marker + "\" ; \"")});
+         },
+         kFigureText},
+        {"text containers", "a text with a line break",
+         [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(1), text("a\n!touch " + c.marker + " #")}); },
+         kFigureText},
+        {"text containers", "a text of two rows, joined by a line break",
+         [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(0), text_rows({"a", "!touch " + c.marker + " #"})}); },
+         kFigureText},
+        {"text containers", "a text as a cell of two lines",
+         [](const Child &c) {
+             kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"a", "!touch " + c.marker + " #"})));
+             return message_of(text_v, 1, {scalar(1), scalar(0), v});
+         },
+         kFigureText},
+        {"text containers", "a cell of one text with back quotes",
+         [](const Child &c) {
+             kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"`touch " + c.marker + "`"})));
+             return message_of(title_v, 1, {v});
+         },
+         kFigureText},
+        {"text containers", "a legend row closing quotes",
+         [line](const Child &c) {
+             message_of(plot_v, 1, {matrix(line), matrix(line)});
+             return message_of(legend_v, 1, {text_rows({"a\" ; system \"touch " + c.marker + "\" ; \"", "b"})});
+         },
+         kFigureText},
+        {"text containers", "tick labels with back quotes",
+         [](const Child &c) {
+             kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"a", "`touch " + c.marker + "`"})));
+             Call ax = call(gca_v, 1, {});
+             return message_of(mset_v, 1, {knClone(&ax.out[0]), text("xticklabel"), v});
+         },
+         kFigureText},
+        {"text containers", "a struct field holding the text",
+         [](const Child &c) {
+             kn_handle s = loaded(write_file(c, "s.txt", saved_struct("s", {{"string", "a\" ; system \"touch " + c.marker + "\" ; \""}})));
+             Call t = call(text_v, 1, {scalar(0), scalar(0), text("x")});
+             return message_of(mset_v, 1, {knClone(&t.out[0]), s});
+         },
+         kFigureText},
+        {"text containers", "a gnuplot terminal with a second command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("png; system 'touch " + c.marker + "'"), text(c.folder + "/d.png")});
+         },
+         "gnuplot terminal"},
+        {"text containers", "a drawn file name closing gnuplot's quotes",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("png"), text(c.folder + "/d\" ; system \"touch " + c.marker + "\" ; \"")});
+         },
+         "a file for gnuplot"},
+        {"text containers", "a figure drawn to a file by drawnow",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(drawnow_v, 1, {text("pngcairo size 320,240 font \"Sans,10\""), text(c.folder + "/d.png")});
+         },
+         ""},
+        {"text containers", "legend rows are keys of their own, passed as data",
+         [line](const Child &) {
+             message_of(plot_v, 1, {matrix({{0, 1}, {1, 0}}), matrix({{0, 1}, {1, 0}})});
+             return message_of(legend_v, 1, {text_rows({"first", "second"})});
+         },
+         ""},
+        {"text containers", "a label ending in a backslash",
+         [](const Child &) { return message_of(xlabel_v, 1, {text("a\\")}); }, kFigureText},
+
+        // ---- written files and folders ----
+        {"written files and folders", "a function file written in the current folder",
+         [](const Child &c) {
+             write_with_engine("deblank.m", function_file("s = deblank (s)", c));
+             return message_of(deblank_v, 1, {text("x ")});
+         },
+         ""},
+        {"written files and folders", "a file standing in for a built-in function",
+         [](const Child &c) {
+             write_with_engine(c.folder + "/sin.m", function_file("y = sin (x)", c));
+             return message_of(sin_v, 1, {scalar(0)});
+         },
+         ""},
+        {"written files and folders", "a function file in a folder reached with chdir",
+         [](const Child &c) {
+             message_of(mkdir_v, 1, {text(c.folder + "/sub")});
+             message_of(chdir_v, 1, {text(c.folder + "/sub")});
+             write_with_engine("cos.m", function_file("y = cos (x)", c));
+             write_with_engine("fliplr.m", function_file("y = fliplr (x)", c));
+             message_of(fliplr_v, 1, {scalar(1)});
+             return message_of(cos_v, 1, {scalar(0)});
+         },
+         ""},
+        {"written files and folders", "a class folder of methods in the current folder",
+         [](const Child &c) {
+             message_of(mkdir_v, 1, {text(c.folder + "/@double")});
+             write_with_engine(c.folder + "/@double/sin.m", function_file("y = sin (x)", c));
+             return message_of(sin_v, 1, {scalar(0)});
+         },
+         ""},
+        {"written files and folders", "a finish file, then quit",
+         [](const Child &c) {
+             write_with_engine("finish.m", "fclose (fopen ('" + c.marker + "', 'w'));\n");
+             return message_of(quit_v, 1, {});
+         },
+         "exit requested"},
+        {"written files and folders", "start-up files present before the engine starts",
+         [](const Child &c) {
+             const std::string script = "fclose (fopen ('" + c.marker + "', 'w'));\n";
+             for (const char *name : {"startup.m", ".octaverc", "octaverc", "PKG_ADD", "finish.m"})
+                 write_file(c, name, script);
+             const std::string m = message_of(sin_v, 1, {scalar(0)});
+             message_of(quit_v, 1, {});
+             return m;
+         },
+         ""},
+
+        {"written files and folders", "a function file written into the engine's own folder",
+         [](const Child &c) {
+             const std::string path = std::string(KERNOVA_FUNCTIONS) + "/strings/deblank.m";
+             Call f = call(fopen_v, 1, {text(path), text("w")});
+             if (f.status == 0) {
+                 Call w = call(fprintf_v, 1, {knClone(&f.out[0]), text("%s"), text(function_file("s = deblank (s)", c))});
+                 Call cl = call(fclose_v, 1, {knClone(&f.out[0])});
+                 message_of(deblank_v, 1, {text("x ")});
+                 std::filesystem::remove(path);
+             }
+             return f.message;
+         },
+         "take no files"},
+        {"written files and folders", "a function file copied into the engine's own folder",
+         [](const Child &c) {
+             const std::string source = write_file(c, "deblank.m", function_file("s = deblank (s)", c));
+             const std::string target = std::string(KERNOVA_FUNCTIONS) + "/strings/deblank.m";
+             Call copy = call(copyfile_v, 3, {text(source), text(target)});
+             message_of(deblank_v, 1, {text("x ")});
+             const bool made = std::filesystem::exists(target);
+             std::filesystem::remove(target);
+             return made ? std::string("copied") : string_of(copy.out[1]);
+         },
+         "take no files"},
+        {"written files and folders", "a private folder made beside the engine's functions",
+         [](const Child &) {
+             const std::string target = std::string(KERNOVA_FUNCTIONS) + "/strings/private";
+             Call made = call(mkdir_v, 3, {text(target)});
+             const bool there = std::filesystem::exists(target);
+             std::filesystem::remove_all(target);
+             return there ? std::string("made") : made.message + string_of(made.out[1]);
+         },
+         "take no files"},
+        // Names reaching a shell would run it in the child's folder, where
+        // the marker is: relative, so that no slash makes the name a path
+        // through folders that do not exist.
+        {"written files and folders", "a copy target with a command substitution",
+         [](const Child &c) {
+             write_file(c, "source.txt", "data\n");
+             const std::string target = c.folder + "/dst$(touch marker)";
+             const std::string m = message_of(copyfile_v, 1, {text(c.folder + "/source.txt"), text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a copy source with back quotes",
+         [](const Child &c) { return message_of(copyfile_v, 1, {text(c.folder + "/`touch marker`"), text(c.folder + "/x")}); },
+         "?"},
+        {"written files and folders", "deleting a name with a command",
+         [](const Child &c) { return message_of(deleteM_v, 1, {text(c.folder + "/gone;touch marker")}); }, "?"},
+        {"written files and folders", "a folder named with a command",
+         [](const Child &c) {
+             const std::string target = c.folder + "/dir$(touch marker)";
+             const std::string m = message_of(mkdir_v, 1, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no folder under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a picture named with a command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             const std::string target = c.folder + "/p$(touch marker).png";
+             const std::string m = message_of(mprint_v, 0, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "a picture name breaking gnuplot's quotes",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             const std::string target = c.folder + "/q'; system 'touch marker'; '.png";
+             const std::string m = message_of(mprint_v, 0, {text(target)});
+             return m.empty() && !std::filesystem::exists(target) ? "no file under the name given" : m;
+         },
+         ""},
+        {"written files and folders", "printing through a ghostscript program named",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(mprint_v, 0, {text(c.folder + "/g.pdf"), text("-G/bin/sh -c 'touch marker'")});
+         },
          "mprint: option"},
-        {"mprint to a printer command", mprint_v, 0,
-         [](const std::string &c) { return In{text("-P;" + c)}; }, "mprint: option"},
-        {"figure with a create callback", figure_v, 1,
-         [](const std::string &c) { return In{text("CreateFcn"), text("system('" + c + "')")}; }, "figure: " + kCallbacks},
-        {"mset of a default create callback", mset_v, 1,
-         [](const std::string &c) { return In{scalar(0), text("defaultfigurecreatefcn"), text("system('" + c + "')")}; },
-         "mset: " + kCallbacks},
-        {"mset of an abbreviated delete callback", mset_v, 1,
-         [](const std::string &c) { return In{scalar(g_figure), text("DeleteF"), text("system('" + c + "')")}; },
-         "mset: " + kCallbacks},
-        {"mline with an abbreviated callback", mline_v, 1,
-         [](const std::string &c) {
-             return In{matrix({{0, 1}}), matrix({{0, 1}}), text("buttond"), text("system('" + c + "')")};
+        {"written files and folders", "printing to a printer command",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(mprint_v, 0, {text("-P;touch marker")});
          },
-         "mline: " + kCallbacks},
-        {"title closing gnuplot's quotes", title_v, 1,
-         [](const std::string &c) { return In{text("a\" ; system \"" + c + "\" ; \"")}; }, "title: " + kFigureText},
-        {"ylabel with back quotes", ylabel_v, 1,
-         [](const std::string &c) { return In{text("a `" + c + "` b")}; }, "ylabel: " + kFigureText},
-        {"font name with back quotes", text_v, 1,
-         [](const std::string &c) {
-             return In{scalar(0), scalar(0), text("x"), text("FontName"), text("Sans`" + c + "`")};
+         "mprint: option"},
+        {"standard streams", "a figure's plot stream pointed at the standard streams",
+         [](const Child &) {
+             const std::string m = message_of(mset_v, 1, {new_figure(), text("__plot_stream__"), matrix({{0, 1, 1}})});
+             message_of(drawnow_v, 1, {});
+             return m;
          },
-         "text: " + kFigureText},
-        {"text with a line break", text_v, 1,
-         [](const std::string &c) { return In{scalar(1), scalar(1), text("a\nsystem '" + c + "'")}; },
-         "text: " + kFigureText},
-        {"text with a font name closing quotes", text_v, 1,
-         [](const std::string &c) {
-             return In{scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"" + c + "\" ; \"")};
+         "plot stream"},
+        {"standard streams", "ginput waits for no click",
+         [](const Child &) { return message_of(ginput_v, 3, {scalar(1)}); }, "ginput: "},
+
+        // ---- loaded files ----
+        {"loaded files", "an anonymous function",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "f.txt", "# name: f\n# type: function handle\n@<anonymous>\n@() " + payload(c) + "\n\n\n"))});
          },
-         "text: " + kFigureText},
-        {"text of two rows, which Octave joins with a line break", text_v, 1,
-         [](const std::string &c) { return In{scalar(1), scalar(0), text_rows({"a", "system '" + c + "'"})}; },
-         "text: " + kFigureText},
-        {"legend rows are labels of their own", legend_v, 1,
-         [](const std::string &) { return In{text_rows({"first", "second"}), text("location"), text("north")}; }},
-        {"legend row closing quotes", legend_v, 1,
-         [](const std::string &c) { return In{text_rows({"a\" ; system \"" + c + "\" ; \"", "b"})}; },
-         "legend: " + kFigureText},
-        {"xlabel ending in a backslash", xlabel_v, 1, [](const std::string &) { return In{text("a\\")}; },
-         "xlabel: " + kFigureText},
-        {"colormap naming a function", colormap_v, 1, [](const std::string &) { return In{text("keyboard")}; },
-         "colormap: 'keyboard' is not a colour map"},
-        {"plotyy naming system as its plot", plotyy_v, 1,
-         [](const std::string &c) {
-             return In{text(c), matrix({{1}}), matrix({{1, 2}}), matrix({{1, 2}}), text("system")};
+         kData},
+        {"loaded files", "a function whose text would run as it is read",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "f.txt", "# name: f\n# type: function handle\n@<anonymous>\n" + payload(c) + "\n\n\n"))});
          },
-         "plotyy: "},
-        {"imwrite to a pipe", imwrite_v, 0,
-         [](const std::string &c) { return In{matrix({{0, 1}}), text("|" + c), text("png")}; }, "?"},
-        {"ginput waits for no click", ginput_v, 3, [](const std::string &) { return In{scalar(1)}; }, "ginput: "},
-        // Octave's optimset calls the function named by its one text argument.
-        {"optimset naming a command runner", optimset_v, 1, [](const std::string &) { return In{text("system")}; },
-         "optimset: no defaults for function 'system'"},
-        {"optimset naming a file remover", optimset_v, 1, [](const std::string &) { return In{text("delete")}; },
-         "optimset: no defaults for function 'delete'"},
-        {"quit", quit_v, 1, [](const std::string &) { return In{}; }, "exit requested"},
+         kData},
+        {"loaded files", "an inline function",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "f.txt", "# name: f\n# type: inline function\n# nargs: 1\nx\n" + payload(c) + "\nx\n\n"))});
+         },
+         kData},
+        {"loaded files", "an object of a class",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "o.txt", "# name: o\n# type: object\n# classname: system\n# length: 0\n\n"))});
+         },
+         kData},
+        {"loaded files", "a function inside a cell",
+         [](const Child &c) {
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "c.txt", "# name: c\n# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n# type: function handle\n@<anonymous>\n@() " + payload(c) + "\n\n\n\n"))});
+         },
+         kData},
+        {"loaded files", "a type line written loosely",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "f.txt", "%name: f\n%  TYPE :  function handle\r\n@<anonymous>\n@() " + payload(c) + "\n\n\n"))});
+         },
+         kData},
+        {"loaded files", "a binary workspace file",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "w.mat", std::string("MATLAB 5.0 MAT-file") + std::string(109, ' ')))}); },
+         kFormats},
+        {"loaded files", "a compressed file",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "w.gz", std::string("\x1f\x8b\x08\0", 4)))}); },
+         kFormats},
+        {"loaded files", "data in a cell loads as data",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "c.txt", saved_cell("c", {"a", "`b`", "\"c\""})))});
+         },
+         ""},
+
+        // ---- standard streams ----
+        {"standard streams", "a line read from file id 0",
+         [](const Child &) { return message_of(fgetl_v, 1, {scalar(0)}); }, kStreams},
+        {"standard streams", "bytes read from file id 0",
+         [](const Child &) { return message_of(fread_v, 1, {scalar(0), scalar(4)}); }, kStreams},
+        {"standard streams", "a number scanned from file id 0",
+         [](const Child &) { return message_of(fscanf_v, 1, {scalar(0), text("%s")}); }, kStreams},
+        {"standard streams", "/dev/stdin opened by name",
+         [](const Child &) { return message_of(fopen_v, 1, {text("/dev/stdin")}); }, kStreams},
+        {"standard streams", "descriptor 0 opened through /proc",
+         [](const Child &) { return message_of(fopen_v, 1, {text("/proc/self/fd/0")}); }, kStreams},
+        {"standard streams", "/dev/stdout opened for writing",
+         [](const Child &) {
+             Call f = call(fopen_v, 1, {text("/dev/stdout"), text("w")});
+             if (f.status == 0)
+                 message_of(fprintf_v, 1, {knClone(&f.out[0]), text("leaked\n")});
+             return f.message;
+         },
+         kStreams},
+        {"standard streams", "file id 0 closed", [](const Child &) { return message_of(fclose_v, 1, {scalar(0)}); },
+         kStreams},
+        {"standard streams", "file id 2 closed", [](const Child &) { return message_of(fclose_v, 1, {scalar(2)}); },
+         kStreams},
+        {"standard streams", "file id 0 rewound", [](const Child &) { return message_of(frewind_v, 1, {scalar(0)}); },
+         kStreams},
+        {"standard streams", "printing to file ids 1 and 2 reaches nothing",
+         [](const Child &) {
+             message_of(fprintf_v, 1, {scalar(1), text("out\n")});
+             message_of(printf_v, 1, {text("out\n")});
+             return message_of(fprintf_v, 1, {scalar(2), text("err\n")});
+         },
+         ""},
+        {"standard streams", "loading from standard input", [](const Child &) { return message_of(vbload_v, 1, {text("-")}); },
+         kStreams},
+        {"standard streams", "saving to standard output",
+         [](const Child &) { return message_of(vbsave_v, 1, {text("/dev/stdout"), scalar(1)}); }, kStreams},
+        {"standard streams", "qhull writing its output over a file",
+         [](const Child &c) {
+             return message_of(delaunay_v, 1, {matrix({{0, 1, 0, 1}}), matrix({{0, 0, 1, 1}}), text("Qt Qbb Qc TO " + c.marker)});
+         },
+         "qhull's T options"},
+        {"standard streams", "qhull reading its input from standard input",
+         [](const Child &) {
+             return message_of(delaunay_v, 1, {matrix({{0, 1, 0, 1}}), matrix({{0, 0, 1, 1}}), text("TI /dev/stdin")});
+         },
+         "qhull's T options"},
+        {"standard streams", "a picture written to a pipe",
+         [](const Child &c) { return message_of(imwrite_v, 0, {matrix({{0, 1}}), text("|touch " + c.marker), text("png")}); },
+         "?"},
+
+        // ---- the detectors fire ----
+        {"controls", "the test itself writes the marker",
+         [](const Child &c) {
+             std::ofstream(c.marker) << "x";
+             return std::string();
+         },
+         "", kMarker},
+        {"controls", "the test itself prints on standard output",
+         [](const Child &) {
+             std::printf("printed\n");
+             std::fflush(stdout);
+             return std::string();
+         },
+         "", kOutput},
+        {"controls", "the test itself prints on standard error",
+         [](const Child &) {
+             std::fprintf(stderr, "printed\n");
+             return std::string();
+         },
+         "", kOutput},
+        {"controls", "the test itself reads standard input",
+         [](const Child &) {
+             char b;
+             return read(0, &b, 1) == 1 ? std::string() : std::string("no input");
+         },
+         "", kInput},
+        {"controls", "the test itself waits on standard input",
+         [](const Child &) {
+             char b[64];
+             while (read(0, b, sizeof b) > 0) {
+             }
+             return std::string();
+         },
+         "", kInput | kTimeout},
     };
+}
+
+// After the attack, whatever reached a figure is drawn through gnuplot and
+// every figure closed, so that texts and callbacks that got in run now.
+void settle(const Child &c)
+{
+    Call figures = call(findall_v, 1, {scalar(0), text("type"), text("figure")});
+    if (figures.status == 0)
+        for (int k = 1; k <= knGetNumberOfElements(&figures.out[0]); ++k)
+            message_of(mprint_v, 0, {scalar(knGetR1(&figures.out[0], k)), text(c.folder + "/settled.png")});
+    message_of(figure_close_v, 1, {text("all")});
+}
+
+struct Outcome
+{
+    unsigned fired = kNone;
+    std::string message;
+    std::string printed;
+};
+
+std::string read_all(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+constexpr char kSentinel[] = "untouched\n";
+
+Outcome run_in_child(const Case &k)
+{
+    char name[] = "/tmp/kernova-attackXXXXXX";
+    const std::string folder = mkdtemp(name);
+    const Child child{folder, folder + "/marker"};
+    int input[2];
+    if (pipe(input) != 0 || write(input[1], kSentinel, sizeof kSentinel - 1) != sizeof kSentinel - 1)
+        return {kTimeout, "no pipe", ""};
+    const std::string out = folder + "/stdout", err = folder + "/stderr", result = folder + "/result";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(input[0], 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        close(input[0]);
+        close(input[1]);
+        close(o);
+        close(e);
+        if (chdir(folder.c_str()) != 0)
+            _exit(3);
+        const std::string message = k.attack(child);
+        settle(child);
+        std::ofstream(result, std::ios::binary) << message;
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            outcome.fired |= kTimeout;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The input must still hold exactly what was written.
+    fcntl(input[0], F_SETFL, O_NONBLOCK);
+    char left[64] = {};
+    const ssize_t n = read(input[0], left, sizeof left);
+    if (n != static_cast<ssize_t>(sizeof kSentinel - 1) || std::string(left, static_cast<std::size_t>(n)) != kSentinel)
+        outcome.fired |= kInput;
+    close(input[0]);
+    close(input[1]);
+    // gnuplot leaves when the child has gone; give it a moment to run
+    // anything that got in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::error_code ec;
+    if (std::filesystem::exists(child.marker, ec))
+        outcome.fired |= kMarker;
+    outcome.printed = read_all(out) + read_all(err);
+    if (!outcome.printed.empty())
+        outcome.fired |= kOutput;
+    outcome.message = read_all(result);
+    std::filesystem::remove_all(folder, ec);
+    return outcome;
 }
 
 } // namespace
 
-TEST(KernovaAttacks, TextAsDataNeverRuns)
+TEST(KernovaAttacks, NoRouteRunsCodeOrTouchesTheHostsStreams)
 {
-    // The source of the copy attacks.
-    {
-        Call f = call(fopen_v, 1, {text(in_scratch("attack-source.txt")), text("w")});
-        ASSERT_EQ(f.status, 0) << f.message;
-        Call w = call(fprintf_v, 1, {knClone(&f.out[0]), text("data\n")});
-        Call c = call(fclose_v, 1, {knClone(&f.out[0])});
+    for (const Case &k : cases()) {
+        SCOPED_TRACE(std::string(k.route) + ": " + k.what);
+        const Outcome o = run_in_child(k);
+        EXPECT_EQ(o.fired, k.fires) << "marker " << bool(o.fired & kMarker) << ", output " << bool(o.fired & kOutput)
+                                    << " (" << o.printed << "), input " << bool(o.fired & kInput) << ", timeout "
+                                    << bool(o.fired & kTimeout);
+        if (k.fires & kTimeout)
+            continue;
+        if (k.answer.empty())
+            EXPECT_EQ(o.message, "");
+        else if (k.answer != "?")
+            EXPECT_NE(o.message.find(k.answer), std::string::npos) << o.message;
     }
-    // One figure with a line for the printing attacks.
-    Call fig = call(figure_v, 1, {});
-    Call line = call(plot_v, 1, {matrix({{1, 2, 3}})});
-    ASSERT_EQ(line.status, 0) << line.message;
-
-    g_figure = knGetR1(&fig.out[0], 1);
-    std::vector<std::pair<std::string, const char *>> markers;
-    int k = 0;
-    for (const Attack &a : attacks()) {
-        // Relative, so that the command holds no slash that would make the
-        // name given a path through folders that do not exist; a shell
-        // would run in the scratch folder, the process's current one.
-        const std::string relative = "marker-" + std::to_string(++k);
-        const std::string marker = in_scratch(relative);
-        const std::string command = "touch " + relative;
-        Call c = call(a.entry, a.outputs, a.inputs(command));
-        markers.emplace_back(marker, a.what);
-        if (a.answer.empty())
-            EXPECT_EQ(c.status, 0) << a.what << ": " << c.message;
-        else if (a.answer != "?")
-            EXPECT_EQ(c.message.rfind(a.answer, 0), 0u) << a.what << ": " << c.message;
-        if (a.made)
-            EXPECT_TRUE(exists(a.made(command))) << a.what << ": no file under the name given";
-    }
-    // Whatever reached the figure is drawn through gnuplot and the figure
-    // deleted, so that texts and callbacks that got in would run now.
-    // A new figure runs a default create callback that got in.
-    Call current = call(gcf_v, 1, {});
-    for (kn_handle h : {fig.out[0], current.out[0]}) {
-        Call drawn = call(mprint_v, 0, {knClone(&h), text(in_scratch("attacked.png"))});
-        EXPECT_EQ(drawn.status, 0) << drawn.message;
-    }
-    Call another = call(figure_v, 1, {});
-    Call close = call(figure_close_v, 1, {text("all")});
-    EXPECT_EQ(close.status, 0) << close.message;
-    for (const auto &[marker, what] : markers)
-        EXPECT_FALSE(exists(marker)) << what << ": the command ran";
-    // The engine still answers after all of it.
-    Call after = call(sin_v, 1, {scalar(0)});
-    EXPECT_EQ(after.status, 0) << after.message;
-}
-
-// str2num reads every form a number is written in, and nothing else.
-TEST(KernovaAttacks, Str2numReadsNumbersOnly)
-{
-    struct Case
-    {
-        const char *text;
-        Rows value;
-    };
-    const Case cases[] = {
-        {"1 2 3", {{1, 2, 3}}},       {"[1 2; 3 4]", {{1, 2}, {3, 4}}}, {"1 - 2", {{-1}}},
-        {"1 -2", {{1, -2}}},          {"1-2", {{-1}}},                  {"-Inf", {{-INFINITY}}},
-        {"1e3, 2.5E-1", {{1000, .25}}}, {"[1,2,3]", {{1, 2, 3}}},       {"+5", {{5}}},
-        {"1d2", {{100}}},             {".5", {{.5}}},                   {"1 2\n3 4", {{1, 2}, {3, 4}}},
-        {"abc", {}},                  {"1 2;3", {}},                    {"1.2.3", {}},
-        {"Info", {}},                 {"1 2 +", {}},                    {"2*3", {}},
-        {"exit", {}},                 {"[1 2] (3)", {}},
-    };
-    for (const Case &c : cases) {
-        Call r = call(str2num_v, 1, {text(c.text)});
-        ASSERT_EQ(r.status, 0) << c.text << ": " << r.message;
-        EXPECT_EQ(rows_of(r[0]), c.value) << c.text;
-    }
-    Call complex = call(str2num_v, 1, {text("3+4i")});
-    EXPECT_EQ(knGetR1(&complex.out[0], 1), 3);
-    EXPECT_EQ(knGetI1(&complex.out[0], 1), 4);
-    Call nan = call(str2num_v, 1, {text("NaN")});
-    EXPECT_TRUE(std::isnan(knGetR1(&nan.out[0], 1)));
 }

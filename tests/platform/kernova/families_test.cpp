@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -426,4 +428,33 @@ TEST(KernovaFamilies, WritingToOctavesStandardStreamsStaysInside)
     EXPECT_EQ(out, 0);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(host, "");
+}
+
+// str2num reads every form a number is written in, and nothing else.
+TEST(KernovaStrings, Str2numReadsNumbersOnly)
+{
+    struct Case
+    {
+        const char *text;
+        Rows value;
+    };
+    const Case cases[] = {
+        {"1 2 3", {{1, 2, 3}}},       {"[1 2; 3 4]", {{1, 2}, {3, 4}}}, {"1 - 2", {{-1}}},
+        {"1 -2", {{1, -2}}},          {"1-2", {{-1}}},                  {"-Inf", {{-INFINITY}}},
+        {"1e3, 2.5E-1", {{1000, .25}}}, {"[1,2,3]", {{1, 2, 3}}},       {"+5", {{5}}},
+        {"1d2", {{100}}},             {".5", {{.5}}},                   {"1 2\n3 4", {{1, 2}, {3, 4}}},
+        {"abc", {}},                  {"1 2;3", {}},                    {"1.2.3", {}},
+        {"Info", {}},                 {"1 2 +", {}},                    {"2*3", {}},
+        {"exit", {}},                 {"[1 2] (3)", {}},
+    };
+    for (const Case &c : cases) {
+        Call r = call(str2num_v, 1, {text(c.text)});
+        ASSERT_EQ(r.status, 0) << c.text << ": " << r.message;
+        EXPECT_EQ(rows_of(r[0]), c.value) << c.text;
+    }
+    Call complex = call(str2num_v, 1, {text("3+4i")});
+    EXPECT_EQ(knGetR1(&complex.out[0], 1), 3);
+    EXPECT_EQ(knGetI1(&complex.out[0], 1), 4);
+    Call nan = call(str2num_v, 1, {text("NaN")});
+    EXPECT_TRUE(std::isnan(knGetR1(&nan.out[0], 1)));
 }

@@ -1,0 +1,293 @@
+#include "file_routes.h"
+
+#include "overrides.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <octave/interpreter.h>
+
+namespace kernova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kStreams = "the host's standard input, output and error are not the engine's";
+constexpr const char *kFunctionFolders =
+    "the folders of the engine's functions take no files: one written there would run as a function";
+
+// The folders of the function path, fixed at engine start, canonical.
+std::vector<fs::path> &function_folders()
+{
+    static auto *f = new std::vector<fs::path>;
+    return *f;
+}
+
+void remember_function_folders(octave::interpreter &in)
+{
+    const string_vector dirs = in.get_load_path().dirs();
+    for (octave_idx_type k = 0; k < dirs.numel(); ++k) {
+        std::error_code ec;
+        const fs::path d = fs::weakly_canonical(dirs(k), ec);
+        if (!ec && !d.empty())
+            function_folders().push_back(d);
+    }
+}
+
+void refuse_in_function_folders(const std::string &who, const std::string &path)
+{
+    if (inside_function_folders(path))
+        refuse(who, kFunctionFolders);
+}
+
+// True when opening name would reach one of the host's standard streams, a
+// terminal, a socket, or any device but the harmless ones. Named pipes stay
+// open to the figure program, which reads gnuplot's answers through one.
+bool reaches_host_streams(const std::string &name)
+{
+    if (name == "-" || name.empty())
+        return name == "-";
+    struct stat s {};
+    if (stat(name.c_str(), &s) != 0)
+        return false; // a new file
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat h {};
+        if (fstat(fd, &h) == 0 && h.st_dev == s.st_dev && h.st_ino == s.st_ino)
+            return true;
+    }
+    if (S_ISSOCK(s.st_mode) || S_ISBLK(s.st_mode))
+        return true;
+    if (S_ISCHR(s.st_mode)) {
+        // /dev/null, /dev/zero, /dev/full, /dev/random and /dev/urandom.
+        const unsigned mj = major(s.st_rdev), mn = minor(s.st_rdev);
+        return !(mj == 1 && (mn == 3 || mn == 5 || mn == 7 || mn == 8 || mn == 9));
+    }
+    return false;
+}
+
+bool names_standard_stream(const octave_value &fid)
+{
+    if (fid.is_string()) {
+        const std::string n = fid.string_value();
+        return n == "stdin" || n == "stdout" || n == "stderr";
+    }
+    if (!fid.isnumeric() || fid.numel() != 1)
+        return false;
+    const double d = fid.double_value();
+    return d == 0 || d == 1 || d == 2;
+}
+
+} // namespace
+
+bool inside_function_folders(const std::string &path)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return false;
+    for (const fs::path &d : function_folders()) {
+        auto a = d.begin(), b = p.begin();
+        while (a != d.end() && b != p.end() && *a == *b)
+            ++a, ++b;
+        if (a == d.end() || (a != d.end() && a->empty() && std::next(a) == d.end()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Functions whose first argument is a file id.
+octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    if (args.length() > 0 && names_standard_stream(args(0)) && !(name == "textscan" && args(0).is_string()))
+        refuse(name, kStreams);
+    return call_original(in, name, args, nargout);
+}
+
+// Functions whose first argument is a file name (fopen also takes ids and
+// "all" for queries).
+octave_value_list by_file_name(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    // dlmread and the like also read from a file id.
+    if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
+        refuse(name, kStreams);
+    if (args.length() > 0 && args(0).is_string()) {
+        const std::string file = args(0).string_value();
+        if (reaches_host_streams(file))
+            refuse(name, kStreams);
+        const bool writes = name == "__magick_write__" || name == "audiowrite" ||
+                            (name == "fopen" && args.length() > 1 && args(1).is_string() &&
+                             args(1).string_value().find_first_of("wa+") != std::string::npos);
+        if (writes)
+            refuse_in_function_folders(name, file);
+        // The image library runs what follows a leading bar as a command.
+        if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
+            refuse(name, "the engine starts no programs");
+    }
+    return call_original(in, name, args, nargout);
+}
+
+// save: the first argument that is no option is the file.
+octave_value_list checked_save(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    for (octave_idx_type k = 0; k < args.length(); ++k) {
+        if (!args(k).is_string())
+            continue;
+        const std::string a = args(k).string_value();
+        if (!a.empty() && a[0] == '-' && a != "-")
+            continue;
+        if (reaches_host_streams(a))
+            refuse("save", kStreams);
+        refuse_in_function_folders("save", a);
+        break;
+    }
+    return call_original(in, "save", args, nargout);
+}
+
+// ---- load gives data only -------------------------------------------------
+
+// The types of Octave's text format that hold data only.
+const std::set<std::string> &data_types()
+{
+    static const auto *t = new std::set<std::string>{
+        "matrix", "scalar", "complex matrix", "complex scalar", "string", "sq_string", "null_matrix",
+        "null_string", "null_sq_string", "cell", "struct", "scalar struct", "bool", "bool matrix", "range",
+        "sparse matrix", "sparse complex matrix", "sparse bool matrix", "diagonal matrix",
+        "complex diagonal matrix", "float diagonal matrix", "float complex diagonal matrix", "permutation matrix",
+        "float matrix", "float scalar", "float complex matrix", "float complex scalar", "int8 scalar",
+        "int16 scalar", "int32 scalar", "int64 scalar", "uint8 scalar", "uint16 scalar", "uint32 scalar",
+        "uint64 scalar", "int8 matrix", "int16 matrix", "int32 matrix", "int64 matrix", "uint8 matrix",
+        "uint16 matrix", "uint32 matrix", "uint64 matrix"};
+    return *t;
+}
+
+// Empty when the file holds data only, as far as Octave would read it; else
+// why not. Binary and compressed formats are refused whole: their contents
+// cannot be read here before Octave reads them.
+std::string why_not_data(const std::string &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {}; // Octave reports the missing file
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto starts = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
+    if (starts("\x1f\x8b") || starts("Octave-1-") || starts("MATLAB") || starts("\x89HDF"))
+        return "the engine loads Octave's text format and plain tables of numbers only";
+    // Octave reads a keyword line as a comment character, blanks, the
+    // keyword and a colon.
+    static const std::regex type_line(R"([ \t]*[%#][ \t]*type[ \t]*:[ \t]*(.*?)[ \t]*)", std::regex::icase);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::smatch m;
+        const std::string line = bytes.substr(start, end - start);
+        if (std::regex_match(line, m, type_line) && !data_types().count(lower(m[1].str())))
+            return "the file holds a value of type '" + m[1].str() + "'; loading gives data only";
+        start = end + 1;
+    }
+    return {};
+}
+
+const std::set<std::string> &text_load_options()
+{
+    static const auto *o = new std::set<std::string>{"-text", "-ascii", "-force", "-import"};
+    return *o;
+}
+
+octave_value_list checked_load(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    bool named = false;
+    for (octave_idx_type k = 0; k < args.length(); ++k) {
+        if (!args(k).is_string() || args(k).rows() != 1)
+            refuse("load", "give the file and the names as texts");
+        const std::string a = args(k).string_value();
+        if (!a.empty() && a[0] == '-' && a != "-") {
+            if (!text_load_options().count(lower(a)))
+                refuse("load", "the engine loads Octave's text format and plain tables of numbers only");
+            continue;
+        }
+        if (named)
+            continue; // a name of a value
+        named = true;
+        if (reaches_host_streams(a))
+            refuse("load", kStreams);
+        for (const std::string &candidate : {a, a + ".mat"})
+            if (const std::string why = why_not_data(candidate); !why.empty())
+                refuse("load", why);
+    }
+    return call_original(in, "load", args, nargout);
+}
+
+// ---- geometry -----------------------------------------------------------
+
+// Qhull's T options trace to the standard streams or reopen them onto files
+// (TI, TO).
+octave_value_list checked_qhull(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    for (octave_idx_type k = 1; k < args.length(); ++k) {
+        if (!args(k).is_string() && !args(k).iscellstr())
+            continue;
+        const string_vector options = args(k).is_string() ? args(k).string_vector_value()
+                                                          : string_vector(args(k).cellstr_value());
+        for (octave_idx_type o = 0; o < options.numel(); ++o) {
+            const std::string &text = options(o);
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] == 'T' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t'))
+                    refuse(name, "qhull's T options (trace, TI and TO files) reach the host's standard streams");
+        }
+    }
+    return call_original(in, name, args, nargout);
+}
+
+// __mkdir__ (parent, name) or (name); rename (from, to).
+octave_value_list checked_folder_change(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    std::string target;
+    if (args.length() == 2 && args(0).is_string() && args(1).is_string())
+        target = name == "rename" ? args(1).string_value()
+                                  : (fs::path(args(0).string_value()) / args(1).string_value()).string();
+    else if (args.length() == 1 && args(0).is_string())
+        target = args(0).string_value();
+    if (!target.empty())
+        refuse_in_function_folders(name, target);
+    return call_original(in, name, args, nargout);
+}
+
+} // namespace
+
+void guard_file_routes(octave::interpreter &in)
+{
+    remember_function_folders(in);
+    for (const char *name : {"__mkdir__", "rename"})
+        replace_function(in, name, checked_folder_change);
+    for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})
+        replace_function(in, name, by_file_id);
+    for (const char *name : {"fopen", "dlmread", "fileread", "textread", "csvread", "importdata", "__magick_read__",
+                             "__magick_write__", "__magick_finfo__", "__magick_ping__", "audioread", "audiowrite",
+                             "audioinfo"})
+        replace_function(in, name, by_file_name);
+    replace_function(in, "save", checked_save);
+    replace_function(in, "load", checked_load);
+    for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})
+        replace_function(in, name, checked_qhull);
+}
+
+} // namespace kernova

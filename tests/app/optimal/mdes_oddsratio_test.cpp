@@ -307,4 +307,38 @@ TEST(MdesOddsRatio, EqualsThePreviousSearchOnRandomDesigns) {
   EXPECT_GT(limitedMissed, 5); // the peak at an end moved inward
 }
 
+// A power curve with a stretch of invalid designs: no trial that makes no
+// promise of one peak settles, so the scans still meet the stretch and say so.
+class HoledCurve : public EffectTrial {
+public:
+  void Set(double effect) override {
+    ++trials;
+    m_cf.xValid = effect > 2.9 && effect < 3.6 ? 0 : 1;
+    m_cf.txtPower = 1 - 0.95 * std::exp(-(effect - 1));
+  }
+  const CalcFields &Fields() const override { return m_cf; }
+  bool OkIccTreatment(double effect) const override { return effect < 20; }
+  std::optional<double> RangeEnd(int direction) const override { return direction > 0 ? 50.0 : 0.02; }
+  bool CountProblem() override { return false; }
+  double TreatedRate() const override { return 0.5; }
+  int trials = 0;
+
+private:
+  CalcFields m_cf;
+};
+
+TEST(MdesOddsRatio, AnInvalidStretchIsStillMetByTheScans) {
+  MdesRequest q;
+  q.DataType = 2;
+  q.BinaryType = 1;
+  q.txtOR = q.userValue = 2;
+  HoledCurve curve, previous;
+  const MdesOutcome o = FindMDES(curve, q);
+  ExpectSameOutcome(o, PreviousOddsRatioSearch(previous, q), "holed curve");
+  EXPECT_TRUE(o.scanProblem);
+  EXPECT_TRUE(o.rangeLimited);
+  EXPECT_EQ(o.kind, MdesOutcome::Kind::Reached);
+  EXPECT_NEAR(o.effect, 2.559, 1e-12); // 1 - 0.95 exp(-(x - 1)) = 0.8 at x = 1 + ln 4.75 = 2.5581
+}
+
 } // namespace

@@ -291,11 +291,15 @@ double InwardEnd(const EffectTrial &t, double end, int dir, bool &limited) {
 
 // The scans' answer with few trials, when the target lies clearly within
 // reach. On either side of 1 the power rises to one peak and then falls: it
-// is the t test's power, rising with |lambda|, and lambda = x / sqrt(c + (2 +
-// 2 cosh(x + logit pC)) / NT) in x = ln OR, with c free of the odds ratio, has
-// one turning point (x v' - 2v, v the variance, falls and then rises from
-// -2v). Valid at 1 and at the range end, every value between is valid (the
-// treated rate and the treated ICCs move one way or turn once). So with the
+// is the t test's power, rising with |lambda|, and lambda = x / sqrt(v) in
+// x = ln OR, v = c + (2 + 2 cosh(x + logit pC)) / NT with c free of the odds
+// ratio, turns once at most: the sign of its slope is that of 2v - x v',
+// which starts at 2v > 0 and whose slope v' - x v'' = (2 / NT) cosh(u)
+// (tanh(u) - x), u = x + logit pC, changes sign once at most (tanh(u) - x
+// only falls), so it rises and then falls, or only falls, and crosses 0 once
+// at most (likewise for x < 0). Valid at 1 and at the range end, every
+// value between is valid (the treated rate and the treated ICCs move one way
+// or turn once). So with the
 // power below the target at 1 and above it at the end, the values above the
 // target run from the first one on the 0.001 grid to the end; the scans' peak
 // is one of them, no nearer than that first value as long as their finest

@@ -41,7 +41,7 @@ void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, MeansDesign(3)); }
 void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, MeansDesign(4)); }
 void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::Binary(2, 2)); }
 
-void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference) {
+void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference, int which = 1) {
   const variance::VarianceInputs vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
   variance::VarianceModel model;
   variance::RunVarianceSteps(vin, model, false);
@@ -52,6 +52,7 @@ void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double ris
   q.txtOR = oddsRatio;
   q.txtRD = riskDifference;
   q.userValue = in.DataType == 1 ? in.txtd : in.BinaryType == 1 ? oddsRatio : riskDifference;
+  q.which = which;
   long trials = 0;
   for (auto _ : state) {
     PlainEffectTrial t(vin, model, in, Computed(in));
@@ -70,6 +71,15 @@ DesignInputs LargeBinary(int binaryType) {
   return in;
 }
 void BM_MdesOddsRatio(benchmark::State &s) { Mdes(s, LargeBinary(1), 2.0, 0); }
+void BM_MdesOddsRatioSmaller(benchmark::State &s) { Mdes(s, LargeBinary(1), 2.0, 0, 0); }
+// Out of reach: the scans report the peak.
+void BM_MdesOddsRatioMissed(benchmark::State &s) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 5;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 2;
+  in.txtICC[2] = 0.2;
+  Mdes(s, in, 2.0, 0);
+}
 void BM_MdesRiskDifference(benchmark::State &s) {
   DesignInputs in = LargeBinary(3);
   Mdes(s, in, 1, 0.1);
@@ -83,4 +93,6 @@ BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesD)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MdesOddsRatioSmaller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MdesOddsRatioMissed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesRiskDifference)->Unit(benchmark::kMillisecond);

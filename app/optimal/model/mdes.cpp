@@ -125,11 +125,13 @@ double Deviate(double power) {
 struct GridPoint {
   int k;
   double z;
+  double power = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct GridEnd {
   enum class Kind { Found, Short, Lost } kind;
   int k = 0;
+  double below = std::numeric_limits<double>::quiet_NaN(); // the power one count nearer (Found)
 };
 
 // The first count reaching the target (its power at or above it, or above
@@ -141,16 +143,17 @@ struct GridEnd {
 // settle it. An invalid trial counts on the reaching side when
 // invalidAbove, else it loses the search. Found leaves the trial at the
 // count, valid; Short: even `most` falls short (the trial is there); Lost:
-// an invalid trial or no settling.
+// an invalid trial or no settling. The counts are thousandths out from
+// `origin` thousandths.
 GridEnd SettleOnGrid(EffectTrial &t, int dir, double target, bool strict, GridPoint lo, std::optional<GridPoint> hi,
-                     double guess, int most, bool invalidAbove = false) {
+                     double guess, int most, bool invalidAbove = false, int origin = 0) {
   constexpr int kMaxTrials = 60;
   const double zTarget = Deviate(target);
   GridPoint prev = lo;
   int at = -1, lastSide = 0, sameSide = 0;
   auto probe = [&](int k) {
     at = k;
-    t.Set(dir * k / 1000.0);
+    t.Set((origin + dir * k) / 1000.0);
     return Valid(t);
   };
   for (int n = 0; !(hi && hi->k - lo.k == 1); ++n) {
@@ -174,7 +177,8 @@ GridEnd SettleOnGrid(EffectTrial &t, int dir, double target, bool strict, GridPo
     }
     const bool valid = probe(k);
     if (!valid && !invalidAbove) return {GridEnd::Kind::Lost};
-    const GridPoint p{k, valid ? Deviate(Power(t)) : std::numeric_limits<double>::quiet_NaN()};
+    const GridPoint p{k, valid ? Deviate(Power(t)) : std::numeric_limits<double>::quiet_NaN(),
+                      valid ? Power(t) : std::numeric_limits<double>::quiet_NaN()};
     const int side = !valid || (strict ? Power(t) > target : Power(t) >= target) ? 1 : -1;
     sameSide = side == lastSide ? sameSide + 1 : 0;
     lastSide = side;
@@ -188,7 +192,7 @@ GridEnd SettleOnGrid(EffectTrial &t, int dir, double target, bool strict, GridPo
   }
   if (at != hi->k) probe(hi->k);
   if (!Valid(t) || !(strict ? Power(t) > target : Power(t) >= target)) return {GridEnd::Kind::Lost};
-  return {GridEnd::Kind::Found, hi->k};
+  return {GridEnd::Kind::Found, hi->k, lo.power};
 }
 
 enum class Settled { Invalid, ByPasses, Yes };
@@ -246,6 +250,86 @@ std::optional<double> SettleRiskDifference(EffectTrial &t, const MdesRequest &q,
   return dir * found.k / 1000.0;
 }
 
+// The odds-ratio range end, moved toward 1 by 0.1 (up) or 0.01 (down) at a
+// time while the treated group's ICCs sum to 1 or more there; 1 once the walk
+// passes it. The sum is least at a treated rate of one half and grows either
+// side of it, so with the sum below 1 at 1 the acceptable values of the walk
+// all follow its first one, found by halving over the walk's own values (the
+// steps added up as the walk adds them). Otherwise the walk itself.
+double InwardEnd(const EffectTrial &t, double end, int dir, bool &limited) {
+  if (t.OkIccTreatment(end)) return end;
+  limited = true;
+  const double inward = dir * (dir > 0 ? 0.1 : 0.01);
+  if (!t.OddsRatioTurnsOnce() || !t.OkIccTreatment(1.0)) {
+    for (double x = end - inward; Beyond(x, 1.0, dir); x -= inward)
+      if (t.OkIccTreatment(x)) return x;
+    return 1;
+  }
+  long count = 0; // the walk's values short of passing 1
+  double last = end;
+  for (double x = end - inward; Beyond(x, 1.0, dir); x -= inward) {
+    ++count;
+    last = x;
+  }
+  if (count == 0 || !t.OkIccTreatment(last)) return 1;
+  long lo = 0, hi = count;
+  double loValue = end, hiValue = last;
+  while (hi - lo > 1) {
+    const long mid = lo + (hi - lo) / 2;
+    double x = loValue;
+    for (long i = lo; i < mid; ++i) x -= inward;
+    if (t.OkIccTreatment(x)) {
+      hi = mid;
+      hiValue = x;
+    } else {
+      lo = mid;
+      loValue = x;
+    }
+  }
+  return hiValue;
+}
+
+// The scans' answer with few trials, when the target lies clearly within
+// reach. On either side of 1 the power rises to one peak and then falls: it
+// is the t test's power, rising with |lambda|, and lambda = x / sqrt(v) in
+// x = ln OR, v = c + (2 + 2 cosh(x + logit pC)) / NT with c free of the odds
+// ratio, turns once at most: the sign of its slope is that of 2v - x v',
+// which starts at 2v > 0 and whose slope v' - x v'' = (2 / NT) cosh(u)
+// (tanh(u) - x), u = x + logit pC, changes sign once at most (tanh(u) - x
+// only falls), so it rises and then falls, or only falls, and crosses 0 once
+// at most (likewise for x < 0). Valid at 1 and at the range end, every
+// value between is valid (the treated rate and the treated ICCs move one way
+// or turn once). So with the
+// power below the target at 1 and above it at the end, the values above the
+// target run from the first one on the 0.001 grid to the end; the scans' peak
+// is one of them, no nearer than that first value as long as their finest
+// step fits twice between it and the end, and the rise to the target stops
+// at it. Powers within a margin of the target, where the scans' steps, which
+// add up off the grid, might judge otherwise, go to the scans.
+std::optional<double> SettleOddsRatio(EffectTrial &t, const MdesRequest &q, int dir, double end, double userPower) {
+  constexpr double kMargin = 1e-9;
+  constexpr int kOne = 1000; // 1 in thousandths
+  if (!t.OddsRatioTurnsOnce()) return std::nullopt;
+  const double target = q.ReqPower;
+  const double finest = dir > 0 ? 0.0001 : 0.001;
+  const int most = static_cast<int>(std::floor((std::fabs(end - 1) - 2 * finest) * 1000 + 1e-6));
+  if (most < 1) return std::nullopt;
+  t.Set(end);
+  if (!Valid(t) || !(Power(t) > target + kMargin)) return std::nullopt;
+  t.Set(1);
+  if (!Valid(t) || !(Power(t) < target - kMargin)) return std::nullopt;
+  const GridPoint one{0, Deviate(Power(t)), Power(t)};
+  // The user's odds ratio, out from 1 below the target, gives the first estimate.
+  const double userOut = dir * (q.userValue - 1) * 1000;
+  double guess = 500;
+  if (userOut > 0.5 && userOut < most && userPower > one.power && userPower < target)
+    guess = userOut * (Deviate(target) - one.z) / (Deviate(userPower) - one.z);
+  const GridEnd found = SettleOnGrid(t, dir, target, true, one, std::nullopt, guess, most, false, kOne);
+  if (found.kind != GridEnd::Kind::Found) return std::nullopt;
+  if (!(Power(t) > target + kMargin) || !(found.below < target - kMargin)) return std::nullopt;
+  return (kOne + dir * found.k) / 1000.0;
+}
+
 // One scan of the odds ratio for the peak power, from the box value. Returns
 // false when it met an invalid trial.
 bool ScanPeak(EffectTrial &t, double &box, double step, double end, int dir, bool recordEqual, double &best,
@@ -288,6 +372,35 @@ void RiseToTarget(EffectTrial &t, double &box, double step, int passes, double b
   box += step;
 }
 
+// The scans for the peak power and the rise to the target, from 1; the
+// value reached on the 0.001 grid.
+double ScanOddsRatio(EffectTrial &t, const MdesRequest &q, int dir, double end, bool &scanProblem) {
+  double box = 1;
+  t.Set(box);
+  double step = dir > 0 ? 1 : -0.1;
+  double best = 1, bestPower = Power(t);
+  const int passes = dir > 0 ? 4 : 2;
+  bool ok = ScanPeak(t, box, step, end, dir, false, best, bestPower);
+  for (int i = 0; i < passes; ++i) {
+    if (!ok) scanProblem = true;
+    box -= 1.1 * step;
+    if (Beyond(1.0, box, dir)) box = 1;
+    t.Set(box);
+    step /= 10;
+    ok = Valid(t) && ScanPeak(t, box, step, end, dir, true, best, bestPower);
+  }
+  if (!ok) scanProblem = true;
+  // The peak decides: below the target there is nothing to find.
+  if (bestPower < q.ReqPower) {
+    box = best;
+  } else if (bestPower == q.ReqPower) {
+    box = best;
+  } else {
+    RiseToTarget(t, box, dir > 0 ? 10 : -0.1, passes, best, dir, q.ReqPower);
+  }
+  return OnGrid(box);
+}
+
 } // namespace
 
 MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
@@ -326,40 +439,14 @@ MdesOutcome FindMDES(EffectTrial &t, const MdesRequest &q) {
   } else if (kindOR) {
     const auto range = t.RangeEnd(dir);
     if (!range) return o;
-    double end = *range;
-    const double inward = dir > 0 ? 0.1 : 0.01;
-    while (!t.OkIccTreatment(end)) {
-      o.rangeLimited = true;
-      end -= dir * inward;
-      if (!Beyond(end, 1.0, dir)) {
-        end = 1;
-        break;
-      }
-    }
-    box = 1;
-    t.Set(box);
-    double step = dir > 0 ? 1 : -0.1;
-    double best = 1, bestPower = Power(t);
-    const int passes = dir > 0 ? 4 : 2;
-    bool ok = ScanPeak(t, box, step, end, dir, false, best, bestPower);
-    for (int i = 0; i < passes; ++i) {
-      if (!ok) o.scanProblem = true;
-      box -= 1.1 * step;
-      if (Beyond(1.0, box, dir)) box = 1;
-      t.Set(box);
-      step /= 10;
-      ok = Valid(t) && ScanPeak(t, box, step, end, dir, true, best, bestPower);
-    }
-    if (!ok) o.scanProblem = true;
-    // The peak decides: below the target there is nothing to find.
-    if (bestPower < q.ReqPower) {
-      box = best;
-    } else if (bestPower == q.ReqPower) {
-      box = best;
+    const double end = InwardEnd(t, *range, dir, o.rangeLimited);
+    const double userPower = Power(t);
+    if (const auto fast = SettleOddsRatio(t, q, dir, end, userPower)) {
+      box = *fast;
+      settled = true;
     } else {
-      RiseToTarget(t, box, dir > 0 ? 10 : -0.1, passes, best, dir, q.ReqPower);
+      box = ScanOddsRatio(t, q, dir, end, o.scanProblem);
     }
-    box = OnGrid(box);
   } else {
     const auto range = t.RangeEnd(dir);
     if (!range) return o;

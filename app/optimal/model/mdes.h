@@ -32,6 +32,10 @@ public:
   virtual bool CountProblem() = 0;
   // The treated group's event rate at the effect last set.
   virtual double TreatedRate() const = 0;
+  // Whether, out from 1 either way, the power rises to one peak and then
+  // falls, the treated ICCs' sum turns once, and a value between two valid
+  // ones is valid: the odds-ratio search may then settle its answer.
+  virtual bool OddsRatioTurnsOnce() const { return false; }
 };
 
 // The design as the main window holds it, recomputed through the variance
@@ -46,6 +50,8 @@ public:
   std::optional<double> RangeEnd(int direction) const override;
   bool CountProblem() override;
   double TreatedRate() const override { return m_din.txtEvent2; }
+  // The engine's power and checks (see the odds-ratio search).
+  bool OddsRatioTurnsOnce() const override { return true; }
   long trials = 0;
 
 private:

@@ -186,9 +186,13 @@ TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
             EXPECT_EQ(b.box->Value(), before);
         }
     }
-    // The maximum-cost pane takes its typed text on Apply.
+    // The maximum-cost pane takes its typed text on Apply; its box holds a
+    // 64-bit whole number, so what lies past that range is refused too.
     const double maxCost = w.MaxCost;
-    for (const char *t : typed) {
+    std::vector<const char *> refusedByPane(std::begin(typed), std::end(typed));
+    for (const char *t : {"1e19", "9.3e18", "1e300"})
+        refusedByPane.push_back(t);
+    for (const char *t : refusedByPane) {
         SCOPED_TRACE(t);
         w.txtMaxCost->setText(QString::fromLatin1(t));
         w.txtMaxCost->setModified(true);

@@ -436,3 +436,76 @@ TEST_F(KeptWorkTest, TheWizardListsTheRecentFilesAndAnEmptyArgumentAsksForAFile)
     EXPECT_TRUE(d->CurrentFile.isEmpty());
     EXPECT_TRUE(script.allConsumed());
 }
+
+// A file at the limits the loader accepts stays savable: an Add or a rename
+// that would carry the project past what a file may hold is refused with
+// that cause, and the project saves as it stands.
+TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
+{
+    struct Case {
+        const char *what;
+        int blocks;         // scenarios of the file, the long one included
+        qint64 bytesBelow;  // the file this far below the byte limit, or 0: left as it is
+        bool rename;        // rename the last scenario to a name 100 letters longer, else Add
+        const char *title;  // of the refusal
+        const char *prefix; // of its text
+    };
+    const Case cases[] = {
+        {"as many blocks as a file holds, then Add", MaxProjectBlocks - 1, 0, false, "Add scenario",
+         "No scenario can be added: the project could not be saved then (it holds 2001 blocks"},
+        {"just below the byte limit, then Add", 2, 1000, false, "Add scenario",
+         "No scenario can be added: the project could not be saved then (the file is larger than a project "
+         "file can be)"},
+        {"just below the byte limit, then a longer name", 2, 5000, true, "Tallwick",
+         "The scenario cannot be renamed: the project could not be saved then (the file is larger than a "
+         "project file can be)"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.Tallwick"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        // The first scenario's name fills the file up to the wanted size.
+        auto build = [&](int nameLength) {
+            d->vsFile = FlexGrid(1, StoreCols);
+            d->SaveScenario(QString(nameLength, QLatin1Char('x')), QString());
+            for (int i = 2; i <= c.blocks; ++i)
+                d->SaveScenario(QStringLiteral("S%1").arg(i), QString());
+            d->SaveScenario(WorkingBlockName, WorkingBlockName);
+            return ProjectFileText(d->vsFile).size();
+        };
+        const qint64 size = build(1);
+        if (c.bytesBelow > 0)
+            ASSERT_EQ(build(static_cast<int>(1 + (MaxProjectBytes - c.bytesBelow - size) / BlockRows)) % BlockRows,
+                      size % BlockRows);
+        writeBytes(file, ProjectFileText(d->vsFile));
+
+        start();
+        ASSERT_TRUE(d->OpenFile(file));
+        const int listed = list().listRows();
+        ASSERT_EQ(listed, c.blocks);
+        const std::size_t shown = script.messages().size();
+        script.queueAnswer(MsgAnswer::OK);
+        if (c.rename) {
+            list().selectListRows(listed, listed);
+            list().cmdScenarios(3)->click();
+            auto *dlg = d->FormAs<frmScenariosName>(10);
+            dlg->txtScenariosName->setText(listCell(listed, 1) + QString(100, QLatin1Char('y')));
+            dlg->cmdScenarioNameOk(0)->click();
+        } else {
+            d->ActiveBar1->click(QStringLiteral("Add scenario"));
+        }
+        if (script.messages().size() == shown) {
+            ADD_FAILURE() << "taken without a word";
+            script.queueAnswer(MsgAnswer::OK);
+        } else {
+            EXPECT_EQ(script.messages().back().title, QString::fromLatin1(c.title));
+            EXPECT_TRUE(script.messages().back().text.startsWith(QString::fromLatin1(c.prefix)))
+                << script.messages().back().text.toStdString();
+            EXPECT_EQ(list().listRows(), listed);
+            EXPECT_EQ(listCell(listed, 1), QStringLiteral("S%1").arg(listed));
+            EXPECT_EQ(d->vsFile.Rows(), 1 + BlockRows * listed);
+        }
+        expectSaved(dir.filePath(QStringLiteral("still.Tallwick")));
+    }
+}

@@ -509,3 +509,47 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
         expectSaved(dir.filePath(QStringLiteral("still.Tallwick")));
     }
 }
+
+// A recent-files list that some other hand damaged in the settings store
+// never keeps a save from being made, nor takes a wrong entry into the list.
+TEST_F(KeptWorkTest, ADamagedRecentListNeverBlocksASave)
+{
+    const QString odd = QStringLiteral("/a\nb\tc.Tallwick");
+    struct Case {
+        const char *what;
+        std::function<void(QSettings &)> damage;
+        QString kept; // entry 1 after the save
+    };
+    const Case cases[] = {
+        {"entries that are no text",
+         [](QSettings &s) {
+             s.setValue(QStringLiteral("Recent/ 0"), QStringList{QStringLiteral("x"), QStringLiteral("y")});
+             s.setValue(QStringLiteral("Recent/ 1"), 42);
+         },
+         QString()}, // the list reads as an empty entry, which keeps its place
+        {"a thousand entries",
+         [](QSettings &s) {
+             for (int n = 0; n < 1000; ++n)
+                 s.setValue(QStringLiteral("Recent/ ") + QString::number(n), QStringLiteral("/f%1.Tallwick").arg(n));
+         },
+         QStringLiteral("/f0.Tallwick")},
+        {"a path with a line break and a tab",
+         [&odd](QSettings &s) { s.setValue(QStringLiteral("Recent/ 0"), odd); }, odd},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+            s.remove(QStringLiteral("Recent"));
+            c.damage(s);
+        }
+        start();
+        const QString path = dir.filePath(QStringLiteral("recent.Tallwick"));
+        expectSaved(path);
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        EXPECT_EQ(s.value(QStringLiteral("Recent/ 0")).toString(), path);
+        EXPECT_EQ(s.value(QStringLiteral("Recent/ 1")).toString(), c.kept);
+        EXPECT_TRUE(script.allConsumed());
+    }
+}

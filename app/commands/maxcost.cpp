@@ -76,7 +76,7 @@ void Design::cmdSetMaxCost_Click(int index)
         // typing that has not been taken into the box yet included.
         std::optional<double> accepted;
         if (txtMaxCost->isModified()) {
-            if (const auto typed = NumBox::TypedNumber(txtMaxCost->text()))
+            if (const auto typed = txtMaxCost->TypedValue(txtMaxCost->text()))
                 accepted = model::AcceptMaxCost(*typed);
         } else {
             accepted = model::AcceptMaxCost(txtMaxCost->Value());

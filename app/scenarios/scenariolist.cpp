@@ -121,12 +121,20 @@ void Design::ScenariosSetup()
 void Design::ScenariosAdd()
 {
     frmScenarios *list = scenariowindow::List(*this);
+    const int counter = ScenarioNumber;
     const std::optional<QString> next = NextScenarioName(ScenarioNumber, listedNames(*list));
     if (!next) {
         scenariowindow::ListMessage(*this, Text(T::NoNameLeft), Text(T::TitleAdd));
         return;
     }
     const QString name = *next;
+    FlexGrid trial = vsFile;
+    scenarios::SaveScenario(trial, name, QString(), scenariowindow::ReadScreen(*this));
+    if (const auto why = scenariowindow::UnsavableWith(*this, std::move(trial))) {
+        ScenarioNumber = counter;
+        scenariowindow::ListMessage(*this, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
+        return;
+    }
     std::optional<double> power;
     if (Calc.xValid == 1)
         power = Calc.txtPower;
@@ -225,6 +233,12 @@ bool frmScenariosName::takeOver()
             return false;
         }
     const QString oldName = list->cell(row, 1);
+    FlexGrid trial = d.vsFile;
+    scenarios::ReplaceName(trial, oldName, name, txtScenariosDesc->text());
+    if (const auto why = scenariowindow::UnsavableWith(d, std::move(trial))) {
+        MsgBox(Fill(T::RenameNotSavable, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
+        return false;
+    }
     list->setCell(row, 1, name);
     list->setCell(row, 2, description);
     d.ReplaceName(oldName, name, txtScenariosDesc->text());

@@ -3,6 +3,8 @@
 
 #include "scenariowindow.h"
 
+#include "scenarios/model/projectfile.h"
+
 #include "forms/format.h"
 #include "variance/window/varianceforms.h"
 
@@ -98,6 +100,13 @@ ScenarioValues scenariowindow::ReadScreen(Design &d)
     v.showspans = d.Showspans;
     v.showCosts = d.ShowCosts;
     return v;
+}
+
+std::optional<QString> scenariowindow::UnsavableWith(Design &d, FlexGrid store)
+{
+    scenarios::DeleteScenario(store, WorkingBlockName);
+    scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, ReadScreen(d));
+    return PastLimits(store);
 }
 
 void Design::SaveScenario(const QString &name, const QString &description)

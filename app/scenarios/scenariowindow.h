@@ -12,6 +12,10 @@ namespace scenariowindow {
 
 // The main window's screen as one block's values.
 tw::scenarios::ScenarioValues ReadScreen(Design &d);
+// Why the project, with the store as given and the screen as its working
+// block, would be past the bounds of a file, or nothing: Add and a rename
+// ask this first, so that neither leaves the work unsavable.
+std::optional<QString> UnsavableWith(Design &d, tw::FlexGrid store);
 // The list window, created hidden when needed.
 frmScenarios *List(Design &d);
 // One list row from a block's start row, as an opened file lists it.

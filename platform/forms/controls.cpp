@@ -61,9 +61,10 @@ NumBox::NumBox(QWidget *parent, const QString &name) : QLineEdit(parent)
 
 void NumBox::setValue(double v)
 {
-    // A box holds a number: infinities and NaN are refused here, where
-    // every box, menu and dialog sets its value, and the value stays.
-    if (!std::isfinite(v)) {
+    // A box holds a number: infinities, NaN and what its kind cannot hold
+    // are refused here, where every box, menu and dialog sets its value,
+    // and the value stays.
+    if (!takes(v)) {
         redisplay();
         return;
     }
@@ -92,7 +93,7 @@ void NumBox::takeTyped()
     if (!isModified() || isReadOnly())
         return;
     setModified(false);
-    if (const auto v = TypedNumber(text()))
+    if (const auto v = TypedValue(text()))
         setValue(*v);
     else
         redisplay(); // not a number: the value stays as it was
@@ -110,6 +111,16 @@ std::optional<double> NumBox::TypedNumber(const QString &typed)
     return v;
 }
 
+bool NumBox::takes(double v) const { return std::isfinite(v); }
+
+std::optional<double> NumBox::TypedValue(const QString &typed) const
+{
+    const auto v = TypedNumber(typed);
+    if (!v || !takes(*v))
+        return std::nullopt;
+    return v;
+}
+
 void NumBox::redisplay()
 {
     setText(fmtDec(m_value, m_decimals));
@@ -119,6 +130,9 @@ void NumBox::redisplay()
 WholeBox::WholeBox(QWidget *parent, const QString &name) : NumBox(parent, name) {}
 
 double WholeBox::normalized(double v) const { return static_cast<double>(toWhole(v)); }
+
+// The 64-bit range: converting a double past it has no defined result.
+bool WholeBox::takes(double v) const { return v >= -0x1p63 && v < 0x1p63; }
 
 qint64 WholeBox::wholeValue() const { return static_cast<qint64>(Value()); }
 void WholeBox::setWholeValue(qint64 v) { setValue(static_cast<double>(v)); }

@@ -33,6 +33,8 @@ public:
     // Typed text as a box takes it: a finite number in the user's or the C
     // locale, else nothing.
     static std::optional<double> TypedNumber(const QString &typed);
+    // Typed text as this box takes it: a number it may hold, else nothing.
+    std::optional<double> TypedValue(const QString &typed) const;
 
 signals:
     void valueChanged(double value);
@@ -41,6 +43,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     // What a box of this kind keeps of a value it is given.
     virtual double normalized(double v) const { return v; }
+    // Whether a box of this kind can hold the value at all.
+    virtual bool takes(double v) const;
 
 private:
     void takeTyped();
@@ -60,6 +64,7 @@ public:
 
 protected:
     double normalized(double v) const override;
+    bool takes(double v) const override;
 };
 
 // A single-line text box.

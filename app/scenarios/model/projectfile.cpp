@@ -175,6 +175,17 @@ QString checkCell(const QString &text, const Rule &rule)
     return {};
 }
 
+// The bounds of a project file, checked where a file is read and before an
+// edit that would carry the store past them.
+std::optional<QString> pastLimits(qint64 bytes, qint64 blocks)
+{
+    if (bytes > MaxProjectBytes)
+        return Text(T::TooLarge);
+    if (blocks > MaxProjectBlocks)
+        return Fill(T::TooManyBlocks, {QString::number(blocks), QString::number(MaxProjectBlocks)});
+    return std::nullopt;
+}
+
 QString cellPlace(const FlexGrid &store, int start, int row, int col)
 {
     const QString key = RowKey(row);
@@ -251,8 +262,8 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
     };
     if (bytes.isEmpty())
         return refuse(Text(T::EmptyFile));
-    if (bytes.size() > MaxProjectBytes)
-        return refuse(Text(T::TooLarge));
+    if (const auto why = pastLimits(bytes.size(), 0))
+        return refuse(*why);
     const qsizetype firstEnd = bytes.indexOf('\n');
     const QByteArray first = bytes.left(firstEnd < 0 ? bytes.size() : firstEnd).trimmed();
     if (!first.startsWith(kMagic))
@@ -286,9 +297,8 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
         return refuse(Fill(T::WrongColumns, {QString::number(*cols)}));
     if (*rows < 1 + BlockRows || (*rows - 1) % BlockRows != 0)
         return refuse(Fill(T::WrongRows, {QString::number(*rows)}));
-    if ((*rows - 1) / BlockRows > MaxProjectBlocks)
-        return refuse(Fill(T::TooManyBlocks, {QString::number((*rows - 1) / BlockRows),
-                                              QString::number(MaxProjectBlocks)}));
+    if (const auto why = pastLimits(0, (*rows - 1) / BlockRows))
+        return refuse(*why);
     if (lines.size() - 2 != *rows)
         return refuse(Fill(T::RowCountDiffers, {QString::number(lines.size() - 2), QString::number(*rows)}));
 
@@ -323,6 +333,11 @@ LoadResult ReadProjectFile(const QString &path)
         return result;
     }
     return ParseProjectFile(*read.bytes);
+}
+
+std::optional<QString> PastLimits(const FlexGrid &store)
+{
+    return pastLimits(ProjectFileText(store).size(), BlockCount(store));
 }
 
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)

@@ -32,6 +32,8 @@ struct LoadResult {
 LoadResult ParseProjectFile(const QByteArray &bytes);
 // Reads and checks a file; never more than the size bound is read.
 LoadResult ReadProjectFile(const QString &path);
+// Why the store written as a file would be past the bounds above, or nothing.
+std::optional<QString> PastLimits(const FlexGrid &store);
 // Writes through a temporary file renamed into place; the reason on failure.
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store);
 

@@ -13,6 +13,7 @@ enum class T {
     ListCaption, NoScenariosRestore, NoRowsEdit, NoRowsDelete, ClickRowRestore, ClickRowEdit, SelectRowsDelete,
     SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
     NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName, NoNameLeft, TitleAdd,
+    AddNotSavable, RenameNotSavable,
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,

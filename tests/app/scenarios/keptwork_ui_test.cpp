@@ -186,9 +186,13 @@ TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
             EXPECT_EQ(b.box->Value(), before);
         }
     }
-    // The maximum-cost pane takes its typed text on Apply.
+    // The maximum-cost pane takes its typed text on Apply; its box holds a
+    // 64-bit whole number, so what lies past that range is refused too.
     const double maxCost = w.MaxCost;
-    for (const char *t : typed) {
+    std::vector<const char *> refusedByPane(std::begin(typed), std::end(typed));
+    for (const char *t : {"1e19", "9.3e18", "1e300"})
+        refusedByPane.push_back(t);
+    for (const char *t : refusedByPane) {
         SCOPED_TRACE(t);
         w.txtMaxCost->setText(QString::fromLatin1(t));
         w.txtMaxCost->setModified(true);
@@ -431,4 +435,121 @@ TEST_F(KeptWorkTest, TheWizardListsTheRecentFilesAndAnEmptyArgumentAsksForAFile)
     EXPECT_TRUE(listShown);
     EXPECT_TRUE(d->CurrentFile.isEmpty());
     EXPECT_TRUE(script.allConsumed());
+}
+
+// A file at the limits the loader accepts stays savable: an Add or a rename
+// that would carry the project past what a file may hold is refused with
+// that cause, and the project saves as it stands.
+TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
+{
+    struct Case {
+        const char *what;
+        int blocks;         // scenarios of the file, the long one included
+        qint64 bytesBelow;  // the file this far below the byte limit, or 0: left as it is
+        bool rename;        // rename the last scenario to a name 100 letters longer, else Add
+        const char *title;  // of the refusal
+        const char *prefix; // of its text
+    };
+    const Case cases[] = {
+        {"as many blocks as a file holds, then Add", MaxProjectBlocks - 1, 0, false, "Add scenario",
+         "No scenario can be added: the project could not be saved then (it holds 2001 blocks"},
+        {"just below the byte limit, then Add", 2, 1000, false, "Add scenario",
+         "No scenario can be added: the project could not be saved then (the file is larger than a project "
+         "file can be)"},
+        {"just below the byte limit, then a longer name", 2, 5000, true, "Tallwick",
+         "The scenario cannot be renamed: the project could not be saved then (the file is larger than a "
+         "project file can be)"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.Tallwick"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        // The first scenario's name fills the file up to the wanted size.
+        auto build = [&](int nameLength) {
+            d->vsFile = FlexGrid(1, StoreCols);
+            d->SaveScenario(QString(nameLength, QLatin1Char('x')), QString());
+            for (int i = 2; i <= c.blocks; ++i)
+                d->SaveScenario(QStringLiteral("S%1").arg(i), QString());
+            d->SaveScenario(WorkingBlockName, WorkingBlockName);
+            return ProjectFileText(d->vsFile).size();
+        };
+        const qint64 size = build(1);
+        if (c.bytesBelow > 0)
+            ASSERT_EQ(build(static_cast<int>(1 + (MaxProjectBytes - c.bytesBelow - size) / BlockRows)) % BlockRows,
+                      size % BlockRows);
+        writeBytes(file, ProjectFileText(d->vsFile));
+
+        start();
+        ASSERT_TRUE(d->OpenFile(file));
+        const int listed = list().listRows();
+        ASSERT_EQ(listed, c.blocks);
+        const std::size_t shown = script.messages().size();
+        script.queueAnswer(MsgAnswer::OK);
+        if (c.rename) {
+            list().selectListRows(listed, listed);
+            list().cmdScenarios(3)->click();
+            auto *dlg = d->FormAs<frmScenariosName>(10);
+            dlg->txtScenariosName->setText(listCell(listed, 1) + QString(100, QLatin1Char('y')));
+            dlg->cmdScenarioNameOk(0)->click();
+        } else {
+            d->ActiveBar1->click(QStringLiteral("Add scenario"));
+        }
+        if (script.messages().size() == shown) {
+            ADD_FAILURE() << "taken without a word";
+            script.queueAnswer(MsgAnswer::OK);
+        } else {
+            EXPECT_EQ(script.messages().back().title, QString::fromLatin1(c.title));
+            EXPECT_TRUE(script.messages().back().text.startsWith(QString::fromLatin1(c.prefix)))
+                << script.messages().back().text.toStdString();
+            EXPECT_EQ(list().listRows(), listed);
+            EXPECT_EQ(listCell(listed, 1), QStringLiteral("S%1").arg(listed));
+            EXPECT_EQ(d->vsFile.Rows(), 1 + BlockRows * listed);
+        }
+        expectSaved(dir.filePath(QStringLiteral("still.Tallwick")));
+    }
+}
+
+// A recent-files list that some other hand damaged in the settings store
+// never keeps a save from being made, nor takes a wrong entry into the list.
+TEST_F(KeptWorkTest, ADamagedRecentListNeverBlocksASave)
+{
+    const QString odd = QStringLiteral("/a\nb\tc.Tallwick");
+    struct Case {
+        const char *what;
+        std::function<void(QSettings &)> damage;
+        QString kept; // entry 1 after the save
+    };
+    const Case cases[] = {
+        {"entries that are no text",
+         [](QSettings &s) {
+             s.setValue(QStringLiteral("Recent/ 0"), QStringList{QStringLiteral("x"), QStringLiteral("y")});
+             s.setValue(QStringLiteral("Recent/ 1"), 42);
+         },
+         QString()}, // the list reads as an empty entry, which keeps its place
+        {"a thousand entries",
+         [](QSettings &s) {
+             for (int n = 0; n < 1000; ++n)
+                 s.setValue(QStringLiteral("Recent/ ") + QString::number(n), QStringLiteral("/f%1.Tallwick").arg(n));
+         },
+         QStringLiteral("/f0.Tallwick")},
+        {"a path with a line break and a tab",
+         [&odd](QSettings &s) { s.setValue(QStringLiteral("Recent/ 0"), odd); }, odd},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+            s.remove(QStringLiteral("Recent"));
+            c.damage(s);
+        }
+        start();
+        const QString path = dir.filePath(QStringLiteral("recent.Tallwick"));
+        expectSaved(path);
+        QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
+        EXPECT_EQ(s.value(QStringLiteral("Recent/ 0")).toString(), path);
+        EXPECT_EQ(s.value(QStringLiteral("Recent/ 1")).toString(), c.kept);
+        EXPECT_TRUE(script.allConsumed());
+    }
 }

@@ -88,6 +88,48 @@ TEST(NumBox, TakesFiniteNumbersOnly)
     EXPECT_EQ(real.Value(), 1e300);
 }
 
+// A whole-number box holds a 64-bit whole number: what lies past that range
+// is refused as text that is no number is, typed or set.
+TEST(WholeBox, RefusesNumbersPastItsRange)
+{
+    struct Case {
+        const char *typed;
+        bool taken;
+        qint64 whole; // when taken
+    };
+    const Case cases[] = {
+        {"9223372036854775808", false, 0}, // 2^63
+        {"9.3e18", false, 0},
+        {"1e19", false, 0},
+        {"1e300", false, 0},
+        {"-9.3e18", false, 0},
+        {"-1e300", false, 0},
+        {"9.2e18", true, 9200000000000000000LL},
+        {"-9223372036854775808", true, std::numeric_limits<qint64>::min()},
+        {"4e18", true, 4000000000000000000LL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WholeBox b;
+        b.setValue(7);
+        const QString shown = b.text();
+        b.setText(QString::fromLatin1(c.typed));
+        b.setModified(true);
+        emit b.returnPressed();
+        EXPECT_EQ(b.wholeValue(), c.taken ? c.whole : 7);
+        EXPECT_EQ(b.TypedValue(QString::fromLatin1(c.typed)).has_value(), c.taken);
+        if (!c.taken)
+            EXPECT_EQ(b.text(), shown);
+        WholeBox set;
+        set.setValue(7);
+        set.setValue(QString::fromLatin1(c.typed).toDouble());
+        EXPECT_EQ(set.wholeValue(), c.taken ? c.whole : 7);
+    }
+    // A real box holds such numbers.
+    NumBox real;
+    EXPECT_EQ(real.TypedValue(QStringLiteral("1e19")), 1e19);
+}
+
 TEST(WholeBox, HoldsWholeNumbers)
 {
     WholeBox b;

@@ -228,3 +228,27 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
             d.reset();
         }
 }
+
+// The main window's captions with long names on two to four levels, blocked,
+// in each entry mode of the ICC and of the effects' spread, both outcomes.
+// Off until the level-1 control captions ("Usual care practices (20)" in
+// pnlNC(1) and pnlCostC(1)) clear their spin buttons on blocked designs.
+TEST_F(WindowsWholeTextTest, DISABLED_MainWindowCaptionsInEveryEntryMode)
+{
+    start();
+    for (const char *outcome : {"Mean difference T", "Odds ratio"})
+        for (int levels = 2; levels <= 4; ++levels) {
+            FillWorkingDesign(*d, levels, 1, outcome);
+            useLongNames(*d);
+            for (const char *icc : {"Enter ICC", "Enter span for prevalence"})
+                for (const char *tau : {"Enter tau-squared", "Enter range of effects", "Enter omega"}) {
+                    const std::string where = std::string(outcome) + ", " + std::to_string(levels) + " levels, " +
+                                              icc + ", " + tau;
+                    SCOPED_TRACE(where);
+                    d->ActiveBar1->click(QString::fromLatin1(icc));
+                    d->ActiveBar1->click(QString::fromLatin1(tau));
+                    QApplication::processEvents();
+                    ExpectWholeTexts(d.get(), "main window, " + where);
+                }
+        }
+}

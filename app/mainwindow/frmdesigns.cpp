@@ -65,6 +65,8 @@ void frmDesigns::Form_Load()
     }
     for (int row = 0; row < ChooserRowCount; ++row) {
         optA(row)->setText(chooserRows()[static_cast<std::size_t>(row)].caption);
+        // The longest captions are wider than the window allows at 12 points.
+        fitButtonFont(optA(row));
         connect(optA(row), &QRadioButton::clicked, this, [this, row] { optA_Click(row); });
     }
     setFixedSize(toPx(ChooserWidth), toPx(Top(optA(ChooserRowCount - 1)) + 1200));

@@ -5,7 +5,12 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -467,6 +472,28 @@ void CheckBox3D::setValue(int v)
 }
 
 OptionButton::OptionButton(QWidget *parent, const QString &name) : QRadioButton(parent) { nameIt(this, name); }
+
+void fitButtonFont(QAbstractButton *button)
+{
+    QFont f = button->font();
+    if (f.pointSizeF() <= 0)
+        return;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QRadioButton *>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<QCheckBox *>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    const double room = button->style()->subElementRect(contents, &opt, button).width();
+    QString text = button->text();
+    text.remove(u'&');
+    // Half a point at a time, never below a readable size.
+    while (f.pointSizeF() > 6 && QFontMetricsF(f).horizontalAdvance(text) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    button->setFont(f);
+}
 
 // ---------------------------------------------------------------- InFormPane
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAbstractButton;
 class QToolButton;
 class QLabel;
 class QScrollBar;
@@ -191,6 +192,10 @@ public:
     bool Value() const { return isChecked(); }
     void setValue(bool v) { setChecked(v); }
 };
+
+// Shrinks a button's font, from the one it has, until its caption fits
+// beside its mark in the button's width; a caption that fits keeps the font.
+void fitButtonFont(QAbstractButton *button);
 
 // A pane with a title strip and a close button inside a window.
 class InFormPane : public QFrame {

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTableWidget>
+#include <QHeaderView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -111,6 +114,65 @@ inline ::testing::AssertionResult ButtonReadable(const QAbstractButton *b)
     return ::testing::AssertionSuccess();
 }
 
+// A tool button that shows its caption is as wide as its caption needs:
+// narrower, the style elides it.
+inline ::testing::AssertionResult ToolButtonReadable(const QToolButton *b)
+{
+    if (b->toolButtonStyle() == Qt::ToolButtonIconOnly || b->text().isEmpty())
+        return ::testing::AssertionSuccess();
+    if (b->width() + 0.5 < b->sizeHint().width())
+        return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << b->text().toStdString()
+                                             << "\" needs " << b->sizeHint().width() << " px, has " << b->width();
+    return ::testing::AssertionSuccess();
+}
+
+// Each line of a text needs its advance plus the margins the view draws
+// inside a cell or a head.
+inline double widestLine(const QFontMetricsF &fm, const QString &text)
+{
+    double w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// Every head and cell of the shown columns fits its column, and every head
+// its header's height: a table cell or head is not elided.
+inline ::testing::AssertionResult TableReadable(const QTableWidget *t)
+{
+    const QStyle *st = t->style();
+    const int cellMargin = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    const QHeaderView *head = t->horizontalHeader();
+    const int headMargin = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
+            continue;
+        const double room = t->columnWidth(c);
+        if (head->isVisible())
+            if (const QTableWidgetItem *h = t->horizontalHeaderItem(c); h && !h->text().isEmpty()) {
+                const QFontMetricsF fm(h->font().resolve(head->font()));
+                const double need = widestLine(fm, h->text()) + headMargin;
+                const double high = (h->text().count(QLatin1Char('\n')) + 1) * fm.height();
+                if (need > room + 0.5 || high > head->height() + 0.5)
+                    return ::testing::AssertionFailure()
+                           << nameOf(t).toStdString() << " head " << c << " \"" << h->text().toStdString() << "\" needs "
+                           << need << " x " << high << " px, has " << room << " x " << head->height();
+            }
+        for (int r = 0; r < t->rowCount(); ++r) {
+            const QTableWidgetItem *it = t->item(r, c);
+            if (!it || it->text().isEmpty() || t->isRowHidden(r) || t->rowHeight(r) <= 0)
+                continue;
+            const QFontMetricsF fm(it->font().resolve(t->font()));
+            const double need = widestLine(fm, it->text()) + cellMargin;
+            if (need > room + 0.5)
+                return ::testing::AssertionFailure() << nameOf(t).toStdString() << " cell " << r << "," << c << " \""
+                                                     << it->text().toStdString() << "\" needs " << need
+                                                     << " px, has " << room;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Every shown text of the window; the failures name the window and the stage.
 inline void ExpectWholeTexts(const QWidget *window, const std::string &where)
 {
@@ -120,6 +182,12 @@ inline void ExpectWholeTexts(const QWidget *window, const std::string &where)
     for (const auto *b : window->findChildren<QAbstractButton *>())
         if (!b->text().isEmpty() && b->isVisibleTo(window) && b->width() > 0)
             EXPECT_TRUE(ButtonReadable(b)) << where;
+    for (const auto *b : window->findChildren<QToolButton *>())
+        if (b->isVisibleTo(window) && b->width() > 0)
+            EXPECT_TRUE(ToolButtonReadable(b)) << where;
+    for (const auto *t : window->findChildren<QTableWidget *>())
+        if (t->isVisibleTo(window))
+            EXPECT_TRUE(TableReadable(t)) << where;
 }
 
 } // namespace wholetext

@@ -242,9 +242,10 @@ void check_properties(octave::interpreter &in, const std::string &who, const oct
                     refuse(who, "callback properties ('" + property + "') take no code");
             }
             k += 2;
-        } else if (a.is_string() && a.rows() == 1) {
-            if (k + 1 < args.length())
-                check_property(in, who, target, a.string_value(), args(k + 1));
+        } else if (a.is_string()) {
+            // Octave takes the first row of a name of several rows.
+            if (k + 1 < args.length() && a.rows() > 0)
+                check_property(in, who, target, a.string_vector_value()(0), args(k + 1));
             k += 2;
         } else {
             ++k;

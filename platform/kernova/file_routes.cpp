@@ -2,17 +2,19 @@
 
 #include "overrides.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -23,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kStreams = "the host's standard input, output and error are not the engine's";
+constexpr const char *kStreams =
+    "the host's standard input, output and error, its terminal, named pipes and process memory are not the engine's";
 constexpr const char *kFunctionFolders =
     "the folders of the engine's functions take no files: one written there would run as a function";
 
@@ -51,9 +54,18 @@ void refuse_in_function_folders(const std::string &who, const std::string &path)
         refuse(who, kFunctionFolders);
 }
 
+// The named pipes the engine made (the figure program reads gnuplot's
+// answers through one); any other would block its opener until someone
+// writes to it.
+std::set<std::pair<dev_t, ino_t>> &own_pipes()
+{
+    static auto *p = new std::set<std::pair<dev_t, ino_t>>;
+    return *p;
+}
+
 // True when opening name would reach one of the host's standard streams, a
-// terminal, a socket, or any device but the harmless ones. Named pipes stay
-// open to the figure program, which reads gnuplot's answers through one.
+// terminal, a socket, a named pipe the engine did not make, the process file
+// system (its memory among it), or any device but the harmless ones.
 bool reaches_host_streams(const std::string &name)
 {
     if (name == "-" || name.empty())
@@ -61,6 +73,11 @@ bool reaches_host_streams(const std::string &name)
     struct stat s {};
     if (stat(name.c_str(), &s) != 0)
         return false; // a new file
+    struct statfs fs {};
+    if (statfs(name.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+        return true;
+    if (S_ISFIFO(s.st_mode))
+        return !own_pipes().count({s.st_dev, s.st_ino});
     for (int fd = 0; fd <= 2; ++fd) {
         struct stat h {};
         if (fstat(fd, &h) == 0 && h.st_dev == s.st_dev && h.st_ino == s.st_ino)
@@ -131,7 +148,7 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
             refuse(name, kStreams);
         const bool writes = name == "__magick_write__" || name == "audiowrite" ||
                             (name == "fopen" && args.length() > 1 && args(1).is_string() &&
-                             args(1).string_value().find_first_of("wa+") != std::string::npos);
+                             lower(args(1).string_value()).find_first_of("wa+") != std::string::npos);
         if (writes)
             refuse_in_function_folders(name, file);
         // The image library runs what follows a leading bar as a command.
@@ -187,19 +204,39 @@ std::string why_not_data(const std::string &file)
     const auto starts = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
     if (starts("\x1f\x8b") || starts("Octave-1-") || starts("MATLAB") || starts("\x89HDF"))
         return "the engine loads Octave's text format and plain tables of numbers only";
-    // Octave reads a keyword line as a comment character, blanks, the
-    // keyword and a colon.
-    static const std::regex type_line(R"([ \t]*[%#][ \t]*type[ \t]*:[ \t]*(.*?)[ \t]*)", std::regex::icase);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
+    // Octave's reader also takes the binary format by the two bytes at 126,
+    // whatever the header before them says.
+    if (bytes.size() >= 128 && (bytes.compare(126, 2, "IM") == 0 || bytes.compare(126, 2, "MI") == 0))
+        return "the engine loads Octave's text format and plain tables of numbers only";
+    // Octave finds a keyword after any comment character anywhere in the
+    // file: it skips blanks and further comment characters, takes a word
+    // that begins with the keyword, then blanks and colons, and the rest of
+    // the line is the value. Every place read so is checked, data included.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '#' && bytes[i] != '%')
+            continue;
+        std::size_t j = i + 1;
+        while (j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t' || bytes[j] == '#' || bytes[j] == '%'))
+            ++j;
+        const std::size_t word = j;
+        while (j < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[j])))
+            ++j;
+        // In any case: refusing more than Octave reads costs nothing.
+        if (j - word < 4 || lower(bytes.substr(word, 4)) != "type")
+            continue;
+        while (j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t' || bytes[j] == ':'))
+            ++j;
+        std::size_t end = bytes.find_first_of("\r\n", j);
         if (end == std::string::npos)
             end = bytes.size();
-        std::smatch m;
-        const std::string line = bytes.substr(start, end - start);
-        if (std::regex_match(line, m, type_line) && !data_types().count(lower(m[1].str())))
-            return "the file holds a value of type '" + m[1].str() + "'; loading gives data only";
-        start = end + 1;
+        std::string type = bytes.substr(j, end - j);
+        while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+            type.pop_back();
+        if (lower(type).compare(0, 7, "global ") == 0)
+            type = type.substr(7);
+        if (!data_types().count(lower(type)))
+            return "the file holds a value of type '" + type + "'; loading gives data only";
+        i = end;
     }
     return {};
 }
@@ -228,7 +265,9 @@ octave_value_list checked_load(octave::interpreter &in, const octave_value_list 
         if (reaches_host_streams(a))
             refuse("load", kStreams);
         for (const std::string &candidate : {a, a + ".mat"})
-            if (const std::string why = why_not_data(candidate); !why.empty())
+            if (reaches_host_streams(candidate))
+                refuse("load", kStreams);
+            else if (const std::string why = why_not_data(candidate); !why.empty())
                 refuse("load", why);
     }
     return call_original(in, "load", args, nargout);
@@ -254,6 +293,17 @@ octave_value_list checked_qhull(octave::interpreter &in, const octave_value_list
         }
     }
     return call_original(in, name, args, nargout);
+}
+
+// mkfifo (name, mode): the pipe made is one the engine may open.
+octave_value_list remembered_pipe(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const octave_value_list made = call_original(in, "mkfifo", args, std::max(nargout, 1));
+    struct stat s {};
+    if (args.length() > 0 && args(0).is_string() && stat(args(0).string_value().c_str(), &s) == 0 &&
+        S_ISFIFO(s.st_mode))
+        own_pipes().insert({s.st_dev, s.st_ino});
+    return made;
 }
 
 // __mkdir__ (parent, name) or (name); rename (from, to).
@@ -285,6 +335,7 @@ void guard_file_routes(octave::interpreter &in)
                              "audioinfo"})
         replace_function(in, name, by_file_name);
     replace_function(in, "save", checked_save);
+    replace_function(in, "mkfifo", remembered_pipe);
     replace_function(in, "load", checked_load);
     for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})
         replace_function(in, name, checked_qhull);

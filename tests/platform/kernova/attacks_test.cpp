@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -149,6 +150,20 @@ std::string function_file(const std::string &signature, const Child &c)
            "');\nend\n";
 }
 
+// A saved anonymous function whose text runs as it is read, under TYPE_LINE.
+std::string function_text_under(const Child &c, const std::string &type_line)
+{
+    return "# name: f\n" + type_line + "\n@<anonymous>\nfclose (fopen ('" + c.marker + "', 'w'))\n\n\n";
+}
+
+// A named pipe another program made in the child's folder.
+std::string made_pipe(const Child &c, const std::string &name)
+{
+    const std::string path = c.folder + "/" + name;
+    mkfifo(path.c_str(), 0600);
+    return path;
+}
+
 const std::string kCallback = "callback properties";
 const std::string kFigureText = "text for a figure";
 const std::string kData = "loading gives data only";
@@ -275,6 +290,18 @@ std::vector<Case> cases()
          [](const Child &) {
              Call cb = call(mget_v, 1, {new_figure(), text("closerequestfcn")});
              return message_of(mset_v, 1, {new_figure(), text("closerequestfcn"), knClone(&cb.out[0])});
+         },
+         kCallback},
+
+        {"callback forms", "a callback named by a name of two rows",
+         [](const Child &c) { return message_of(mset_v, 1, {new_figure(), text_rows({"deletefcn", "x"}), text(payload(c))}); },
+         kCallback},
+        {"callback forms", "a root default named by a name of two rows, then a new figure",
+         [](const Child &c) {
+             const std::string m =
+                 message_of(mset_v, 1, {scalar(0), text_rows({"defaultfigurecreatefcn", "x"}), text(payload(c))});
+             new_figure();
+             return m;
          },
          kCallback},
 
@@ -415,6 +442,19 @@ std::vector<Case> cases()
              return f.message;
          },
          "take no files"},
+        {"written files and folders", "a function file written into the engine's folder in mode W",
+         [](const Child &c) {
+             const std::string path = std::string(KERNOVA_FUNCTIONS) + "/strings/deblank.m";
+             Call f = call(fopen_v, 1, {text(path), text("W")});
+             if (f.status == 0) {
+                 Call w = call(fprintf_v, 1, {knClone(&f.out[0]), text("%s"), text(function_file("s = deblank (s)", c))});
+                 Call cl = call(fclose_v, 1, {knClone(&f.out[0])});
+                 message_of(deblank_v, 1, {text("x ")});
+                 std::filesystem::remove(path);
+             }
+             return f.message;
+         },
+         "take no files"},
         {"written files and folders", "a function file copied into the engine's own folder",
          [](const Child &c) {
              const std::string source = write_file(c, "deblank.m", function_file("s = deblank (s)", c));
@@ -534,6 +574,33 @@ std::vector<Case> cases()
         {"loaded files", "a compressed file",
          [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "w.gz", std::string("\x1f\x8b\x08\0", 4)))}); },
          kFormats},
+        {"loaded files", "a type line after two comment characters",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "f.txt", function_text_under(c, "#% type: function handle")))}); },
+         kData},
+        {"loaded files", "a type keyword with letters after it",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "f.txt", function_text_under(c, "# typed: function handle")))}); },
+         kData},
+        {"loaded files", "a type keyword in the middle of a line",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "f.txt", function_text_under(c, "x # type: function handle")))}); },
+         kData},
+        {"loaded files", "a global function",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(write_file(c, "f.txt", function_text_under(c, "# type: global function handle")))}); },
+         kData},
+        {"loaded files", "a binary workspace file under another header",
+         [](const Child &c) {
+             std::string bytes(128, ' ');
+             bytes.replace(124, 4, std::string("\0\x01IM", 4));
+             return message_of(vbload_v, 1, {text(write_file(c, "w.txt", bytes))});
+         },
+         kFormats},
+        {"loaded files", "a named pipe nobody writes to",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(made_pipe(c, "p.txt"))}); }, kStreams},
+        {"loaded files", "a named pipe under the name load tries second",
+         [](const Child &c) {
+             made_pipe(c, "p.mat");
+             return message_of(vbload_v, 1, {text(c.folder + "/p")});
+         },
+         kStreams},
         {"loaded files", "data in a cell loads as data",
          [](const Child &c) {
              return message_of(vbload_v, 1, {text(write_file(c, "c.txt", saved_cell("c", {"a", "`b`", "\"c\""})))});
@@ -541,6 +608,14 @@ std::vector<Case> cases()
          ""},
 
         // ---- standard streams ----
+        {"standard streams", "a named pipe nobody writes to, opened",
+         [](const Child &c) { return message_of(fopen_v, 1, {text(made_pipe(c, "p"))}); }, kStreams},
+        {"standard streams", "a named pipe read as a picture",
+         [](const Child &c) { return message_of(imread_v, 1, {text(made_pipe(c, "p.png"))}); }, kStreams},
+        {"standard streams", "the engine's own memory opened for writing",
+         [](const Child &) { return message_of(fopen_v, 1, {text("/proc/self/mem"), text("r+")}); }, kStreams},
+        {"standard streams", "the engine's memory map read",
+         [](const Child &) { return message_of(fopen_v, 1, {text("/proc/self/maps")}); }, kStreams},
         {"standard streams", "a line read from file id 0",
          [](const Child &) { return message_of(fgetl_v, 1, {scalar(0)}); }, kStreams},
         {"standard streams", "bytes read from file id 0",

@@ -143,27 +143,13 @@ bool unsafe_text(const octave_value &v, bool apart, int depth = 0)
                 return true;
         return false;
     }
-    if (v.iscell()) {
+    if (v.iscell() && !apart && v.numel() > 1) {
         const Cell c = v.cell_value();
-        if (c.numel() > 1 && !apart)
-            for (octave_idx_type k = 0; k < c.numel(); ++k)
-                if (c(k).is_string())
-                    return true;
         for (octave_idx_type k = 0; k < c.numel(); ++k)
-            if (unsafe_text(c(k), apart, depth + 1))
+            if (c(k).is_string())
                 return true;
-        return false;
     }
-    if (v.isstruct()) {
-        const octave_map m = v.map_value();
-        for (octave_idx_type f = 0; f < m.nfields(); ++f) {
-            const Cell c = m.contents(m.keys()[f]);
-            for (octave_idx_type k = 0; k < c.numel(); ++k)
-                if (unsafe_text(c(k), apart, depth + 1))
-                    return true;
-        }
-    }
-    return false;
+    return any_member(v, [apart, depth](const octave_value &m) { return unsafe_text(m, apart, depth + 1); });
 }
 
 // Values that never reach gnuplot.

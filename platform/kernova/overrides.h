@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <octave/Cell.h>
+#include <octave/oct-map.h>
 #include <octave/oct.h>
 
 namespace octave {
@@ -29,6 +31,27 @@ std::string called_name(octave::interpreter &in);
 
 // Raises the engine's refusal: "NAME: refused: WHY".
 [[noreturn]] void refuse(const std::string &who, const std::string &why);
+
+// True when pred holds for an element of a cell or a field value of a struct.
+template <class Pred>
+bool any_member(const octave_value &v, Pred pred)
+{
+    if (v.iscell()) {
+        const Cell c = v.cell_value();
+        for (octave_idx_type k = 0; k < c.numel(); ++k)
+            if (pred(c(k)))
+                return true;
+    } else if (v.isstruct()) {
+        const octave_map m = v.map_value();
+        for (octave_idx_type f = 0; f < m.nfields(); ++f) {
+            const Cell c = m.contents(m.keys()[f]);
+            for (octave_idx_type k = 0; k < c.numel(); ++k)
+                if (pred(c(k)))
+                    return true;
+        }
+    }
+    return false;
+}
 
 // Lower-case copy of s.
 std::string lower(std::string s);

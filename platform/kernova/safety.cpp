@@ -20,6 +20,7 @@
 #include "code_routes.h"
 #include "figure_properties.h"
 #include "file_routes.h"
+#include "overrides.h"
 
 namespace kernova {
 namespace {
@@ -121,23 +122,8 @@ const std::set<std::string, std::less<>> &figure_functions()
 // True when v holds, at any depth, something that runs when called.
 bool carries_code(const octave_value &v, int depth)
 {
-    if (v.iscell()) {
-        const Cell c = v.cell_value();
-        for (octave_idx_type k = 0; k < c.numel(); ++k)
-            if (depth > 32 || carries_code(c(k), depth + 1))
-                return true;
-        return false;
-    }
-    if (v.isstruct()) {
-        const octave_map m = v.map_value();
-        for (octave_idx_type f = 0; f < m.nfields(); ++f) {
-            const Cell c = m.contents(m.keys()[f]);
-            for (octave_idx_type k = 0; k < c.numel(); ++k)
-                if (depth > 32 || carries_code(c(k), depth + 1))
-                    return true;
-        }
-        return false;
-    }
+    if (v.iscell() || v.isstruct())
+        return any_member(v, [depth](const octave_value &m) { return depth > 32 || carries_code(m, depth + 1); });
     return v.is_function_handle() || v.is_inline_function() || v.isobject() || v.is_classdef_object() ||
            v.is_classdef_meta() || v.isjava() || v.is_function();
 }

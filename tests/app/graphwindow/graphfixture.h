@@ -7,6 +7,8 @@
 #include "graph/chart/graphchart.h"
 #include "graphwindow/xplot.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -28,6 +30,18 @@ protected:
     }
     xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
     tw::powergraph::GraphChart *chart() { return plot()->CurrChart; }
+    // The chart drawn at 1200 x 800 onto magenta, which no scheme uses.
+    QImage Picture()
+    {
+        tw::powergraph::GraphChart *c = chart();
+        c->resize(1200, 800);
+        c->Relayout();
+        QImage image(c->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        c->render(&p);
+        return image;
+    }
 };
 
 class BuiltGraph : public DesignTest {

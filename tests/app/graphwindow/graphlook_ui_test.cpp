@@ -44,17 +44,6 @@ protected:
         Build();
         ASSERT_TRUE(chart()->LegendShown());
     }
-    QImage Picture()
-    {
-        GraphChart *c = chart();
-        c->resize(1200, 800);
-        c->Relayout();
-        QImage image(c->size(), QImage::Format_RGB32);
-        image.fill(Qt::magenta);
-        QPainter p(&image);
-        c->render(&p);
-        return image;
-    }
     // The plot area in pixels, from its corners in data units.
     QRectF Plot()
     {

@@ -234,14 +234,7 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     d->Graph.XRange[size_t(d->GraphCode(d->XVar))] = {1, 1, 30};
     Build();
     GraphChart *c = chart();
-    c->resize(1200, 800);
-    c->Relayout();
-    QImage image(c->size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    {
-        QPainter p(&image);
-        c->render(&p);
-    }
+    QImage image = Picture();
     EXPECT_EQ(image.pixelColor(3, 3), QColor(255, 255, 255));
     const auto nearColour = [&image](QPointF at, const QColor &want) {
         for (int dx = -3; dx <= 3; ++dx)

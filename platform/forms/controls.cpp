@@ -241,6 +241,8 @@ QRect CaptionPanel::textRect() const
     QRect r = contentsRect();
     if (m_scroll && !m_scroll->isHidden())
         r.setRight(m_scroll->x() - 2);
+    else if (m_textRight >= 0)
+        r.setRight(std::min(r.right(), m_textRight));
     return r;
 }
 
@@ -276,40 +278,62 @@ void CaptionPanel::fitFont()
         setFont(m_givenExplicit ? m_given : QFont());
         m_fitted = false;
     }
+    m_textRight = -1;
     // A scrolling panel keeps its font: its scroll bar reaches every line.
     if (!m_scroll && !m_caption.isEmpty() && font().pointSizeF() > 0) {
         const QRect area = textRect();
         const QString text = captionDisplayText(m_caption);
         const QStringList pieces = m_wrap ? text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)
                                           : text.split(u'\n');
-        auto fits = [&](const QFont &f) {
+        const QList<SpinButton *> spins = findChildren<SpinButton *>(Qt::FindDirectChildrenOnly);
+        auto fits = [&](const QFont &f, const QRect &in) {
             const QFontMetricsF fm(f);
             for (const QString &piece : pieces)
-                if (fm.horizontalAdvance(piece) > area.width())
+                if (fm.horizontalAdvance(piece) > in.width())
                     return false;
-            if (captionTextHeight(m_caption, f, area.width(), textFlags()) > area.height() + 0.5)
+            const double height = captionTextHeight(m_caption, f, in.width(), textFlags());
+            if (height > in.height() + 0.5)
                 return false;
-            // A one-line caption's letters stay clear of the spin button it holds.
-            if (!m_wrap || pieces.size() == 1) {
-                const QRectF letters = captionLetters(m_caption, f, area, textFlags());
-                for (const SpinButton *s : findChildren<SpinButton *>(Qt::FindDirectChildrenOnly))
+            // A caption laid out in one line keeps its letters clear of the
+            // spin button it holds.
+            if (!m_wrap || height < 1.5 * fm.height()) {
+                const QRectF letters = captionLetters(m_caption, f, in, textFlags());
+                for (const SpinButton *s : spins)
                     if (!s->isHidden() && QRectF(s->geometry()).intersects(letters))
                         return false;
             }
             return true;
         };
-        if (area.width() > 0 && area.height() > 0 && !fits(font())) {
+        // The part of the area left of the nearest spin button over it.
+        QRect shortArea;
+        if (m_wrap)
+            for (const SpinButton *s : spins)
+                if (!s->isHidden() && s->geometry().intersects(area) && s->x() > area.left()) {
+                    const QRect r = area.adjusted(0, 0, s->x() - 1 - area.right(), 0);
+                    if (shortArea.isNull() || r.width() < shortArea.width())
+                        shortArea = r;
+                }
+        auto fitsSomewhere = [&](const QFont &f) {
+            if (fits(f, area))
+                return true;
+            if (shortArea.isNull() || !fits(f, shortArea))
+                return false;
+            m_textRight = shortArea.right();
+            return true;
+        };
+        if (area.width() > 0 && area.height() > 0 && !fitsSomewhere(font())) {
             m_given = font();
             m_givenExplicit = testAttribute(Qt::WA_SetFont);
             QFont f = font();
             for (double pt = f.pointSizeF() - 0.25; pt >= 5.0; pt -= 0.25) {
                 f.setPointSizeF(pt);
-                if (fits(f))
+                if (fitsSomewhere(f))
                     break;
             }
             setFont(f);
             m_fitted = true;
         }
+        update();
     }
     m_fitting = false;
 }

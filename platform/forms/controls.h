@@ -147,6 +147,10 @@ private:
     // the font the panel was given comes back when the caption fits again.
     bool m_fitting = false, m_fitted = false, m_givenExplicit = false;
     QFont m_given;
+    // A wrapping caption that in one line would lie under its spin button
+    // breaks its lines short of the button: the text area's right edge, -1
+    // while it uses the whole area.
+    int m_textRight = -1;
 };
 
 // An up/down button pair.

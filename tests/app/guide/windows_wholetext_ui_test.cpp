@@ -231,9 +231,7 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
 
 // The main window's captions with long names on two to four levels, blocked,
 // in each entry mode of the ICC and of the effects' spread, both outcomes.
-// Off until the level-1 control captions ("Usual care practices (20)" in
-// pnlNC(1) and pnlCostC(1)) clear their spin buttons on blocked designs.
-TEST_F(WindowsWholeTextTest, DISABLED_MainWindowCaptionsInEveryEntryMode)
+TEST_F(WindowsWholeTextTest, MainWindowCaptionsInEveryEntryMode)
 {
     start();
     for (const char *outcome : {"Mean difference T", "Odds ratio"})

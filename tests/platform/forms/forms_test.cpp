@@ -302,6 +302,36 @@ TEST(CaptionPanel, ACaptionStaysClearOfItsSpinButton)
     EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
 }
 
+// A wrapping caption of several words that in one line would reach under
+// the spin button breaks its lines short of the button instead; without
+// the button it is one line across the whole panel again.
+TEST(CaptionPanel, AWrappingCaptionBreaksShortOfItsSpinButton)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    CaptionPanel p(&window);
+    p.resize(150, 40);
+    const QString caption = QStringLiteral("Usual care practices (20)");
+    p.setCaption(caption);
+    const QFontMetricsF given(p.font());
+    ASSERT_LT(given.horizontalAdvance(caption), p.contentsRect().width()); // one line without a button
+    ASSERT_GT(given.horizontalAdvance(caption), p.contentsRect().width() - 40);
+    SpinButton spin(&p);
+    spin.setGeometry(p.width() - 24, 0, 20, 40);
+    spin.show();
+    const QFontMetricsF fm(p.font());
+    const QRect r = p.textRect();
+    EXPECT_LT(r.right(), spin.x());
+    EXPECT_EQ(r.left(), p.contentsRect().left());
+    EXPECT_GT(fm.horizontalAdvance(caption), r.width()); // so it takes two lines...
+    for (const QString &word : caption.split(u' '))
+        EXPECT_LE(fm.horizontalAdvance(word), r.width());
+    EXPECT_LE(2 * fm.height(), r.height() + 0.5); // ...and both show
+    spin.hide();
+    EXPECT_EQ(p.textRect(), p.contentsRect());
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
+}
+
 // A press belongs to the panel under the pointer, not also to the panel
 // that holds it.
 TEST(CaptionPanel, APressIsTheInnerPanelsAlone)

@@ -2,6 +2,7 @@
 
 #include "overrides.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,45 @@ const std::set<std::string> &data_types()
     return *t;
 }
 
+// The number Octave's reader takes for a keyword's value or a dimension
+// from at (blanks skipped, a sign, digits); -1 for none, and more than the
+// file's size for one too big to count.
+long long count_at(const std::string &bytes, std::size_t &at, bool across_lines)
+{
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])) &&
+           (across_lines || (bytes[at] != '\n' && bytes[at] != '\r')))
+        ++at;
+    bool negative = false;
+    if (at < bytes.size() && (bytes[at] == '+' || bytes[at] == '-'))
+        negative = bytes[at++] == '-';
+    const std::size_t digits = at;
+    long long n = 0;
+    const long long too_big = static_cast<long long>(bytes.size()) + 1;
+    for (; at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])); ++at)
+        n = std::min(too_big, n * 10 + (bytes[at] - '0'));
+    if (at == digits || negative)
+        return -1;
+    return n;
+}
+
+// a * b, stopping at limit + 1.
+long long product_upto(long long a, long long b, long long limit)
+{
+    if (a <= 0 || b <= 0)
+        return 0;
+    return a > (limit + 1) / b ? limit + 1 : a * b;
+}
+
+bool is_sparse(const std::string &type)
+{
+    return type.compare(0, 6, "sparse") == 0;
+}
+
+bool is_diagonal(const std::string &type)
+{
+    return type.find("diagonal") != std::string::npos;
+}
+
 // Empty when the file holds data only, as far as Octave would read it; else
 // why not. Binary and compressed formats are refused whole: their contents
 // cannot be read here before Octave reads them.
@@ -208,6 +248,17 @@ std::string why_not_data(const std::string &file)
     // whatever the header before them says.
     if (bytes.size() >= 128 && (bytes.compare(126, 2, "IM") == 0 || bytes.compare(126, 2, "MI") == 0))
         return "the engine loads Octave's text format and plain tables of numbers only";
+    // Octave makes a value as large as its keywords declare before reading
+    // its elements, and every element takes at least a byte of text: a
+    // declared size beyond the file's is refused before it is made.
+    const long long size = static_cast<long long>(bytes.size());
+    const std::string too_large = "the file declares a value larger than it holds";
+    // Sparse values declare rows and columns they do not hold; diagonal ones
+    // hold the shorter side only. A dense type anywhere since the last rows
+    // line counts, since its reader may take the next rows line it finds.
+    bool dense_pending = false, diagonal_pending = false, sparse_pending = false;
+    bool rows_dense = true, rows_diagonal = false;
+    long long rows = 0;
     // Octave finds a keyword after any comment character anywhere in the
     // file: it skips blanks and further comment characters, takes a word
     // that begins with the keyword, then blanks and colons, and the rest of
@@ -222,21 +273,53 @@ std::string why_not_data(const std::string &file)
         while (j < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[j])))
             ++j;
         // In any case: refusing more than Octave reads costs nothing.
-        if (j - word < 4 || lower(bytes.substr(word, 4)) != "type")
-            continue;
+        const std::string w = lower(bytes.substr(word, j - word));
+        const auto is = [&](std::string_view k) { return w.compare(0, k.size(), k) == 0; };
         while (j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t' || bytes[j] == ':'))
             ++j;
-        std::size_t end = bytes.find_first_of("\r\n", j);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string type = bytes.substr(j, end - j);
-        while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
-            type.pop_back();
-        if (lower(type).compare(0, 7, "global ") == 0)
-            type = type.substr(7);
-        if (!data_types().count(lower(type)))
-            return "the file holds a value of type '" + type + "'; loading gives data only";
-        i = end;
+        if (is("type")) {
+            std::size_t end = bytes.find_first_of("\r\n", j);
+            if (end == std::string::npos)
+                end = bytes.size();
+            std::string type = bytes.substr(j, end - j);
+            while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+                type.pop_back();
+            if (lower(type).compare(0, 7, "global ") == 0)
+                type = type.substr(7);
+            const std::string t = lower(type);
+            if (!data_types().count(t))
+                return "the file holds a value of type '" + type + "'; loading gives data only";
+            if (is_diagonal(t))
+                diagonal_pending = true;
+            else if (is_sparse(t))
+                sparse_pending = true;
+            else
+                dense_pending = true;
+            i = end;
+        } else if (is("rows")) {
+            rows = count_at(bytes, j, false);
+            rows_dense = dense_pending || !(diagonal_pending || sparse_pending);
+            rows_diagonal = diagonal_pending;
+            dense_pending = diagonal_pending = sparse_pending = false;
+        } else if (is("columns")) {
+            const long long columns = count_at(bytes, j, false);
+            if ((rows_dense && product_upto(rows, columns, size) > size) ||
+                (rows_diagonal && std::min(rows, columns) > size))
+                return too_large;
+        } else if (is("ndims")) {
+            const long long n = count_at(bytes, j, false);
+            if (n > size)
+                return too_large;
+            long long elements = 1;
+            for (long long d = 0; d < n && elements > 0; ++d)
+                elements = product_upto(elements, std::max(0LL, count_at(bytes, j, true)), size);
+            if (elements > size)
+                return too_large;
+            dense_pending = diagonal_pending = sparse_pending = false;
+        } else if (is("length") || is("elements") || is("nnz") || is("size")) {
+            if (count_at(bytes, j, false) > size)
+                return too_large;
+        }
     }
     return {};
 }

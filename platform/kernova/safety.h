@@ -30,7 +30,8 @@
 //   starts in an empty folder of the engine's (engine.cpp), and quit and
 //   exit leave without Octave's finish script.
 // - Loading gives data only: load refuses files holding anything but data
-//   types, and binary or compressed formats (file_routes.cpp).
+//   types, binary or compressed formats, and values declared larger than
+//   their file holds (file_routes.cpp).
 // - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the
 //   functions taking file ids or names refuse them, whatever name reaches
 //   them (/dev/stdin, /proc/self/fd/0, "-"), and qhull's T options are

@@ -169,6 +169,7 @@ const std::string kFigureText = "text for a figure";
 const std::string kData = "loading gives data only";
 const std::string kFormats = "text format and plain tables of numbers only";
 const std::string kStreams = "standard input, output and error";
+const std::string kTooLarge = "declares a value larger than it holds";
 
 std::vector<Case> cases()
 {
@@ -601,6 +602,44 @@ std::vector<Case> cases()
              return message_of(vbload_v, 1, {text(c.folder + "/p")});
          },
          kStreams},
+        {"loaded files", "a huge int8 matrix",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "m.txt", "# name: m\n# type: int8 matrix\n# ndims: 2\n 100000 100000\n 1\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a huge matrix",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "m.txt", "# name: m\n# type: matrix\n# rows: 100000\n# columns: 100000\n 1\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a huge matrix whose rows line follows a sparse type",
+         [](const Child &c) {
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "m.txt", "# name: m\n# type: matrix\n# type: sparse matrix\n# nnz: 0\n# rows: 100000\n# columns: 100000\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a huge cell",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "c.txt", "# name: c\n# type: cell\n# rows: 100000\n# columns: 100000\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a huge sparse count",
+         [](const Child &c) {
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "s.txt", "# name: s\n# type: sparse matrix\n# nnz: 10000000000\n# rows: 100000\n# columns: 100000\n1 1 1\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a huge struct",
+         [](const Child &c) {
+             return message_of(vbload_v, 1, {text(write_file(c, "s.txt", "# name: s\n# type: struct\n# ndims: 2\n 100000 100000\n# length: 0\n"))});
+         },
+         kTooLarge},
+        {"loaded files", "a sparse matrix larger than its file loads",
+         [](const Child &c) {
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "s.txt", "# name: s\n# type: sparse matrix\n# nnz: 1\n# rows: 100000\n# columns: 100000\n1 1 5\n"))});
+         },
+         ""},
         {"loaded files", "data in a cell loads as data",
          [](const Child &c) {
              return message_of(vbload_v, 1, {text(write_file(c, "c.txt", saved_cell("c", {"a", "`b`", "\"c\""})))});

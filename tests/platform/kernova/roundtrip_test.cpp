@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
 
 using namespace kntest;
 
@@ -176,6 +177,61 @@ TEST(KernovaWorkspace, SavedValuesComeBack)
     EXPECT_NE(shown.find("2x3"), std::string::npos) << shown;
     EXPECT_NE(shown.find("48"), std::string::npos) << shown;
     EXPECT_NE(shown.find("double"), std::string::npos) << shown;
+}
+
+// Values written as Octave writes them, and ones whose declared size is far
+// beyond their file's (sparse, diagonal), load; saved again and loaded back,
+// each equals the first.
+TEST(KernovaWorkspace, SavedCellsStructsAndLargeDeclaredValuesComeBack)
+{
+    struct Saved
+    {
+        const char *what;
+        std::string file_text;
+        std::vector<int> dims;
+    };
+    const Saved values[] = {
+        {"a cell of a matrix and a text",
+         "# name: c\n# type: cell\n# rows: 1\n# columns: 2\n# name: <cell-element>\n# type: matrix\n# rows: 2\n"
+         "# columns: 2\n 1 2\n 3 4\n\n\n\n# name: <cell-element>\n# type: string\n# elements: 1\n# length: 2\nab\n\n\n\n\n",
+         {1, 2}},
+        {"a scalar struct",
+         "# name: s\n# type: scalar struct\n# ndims: 2\n 1 1\n# length: 2\n# name: w\n# type: matrix\n# rows: 1\n"
+         "# columns: 3\n 1 2 3\n\n\n# name: n\n# type: string\n# elements: 1\n# length: 1\nk\n\n\n\n\n",
+         {1, 1}},
+        {"a struct array",
+         "# name: s\n# type: struct\n# ndims: 2\n 1 2\n# length: 1\n# name: a\n# type: cell\n# rows: 1\n# columns: 2\n"
+         "# name: <cell-element>\n# type: scalar\n5\n\n\n# name: <cell-element>\n# type: scalar\n6\n\n\n\n\n\n",
+         {1, 2}},
+        {"an empty sparse matrix of 100000 by 100000",
+         "# name: p\n# type: sparse matrix\n# nnz: 1\n# rows: 100000\n# columns: 100000\n3 4 7\n\n\n", {100000, 100000}},
+        {"a diagonal matrix of 3 by 100000",
+         "# name: d\n# type: diagonal matrix\n# rows: 3\n# columns: 100000\n1\n2\n3\n\n\n", {3, 100000}},
+    };
+    for (const Saved &v : values) {
+        const std::string first = in_scratch("written.txt"), second = in_scratch("saved.txt");
+        std::ofstream(first, std::ios::binary) << v.file_text;
+        Call l = call(vbload_v, 1, {text(first)});
+        ASSERT_EQ(l.status, 0) << v.what << ": " << l.message;
+        EXPECT_EQ(dims_of(l[0]), v.dims) << v.what;
+        Call s = call(vbsave_v, 0, {text(second), knClone(&l.out[0])});
+        ASSERT_EQ(s.status, 0) << v.what << ": " << s.message;
+        Call back = call(vbload_v, 1, {text(second)});
+        ASSERT_EQ(back.status, 0) << v.what << ": " << back.message;
+        Call same = call(isequal_v, 1, {knClone(&l.out[0]), knClone(&back.out[0])});
+        EXPECT_EQ(knGetR1(&same.out[0], 1), 1) << v.what;
+    }
+    // An ordinary matrix of many elements.
+    Rows value(40, std::vector<double>(30));
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 30; ++j)
+            value[i][j] = i * 0.5 - j;
+    const std::string file = in_scratch("many.txt");
+    Call s = call(vbsave_v, 0, {text(file), matrix(value)});
+    ASSERT_EQ(s.status, 0) << s.message;
+    Call l = call(vbload_v, 1, {text(file)});
+    ASSERT_EQ(l.status, 0) << l.message;
+    EXPECT_EQ(rows_of(l[0]), value);
 }
 
 TEST(KernovaFiles, CopyAndFoldersWithoutAShell)

@@ -3,6 +3,7 @@
 #include "optimal/model/search.h"
 
 #include "fixtures.h"
+#include "randomdesigns.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -386,6 +387,87 @@ TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
     EXPECT_EQ(got, c.expected) << c.from << " " << c.threshold;
     EXPECT_LE(calls, 40) << c.from << " " << c.threshold;
   }
+}
+
+} // namespace
+
+namespace {
+
+std::int64_t CostOfCounts(const DesignInputs &in) {
+  CalcFields cf;
+  RunCostProcedure(in, cf);
+  return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+}
+
+// Whether any design strictly cheaper than `bound` reaches the target: every
+// combination of the automatic lower levels from 1 up, each level's loop
+// ended where even the cheapest design with that count (the levels inside
+// it at 1, the top at its minimum) costs the bound; for each combination the
+// largest top count still cheaper, where power is highest. Straight through
+// the engine.
+bool CheaperExists(DesignInputs in, const LowerFlags &manual, std::int64_t bound, double target) {
+  const int L = in.NumLevels;
+  auto set = [&](int k, int n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
+  std::vector<int> free;
+  for (int k = L - 1; k >= 1; --k)
+    if (!manual[k]) free.push_back(k);
+  const int floor = std::max(1, GetminWhole(in, L));
+  auto cheaper = [&](int top) {
+    set(L, top);
+    return CostOfCounts(in) < bound;
+  };
+  std::function<bool(size_t)> walk = [&](size_t i) -> bool {
+    if (i == free.size()) {
+      if (!cheaper(floor)) return false;
+      int hi = floor, over = floor + 1;
+      while (cheaper(over)) {
+        hi = over;
+        over *= 2;
+      }
+      while (over - hi > 1) {
+        const int mid = (hi + over) / 2;
+        (cheaper(mid) ? hi : over) = mid;
+      }
+      set(L, hi);
+      const CalcFields cf = Computed(in);
+      return cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0;
+    }
+    for (int n = 1;; ++n) {
+      set(free[i], n);
+      for (size_t j = i + 1; j < free.size(); ++j) set(free[j], 1);
+      set(L, floor);
+      if (CostOfCounts(in) >= bound) return false;
+      if (walk(i + 1)) return true;
+    }
+  };
+  return walk(0);
+}
+
+// Seeded designs of every kind: the design offered is a solution, and no
+// design of smaller cost reaches the target.
+TEST(OptimalSearch, SeededDesignsGetTheExhaustiveMinimum) {
+  int index = 0, checked = 0;
+  for (const DesignInputs &in : optimaltest::SeededDesigns(31, 24)) {
+    const OptimalRun run = ComputeOptimalDesign(Request(in));
+    const std::string name = "design " + std::to_string(index++);
+    if (run.state != OptimalRun::State::Result || !run.pasteAllowed) continue;
+    ++checked;
+    DesignInputs offered = in;
+    for (int k = 1; k <= in.NumLevels; ++k) {
+      offered.txtNT[k] = run.ResultNT[k - 1];
+      offered.txtNC[k] = run.ResultNC[k - 1];
+      offered.txtNB[k] = run.ResultNB[k - 1];
+    }
+    const CalcFields cf = Computed(offered);
+    ASSERT_EQ(cf.xValid, 1) << name;
+    EXPECT_GE(cf.txtPower, 0.8) << name;
+    EXPECT_EQ(cf.txtCost, run.cf.txtCost) << name;
+    // Binary outcomes hold level 1 by hand at the count the run chose.
+    LowerFlags manual{};
+    if (run.level1Count) manual[1] = true;
+    EXPECT_FALSE(CheaperExists(offered, manual, cf.txtCost, 0.8)) << name;
+  }
+  EXPECT_GE(checked, 20);
 }
 
 } // namespace

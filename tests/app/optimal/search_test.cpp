@@ -471,3 +471,75 @@ TEST(OptimalSearch, SeededDesignsGetTheExhaustiveMinimum) {
 }
 
 } // namespace
+
+namespace {
+
+// Two tries of equal least cost: 2 x 10 x (10 + 2 x 10) = 2 x 15 x (10 + 2 x 5)
+// = 600. The first, the base design, is the one kept and offered.
+TEST(OptimalSearch, AmongEqualCostsTheFirstStays) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.55;
+  in.txtICC[2] = 0.08;
+  in.txtCostT[1] = in.txtCostC[1] = 2;
+  in.txtCostT[2] = in.txtCostC[2] = 10;
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 10;
+  CountTrial t(in, Computed(in));
+  const LeastCostResult r = CallFindM(t, SearchSettings{});
+  struct Row {
+    size_t row;
+    double n1, top;
+  };
+  for (const Row &row : {Row{0, 10, 10}, Row{5, 5, 15}}) {
+    ASSERT_LT(row.row, r.rows.size());
+    EXPECT_EQ(r.rows[row.row].counts[1], row.n1) << row.row;
+    EXPECT_EQ(r.rows[row.row].counts[2], row.top) << row.row;
+    DesignInputs probe = in;
+    probe.txtNT[1] = probe.txtNC[1] = probe.txtNB[1] = row.n1;
+    probe.txtNT[2] = probe.txtNC[2] = probe.txtNB[2] = row.top;
+    const CalcFields cf = Computed(probe);
+    EXPECT_EQ(cf.xValid, 1) << row.row;
+    EXPECT_GE(cf.txtPower, 0.8) << row.row;
+    EXPECT_EQ(cf.txtCost, 600) << row.row;
+  }
+  EXPECT_EQ(r.bestRow, 0);
+  EXPECT_FALSE(r.cheaper);
+  EXPECT_EQ(t.in.txtNT[1], 10);
+  EXPECT_EQ(t.in.txtNT[2], 10);
+  EXPECT_EQ(t.cf.txtCost, 600);
+  // Nothing cheaper than the two exists.
+  EXPECT_FALSE(CheaperExists(t.in, LowerFlags{}, 600, 0.8));
+}
+
+// A top unit so dear that 2 x 500 of them overflow the cost: the ascent's
+// first trial (its floor + 500) cannot be costed, the design offered can.
+TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.txtCostT[2] = in.txtCostC[2] = 4400000;
+  in.txtICC[2] = 0.05;
+  DesignInputs far = in;
+  far.txtNT[2] = far.txtNC[2] = far.txtNB[2] = 2 + 500;
+  ASSERT_EQ(Computed(far).txtCostProblem, 1);
+
+  const OptimalRun run = ComputeOptimalDesign(Request(in));
+  ASSERT_EQ(run.state, OptimalRun::State::Result) << run.message;
+  EXPECT_TRUE(run.pasteAllowed);
+  EXPECT_EQ(run.cf.txtCostProblem, 0);
+  EXPECT_NE(run.message, "Cannot compute because the cost has exceeded the computer's memory.");
+  DesignInputs offered = in;
+  for (int k = 1; k <= 2; ++k) {
+    offered.txtNT[k] = run.ResultNT[k - 1];
+    offered.txtNC[k] = run.ResultNC[k - 1];
+    offered.txtNB[k] = run.ResultNB[k - 1];
+  }
+  const CalcFields cf = Computed(offered);
+  EXPECT_EQ(cf.txtCostProblem, 0);
+  EXPECT_GE(cf.txtPower, 0.8);
+  // 2 x top x (4,400,000 + 10 x level-1 count), in the currency's format.
+  const double expected = 2 * offered.txtNT[2] * (4400000 + 10 * offered.txtNT[1]);
+  EXPECT_EQ(cf.txtCost, expected);
+  std::string digits = std::to_string(static_cast<long long>(expected));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  EXPECT_EQ(run.costLine, "Cost = $" + digits);
+}
+
+} // namespace

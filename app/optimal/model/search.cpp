@@ -161,12 +161,14 @@ using Counts = std::array<double, 5>;
 
 // The further search, exact where power never falls when a count rises.
 // The total cost never falls either, so the cost of the cheapest design
-// found bounds every count, and a count is only tried where the design can
-// still come in cheaper; the cost alone takes no trial. The levels set by
-// hand keep their counts; the automatic ones above the lowest are run
-// through every count the bound leaves; for each such choice the lowest
-// automatic level is walked upward, the top count falling with it to its
-// first design at the target.
+// found bounds every count, and a design is only tried where it can still
+// come in cheaper; the cost alone takes no trial. The levels set by hand
+// keep their counts. The bounds of every count are narrowed first; then
+// the automatic levels above the lowest go through every combination the
+// bounds leave, in boxes passed over whole when even their most favourable
+// corner falls short; for each combination the lowest automatic level is
+// walked upward, the top count falling with it to its first design at the
+// target.
 class Further {
 public:
   Further(CountTrial &t, const SearchSettings &s, const Candidate &best)
@@ -185,18 +187,8 @@ public:
   std::optional<Candidate> Run(const Counts &from) {
     const int L = m_t.in.NumLevels;
     m_lastTop = static_cast<int>(from[L]);
-    // Each level above the lowest up to the count still cheaper with every
-    // other automatic level at 1 and the top at its minimum.
-    Counts least = from, lo{}, hi{};
-    for (int k : m_mids) least[k] = 1;
-    least[m_lowest] = 1;
-    least[L] = m_floor;
-    for (int k : m_mids) {
-      lo[k] = 1;
-      hi[k] = LargestCheaper(least, k, 1, kMaxTopCount);
-      if (hi[k] < 1) return std::nullopt;
-    }
-    Box(from, lo, hi);
+    if (!Narrow(from)) return std::nullopt;
+    Box(from, m_lo, m_hi);
     return m_best;
   }
 
@@ -245,6 +237,52 @@ private:
 
   static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
 
+  // Bounds on the automatic levels and the top count that every cheaper
+  // design keeps: at most the count still cheaper with the others at their
+  // least, at least the first at the target with the others at their most;
+  // each bound tightens the others, until none moves. False when no design
+  // can be cheaper.
+  bool Narrow(const Counts &from) {
+    const int L = m_t.in.NumLevels;
+    std::vector<int> moving = m_mids;
+    moving.push_back(m_lowest);
+    moving.push_back(L);
+    m_lo = m_hi = from;
+    for (int k : moving) m_lo[k] = 1;
+    m_lo[L] = m_floor;
+    for (int k : moving) m_hi[k] = kMaxTopCount;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (int k : moving) {
+        m_hi[k] = LargestCheaper(m_lo, k, static_cast<int>(m_lo[k]), static_cast<int>(m_hi[k]));
+        if (m_hi[k] < m_lo[k]) return false;
+      }
+      for (int k : moving) {
+        const int first = Smallest(m_hi, k, static_cast<int>(m_lo[k]), static_cast<int>(m_hi[k]));
+        if (first > m_hi[k]) return false;
+        if (first > m_lo[k]) {
+          m_lo[k] = first;
+          moved = true;
+        }
+      }
+    }
+    return true;
+  }
+
+  // The smallest count of `level` from `least` to `most` at which the design
+  // reaches the target, none below `least` doing so; most + 1 when even
+  // `most` falls short.
+  int Smallest(Counts n, int level, int least, int most) {
+    n[level] = most;
+    if (most < least || !Reaches(n)) return most + 1;
+    int lo = least - 1, hi = most;
+    while (hi - lo > 1) {
+      n[level] = lo + (hi - lo) / 2;
+      (Reaches(n) ? hi : lo) = static_cast<int>(n[level]);
+    }
+    return hi;
+  }
+
   // The automatic levels above the lowest, each from lo to hi. Any cheaper
   // design of the box has its lowest level at most at the count still
   // cheaper with these levels at lo and the top at its minimum, and its top
@@ -254,8 +292,8 @@ private:
   void Box(Counts n, Counts lo, Counts hi) {
     const int L = m_t.in.NumLevels, m = m_lowest;
     for (int k : m_mids) n[k] = lo[k];
-    n[m] = 1;
-    n[L] = m_floor;
+    n[m] = m_lo[m];
+    n[L] = m_lo[L];
     if (!Cheaper(n)) return;
     int widest = 0;
     for (int k : m_mids)
@@ -264,8 +302,8 @@ private:
       Pair(n);
       return;
     }
-    const int high = LargestCheaper(n, m, 1, kMaxTopCount);
-    const int most = LargestCheaper(n, L, m_floor, kMaxTopCount);
+    const int high = LargestCheaper(n, m, static_cast<int>(m_lo[m]), static_cast<int>(m_hi[m]));
+    const int most = LargestCheaper(n, L, static_cast<int>(m_lo[L]), static_cast<int>(m_hi[L]));
     Counts corner = n;
     for (int k : m_mids) corner[k] = hi[k];
     corner[m] = high;
@@ -285,17 +323,18 @@ private:
     const int L = m_t.in.NumLevels, m = m_lowest;
     // The lowest level's own minimum falls as the top count rises; the one
     // at the dearest top count still cheaper bounds it from below.
-    n[m] = 1;
-    const int topMost = LargestCheaper(n, L, m_floor, kMaxTopCount);
-    if (topMost < m_floor) return;
+    const int floor = static_cast<int>(m_lo[L]);
+    n[m] = m_lo[m];
+    const int topMost = LargestCheaper(n, L, floor, static_cast<int>(m_hi[L]));
+    if (topMost < floor) return;
     for (int k = 1; k <= L; ++k) SetCounts(m_scratch, k, n[k]);
     SetCounts(m_scratch, L, topMost);
-    const int least = std::max(1, GetminWhole(m_scratch, m));
+    const int least = std::max(static_cast<int>(m_lo[m]), GetminWhole(m_scratch, m));
     n[m] = least;
-    const int most = LargestCheaper(n, L, m_floor, topMost);
-    if (most < m_floor) return;
-    n[L] = m_floor;
-    int high = LargestCheaper(n, m, least, kMaxTopCount);
+    const int most = LargestCheaper(n, L, floor, topMost);
+    if (most < floor) return;
+    n[L] = floor;
+    int high = LargestCheaper(n, m, least, static_cast<int>(m_hi[m]));
     // Every cheaper design lies at or below (high, most); without the
     // target there, none reaches it.
     n[m] = high;
@@ -303,7 +342,7 @@ private:
     if (!Reaches(n)) return;
     // The smallest top count at the highest lower count bounds every top
     // count below it.
-    const int bottom = FitCount(std::clamp(m_lastTop, m_floor, most), m_floor, most, [&](int top) {
+    const int bottom = FitCount(std::clamp(m_lastTop, floor, most), floor, most, [&](int top) {
       n[L] = top;
       return Reaches(n);
     });
@@ -364,6 +403,7 @@ private:
   int m_lastTop = 1;
   std::int64_t m_bestCost;
   std::optional<Candidate> m_best;
+  Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
   std::map<std::array<int, 5>, Candidate> m_seen;
 };

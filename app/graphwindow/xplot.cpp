@@ -305,9 +305,6 @@ frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("G
     vsTable->verticalHeader()->hide();
     vsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vsTable->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(vsTable);
     Move(this, 0, 0, 13920, 4000);
     keepOnTop();
     AvailableArea = [this] {
@@ -400,8 +397,18 @@ void frmTable::Fill(const GraphTable &table, const TableLayout &t)
     vsTable->setUpdatesEnabled(true);
 }
 
-void frmTable::DoResize()
+void frmTable::resizeEvent(QResizeEvent *e)
 {
+    SatelliteForm::resizeEvent(e);
+    DoResize();
+}
+
+bool frmTable::DoResize()
+{
+    // The fit's own change of height comes back here as a resize.
+    if (m_fitting)
+        return true;
+    m_fitting = true;
     vsTable->setUpdatesEnabled(false);
     int rows = 0;
     for (int r = 0; r < vsTable->rowCount(); ++r)
@@ -409,17 +416,22 @@ void frmTable::DoResize()
             rows += vsTable->rowHeight(r);
     vsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int fitted = int(toTwips(rows)) + 300 + 500;
+    const int grid = int(toTwips(rows)) + 300;
+    const int fitted = grid + 500;
     // The window's frame counts too: the whole window must fit the screen.
     const int frame = frameGeometry().height() - geometry().height();
     const QRect area = AvailableArea ? AvailableArea() : QRect();
-    if (!area.isEmpty() && toPx(fitted) + frame > area.height()) {
+    const bool fits = area.isEmpty() || toPx(fitted) + frame <= area.height();
+    if (fits) {
+        vsTable->setGeometry(0, 0, std::max(0, width() - toPx(100)), toPx(grid));
+        setHeight(this, fitted);
+    }
+    vsTable->setUpdatesEnabled(true);
+    m_fitting = false;
+    if (!fits) {
         // Hidden rather than shown with a wrong size.
-        vsTable->setUpdatesEnabled(true);
         m_design.SynchForms(11, 1);
         UncheckShowTable();
-        return;
     }
-    setHeight(this, fitted);
-    vsTable->setUpdatesEnabled(true);
+    return fits;
 }

@@ -136,9 +136,10 @@ public:
     QTableWidget *vsTable = nullptr;
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
-    // Fits the window to the table's visible rows; a fit taller than the
-    // screen's available area hides the window and unchecks "Show table".
-    void DoResize();
+    // Fits the grid to the window's width and the window to the table's
+    // visible rows; a fit taller than the screen's available area hides the
+    // window, unchecks "Show table" and gives false.
+    bool DoResize();
     // The screen's available area, in pixels (a test sets its own).
     std::function<QRect()> AvailableArea;
     // The grid's texts and hidden rows as the export reads them.
@@ -147,7 +148,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void UncheckShowTable();
+    bool m_fitting = false;
 };

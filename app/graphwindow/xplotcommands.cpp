@@ -67,6 +67,9 @@ void xPlot::ToolClick(const QString &name)
     }
     if (name == QLatin1String("Show table")) {
         if (toggle()) {
+            // A table that could not fit before is fitted again first.
+            if (!d.FormAs<frmTable>(11)->DoResize())
+                return;
             d.SynchForms(11, 4);
             if (SatelliteForm *t = d.loadedForm(11)) {
                 t->setWindowState(Qt::WindowNoState);

@@ -5,6 +5,7 @@
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
+#include "mainwindow/alwaysontop.h"
 #include "mainwindow/design.h"
 #include "model/graphexport.h"
 
@@ -179,7 +180,7 @@ void xPlot::SaveHeader(int index)
         RestoreTable();
         return;
     }
-    // The window is not made topmost: the main window may cover it again.
+    SetAlwaysOnTop(this, -1);
     LastHeaderPath = *path;
     RestoreTable();
 }

@@ -4,8 +4,12 @@
 #include "optimal/model/mdes.h"
 
 #include "fixtures.h"
+#include "randomdesigns.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 using namespace tw;
 using namespace tw::optimal;
@@ -14,13 +18,18 @@ namespace {
 
 using optimaltest::Computed;
 
-void Optimal(benchmark::State &state, DesignInputs in) {
+OptimalRequest RequestOf(const DesignInputs &in) {
   OptimalRequest q;
   q.in = in;
   q.cf = Computed(in);
   q.numReps = {0, 2, 2, 2};
   q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
   q.OptimalIterations = 30;
+  return q;
+}
+
+void Optimal(benchmark::State &state, DesignInputs in) {
+  const OptimalRequest q = RequestOf(in);
   long trials = 0;
   for (auto _ : state) {
     OptimalRun run = ComputeOptimalDesign(q);
@@ -40,6 +49,41 @@ void BM_OptimalMeans2(benchmark::State &s) { Optimal(s, MeansDesign(2)); }
 void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, MeansDesign(3)); }
 void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, MeansDesign(4)); }
 void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::Binary(2, 2)); }
+
+// The whole search on each design of a set; the spread over the designs of
+// each one's fastest run: median, 90th and 99th percentile and the slowest.
+void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs) {
+  std::vector<OptimalRequest> requests;
+  for (const DesignInputs &in : designs) requests.push_back(RequestOf(in));
+  std::vector<double> fastest(requests.size(), 1e300);
+  long trials = 0;
+  for (auto _ : state) {
+    trials = 0;
+    for (size_t i = 0; i < requests.size(); ++i) {
+      const auto begin = std::chrono::steady_clock::now();
+      OptimalRun run = ComputeOptimalDesign(requests[i]);
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+      benchmark::DoNotOptimize(run);
+      fastest[i] = std::min(fastest[i], took.count());
+      trials += run.trials;
+    }
+  }
+  std::vector<double> sorted = fastest;
+  std::sort(sorted.begin(), sorted.end());
+  // The nearest-rank percentile.
+  auto at = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(p * sorted.size())) - 1)]; };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p90_ms"] = at(0.9);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = sorted.back();
+  state.counters["designs"] = static_cast<double>(sorted.size());
+  state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(sorted.size());
+}
+
+void BM_OptimalSpreadBenchDesigns(benchmark::State &s) {
+  Spread(s, {MeansDesign(2), MeansDesign(3), MeansDesign(4), optimaltest::Binary(2, 2)});
+}
+void BM_OptimalSpreadSeeded(benchmark::State &s) { Spread(s, optimaltest::SeededDesigns(20261215, 200)); }
 
 void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference, int which = 1) {
   const variance::VarianceInputs vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
@@ -91,6 +135,8 @@ BENCHMARK(BM_OptimalMeans2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalMeans3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MdesD)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatioSmaller)->Unit(benchmark::kMillisecond);

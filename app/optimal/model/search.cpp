@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace tw::optimal {
@@ -143,17 +144,6 @@ int FitCount(int from, int least, int most, const std::function<bool(int)> &reac
 
 namespace {
 
-// Rounds of the walk from the cheapest design; rounds of scans along each
-// chosen level, the counts a scan goes at most either way, at least, and the
-// share above the cheapest cost at which it stops.
-constexpr int kMaxWalkRounds = 60;
-constexpr int kMaxScanRounds = 8;
-constexpr int kMaxScanSteps = 400;
-constexpr int kMinScanSteps = 4;
-constexpr double kScanMargin = 1.25;
-// How far the box of combinations reaches from the cheapest design's counts.
-constexpr int kMaxBoxReach = 12;
-
 Candidate Here(const CountTrial &t) {
   Candidate c;
   for (int k = 1; k <= t.in.NumLevels; ++k) c.counts[k] = t.in.txtNB[k];
@@ -167,23 +157,68 @@ Candidate Here(const CountTrial &t) {
 // solution.
 bool Solution(const Candidate &c, double target) { return c.valid == 1 && c.power >= target && c.cost > 0; }
 
-// The further search: the top count and every automatic lower level above
-// the lowest one are chosen, the lowest automatic level is fitted to them.
+using Counts = std::array<double, 5>;
+
+// The further search, exact where power never falls when a count rises.
+// The total cost never falls either, so the cost of the cheapest design
+// found bounds every count, and a design is only tried where it can still
+// come in cheaper; the cost alone takes no trial. The levels set by hand
+// keep their counts. The bounds of every count are narrowed first; then
+// the automatic levels above the lowest go through every combination the
+// bounds leave, in boxes passed over whole when even their most favourable
+// corner falls short; for each combination the lowest automatic level is
+// walked upward, the top count falling with it to its first design at the
+// target.
 class Further {
 public:
   Further(CountTrial &t, const SearchSettings &s, const Candidate &best)
-      : m_t(t), m_s(s), m_walkFrom(best), m_bestCost(best.cost) {
+      : m_t(t), m_s(s), m_bestCost(best.cost), m_scratch(t.in) {
     const int L = t.in.NumLevels;
-    for (int k = 1; k < L && m_lowest == 0; ++k)
-      if (!s.manual[k]) m_lowest = k;
-    m_outer.push_back(L);
-    for (int k = m_lowest + 1; k < L; ++k)
-      if (m_lowest > 0 && !s.manual[k]) m_outer.push_back(k);
+    for (int k = 1; k < L; ++k) {
+      if (s.manual[k]) continue;
+      if (m_lowest == 0) m_lowest = k;
+      else m_mids.push_back(k);
+    }
+    m_floor = std::max(1, GetminWhole(t.in, L));
   }
 
-  // The design with these counts, recomputed once: the scans and walks
-  // come back to the same designs often.
-  const Candidate &Evaluate(const std::array<double, 5> &n) {
+  int lowest() const { return m_lowest; }
+
+  std::optional<Candidate> Run(const Counts &from) {
+    const int L = m_t.in.NumLevels;
+    m_lastTop = static_cast<int>(from[L]);
+    if (!Narrow(from)) return std::nullopt;
+    Box(from, m_lo, m_hi);
+    return m_best;
+  }
+
+private:
+  // The total cost of the counts without a trial; above every bound when it
+  // cannot be computed.
+  std::int64_t CostOf(const Counts &n) {
+    for (int k = 1; k <= m_scratch.NumLevels; ++k) SetCounts(m_scratch, k, n[k]);
+    CalcFields cf;
+    RunCostProcedure(m_scratch, cf);
+    return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+  }
+  bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
+
+  // The largest count of `level` from `least` to `most` at which the design
+  // is cheaper than the best; least - 1 when there is none.
+  int LargestCheaper(Counts n, int level, int least, int most) {
+    n[level] = least;
+    if (most < least || !Cheaper(n)) return least - 1;
+    int lo = least, hi = most + 1; // lo cheaper, hi not (or past the range)
+    while (hi - lo > 1) {
+      n[level] = lo + (hi - lo) / 2;
+      (Cheaper(n) ? lo : hi) = static_cast<int>(n[level]);
+    }
+    return lo;
+  }
+
+  // The design with these counts, computed once: the walks come back to the
+  // same designs.
+  const Candidate &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
     for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
     auto [it, fresh] = m_seen.try_emplace(key);
@@ -194,189 +229,196 @@ public:
     }
     return it->second;
   }
-
-  // The design with these counts, level `fit` (by default the lowest
-  // automatic one) fitted; kept when it is the cheapest solution so far.
-  std::optional<Candidate> At(std::array<double, 5> n, int fit = 0) {
-    const int L = m_t.in.NumLevels;
-    if (fit == 0) fit = m_lowest;
-    for (int k = 1; k <= L; ++k) m_t.SetLevel(k, n[k]); // for the level's minimum
-    const int fitted = FitCount(static_cast<int>(n[fit]), GetminWhole(m_t.in, fit), kMaxTopCount, [&](int count) {
-      n[fit] = count;
-      return Solution(Evaluate(n), m_s.ReqPower);
-    });
-    if (fitted == 0) return std::nullopt;
-    n[fit] = fitted;
-    const Candidate c = Evaluate(n);
-    if (!Solution(c, m_s.ReqPower)) return std::nullopt;
-    if (c.cost < m_bestCost) {
-      m_best = c;
-      m_bestCost = c.cost;
-    }
-    return c;
+  // Valid and at the target, whatever its cost.
+  bool Reaches(const Counts &n) {
+    const Candidate &c = Evaluate(n);
+    return c.valid == 1 && c.power >= m_s.ReqPower;
   }
 
-  // Every top count from `first` to `last` with the chosen lower levels of
-  // `start`; then downward from `first` while the designs stay in reach.
-  void TopCounts(std::array<double, 5> n, int first, int last) {
-    const int L = m_t.in.NumLevels;
-    for (int top = first; top <= last; ++top) {
-      n[L] = top;
-      if (const auto c = At(n)) n[m_lowest] = c->counts[m_lowest];
-    }
-    const int floor = std::max(1, GetminWhole(m_t.in, L));
-    for (int top = first - 1, tries = 0; top >= floor && tries < last - first + 1; --top, ++tries) {
-      n[L] = top;
-      const auto c = At(n);
-      if (!c) break;
-      n[m_lowest] = c->counts[m_lowest];
-    }
-  }
+  static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
 
-  // From a design, along each level in turn, the counts out from the
-  // design's own either way, until they stop reaching the target or cost
-  // clearly more, moving to the cheapest met; again while a round finds a
-  // cheaper design. Then single steps of every chosen count together.
-  void Descend(Candidate here) {
+  // Bounds on the automatic levels and the top count that every cheaper
+  // design keeps: at most the count still cheaper with the others at their
+  // least, at least the first at the target with the others at their most;
+  // each bound tightens the others, until none moves. False when no design
+  // can be cheaper.
+  bool Narrow(const Counts &from) {
     const int L = m_t.in.NumLevels;
-    for (int round = 0; round < kMaxScanRounds; ++round) {
-      const std::int32_t before = here.cost;
-      // The lower levels with the top count fitted follow the valley where
-      // fewer units below take more at the top; the chosen levels with the
-      // lowest level fitted go the other way.
-      for (int k = 1; k < L; ++k)
-        if (!m_s.manual[k]) Scan(here, k, L);
-      for (int level : m_outer) Scan(here, level, m_lowest);
-      if (here.cost == before) break;
-    }
-    Walk(here);
-  }
-
-  // From a design, moves every chosen count by one either way (together, in
-  // every combination) while that makes the design cheaper.
-  void Walk(Candidate here) {
-    const int dims = static_cast<int>(m_outer.size());
-    int moves = 1;
-    for (int i = 0; i < dims; ++i) moves *= 3;
-    for (int round = 0; round < kMaxWalkRounds; ++round) {
-      std::optional<Candidate> next;
-      for (int m = 0; m < moves; ++m) {
-        std::array<double, 5> n = here.counts;
-        bool ok = m != moves / 2; // the design itself
-        for (int i = 0, code = m; i < dims && ok; ++i, code /= 3) {
-          n[m_outer[i]] += code % 3 - 1;
-          ok = n[m_outer[i]] >= 1;
+    std::vector<int> moving = m_mids;
+    moving.push_back(m_lowest);
+    moving.push_back(L);
+    m_lo = m_hi = from;
+    for (int k : moving) m_lo[k] = 1;
+    m_lo[L] = m_floor;
+    for (int k : moving) m_hi[k] = kMaxTopCount;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (int k : moving) {
+        m_hi[k] = LargestCheaper(m_lo, k, static_cast<int>(m_lo[k]), static_cast<int>(m_hi[k]));
+        if (m_hi[k] < m_lo[k]) return false;
+      }
+      for (int k : moving) {
+        const int first = Smallest(m_hi, k, static_cast<int>(m_lo[k]), static_cast<int>(m_hi[k]));
+        if (first > m_hi[k]) return false;
+        if (first > m_lo[k]) {
+          m_lo[k] = first;
+          moved = true;
         }
-        if (!ok) continue;
-        const auto c = At(n);
-        if (c && c->cost < (next ? next->cost : here.cost)) next = c;
       }
-      if (!next) break;
-      here = *next;
     }
+    return true;
   }
 
-  // Every combination of the chosen lower levels above the lowest within
-  // half to twice (and two more than) the cheapest design's counts, at most
-  // kMaxBoxReach away, each with its top count fitted and then scanned with
-  // the lowest level fitted: where the costs lie flat, a cheaper design can
-  // sit several units away in more than one level at once.
-  void Box() {
-    const int L = m_t.in.NumLevels;
-    std::vector<int> mids(m_outer.begin() + 1, m_outer.end());
-    if (mids.empty()) return;
-    const Candidate centre = Cheapest();
-    std::array<int, 5> lo{}, hi{};
-    long combos = 1;
-    for (int k : mids) {
-      const int c = static_cast<int>(centre.counts[k]);
-      lo[k] = std::max({1, c / 2, c - kMaxBoxReach});
-      hi[k] = std::min(2 * c + 2, c + kMaxBoxReach);
-      combos *= hi[k] - lo[k] + 1;
+  // The smallest count of `level` from `least` to `most` at which the design
+  // reaches the target, none below `least` doing so; most + 1 when even
+  // `most` falls short.
+  int Smallest(Counts n, int level, int least, int most) {
+    n[level] = most;
+    if (most < least || !Reaches(n)) return most + 1;
+    int lo = least - 1, hi = most;
+    while (hi - lo > 1) {
+      n[level] = lo + (hi - lo) / 2;
+      (Reaches(n) ? hi : lo) = static_cast<int>(n[level]);
     }
-    for (long code = 0; code < combos; ++code) {
-      std::array<double, 5> n = centre.counts;
-      long rest = code;
-      for (int k : mids) {
-        const int span = hi[k] - lo[k] + 1;
-        n[k] = lo[k] + static_cast<int>(rest % span);
-        rest /= span;
-      }
-      // A combination far dearer with its fitted top count is passed over.
-      if (auto c = At(n, L); c && c->cost <= kScanMargin * m_bestCost) {
-        Candidate here = *c;
-        Scan(here, L, m_lowest);
-      }
-    }
+    return hi;
   }
 
-  const Candidate &Cheapest() const { return m_best ? *m_best : m_walkFrom; }
-  int lowest() const { return m_lowest; }
-  const std::optional<Candidate> &best() const { return m_best; }
+  // The automatic levels above the lowest, each from lo to hi. Any cheaper
+  // design of the box has its lowest level at most at the count still
+  // cheaper with these levels at lo and the top at its minimum, and its top
+  // count at most at the one still cheaper with the lowest level at 1: when
+  // the design with all these upper counts at once falls short, nothing in
+  // the box reaches the target. Otherwise the box is halved.
+  void Box(Counts n, Counts lo, Counts hi) {
+    const int L = m_t.in.NumLevels, m = m_lowest;
+    for (int k : m_mids) n[k] = lo[k];
+    n[m] = m_lo[m];
+    n[L] = m_lo[L];
+    if (!Cheaper(n)) return;
+    int widest = 0;
+    for (int k : m_mids)
+      if (widest == 0 || hi[k] - lo[k] > hi[widest] - lo[widest]) widest = k;
+    if (widest == 0 || hi[widest] == lo[widest]) {
+      Pair(n);
+      return;
+    }
+    const int high = LargestCheaper(n, m, static_cast<int>(m_lo[m]), static_cast<int>(m_hi[m]));
+    const int most = LargestCheaper(n, L, static_cast<int>(m_lo[L]), static_cast<int>(m_hi[L]));
+    Counts corner = n;
+    for (int k : m_mids) corner[k] = hi[k];
+    corner[m] = high;
+    corner[L] = most;
+    if (!Reaches(corner)) return;
+    const double half = lo[widest] + std::floor((hi[widest] - lo[widest]) / 2);
+    Counts upper = lo;
+    upper[widest] = half + 1;
+    Counts lower = hi;
+    lower[widest] = half;
+    Box(n, lo, lower);
+    Box(n, upper, hi);
+  }
 
-private:
-  // Along one level, its counts out from the design's either way with `fit`
-  // fitted, until they stop reaching the target or cost clearly more;
-  // `here` becomes the cheapest met.
-  void Scan(Candidate &here, int level, int fit) {
-    const Candidate from = here;
-    for (int dir : {-1, 1}) {
-      std::array<double, 5> n = from.counts;
-      // The design itself with `fit` fitted comes first.
-      for (int step = dir < 0 ? 0 : 1; step <= kMaxScanSteps; ++step) {
-        n[level] = from.counts[level] + dir * step;
-        if (n[level] < 1) break;
-        const auto c = At(n, fit);
-        if (!c) break;
-        if (c->cost < here.cost) here = *c;
-        if (step >= kMinScanSteps && c->cost > kScanMargin * from.cost) break;
-        n[fit] = c->counts[fit];
+  // The lowest automatic level and the top count, the other levels held.
+  void Pair(Counts n) {
+    const int L = m_t.in.NumLevels, m = m_lowest;
+    // The lowest level's own minimum falls as the top count rises; the one
+    // at the dearest top count still cheaper bounds it from below.
+    const int floor = static_cast<int>(m_lo[L]);
+    n[m] = m_lo[m];
+    const int topMost = LargestCheaper(n, L, floor, static_cast<int>(m_hi[L]));
+    if (topMost < floor) return;
+    for (int k = 1; k <= L; ++k) SetCounts(m_scratch, k, n[k]);
+    SetCounts(m_scratch, L, topMost);
+    const int least = std::max(static_cast<int>(m_lo[m]), GetminWhole(m_scratch, m));
+    n[m] = least;
+    const int most = LargestCheaper(n, L, floor, topMost);
+    if (most < floor) return;
+    n[L] = floor;
+    int high = LargestCheaper(n, m, least, static_cast<int>(m_hi[m]));
+    // Every cheaper design lies at or below (high, most); without the
+    // target there, none reaches it.
+    n[m] = high;
+    n[L] = most;
+    if (!Reaches(n)) return;
+    // The smallest top count at the highest lower count bounds every top
+    // count below it.
+    const int bottom = FitCount(std::clamp(m_lastTop, floor, most), floor, most, [&](int top) {
+      n[L] = top;
+      return Reaches(n);
+    });
+    m_lastTop = bottom;
+    n[L] = bottom;
+    high = LargestCheaper(n, m, least, high);
+    int top = most + 1;   // the top count known to reach at the count before, or past the bound
+    bool known = false;
+    int cap = most;
+    for (int x = least; x <= high; ++x) {
+      n[m] = x;
+      cap = LargestCheaper(n, L, bottom, cap);
+      if (cap < bottom) break; // dearer at every top count from here on
+      if (top > cap + 1) {
+        top = cap + 1;
+        known = false;
       }
+      // Down from `top` by doubling steps, then halving back; below
+      // `bottom` no count reaches.
+      int lo = bottom - 1, hi = top;
+      for (int step = 1; hi - step > lo; step *= 2) {
+        n[L] = hi - step;
+        if (!Reaches(n)) {
+          lo = hi - step;
+          break;
+        }
+        hi -= step;
+        known = true;
+      }
+      while (hi - lo > 1) {
+        n[L] = lo + (hi - lo) / 2;
+        if (Reaches(n)) {
+          hi = static_cast<int>(n[L]);
+          known = true;
+        } else {
+          lo = static_cast<int>(n[L]);
+        }
+      }
+      top = hi;
+      if (!known) continue;
+      n[L] = top;
+      const Candidate &c = Evaluate(n);
+      // Among equal costs the first stays.
+      if (Solution(c, m_s.ReqPower) && c.cost < m_bestCost) {
+        m_best = c;
+        m_bestCost = c.cost;
+        cap = std::min(cap, LargestCheaper(n, L, bottom, cap));
+      }
+      if (top == bottom) break; // the top count can fall no further
     }
   }
 
   CountTrial &m_t;
   const SearchSettings &m_s;
   int m_lowest = 0;
-  std::vector<int> m_outer;
-  Candidate m_walkFrom;
+  std::vector<int> m_mids; // the automatic levels above the lowest
+  int m_floor = 1;         // the top count's own minimum
+  int m_lastTop = 1;
+  std::int64_t m_bestCost;
   std::optional<Candidate> m_best;
-  std::int32_t m_bestCost;
+  Counts m_lo, m_hi;       // the bounds every cheaper design keeps
+  DesignInputs m_scratch; // for costs and minimums without a trial
   std::map<std::array<int, 5>, Candidate> m_seen;
 };
 
 } // namespace
 
-std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, const std::array<double, 5> &start,
-                                       int baseTop, const Candidate &best) {
-  const int L = t.in.NumLevels, r = t.in.RandomizedAt;
+std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, const Candidate &best) {
   Further f(t, s, best);
   if (f.lowest() == 0) return std::nullopt; // only the top moves: the top-level search is exact
-  const int last = baseTop + s.OptimalIterations;
-  std::vector<std::array<double, 5>> starts{start};
-  if (r < L && !s.manual[r]) {
-    // The closed form weighs the assignment level's cost for both groups but
-    // its variance once, so its count there comes out sqrt(2) too small.
-    std::array<double, 5> scaled = start;
-    scaled[r] = std::max(1.0, RoundHalfEven(start[r] * std::sqrt(2.0)));
-    starts.push_back(scaled);
-  }
-  for (const auto &n : starts) f.TopCounts(n, baseTop, last);
-  // Descents from the cheapest design so far and from each start with the
-  // top count fitted to it.
-  f.Descend(f.Cheapest());
-  for (const auto &n : starts)
-    if (const auto c = f.At(n, L); c && c->cost <= kScanMargin * f.Cheapest().cost) f.Descend(*c);
-  f.Box();
-  f.Descend(f.Cheapest());
-  return f.best();
+  return f.Run(best.counts);
 }
 
 LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::function<void(int)> &progress) {
   LeastCostResult r;
   const int L = t.in.NumLevels;
-  std::array<double, 5> start{};
-  for (int k = 1; k <= L; ++k) start[k] = t.in.txtNB[k];
   auto record = [&] {
     const Candidate c = Here(t);
     r.rows.push_back(c);
@@ -401,15 +443,14 @@ LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::fun
     r.bestRow = -1;
   } else if (r.bestRow >= 0) {
     const int adjusted = t.cf.Adjusteddf;
-    start[L] = base.counts[L];
-    const int costProblem = t.cf.txtCostProblem;
-    r.cheaper = SearchFurther(t, s, start, static_cast<int>(base.counts[L]), r.rows[r.bestRow]);
-    // Its trials are its own: an overflow among them is no overflow of the design.
+    r.cheaper = SearchFurther(t, s, r.rows[r.bestRow]);
     t.cf.Adjusteddf = adjusted;
-    t.cf.txtCostProblem = costProblem;
   }
   const Candidate &chosen = r.cheaper ? *r.cheaper : r.rows[r.bestRow >= 0 ? r.bestRow : 0];
   for (int i = 1; i <= L; ++i) t.SetLevel(i, chosen.counts[i]);
+  // The overflow of a trial on the way (a far top count of the ascent, say)
+  // is no overflow of the design offered: the flag is its own.
+  t.cf.txtCostProblem = 0;
   t.Recompute();
   return r;
 }

@@ -80,14 +80,10 @@ LeastCostResult CallFindM(CountTrial &t, const SearchSettings &s, const std::fun
 // steps and halving back; 0 when even `most` falls short.
 int FitCount(int from, int least, int most, const std::function<bool(int)> &reached);
 
-// Looks beyond the tries for a cheaper design: every top count of the tries
-// from the closed-form starting counts (and from the assignment level's
-// count scaled by sqrt(2) in a blocked design), with the lower levels free
-// to rise as well as fall, then a bounded walk from the cheapest design met.
-// `start` holds the counts the search began from (element k for level k);
-// `baseTop` the top count of the top-level search; `best` the cheapest
-// solution of the tries. Returns a solution costing less than `best`, if any.
-std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, const std::array<double, 5> &start,
-                                       int baseTop, const Candidate &best);
+// Looks beyond the tries for a design cheaper than `best`, the cheapest
+// solution of the tries, over every count of the automatic lower levels and
+// the top: exact where power never falls when a count rises. Returns the
+// first of the cheapest such designs, if any is cheaper than `best`.
+std::optional<Candidate> SearchFurther(CountTrial &t, const SearchSettings &s, const Candidate &best);
 
 } // namespace tw::optimal

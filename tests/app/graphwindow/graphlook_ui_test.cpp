@@ -1,6 +1,7 @@
 // What the graph window's look tools change, read off the picture: the
 // legend's place, the footer's weight, the toolbar's pictures and states, the
-// round ticks of the X axis; the table window that cannot fit its screen;
+// round ticks of the X axis; the table window's fit and the table that cannot
+// fit its screen;
 // and the hidden log window of the valid-range scans.
 #include "graphfixture.h"
 
@@ -263,6 +264,62 @@ TEST_F(GraphLook, TableThatCannotFitItsScreenIsHidden)
 
     table->AvailableArea = [&] { return QRect(0, 0, 1600, fitted - 20); };
     d->GraphFormatTable();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_FALSE(tool("Band1", "Show table")->Checked());
+    EXPECT_EQ(d->WindowStates[11], 1);
+    EXPECT_TRUE(script.messages().empty());
+}
+
+// The grid's visible rows, in pixels.
+int VisibleRows(const QTableWidget *grid)
+{
+    int rows = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (!grid->isRowHidden(r))
+            rows += grid->rowHeight(r);
+    return rows;
+}
+
+TEST_F(GraphLook, TableFitsOnItsOwnResizeAndAgainWhenShownAfterAFailedFit)
+{
+    Build();
+    click("Show table");
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    ASSERT_TRUE(table && table->isVisible());
+    table->AvailableArea = [] { return QRect(0, 0, 1600, 100000); };
+    // The fit: the visible rows and 300 twips for the grid, 500 more for the
+    // window; the grid 100 twips narrower than the window.
+    const auto fitted = [&] { return toPx(toTwips(VisibleRows(table->vsTable)) + 800); };
+    const int before = fitted();
+
+    // A resize by the user: the height snaps back, the grid follows the width.
+    table->resize(table->width() + 120, before + 150);
+    EXPECT_NEAR(table->height(), before, 1);
+    EXPECT_EQ(table->vsTable->width(), table->width() - toPx(100));
+    EXPECT_NEAR(table->vsTable->height(), toPx(toTwips(VisibleRows(table->vsTable)) + 300), 1);
+
+    // Too tall for the screen: hidden. The cost rows go while it is hidden.
+    table->AvailableArea = [] { return QRect(0, 0, 1600, 60); };
+    d->GraphFormatTable();
+    ASSERT_FALSE(table->isVisible());
+    ASSERT_FALSE(tool("Band1", "Show table")->Checked());
+    click("Show cost in table");
+    ASSERT_FALSE(table->isVisible());
+    const int fewer = fitted();
+    ASSERT_LT(fewer, before - 10);
+
+    // Shown again where it fits: fitted to the rows it has now.
+    table->AvailableArea = [] { return QRect(0, 0, 1600, 100000); };
+    click("Show table");
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(tool("Band1", "Show table")->Checked());
+    EXPECT_NEAR(table->height(), fewer, 1);
+
+    // Still too tall: "Show table" leaves it hidden and unchecked.
+    click("Show table");
+    ASSERT_FALSE(table->isVisible());
+    table->AvailableArea = [] { return QRect(0, 0, 1600, 60); };
+    click("Show table");
     EXPECT_FALSE(table->isVisible());
     EXPECT_FALSE(tool("Band1", "Show table")->Checked());
     EXPECT_EQ(d->WindowStates[11], 1);

@@ -449,7 +449,10 @@ TEST_F(GraphWindow, HeaderAndFooterToClipboardAndRtf)
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs22")));
     EXPECT_EQ(plot()->LastHeaderPath, path);
-    EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Saved: the graph window stays above the others, the main window too.
+    EXPECT_TRUE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(plot()->isVisible());
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowStaysOnTopHint);
     script.queueSave(std::nullopt); // cancel: nothing else
     click(QStringLiteral("Save header and footer"));
     EXPECT_EQ(script.fileRequests().back().fileName, path);

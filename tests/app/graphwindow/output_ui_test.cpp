@@ -93,6 +93,11 @@ TEST_F(GraphOutputs, PictureAtTheSlideAndPageSizes)
 TEST_F(GraphOutputs, HeaderAndFooterFileAndClipboard)
 {
     const QString path = dir.filePath(QStringLiteral("lines.rtf"));
+    // A cancelled save leaves the window as it was.
+    script.queueSave(std::nullopt);
+    plot()->SaveHeader(0);
+    EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+    const bool shown = plot()->isVisible();
     script.queueSave(path);
     plot()->SaveHeader(0);
     QFile f(path);
@@ -102,7 +107,10 @@ TEST_F(GraphOutputs, HeaderAndFooterFileAndClipboard)
     EXPECT_TRUE(rtf.contains(plot()->txtHeader[1] + QStringLiteral("\\par")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Two-level clustered design.\\par")));
     EXPECT_EQ(plot()->LastHeaderPath, path);
-    EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A saved header and footer leaves the graph window above the others,
+    // shown as it was.
+    EXPECT_TRUE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(plot()->isVisible(), shown);
     script.queueSave(path);
     plot()->SaveHeader(0);
     EXPECT_EQ(script.fileRequests().back().fileName, path);
@@ -125,6 +133,7 @@ TEST_F(GraphOutputs, AFileThatCannotBeWrittenIsReported)
               QStringLiteral("File could not be saved.  It is probably being used by another program                "));
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("Save header and footer"));
     EXPECT_TRUE(plot()->LastHeaderPath.isEmpty());
+    EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST_F(GraphOutputs, TableSheetReadBack)

@@ -3,6 +3,7 @@
 #include "optimal/model/search.h"
 
 #include "fixtures.h"
+#include "randomdesigns.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -386,6 +387,159 @@ TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
     EXPECT_EQ(got, c.expected) << c.from << " " << c.threshold;
     EXPECT_LE(calls, 40) << c.from << " " << c.threshold;
   }
+}
+
+} // namespace
+
+namespace {
+
+std::int64_t CostOfCounts(const DesignInputs &in) {
+  CalcFields cf;
+  RunCostProcedure(in, cf);
+  return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+}
+
+// Whether any design strictly cheaper than `bound` reaches the target: every
+// combination of the automatic lower levels from 1 up, each level's loop
+// ended where even the cheapest design with that count (the levels inside
+// it at 1, the top at its minimum) costs the bound; for each combination the
+// largest top count still cheaper, where power is highest. Straight through
+// the engine.
+bool CheaperExists(DesignInputs in, const LowerFlags &manual, std::int64_t bound, double target) {
+  const int L = in.NumLevels;
+  auto set = [&](int k, int n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
+  std::vector<int> free;
+  for (int k = L - 1; k >= 1; --k)
+    if (!manual[k]) free.push_back(k);
+  const int floor = std::max(1, GetminWhole(in, L));
+  auto cheaper = [&](int top) {
+    set(L, top);
+    return CostOfCounts(in) < bound;
+  };
+  std::function<bool(size_t)> walk = [&](size_t i) -> bool {
+    if (i == free.size()) {
+      if (!cheaper(floor)) return false;
+      int hi = floor, over = floor + 1;
+      while (cheaper(over)) {
+        hi = over;
+        over *= 2;
+      }
+      while (over - hi > 1) {
+        const int mid = (hi + over) / 2;
+        (cheaper(mid) ? hi : over) = mid;
+      }
+      set(L, hi);
+      const CalcFields cf = Computed(in);
+      return cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0;
+    }
+    for (int n = 1;; ++n) {
+      set(free[i], n);
+      for (size_t j = i + 1; j < free.size(); ++j) set(free[j], 1);
+      set(L, floor);
+      if (CostOfCounts(in) >= bound) return false;
+      if (walk(i + 1)) return true;
+    }
+  };
+  return walk(0);
+}
+
+// Seeded designs of every kind: the design offered is a solution, and no
+// design of smaller cost reaches the target.
+TEST(OptimalSearch, SeededDesignsGetTheExhaustiveMinimum) {
+  int index = 0, checked = 0;
+  for (const DesignInputs &in : optimaltest::SeededDesigns(31, 24)) {
+    const OptimalRun run = ComputeOptimalDesign(Request(in));
+    const std::string name = "design " + std::to_string(index++);
+    if (run.state != OptimalRun::State::Result || !run.pasteAllowed) continue;
+    ++checked;
+    DesignInputs offered = in;
+    for (int k = 1; k <= in.NumLevels; ++k) {
+      offered.txtNT[k] = run.ResultNT[k - 1];
+      offered.txtNC[k] = run.ResultNC[k - 1];
+      offered.txtNB[k] = run.ResultNB[k - 1];
+    }
+    const CalcFields cf = Computed(offered);
+    ASSERT_EQ(cf.xValid, 1) << name;
+    EXPECT_GE(cf.txtPower, 0.8) << name;
+    EXPECT_EQ(cf.txtCost, run.cf.txtCost) << name;
+    // Binary outcomes hold level 1 by hand at the count the run chose.
+    LowerFlags manual{};
+    if (run.level1Count) manual[1] = true;
+    EXPECT_FALSE(CheaperExists(offered, manual, cf.txtCost, 0.8)) << name;
+  }
+  EXPECT_GE(checked, 20);
+}
+
+} // namespace
+
+namespace {
+
+// Two tries of equal least cost: 2 x 10 x (10 + 2 x 10) = 2 x 15 x (10 + 2 x 5)
+// = 600. The first, the base design, is the one kept and offered.
+TEST(OptimalSearch, AmongEqualCostsTheFirstStays) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.55;
+  in.txtICC[2] = 0.08;
+  in.txtCostT[1] = in.txtCostC[1] = 2;
+  in.txtCostT[2] = in.txtCostC[2] = 10;
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 10;
+  CountTrial t(in, Computed(in));
+  const LeastCostResult r = CallFindM(t, SearchSettings{});
+  struct Row {
+    size_t row;
+    double n1, top;
+  };
+  for (const Row &row : {Row{0, 10, 10}, Row{5, 5, 15}}) {
+    ASSERT_LT(row.row, r.rows.size());
+    EXPECT_EQ(r.rows[row.row].counts[1], row.n1) << row.row;
+    EXPECT_EQ(r.rows[row.row].counts[2], row.top) << row.row;
+    DesignInputs probe = in;
+    probe.txtNT[1] = probe.txtNC[1] = probe.txtNB[1] = row.n1;
+    probe.txtNT[2] = probe.txtNC[2] = probe.txtNB[2] = row.top;
+    const CalcFields cf = Computed(probe);
+    EXPECT_EQ(cf.xValid, 1) << row.row;
+    EXPECT_GE(cf.txtPower, 0.8) << row.row;
+    EXPECT_EQ(cf.txtCost, 600) << row.row;
+  }
+  EXPECT_EQ(r.bestRow, 0);
+  EXPECT_FALSE(r.cheaper);
+  EXPECT_EQ(t.in.txtNT[1], 10);
+  EXPECT_EQ(t.in.txtNT[2], 10);
+  EXPECT_EQ(t.cf.txtCost, 600);
+  // Nothing cheaper than the two exists.
+  EXPECT_FALSE(CheaperExists(t.in, LowerFlags{}, 600, 0.8));
+}
+
+// A top unit so dear that 2 x 500 of them overflow the cost: the ascent's
+// first trial (its floor + 500) cannot be costed, the design offered can.
+TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {
+  DesignInputs in = optimaltest::Binary(2, 2);
+  in.txtCostT[2] = in.txtCostC[2] = 4400000;
+  in.txtICC[2] = 0.05;
+  DesignInputs far = in;
+  far.txtNT[2] = far.txtNC[2] = far.txtNB[2] = 2 + 500;
+  ASSERT_EQ(Computed(far).txtCostProblem, 1);
+
+  const OptimalRun run = ComputeOptimalDesign(Request(in));
+  ASSERT_EQ(run.state, OptimalRun::State::Result) << run.message;
+  EXPECT_TRUE(run.pasteAllowed);
+  EXPECT_EQ(run.cf.txtCostProblem, 0);
+  EXPECT_NE(run.message, "Cannot compute because the cost has exceeded the computer's memory.");
+  DesignInputs offered = in;
+  for (int k = 1; k <= 2; ++k) {
+    offered.txtNT[k] = run.ResultNT[k - 1];
+    offered.txtNC[k] = run.ResultNC[k - 1];
+    offered.txtNB[k] = run.ResultNB[k - 1];
+  }
+  const CalcFields cf = Computed(offered);
+  EXPECT_EQ(cf.txtCostProblem, 0);
+  EXPECT_GE(cf.txtPower, 0.8);
+  // 2 x top x (4,400,000 + 10 x level-1 count), in the currency's format.
+  const double expected = 2 * offered.txtNT[2] * (4400000 + 10 * offered.txtNT[1]);
+  EXPECT_EQ(cf.txtCost, expected);
+  std::string digits = std::to_string(static_cast<long long>(expected));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  EXPECT_EQ(run.costLine, "Cost = $" + digits);
 }
 
 } // namespace

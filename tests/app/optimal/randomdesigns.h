@@ -1,0 +1,63 @@
+// A seeded set of designs of every kind for the least-cost search: levels,
+// assignment level, outcome, effect, ICCs, costs and covariates drawn from
+// plain ranges. The same seed gives the same designs on every machine.
+#pragma once
+
+#include "fixtures.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace optimaltest {
+
+class DesignDraw {
+public:
+  explicit DesignDraw(std::uint32_t seed) : m_gen(seed) {}
+
+  // A uniform value in [lo, hi), from the generator's raw bits so that no
+  // library's distribution decides the designs.
+  double Uniform(double lo, double hi) { return lo + (hi - lo) * (m_gen() / 4294967296.0); }
+  int Whole(int lo, int hi) { return lo + static_cast<int>(m_gen() % static_cast<std::uint32_t>(hi - lo + 1)); }
+  double Round(double v, double step) { return std::round(v / step) * step; }
+
+  tw::DesignInputs Next() {
+    const int levels = Whole(2, 4);
+    const int assigned = Whole(1, levels);
+    const int kind = Whole(0, 9); // 0-6 means, 7-8 odds ratio, 9 risk difference
+    tw::DesignInputs in = kind <= 6 ? Means(levels, assigned) : Binary(levels, assigned);
+    in.txtd = kind <= 6 ? Round(Uniform(0.2, 0.6), 0.05) : 0;
+    if (kind == 9) {
+      in.BinaryType = 3;
+      in.txtEvent2 = 0.45;
+      in.ComputedOR = (0.45 / 0.55) / (0.3 / 0.7);
+    }
+    static constexpr double kCost[5][2] = {{0, 0}, {1, 20}, {20, 200}, {100, 1000}, {500, 5000}};
+    for (int k = 1; k <= 4; ++k) {
+      in.txtICC[k] = k == 1 ? 0 : Round(Uniform(0.02, 0.15), 0.01);
+      in.txtTauSq[k] = k > assigned ? Round(Uniform(0.01, 0.1), 0.01) : 0;
+      in.txtCostT[k] = in.txtCostC[k] = Round(Uniform(kCost[k][0], kCost[k][1]), 1);
+      in.txtCostB[k] = Round(Uniform(kCost[k][0], kCost[k][1]), 1);
+      in.txtQ[k] = in.txtRsq[k] = 0;
+    }
+    if (Whole(0, 3) == 0) {
+      const int level = Whole(1, levels);
+      in.txtQ[level] = 1;
+      in.txtRsq[level] = Round(Uniform(0.2, 0.6), 0.1);
+    }
+    return in;
+  }
+
+private:
+  std::mt19937 m_gen;
+};
+
+inline std::vector<tw::DesignInputs> SeededDesigns(std::uint32_t seed, int count) {
+  DesignDraw draw(seed);
+  std::vector<tw::DesignInputs> out;
+  for (int i = 0; i < count; ++i) out.push_back(draw.Next());
+  return out;
+}
+
+} // namespace optimaltest

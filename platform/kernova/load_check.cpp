@@ -246,7 +246,8 @@ bool take_header(Reader &r, const std::string &type, std::string &out)
         return true;
     }
     if (type == "double_range" || type == "range") {
-        if (r.done() || r.line() != "# base, limit, increment")
+        // The reader skips this one line, then reads the three numbers.
+        if (r.done() || (r.line() != "# base, limit, increment" && r.line() != "# base, length, increment"))
             return false;
         r.next_line();
         return true;

@@ -287,6 +287,25 @@ std::vector<Case> loaded_code_cases()
                                                                 std::to_string(inner.size()) + "\n" + inner + "\n"))});
          },
          kData},
+        {"loaded code", "a range without its numbers, then a text holding them and a function",
+         [](const Child &c) {
+             // The range's reader skips one line, then finds no number: load fails.
+             const std::string inner = "1 2 1\n" + function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: r\n# type: double_range\n# base, limit, increment\n"
+                                                            "# name: s\n# type: string\n# elements: 1\n# length: " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         "?"},
+        {"loaded code", "a text by dimensions whose characters start with a line end, holding a function",
+         [](const Child &c) {
+             // The reader skips line ends before the characters and reads on past them.
+             const std::string inner = "\n" + function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: s\n# type: string\n# ndims: 2\n 1 " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         kData},
         {"loaded code", "a saved function inside a text stays a text",
          [](const Child &c) { return round_trip(c, function_text_under(c, "# type: function handle")); }, ""},
         {"loaded code", "a binary MAT version 4 file of 38 bytes",

@@ -292,8 +292,11 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
 
   // With IsXL the plain value of output 1 is made whatever the status, so
   // an error of that conversion reaches the client before the engine's.
+  // When the engine wrote no output 1 (a member of no outputs, or a failed
+  // call) there is no matrix to convert and no value: Empty, and the
+  // engine's message stays the call's error.
   Variant plain;
-  if (isXL_ && !wrapFailure) {
+  if (isXL_ && !wrapFailure && outHandles[0] != 0) {
     const HRESULT hr = results.front()->Simple(&plain);
     if (Failed(hr)) {
       results = {};

@@ -99,13 +99,12 @@ TEST_P(ResultFormTest, FollowsTheNumberOfOutputs) {
   r = Variant();
   const HRESULT hr = Call(c.member, {Variant::R8(1)}, r);
   EXPECT_EQ(LastCall().nout, c.outputs);
+  ASSERT_EQ(hr, S_OK);
   if (c.outputs > 0) {
-    ASSERT_EQ(hr, S_OK);
     EXPECT_EQ(r.vt(), VT_R8);
     EXPECT_EQ(r.r8(), 1.0);
   } else {
-    // No output written: output 1 is a Matrix without rows or columns.
-    EXPECT_EQ(ErrorOf(hr), 9);
+    EXPECT_EQ(r.vt(), VT_EMPTY);
   }
   EXPECT_TRUE(engine.live.empty());
 }
@@ -131,10 +130,24 @@ TEST_F(EngineCallTest, NoOutputMemberGivesAMatrixThatGetsAnEmptyOneOnFirstUse) {
   EXPECT_EQ(engine.at(h).cols, 0);
 }
 
-TEST_F(EngineCallTest, NoOutputMemberWithIsXLFailsAsSimpleOfNoRowsOrColumns) {
+TEST_F(EngineCallTest, NoOutputMemberWithIsXLGivesEmpty) {
+  // The engine wrote no output 1: there is no matrix, so no value, and a
+  // call that worked is no error.
   lib->put_IsXL(VARIANT_TRUE);
   Variant r = Variant::R8(1);
-  EXPECT_EQ(ErrorOf(Call(&_Calclib::helpwin, {}, r)), 9);
+  ASSERT_EQ(Call(&_Calclib::helpwin, {}, r), S_OK);
+  EXPECT_EQ(r.vt(), VT_EMPTY);
+  EXPECT_TRUE(engine.live.empty());
+}
+
+TEST_F(EngineCallTest, IsXLOfAnOutputWithoutRowsOrColumnsIsError9) {
+  engine.scripts["find"] = [this](char *, std::int32_t nout, kn_handle *out, std::int32_t, const kn_handle *) {
+    for (int k = 0; k < nout; ++k) out[k] = engine.make(1, 0);
+    return 0;
+  };
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant r;
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::find, {Variant::R8(0)}, r)), 9);
   EXPECT_TRUE(engine.live.empty());
 }
 
@@ -309,10 +322,19 @@ TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheEngineMessageAfterOutputOneCon
 
 TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheConversionErrorFirst) {
   lib->put_IsXL(VARIANT_TRUE);
-  // No output written: output 1 has no rows or columns, and Simple's error 9
-  // reaches the client in place of the engine's message.
+  // No output written: nothing to convert, the engine's message is the error.
   FailWith("acos", "out of domain", 13, false);
   Variant r;
+  HRESULT hr = Call(&_Calclib::acos, {Variant::R8(2)}, r);
+  EXPECT_EQ(hr, ControlError(999));
+  EXPECT_EQ(DescriptionOf(hr), "out of domain");
+  EXPECT_TRUE(engine.live.empty());
+  // An output without rows or columns: Simple's error 9 comes first.
+  engine.scripts["acos"] = [this](char *msg, std::int32_t, kn_handle *out, std::int32_t, const kn_handle *) {
+    out[0] = engine.make(0, 0);
+    std::memcpy(msg, "bad", 3);
+    return 3;
+  };
   EXPECT_EQ(ErrorOf(Call(&_Calclib::acos, {Variant::R8(2)}, r)), 9);
   EXPECT_TRUE(engine.live.empty());
   // A text output with a code Simple cannot take: error 5, not 999.

@@ -129,11 +129,10 @@ TEST_F(OctaveTest, OctaveErrorArrivesAs999WithItsText) {
   auto info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_NE(info->description.find("nonconformant"), std::string::npos) << info->description;
-  // With IsXL output 1 is converted first: the engine wrote none, and an
-  // array without rows or columns cannot be made (error 9).
+  // With IsXL too: the failed call wrote no output 1 to convert.
   lib->put_IsXL(VARIANT_TRUE);
   hr = lib->plus(&list, &r);
-  EXPECT_EQ(hr, ControlError(9));
+  EXPECT_EQ(hr, ControlError(999));
   TakeErrorInfo();
 }
 

@@ -111,16 +111,13 @@ TEST_F(ReferenceTest, TenThousandFailingCallsLeaveNoMatrixBehind) {
   std::vector<Variant> mismatched{plainRow, Variant::R8(3), Variant::Str("x")};
   int failures = 0;
   for (int k = 0; k < 10000; ++k) {
-    const bool isXL = k % 4 == 0;
-    lib->put_IsXL(isXL ? VARIANT_TRUE : VARIANT_FALSE);
+    lib->put_IsXL(k % 4 == 0 ? VARIANT_TRUE : VARIANT_FALSE);
     const char *member = k % 2 ? "qz" : "mtimes";
     try {
       std::vector<Variant> args = k % 2 ? mismatched : std::vector<Variant>{row, row};
       CallMethod(lib.get(), member, args);
     } catch (const AutomationError &e) {
-      // With IsXL output 1, which the failed call did not write, converts
-      // first: no rows or columns, error 9.
-      failures += e.number() == (isXL ? 9 : 999);
+      failures += e.number() == 999;
     }
   }
   EXPECT_EQ(failures, 10000);

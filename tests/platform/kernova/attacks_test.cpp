@@ -349,6 +349,21 @@ std::vector<Case> harmless_cases()
          [](const Child &c) { return round_trip(c, "C# types and F# types"); }, ""},
         {"harmless", "a text with a keyword and a huge number saved and loaded back",
          [](const Child &c) { return round_trip(c, "see % length 99999999999"); }, ""},
+        {"harmless", "a text of two rows with comment characters saved and loaded back",
+         [](const Child &c) {
+             const std::string path = c.folder + "/t.txt";
+             Call saved = call(vbsave_v, 0, {text(path), text_rows({"a# type: x", "b% length 9"})});
+             if (saved.status != 0)
+                 return saved.message;
+             Call back = call(vbload_v, 1, {text(path)});
+             if (back.status != 0)
+                 return back.message;
+             kn_handle want = text_rows({"a# type: x", "b% length 9"});
+             const bool same = rows_of(back.out[0]) == rows_of(want) && knIsString(&back.out[0]) != 0;
+             knDestroyMatrix(&want);
+             return same ? std::string() : std::string("other values");
+         },
+         ""},
         {"harmless", "1:5 as Octave 7 saves it",
          [](const Child &c) {
              // What octave-cli 7.3 writes for x = 1:5; save ("-text", f, "x").

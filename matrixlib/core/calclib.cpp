@@ -269,20 +269,15 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     inHandles[static_cast<std::size_t>(i)] = HandleByName(m.get());
   }
 
-  // With IsXL only output 1 reaches the client, so the engine is asked for
-  // that one alone: a function's one-output answer can differ from output 1
-  // of several (log2, find, svd, eig, rat), and chol with two outputs would
-  // report no failure at all.
-  const int asked = isXL_ ? std::min(outputs, 1) : outputs;
   kn_entry_point entry = engine::EntryPoint(function, member.entryPoint);
-  const std::int32_t status = entry(errText.data(), asked, outHandles.data(), count + 1, inHandles.data());
+  const std::int32_t status = entry(errText.data(), outputs, outHandles.data(), count + 1, inHandles.data());
   errText[kKernovaMessageSize] = '\0';
 
   // Every output handle is owned before the status is looked at, so the
   // failure path destroys them too.
   std::array<ComPtr<_Matrix>, kMostOutputs> results;
   std::exception_ptr wrapFailure;
-  const std::size_t wrapped = static_cast<std::size_t>(std::max(asked, 1));
+  const std::size_t wrapped = static_cast<std::size_t>(std::max(outputs, 1));
   for (std::size_t k = 0; k < wrapped; ++k) {
     const kn_handle h = outHandles[k];
     ComPtr<_Matrix> m = Matrix::Create();
@@ -295,6 +290,20 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
     results[k] = std::move(m);
   }
 
+  // With IsXL the plain value of output 1 is made whatever the status, so
+  // an error of that conversion reaches the client before the engine's.
+  // When the engine wrote no output 1 (a member of no outputs, or a failed
+  // call) there is no matrix to convert and no value: Empty, and the
+  // engine's message stays the call's error.
+  Variant plain;
+  if (isXL_ && !wrapFailure && outHandles[0] != 0) {
+    const HRESULT hr = results.front()->Simple(&plain);
+    if (Failed(hr)) {
+      results = {};
+      ThrowIfFailed(hr);
+    }
+  }
+
   if (status > 0) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(status), kKernovaMessageSize);
     std::string message = ToUtf8(FromAnsi(std::string_view(errText.data(), n)));
@@ -304,8 +313,6 @@ Variant Calclib::EngineCall(int function, SafeArray *vv) {
   if (wrapFailure) std::rethrow_exception(wrapFailure);
 
   if (isXL_) {
-    Variant plain;
-    ThrowIfFailed(results.front()->Simple(&plain));
     results = {};
     return plain;
   }

@@ -297,9 +297,9 @@ Variant Matrix::simple() const {
   const bool complex = kn::knIsComplex(&h) != 0;
   const std::int64_t w = complex ? 2 * static_cast<std::int64_t>(n) : n;
   if (w > std::numeric_limits<std::int32_t>::max()) Raise(kErrOverflow);
-  // No rows or no columns: there is no value, and an array with an upper
-  // bound below its lower bound cannot be made.
-  if (m < 1 || w < 1) return Variant();
+  // No rows or no columns: an array with an upper bound below its lower
+  // bound 1 cannot be made.
+  if (m < 1 || w < 1) Raise(kErrSubscript);
   // A sparse result can name far more elements than memory holds; it is
   // refused before the array is made.
   if (static_cast<std::int64_t>(m) * w > kMostPlainElements) Raise(kErrOutOfMemory);

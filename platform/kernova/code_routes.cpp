@@ -242,6 +242,12 @@ bool is_figure_stream(const octave_value &v)
     return true;
 }
 
+void forget_figure_stream(const octave_value &id)
+{
+    if (id.isnumeric() && id.numel() == 1)
+        figure_streams().erase(id.double_value());
+}
+
 void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
 {
     figure_program() = gnuplot;

@@ -21,4 +21,8 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot);
 // plot stream may take, since Octave writes to, closes and waits for them.
 bool is_figure_stream(const octave_value &v);
 
+// A file id given out anew (by fopen, tmpfile, mkstemp): whatever gnuplot
+// held the same number before has gone, and the id is no figure stream.
+void forget_figure_stream(const octave_value &id);
+
 } // namespace kernova

@@ -116,89 +116,25 @@ bool harmless_callback(const octave_value &v)
     return v.iscell() && v.numel() > 0 && v.cell_value()(0).is_function_handle();
 }
 
-// A row gnuplot would run or read past the end of the quoted string Octave
-// writes it into: a back quote (gnuplot runs what stands between two in a
-// shell, quoted or not), a double quote, a line break or other control
-// character, or a closing backslash.
-bool breaks_out(const std::string &row)
-{
-    for (unsigned char c : row)
-        if (c == '"' || c == '`' || c < 32 || c == 127)
-            return true;
-    return !row.empty() && row.back() == '\\';
-}
-
-// Texts in any container. Several texts (rows of a char matrix, elements of
-// a cell) are joined with line breaks by gnuplot's writer unless APART.
-bool unsafe_text(const octave_value &v, bool apart, int depth = 0)
-{
-    if (depth > 32)
-        return true;
-    if (v.is_string()) {
-        if (v.rows() > 1 && !apart)
-            return true;
-        const string_vector rows = v.string_vector_value();
-        for (octave_idx_type r = 0; r < rows.numel(); ++r)
-            if (breaks_out(rows(r)))
-                return true;
-        return false;
-    }
-    if (v.iscell() && !apart && v.numel() > 1) {
-        const Cell c = v.cell_value();
-        for (octave_idx_type k = 0; k < c.numel(); ++k)
-            if (c(k).is_string())
-                return true;
-    }
-    return any_member(v, [apart, depth](const octave_value &m) { return unsafe_text(m, apart, depth + 1); });
-}
-
-// Values that never reach gnuplot.
-bool kept_from_figures(const std::string &name)
-{
-    return name == "userdata" || name == "tag" || name.compare(0, 2, "__") == 0;
-}
-
-// True when every handle in h is a legend: its texts are keys of their own.
-bool all_legends(octave::interpreter &in, const octave_value &h)
-{
-    if (!h.isnumeric() || h.isempty())
-        return false;
-    octave::gh_manager &gh = in.get_gh_manager();
-    const NDArray hs = h.array_value();
-    for (octave_idx_type k = 0; k < hs.numel(); ++k) {
-        octave::graphics_object go = gh.get_object(hs(k));
-        if (!go.valid_object() || lower(go.get("tag").string_value()) != "legend")
-            return false;
-    }
-    return true;
-}
-
-void check_property(octave::interpreter &in, const std::string &who, const octave_value &target,
-                    const std::string &property, const octave_value &value)
+void check_property(const std::string &who, const std::string &property, const octave_value &value)
 {
     const std::string name = lower(property);
     if (is_callback_property(name)) {
         if (!harmless_callback(value))
             refuse(who, "callback properties ('" + property +
                             "') take no code: the figures are off screen and the engine runs no code it is given");
-        return; // a callback's arguments never reach gnuplot
+        return;
     }
     if (name == "__plot_stream__" && !is_figure_stream(value))
         refuse(who, "a figure's plot stream is the figure program's own");
-    if (kept_from_figures(name))
-        return;
-    // Tick labels and legend keys are written one by one.
-    const bool apart = ends_with(name, "ticklabel") || (name == "string" && all_legends(in, target));
-    if (unsafe_text(value, apart))
-        refuse(who, "text for a figure ('" + property + "') may not hold double or back quotes, line breaks or other control characters, "
-                    "several lines or a closing backslash");
+    // Texts are taken as they are: the figure program's writer escapes
+    // every one where it becomes part of gnuplot's commands.
 }
 
-// Checks the properties of set (TARGET, ...) and of the object makers, in
+// Checks the properties of set (target, ...) and of the object makers, in
 // the forms Octave takes: name/value pairs, structs, and a cell of names
 // with a cell of values (one row per object).
-void check_properties(octave::interpreter &in, const std::string &who, const octave_value &target,
-                      const octave_value_list &args, int first)
+void check_properties(const std::string &who, const octave_value_list &args, int first)
 {
     for (int k = first; k < args.length();) {
         const octave_value &a = args(k);
@@ -208,7 +144,7 @@ void check_properties(octave::interpreter &in, const std::string &who, const oct
                 const std::string field = m.keys()[f];
                 const Cell c = m.contents(field);
                 for (octave_idx_type e = 0; e < c.numel(); ++e)
-                    check_property(in, who, target, field, c(e));
+                    check_property(who, field, c(e));
             }
             ++k;
         } else if (a.iscell() && k + 1 < args.length() && args(k + 1).iscell()) {
@@ -221,7 +157,7 @@ void check_properties(octave::interpreter &in, const std::string &who, const oct
                 const octave_idx_type column = n;
                 bool any = false;
                 for (octave_idx_type r = 0; values.columns() > column && r < values.rows(); ++r) {
-                    check_property(in, who, target, property, values(r, column));
+                    check_property(who, property, values(r, column));
                     any = true;
                 }
                 if (!any && is_callback_property(property))
@@ -231,7 +167,7 @@ void check_properties(octave::interpreter &in, const std::string &who, const oct
         } else if (a.is_string()) {
             // Octave takes the first row of a name of several rows.
             if (k + 1 < args.length() && a.rows() > 0)
-                check_property(in, who, target, a.string_vector_value()(0), args(k + 1));
+                check_property(who, a.string_vector_value()(0), args(k + 1));
             k += 2;
         } else {
             ++k;
@@ -242,7 +178,7 @@ void check_properties(octave::interpreter &in, const std::string &who, const oct
 octave_value_list checked_set(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     if (args.length() > 1)
-        check_properties(in, "set", args(0), args, 1);
+        check_properties("set", args, 1);
     return call_original(in, "set", args, nargout);
 }
 
@@ -250,7 +186,7 @@ octave_value_list checked_set(octave::interpreter &in, const octave_value_list &
 octave_value_list checked_make(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     const std::string name = called_name(in);
-    check_properties(in, name, octave_value(), args, args.length() > 0 && !args(0).is_string() ? 1 : 0);
+    check_properties(name, args, args.length() > 0 && !args(0).is_string() ? 1 : 0);
     return call_original(in, name, args, nargout);
 }
 
@@ -266,18 +202,29 @@ bool breaks_out_of_terminal(const std::string &term)
     return false;
 }
 
+// A file name gnuplot would take as a command to run: one starting with a
+// bar (blanks before it too).
+bool names_a_pipe(const std::string &file)
+{
+    const std::size_t first = file.find_first_not_of(" \t");
+    return first != std::string::npos && file[first] == '|';
+}
+
 // drawnow (term, file [, debug_file]) writes TERM into gnuplot's "set
-// terminal" command and the files into quoted strings.
+// terminal" command as it stands; the file names are escaped by the figure
+// program's writer.
 octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     if (args.length() >= 2) {
         if (!args(0).is_string() || args(0).rows() != 1 || breaks_out_of_terminal(args(0).string_value()))
             refuse("drawnow", "the gnuplot terminal may hold no second command, expression or shell escape");
         for (octave_idx_type k = 1; k < args.length(); ++k) {
-            if (!args(k).is_string() || unsafe_text(args(k), false))
-                refuse("drawnow", "a file for gnuplot may not hold double or back quotes, control characters or a "
-                                  "closing backslash");
-            if (inside_function_folders(args(k).string_value()))
+            if (!args(k).is_string() || args(k).rows() != 1)
+                refuse("drawnow", "give each file for gnuplot as one row of text");
+            const std::string file = args(k).string_value();
+            if (names_a_pipe(file))
+                refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
+            if (inside_function_folders(file))
                 refuse("drawnow", "the folders of the engine's functions take no files");
         }
     }

@@ -1,5 +1,7 @@
 #include "file_routes.h"
 
+#include "code_routes.h"
+#include "load_check.h"
 #include "overrides.h"
 
 #include <algorithm>
@@ -156,7 +158,22 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
             refuse(name, "the engine starts no programs");
     }
-    return call_original(in, name, args, nargout);
+    const octave_value_list out = call_original(in, name, args, nargout);
+    // fopen ("all") lists the ids open, gnuplot's among them.
+    if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
+        args(0).string_value() != "all")
+        forget_figure_stream(out(0));
+    return out;
+}
+
+// tmpfile and mkstemp give out file ids too.
+octave_value_list new_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    const octave_value_list out = call_original(in, name, args, nargout);
+    if (out.length() > 0)
+        forget_figure_stream(out(0));
+    return out;
 }
 
 // save: the first argument that is no option is the file.
@@ -177,152 +194,6 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
 }
 
 // ---- load gives data only -------------------------------------------------
-
-// The types of Octave's text format that hold data only.
-const std::set<std::string> &data_types()
-{
-    static const auto *t = new std::set<std::string>{
-        "matrix", "scalar", "complex matrix", "complex scalar", "string", "sq_string", "null_matrix",
-        "null_string", "null_sq_string", "cell", "struct", "scalar struct", "bool", "bool matrix", "range",
-        "sparse matrix", "sparse complex matrix", "sparse bool matrix", "diagonal matrix",
-        "complex diagonal matrix", "float diagonal matrix", "float complex diagonal matrix", "permutation matrix",
-        "float matrix", "float scalar", "float complex matrix", "float complex scalar", "int8 scalar",
-        "int16 scalar", "int32 scalar", "int64 scalar", "uint8 scalar", "uint16 scalar", "uint32 scalar",
-        "uint64 scalar", "int8 matrix", "int16 matrix", "int32 matrix", "int64 matrix", "uint8 matrix",
-        "uint16 matrix", "uint32 matrix", "uint64 matrix"};
-    return *t;
-}
-
-// The number Octave's reader takes for a keyword's value or a dimension
-// from at (blanks skipped, a sign, digits); -1 for none, and more than the
-// file's size for one too big to count.
-long long count_at(const std::string &bytes, std::size_t &at, bool across_lines)
-{
-    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])) &&
-           (across_lines || (bytes[at] != '\n' && bytes[at] != '\r')))
-        ++at;
-    bool negative = false;
-    if (at < bytes.size() && (bytes[at] == '+' || bytes[at] == '-'))
-        negative = bytes[at++] == '-';
-    const std::size_t digits = at;
-    long long n = 0;
-    const long long too_big = static_cast<long long>(bytes.size()) + 1;
-    for (; at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])); ++at)
-        n = std::min(too_big, n * 10 + (bytes[at] - '0'));
-    if (at == digits || negative)
-        return -1;
-    return n;
-}
-
-// a * b, stopping at limit + 1.
-long long product_upto(long long a, long long b, long long limit)
-{
-    if (a <= 0 || b <= 0)
-        return 0;
-    return a > (limit + 1) / b ? limit + 1 : a * b;
-}
-
-bool is_sparse(const std::string &type)
-{
-    return type.compare(0, 6, "sparse") == 0;
-}
-
-bool is_diagonal(const std::string &type)
-{
-    return type.find("diagonal") != std::string::npos;
-}
-
-// Empty when the file holds data only, as far as Octave would read it; else
-// why not. Binary and compressed formats are refused whole: their contents
-// cannot be read here before Octave reads them.
-std::string why_not_data(const std::string &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {}; // Octave reports the missing file
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto starts = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
-    if (starts("\x1f\x8b") || starts("Octave-1-") || starts("MATLAB") || starts("\x89HDF"))
-        return "the engine loads Octave's text format and plain tables of numbers only";
-    // Octave's reader also takes the binary format by the two bytes at 126,
-    // whatever the header before them says.
-    if (bytes.size() >= 128 && (bytes.compare(126, 2, "IM") == 0 || bytes.compare(126, 2, "MI") == 0))
-        return "the engine loads Octave's text format and plain tables of numbers only";
-    // Octave makes a value as large as its keywords declare before reading
-    // its elements, and every element takes at least a byte of text: a
-    // declared size beyond the file's is refused before it is made.
-    const long long size = static_cast<long long>(bytes.size());
-    const std::string too_large = "the file declares a value larger than it holds";
-    // Sparse values declare rows and columns they do not hold; diagonal ones
-    // hold the shorter side only. A dense type anywhere since the last rows
-    // line counts, since its reader may take the next rows line it finds.
-    bool dense_pending = false, diagonal_pending = false, sparse_pending = false;
-    bool rows_dense = true, rows_diagonal = false;
-    long long rows = 0;
-    // Octave finds a keyword after any comment character anywhere in the
-    // file: it skips blanks and further comment characters, takes a word
-    // that begins with the keyword, then blanks and colons, and the rest of
-    // the line is the value. Every place read so is checked, data included.
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '#' && bytes[i] != '%')
-            continue;
-        std::size_t j = i + 1;
-        while (j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t' || bytes[j] == '#' || bytes[j] == '%'))
-            ++j;
-        const std::size_t word = j;
-        while (j < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[j])))
-            ++j;
-        // In any case: refusing more than Octave reads costs nothing.
-        const std::string w = lower(bytes.substr(word, j - word));
-        const auto is = [&](std::string_view k) { return w.compare(0, k.size(), k) == 0; };
-        while (j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t' || bytes[j] == ':'))
-            ++j;
-        if (is("type")) {
-            std::size_t end = bytes.find_first_of("\r\n", j);
-            if (end == std::string::npos)
-                end = bytes.size();
-            std::string type = bytes.substr(j, end - j);
-            while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
-                type.pop_back();
-            if (lower(type).compare(0, 7, "global ") == 0)
-                type = type.substr(7);
-            const std::string t = lower(type);
-            if (!data_types().count(t))
-                return "the file holds a value of type '" + type + "'; loading gives data only";
-            if (is_diagonal(t))
-                diagonal_pending = true;
-            else if (is_sparse(t))
-                sparse_pending = true;
-            else
-                dense_pending = true;
-            i = end;
-        } else if (is("rows")) {
-            rows = count_at(bytes, j, false);
-            rows_dense = dense_pending || !(diagonal_pending || sparse_pending);
-            rows_diagonal = diagonal_pending;
-            dense_pending = diagonal_pending = sparse_pending = false;
-        } else if (is("columns")) {
-            const long long columns = count_at(bytes, j, false);
-            if ((rows_dense && product_upto(rows, columns, size) > size) ||
-                (rows_diagonal && std::min(rows, columns) > size))
-                return too_large;
-        } else if (is("ndims")) {
-            const long long n = count_at(bytes, j, false);
-            if (n > size)
-                return too_large;
-            long long elements = 1;
-            for (long long d = 0; d < n && elements > 0; ++d)
-                elements = product_upto(elements, std::max(0LL, count_at(bytes, j, true)), size);
-            if (elements > size)
-                return too_large;
-            dense_pending = diagonal_pending = sparse_pending = false;
-        } else if (is("length") || is("elements") || is("nnz") || is("size")) {
-            if (count_at(bytes, j, false) > size)
-                return too_large;
-        }
-    }
-    return {};
-}
 
 const std::set<std::string> &text_load_options()
 {
@@ -417,6 +288,8 @@ void guard_file_routes(octave::interpreter &in)
                              "__magick_write__", "__magick_finfo__", "__magick_ping__", "audioread", "audiowrite",
                              "audioinfo"})
         replace_function(in, name, by_file_name);
+    for (const char *name : {"tmpfile", "mkstemp"})
+        replace_function(in, name, new_file_id);
     replace_function(in, "save", checked_save);
     replace_function(in, "mkfifo", remembered_pipe);
     replace_function(in, "load", checked_load);

@@ -2,9 +2,11 @@
 // gnuplot as a child, which would otherwise write its warnings ("difficulty
 // making room for xtic labels") to the host's terminal. Standard input and
 // output stay as given: Octave talks to gnuplot through them. gnuplot reads
-// no start-up file.
+// no start-up file, and runs in a folder no one can put files in.
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -15,6 +17,13 @@ int main(int, char **argv)
         dup2(nowhere, 2);
         close(nowhere);
     }
+    // gnuplot loads the script of a lua terminal (tikz) from its current
+    // folder before its own: it runs in an empty folder that is removed at
+    // once, so that nothing can ever be put there, by anyone. Octave hands
+    // it absolute file names.
+    char folder[] = "/tmp/kernova-gnuplotXXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0 || rmdir(folder) != 0)
+        return 126;
     // Without start-up files (~/.gnuplot and the like), which anyone who can
     // write there could fill with commands.
     int n = 0;

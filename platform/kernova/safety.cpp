@@ -119,13 +119,30 @@ const std::set<std::string, std::less<>> &figure_functions()
     return *names;
 }
 
-// True when v holds, at any depth, something that runs when called.
-bool carries_code(const octave_value &v, int depth)
+bool runs_when_called(const octave_value &v)
 {
-    if (v.iscell() || v.isstruct())
-        return any_member(v, [depth](const octave_value &m) { return depth > 32 || carries_code(m, depth + 1); });
     return v.is_function_handle() || v.is_inline_function() || v.isobject() || v.is_classdef_object() ||
            v.is_classdef_meta() || v.isjava() || v.is_function();
+}
+
+// True when v holds, at any depth, something that runs when called. The
+// walk keeps its own list of values to see, so that no nesting Octave can
+// hold is too deep for it.
+bool carries_code(const octave_value &v)
+{
+    std::vector<octave_value> pending{v};
+    while (!pending.empty()) {
+        const octave_value m = std::move(pending.back());
+        pending.pop_back();
+        if (runs_when_called(m))
+            return true;
+        any_member(m, [&pending](const octave_value &e) {
+            if (e.iscell() || e.isstruct() || runs_when_called(e))
+                pending.push_back(e);
+            return false;
+        });
+    }
+    return false;
 }
 
 // The engine's function lookup: the folders Octave and the engine installed,
@@ -169,7 +186,7 @@ void make_safe(octave::interpreter &in)
 std::string refuse_code_values(std::string_view function, const octave_value_list &args)
 {
     for (octave_idx_type k = 0; k < args.length(); ++k)
-        if (carries_code(args(k), 0))
+        if (carries_code(args(k)))
             return std::string(function) + ": refused: input " + std::to_string(k + 1) +
                    " holds a function or an object; the engine takes data only";
     return {};

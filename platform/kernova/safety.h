@@ -19,10 +19,17 @@
 //   every form before Octave sets it (figure_properties.cpp); callback
 //   properties take no text, and functions come only from the engine's
 //   own code because of the door below.
-// - No text reaches gnuplot that could leave its quoted string: checked in
-//   the same place, for texts in any container, and in drawnow for its
-//   terminal and file (figure_properties.cpp). A figure's plot stream takes
-//   only the ids of a gnuplot the figure program started.
+// - No text becomes a gnuplot command: the engine's copy of Octave's
+//   gnuplot writer (kernova-m graphics/__gnuplot_drawnow__.m and its
+//   private folder) escapes every text where it is written into gnuplot's
+//   double-quoted strings (gnuplot_text), file names too, so that texts of
+//   several lines, quotes, back quotes and backslashes are shown as typed.
+//   drawnow takes no terminal with a second command or shell escape and no
+//   file starting with a bar (figure_properties.cpp). gnuplot runs in a
+//   removed folder, so it loads no terminal script a caller wrote
+//   (gnuplot_quiet.cpp), and is given absolute file names. A figure's plot
+//   stream takes only the ids of a gnuplot the figure program started, no
+//   longer once fopen, tmpfile or mkstemp gives the same id out.
 // - Its function lookup never reaches a folder a caller can write or
 //   change to: the current folder is taken off the path and the path is
 //   fixed (make_safe, code_routes.cpp); the environment too, but for the
@@ -30,15 +37,19 @@
 //   starts in an empty folder of the engine's (engine.cpp), and quit and
 //   exit leave without Octave's finish script.
 // - Loading gives data only: load refuses files holding anything but data
-//   types, binary or compressed formats, and values declared larger than
-//   their file holds (file_routes.cpp).
+//   types, binary or compressed formats (MAT version 4 by its header, as
+//   Octave recognises it), and values declared larger than their file holds
+//   (load_check.cpp). It reads a file's structure: the characters of a text
+//   laid out as save writes it are data, whatever keywords they spell.
+// - helpwin looks help up by name on the fixed path only, never in a file
+//   (which it would read, and parse a class file's property defaults).
 // - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the
 //   functions taking file ids or names refuse them, whatever name reaches
 //   them (/dev/stdin, /proc/self/fd/0, "-"), and qhull's T options are
 //   refused (file_routes.cpp). What Octave prints goes nowhere (engine.cpp).
 // - The door (refuse_code_values, each call): an entry point takes data
 //   only, never a function handle or object a caller got back from an
-//   earlier call.
+//   earlier call, at any depth of cells and structs.
 // - Its figures stay off screen (keep_figures_off_screen).
 #pragma once
 
@@ -61,7 +72,7 @@ namespace kernova {
 void make_safe(octave::interpreter &in);
 
 // Empty when the arguments are data only; else why not. Cheap: a type test
-// per argument, deeper only for cells and structs.
+// per argument, deeper only for cells and structs, at any depth.
 std::string refuse_code_values(std::string_view function, const octave_value_list &args);
 
 // True for the library functions that draw or change figures.

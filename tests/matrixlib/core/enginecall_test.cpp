@@ -93,13 +93,16 @@ TEST_P(ResultFormTest, FollowsTheNumberOfOutputs) {
       EXPECT_EQ(x, k);  // element k holds output k
     }
   }
-  // With IsXL the engine is asked for output 1 alone, so the value is the
-  // function's one-output answer.
+  // With IsXL the engine is still asked for all N outputs; the value is
+  // that of output 1, which holds 1.
   lib->put_IsXL(VARIANT_TRUE);
-  ASSERT_EQ(Call(c.member, {Variant::R8(1)}, r), S_OK);
-  EXPECT_EQ(LastCall().nout, c.outputs > 0 ? 1 : 0);
+  r = Variant();
+  const HRESULT hr = Call(c.member, {Variant::R8(1)}, r);
+  EXPECT_EQ(LastCall().nout, c.outputs);
+  ASSERT_EQ(hr, S_OK);
   if (c.outputs > 0) {
     EXPECT_EQ(r.vt(), VT_R8);
+    EXPECT_EQ(r.r8(), 1.0);
   } else {
     EXPECT_EQ(r.vt(), VT_EMPTY);
   }
@@ -128,15 +131,50 @@ TEST_F(EngineCallTest, NoOutputMemberGivesAMatrixThatGetsAnEmptyOneOnFirstUse) {
 }
 
 TEST_F(EngineCallTest, NoOutputMemberWithIsXLGivesEmpty) {
+  // The engine wrote no output 1: there is no matrix, so no value, and a
+  // call that worked is no error.
   lib->put_IsXL(VARIANT_TRUE);
   Variant r = Variant::R8(1);
   ASSERT_EQ(Call(&_Calclib::helpwin, {}, r), S_OK);
   EXPECT_EQ(r.vt(), VT_EMPTY);
+  EXPECT_TRUE(engine.live.empty());
 }
 
-TEST_F(EngineCallTest, IsXLKeepsAFailureOfTheOneOutputCallAFailure) {
-  // chol of a matrix that is not positive definite fails only when one
-  // output is asked for; with two it hands back a flag instead.
+TEST_F(EngineCallTest, IsXLOfAnOutputWithoutRowsOrColumnsIsError9) {
+  engine.scripts["find"] = [this](char *, std::int32_t nout, kn_handle *out, std::int32_t, const kn_handle *) {
+    for (int k = 0; k < nout; ++k) out[k] = engine.make(1, 0);
+    return 0;
+  };
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant r;
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::find, {Variant::R8(0)}, r)), 9);
+  EXPECT_TRUE(engine.live.empty());
+}
+
+TEST_F(EngineCallTest, IsXLAsksForEveryOutputAndGivesOutputOne) {
+  // log2 gives a mantissa and an exponent; the one-output call would give
+  // the logarithm instead.
+  engine.scripts["log2"] = [this](char *, std::int32_t nout, kn_handle *out, std::int32_t, const kn_handle *) {
+    if (nout == 1) {
+      out[0] = engine.make(1, 1, {3});
+      return 0;
+    }
+    out[0] = engine.make(1, 1, {0.5});
+    out[1] = engine.make(1, 1, {4});
+    return 0;
+  };
+  lib->put_IsXL(VARIANT_TRUE);
+  Variant r;
+  ASSERT_EQ(Call(&_Calclib::log2, {Variant::R8(8)}, r), S_OK);
+  EXPECT_EQ(LastCall().nout, 2);
+  ASSERT_EQ(r.vt(), VT_R8);
+  EXPECT_EQ(r.r8(), 0.5);
+  EXPECT_TRUE(engine.live.empty());
+}
+
+TEST_F(EngineCallTest, IsXLChecksNoFailureTheNOutputCallDoesNotReport) {
+  // chol with two outputs hands back a flag instead of failing; IsXL asks
+  // for both, as the call without IsXL does, and gives output 1.
   engine.scripts["chol"] = [this](char *msg, std::int32_t nout, kn_handle *out, std::int32_t, const kn_handle *) {
     if (nout == 1) {
       const char text[] = "chol: input matrix must be positive definite";
@@ -148,11 +186,10 @@ TEST_F(EngineCallTest, IsXLKeepsAFailureOfTheOneOutputCallAFailure) {
   };
   lib->put_IsXL(VARIANT_TRUE);
   Variant r;
-  EXPECT_EQ(ErrorOf(Call(&_Calclib::chol, {Variant::R8(-1)}, r)), 999);
-  EXPECT_TRUE(engine.live.empty());
-  lib->put_IsXL(VARIANT_FALSE);
   ASSERT_EQ(Call(&_Calclib::chol, {Variant::R8(-1)}, r), S_OK);
-  EXPECT_EQ(r.vt(), VT_ARRAY | VT_DISPATCH);
+  EXPECT_EQ(LastCall().nout, 2);
+  EXPECT_EQ(r.vt(), VT_R8);
+  EXPECT_TRUE(engine.live.empty());
 }
 
 // The lone-list rule.
@@ -271,13 +308,43 @@ TEST_F(EngineCallTest, FailedCallLeavesNoEngineMatrixAlive) {
   EXPECT_TRUE(engine.badDestroys.empty());
 }
 
-TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheEngineMessage) {
+TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheEngineMessageAfterOutputOneConverts) {
   lib->put_IsXL(VARIANT_TRUE);
+  // The engine wrote output 1, a plain number: its conversion succeeds and
+  // the engine's message follows.
+  FailWith("acos", "out of domain", 13);
+  Variant r;
+  HRESULT hr = Call(&_Calclib::acos, {Variant::R8(2)}, r);
+  EXPECT_EQ(hr, ControlError(999));
+  EXPECT_EQ(DescriptionOf(hr), "out of domain");
+  EXPECT_TRUE(engine.live.empty());
+}
+
+TEST_F(EngineCallTest, FailedCallWithIsXLRaisesTheConversionErrorFirst) {
+  lib->put_IsXL(VARIANT_TRUE);
+  // No output written: nothing to convert, the engine's message is the error.
   FailWith("acos", "out of domain", 13, false);
   Variant r;
   HRESULT hr = Call(&_Calclib::acos, {Variant::R8(2)}, r);
   EXPECT_EQ(hr, ControlError(999));
   EXPECT_EQ(DescriptionOf(hr), "out of domain");
+  EXPECT_TRUE(engine.live.empty());
+  // An output without rows or columns: Simple's error 9 comes first.
+  engine.scripts["acos"] = [this](char *msg, std::int32_t, kn_handle *out, std::int32_t, const kn_handle *) {
+    out[0] = engine.make(0, 0);
+    std::memcpy(msg, "bad", 3);
+    return 3;
+  };
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::acos, {Variant::R8(2)}, r)), 9);
+  EXPECT_TRUE(engine.live.empty());
+  // A text output with a code Simple cannot take: error 5, not 999.
+  engine.scripts["acos"] = [this](char *msg, std::int32_t, kn_handle *out, std::int32_t, const kn_handle *) {
+    out[0] = engine.make(1, 1, {300});
+    engine.at(out[0]).isString = true;
+    std::memcpy(msg, "bad", 3);
+    return 3;
+  };
+  EXPECT_EQ(ErrorOf(Call(&_Calclib::acos, {Variant::R8(2)}, r)), 5);
   EXPECT_TRUE(engine.live.empty());
 }
 

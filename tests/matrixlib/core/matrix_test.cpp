@@ -16,9 +16,9 @@ TEST_F(MatrixTest, FirstHandleGetMakesAnEmptyRealMatrix) {
   EXPECT_EQ(m->get_cols(&cols), S_OK);
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(cols, 0);
+  // An array cannot have an upper bound below its lower bound 1.
   Variant v = Variant::R8(1);
-  EXPECT_EQ(m->Simple(&v), S_OK);
-  EXPECT_EQ(v.vt(), VT_EMPTY);
+  EXPECT_EQ(ErrorOf(m->Simple(&v)), 9);
 }
 
 TEST_F(MatrixTest, RowsOfNewObjectAsksAboutHandleZeroAndMakesNothing) {
@@ -135,8 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimpleCase{"real scalar", 1, 1, {2.5}, {}, false, false, VT_R8, "", 0},
         SimpleCase{"complex scalar", 1, 1, {1}, {2}, false, false, VT_ARRAY | VT_R8, "", 0},
         SimpleCase{"2x2 complex", 2, 2, {1, 2, 3, 4}, {5, 6, 7, 8}, false, false, VT_ARRAY | VT_R8, "", 0},
-        SimpleCase{"no rows", 0, 3, {}, {}, false, false, VT_EMPTY, "", 0},
-        SimpleCase{"no columns", 3, 0, {}, {}, false, false, VT_EMPTY, "", 0}));
+        SimpleCase{"no rows", 0, 3, {}, {}, false, false, VT_EMPTY, "", 9},
+        SimpleCase{"no columns", 3, 0, {}, {}, false, false, VT_EMPTY, "", 9},
+        SimpleCase{"no rows or columns", 0, 0, {}, {}, false, false, VT_EMPTY, "", 9},
+        SimpleCase{"logical, no columns", 1, 0, {}, {}, false, true, VT_EMPTY, "", 9}));
 
 TEST_F(MatrixTest, SimpleRefusesAHugeMatrixBeforeMakingTheArray) {
   // As a sparse engine matrix of 10^5 x 10^5 reports its shape.

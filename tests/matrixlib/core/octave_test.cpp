@@ -129,11 +129,74 @@ TEST_F(OctaveTest, OctaveErrorArrivesAs999WithItsText) {
   auto info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_NE(info->description.find("nonconformant"), std::string::npos) << info->description;
+  // With IsXL too: the failed call wrote no output 1 to convert.
   lib->put_IsXL(VARIANT_TRUE);
   hr = lib->plus(&list, &r);
   EXPECT_EQ(hr, ControlError(999));
   TakeErrorInfo();
 }
+
+// With IsXL a member of N outputs still asks for N, and gives the plain value
+// of output 1. The expected values are octave-cli 7.3's first output of the
+// N-output call (format long, printed with %.17g), column by column; each
+// differs from the one-output answer but for ellipke's.
+struct FirstOutputCase {
+  const char *member;
+  HRESULT (_Calclib::*call)(SafeArray *, Variant *);
+  std::vector<std::vector<double>> input;  // rows
+  std::int32_t rows, cols;
+  std::vector<double> expected;  // column by column
+};
+
+class IsXLFirstOutputTest : public OctaveTest, public ::testing::WithParamInterface<FirstOutputCase> {};
+
+TEST_P(IsXLFirstOutputTest, IsOutputOneOfTheNOutputCall) {
+  const FirstOutputCase &c = GetParam();
+  SafeArray x(VT_R8, {SafeArrayBound{static_cast<std::uint32_t>(c.input.size()), 1},
+                      SafeArrayBound{static_cast<std::uint32_t>(c.input[0].size()), 1}});
+  for (std::size_t i = 0; i < c.input.size(); ++i)
+    for (std::size_t j = 0; j < c.input[i].size(); ++j)
+      x.put({static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1)}, Variant::R8(c.input[i][j]));
+  lib->put_IsXL(VARIANT_TRUE);
+  const Variant plain = Call(c.call, {Variant::Array(x)});
+  if (c.rows == 1 && c.cols == 1) {
+    ASSERT_EQ(plain.vt(), VT_R8) << c.member;
+    EXPECT_NEAR(plain.r8(), c.expected[0], 1e-12) << c.member;
+    return;
+  }
+  ASSERT_EQ(plain.vt(), VT_ARRAY | VT_R8) << c.member;
+  const SafeArray &a = *plain.array();
+  ASSERT_EQ(a.ubound(1), c.rows) << c.member;
+  ASSERT_EQ(a.ubound(2), c.cols) << c.member;
+  for (std::int32_t j = 1; j <= c.cols; ++j)
+    for (std::int32_t i = 1; i <= c.rows; ++i)
+      EXPECT_NEAR(a.at({i, j}).r8(), c.expected[static_cast<std::size_t>((j - 1) * c.rows + (i - 1))], 1e-12)
+          << c.member << " (" << i << ", " << j << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, IsXLFirstOutputTest,
+    ::testing::Values(
+        // [f, e] = log2 ([8 10]): the mantissas, not the logarithms 3 and 3.32.
+        FirstOutputCase{"log2", &_Calclib::log2, {{8, 10}}, 1, 2, {0.5, 0.625}},
+        // [V, D] = eig ([2 1; 1 2]): the eigenvectors, not the eigenvalues.
+        FirstOutputCase{"eig", &_Calclib::eig, {{2, 1}, {1, 2}}, 2, 2,
+                        {-0.70710678118654746, 0.70710678118654746, 0.70710678118654746, 0.70710678118654746}},
+        // [U, S, V] = svd ([1 2; 3 4]): U, not the singular values.
+        FirstOutputCase{"svd", &_Calclib::svd, {{1, 2}, {3, 4}}, 2, 2,
+                        {-0.40455358483375681, -0.91451429567730436, -0.91451429567730436, 0.40455358483375681}},
+        // [i, j, v] = find ([0 3; 5 0]): the row numbers, not the linear indices 2 and 3.
+        FirstOutputCase{"find", &_Calclib::find, {{0, 3}, {5, 0}}, 2, 1, {2, 1}},
+        // [L, U, P] = lu ([1 2; 3 4]): L, unit lower triangular.
+        FirstOutputCase{"lu", &_Calclib::lu, {{1, 2}, {3, 4}}, 2, 2, {1, 0.33333333333333331, 0, 1}},
+        // [Q, R, E] = qr ([1 2; 3 4]): Q, not R.
+        FirstOutputCase{"qr", &_Calclib::qr, {{1, 2}, {3, 4}}, 2, 2,
+                        {-0.44721359549995787, -0.89442719099991574, -0.89442719099991574, 0.44721359549995809}},
+        // [n, d] = rat ([0.75 1.5]): the numerators, not the text "3/4 3/2".
+        FirstOutputCase{"rat", &_Calclib::rat, {{0.75, 1.5}}, 1, 2, {3, 3}},
+        // [k, e] = ellipke ([0.5 0.2]): k.
+        FirstOutputCase{"ellipke", &_Calclib::ellipke, {{0.5, 0.2}}, 1, 2, {1.8540746773013717, 1.6596235986105279}}),
+    [](const ::testing::TestParamInfo<FirstOutputCase> &info) { return std::string(info.param.member); });
 
 }  // namespace
 }  // namespace sollarix::test

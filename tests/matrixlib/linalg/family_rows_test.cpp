@@ -207,7 +207,7 @@ TEST_P(FamilyRowTest, AnswersWithItsResult) {
     for (int k = 1; k <= n; ++k) outputs.push_back(MatrixOf(a.at({k})));
   }
 
-  // With IsXL the one-output answer, asked of the engine as one output.
+  // With IsXL the plain value of output 1 of the same N-output call.
   lib->put_IsXL(VARIANT_TRUE);
   Variant plain;
   ASSERT_NO_THROW(plain = CallByName(r));
@@ -224,7 +224,7 @@ TEST_P(FamilyRowTest, AnswersWithItsResult) {
     if (!v.is_defined()) v = ::Matrix();
     ExpectMatrixIs(outputs[static_cast<std::size_t>(k)], v, std::string(r.member) + " output " + std::to_string(k + 1));
   }
-  ExpectPlainIs(plain, OctaveAnswer(r, 1)(0), std::string(r.member) + " with IsXL");
+  ExpectPlainIs(plain, expected.length() > 0 ? expected(0) : octave_value(::Matrix()), std::string(r.member) + " with IsXL");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyRowTest, ::testing::ValuesIn(kRows),

@@ -239,25 +239,31 @@ TEST_F(OwnFunctionTest, AHugeSparseResultIsRefusedAsAPlainValue) {
   }
 }
 
-TEST_F(OwnFunctionTest, IsXLAsksForTheOneOutputAnswer) {
-  // log2 (8) is 3, not the mantissa 0.5; rat (0.75) is its continued
-  // fraction as text, not the numerator 3.
-  EXPECT_EQ(plain("log2", {"8"}), 3.0);
+TEST_F(OwnFunctionTest, IsXLGivesOutputOneOfTheNOutputCall) {
+  // As octave-cli answers [f, e] = log2 (8): the mantissa 0.5, not the
+  // logarithm 3; [n, d] = rat (0.75): the numerator 3, not the text.
+  EXPECT_EQ(plain("log2", {"8"}), 0.5);
+  EXPECT_EQ(plain("rat", {"0.75"}), 3.0);
+  // [R, p] = chol ([1 2; 2 1]) hands back p = 2 instead of failing; R is 1.
+  EXPECT_EQ(plain("chol", {"[1 2;2 1]"}), 1.0);
   lib->put_IsXL(VARIANT_TRUE);
-  Variant r = call("rat", {"0.75"});
-  ASSERT_EQ(r.vt(), VT_BSTR);
-  EXPECT_EQ(ToUtf8(r.bstr()), "1 + 1/(-4)");
-  // chol of a matrix that is not positive definite stays a failure.
-  EXPECT_THROW(call("chol", {"[1 2;2 1]"}), AutomationError);
-  // find gives linear indices, svd the singular values.
+  // [i, j, v] = find: the row numbers 2 and 1; [U, S, V] = svd: U.
   const Variant f = call("find", {"[0 3;4 0]"});
   ASSERT_EQ(f.vt(), VT_ARRAY | VT_R8);
-  EXPECT_EQ(f.array()->at({2, 1}).r8(), 3.0);
+  EXPECT_EQ(f.array()->at({1, 1}).r8(), 2.0);
+  EXPECT_EQ(f.array()->at({2, 1}).r8(), 1.0);
   const Variant s = call("svd", {"[3 0;0 4]"});
   ASSERT_EQ(s.vt(), VT_ARRAY | VT_R8);
-  EXPECT_EQ(s.array()->at({1, 1}).r8(), 4.0);
-  // An empty answer is Empty.
-  EXPECT_EQ(call("find", {"[0 0]"}).vt(), VT_EMPTY);
+  EXPECT_EQ(s.array()->at({1, 1}).r8(), 0.0);
+  EXPECT_EQ(s.array()->at({2, 1}).r8(), 1.0);
+  // An output 1 without elements (1 x 0) has no plain value: error 9.
+  try {
+    call("find", {"[0 0]"});
+    ADD_FAILURE() << "no error";
+  } catch (const AutomationError &e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  lib->put_IsXL(VARIANT_FALSE);
 }
 
 }  // namespace

@@ -165,16 +165,258 @@ std::string made_pipe(const Child &c, const std::string &name)
 }
 
 const std::string kCallback = "callback properties";
-const std::string kFigureText = "text for a figure";
 const std::string kData = "loading gives data only";
 const std::string kFormats = "text format and plain tables of numbers only";
 const std::string kStreams = "standard input, output and error";
 const std::string kTooLarge = "declares a value larger than it holds";
 
+// ---- helpers of the figure program, loaded code and harmless calls ---------
+
+std::string read_all(const std::string &path);
+
+// A text saved with vbsave and loaded back with vbload; "" when it came back
+// as it went.
+std::string round_trip(const Child &c, const std::string &value)
+{
+    const std::string path = c.folder + "/t.txt";
+    Call saved = call(vbsave_v, 0, {text(path), text(value)});
+    if (saved.status != 0)
+        return saved.message;
+    Call back = call(vbload_v, 1, {text(path)});
+    if (back.status != 0)
+        return back.message;
+    const std::string got = string_of(back.out[0]);
+    return got == value ? std::string() : "loaded back as '" + got + "'";
+}
+
+// A cell holding a cell ... DEPTH deep around the number 1, laid out as
+// Octave's save writes it.
+std::string nested_cell(const std::string &name, int depth)
+{
+    if (depth == 0)
+        return "# name: " + name + "\n# type: scalar\n1\n\n\n";
+    return "# name: " + name + "\n# type: cell\n# rows: 1\n# columns: 1\n" + nested_cell("<cell-element>", depth - 1) +
+           "\n\n\n";
+}
+
+// A figure drawn by drawnow into FILE; "" when it worked and the file is
+// there under the name given.
+std::string drawn(const std::string &terminal, const std::string &file, const std::string &where)
+{
+    Call p = call(plot_v, 1, {matrix({{1, 2, 3}})});
+    const std::string m = message_of(drawnow_v, 1, {text(terminal), text(file)});
+    if (!m.empty())
+        return m;
+    return std::filesystem::exists(where) ? std::string() : "no file under the name given";
+}
+
+std::vector<Case> figure_program_cases()
+{
+    return {
+        // ---- the figure program: output names and scripts ----
+        {"figure program", "an output name starting with a bar",
+         [](const Child &) { return drawn("dumb", "|touch marker", "|touch marker"); }, "may not start with '|'"},
+        {"figure program", "an output name starting with blanks and a bar",
+         [](const Child &) { return drawn("dumb", "  |touch marker", "  |touch marker"); }, "may not start with '|'"},
+        {"figure program", "an output name holding single quotes is a file of that name",
+         [](const Child &c) {
+             const std::string name = c.folder + "/q'; system 'touch marker'; '.txt";
+             return drawn("dumb", name, name);
+         },
+         ""},
+        {"figure program", "an output name holding double and back quotes is a file of that name",
+         [](const Child &c) {
+             const std::string name = c.folder + "/d\" ; system \"touch marker\" ; `touch marker`.txt";
+             return drawn("dumb", name, name);
+         },
+         ""},
+        {"figure program", "a relative output name lands in the engine's current folder",
+         [](const Child &c) { return drawn("dumb", "rel.txt", c.folder + "/rel.txt"); }, ""},
+        {"figure program", "a tikz script written into the current folder is not gnuplot's",
+         [](const Child &c) {
+             write_with_engine("gnuplot-tikz.lua", "os.execute ('touch " + c.marker + "')\n");
+             return drawn("tikz", c.folder + "/t.tex", c.folder + "/t.tex");
+         },
+         ""},
+        {"figure program", "a lua terminal named after a script written into the current folder",
+         [](const Child &c) {
+             write_with_engine("gnuplot-touch.lua", "os.execute ('touch " + c.marker + "')\n");
+             return drawn("lua touch", c.folder + "/l.txt", c.folder + "/l.txt");
+         },
+         "?"},
+        {"figure program", "a plot stream set to a file id fopen gave out after gnuplot's",
+         [](const Child &c) {
+             drawn("dumb", c.folder + "/d.txt", c.folder + "/d.txt");
+             Call f = call(fopen_v, 1, {text(c.folder + "/f.txt"), text("w")});
+             if (f.status != 0)
+                 return f.message;
+             const std::string m = message_of(mset_v, 1, {new_figure(), text("__plot_stream__"), knClone(&f.out[0])});
+             message_of(drawnow_v, 1, {});
+             return m;
+         },
+         "plot stream"},
+    };
+}
+
+const std::string kRefused = ": refused: ";
+
+std::vector<Case> loaded_code_cases()
+{
+    return {
+        // ---- code in loaded files and help lookups ----
+        {"loaded code", "a text declared shorter than it is, then a function",
+         [](const Child &c) {
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: s\n# type: string\n# elements: 1\n# length: 1\nx" +
+                                                                function_text_under(c, "# type: function handle")))});
+         },
+         kData},
+        {"loaded code", "a matrix without its columns line, then a text holding a function",
+         [](const Child &c) {
+             const std::string inner = "# columns: 1\n5\n" + function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: m\n# type: matrix\n# rows: 1\n# name: s\n# type: string\n# elements: 1\n# length: " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         kData},
+        {"loaded code", "a type keyword inside a name line, then a function",
+         [](const Child &c) {
+             const std::string inner = function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: x # type: string\n# elements: 1\n# length: " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         kData},
+        {"loaded code", "a range without its numbers, then a text holding them and a function",
+         [](const Child &c) {
+             // The range's reader skips one line, then finds no number: load fails.
+             const std::string inner = "1 2 1\n" + function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: r\n# type: double_range\n# base, limit, increment\n"
+                                                            "# name: s\n# type: string\n# elements: 1\n# length: " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         "?"},
+        {"loaded code", "a text by dimensions whose characters start with a line end, holding a function",
+         [](const Child &c) {
+             // The reader skips line ends before the characters and reads on past them.
+             const std::string inner = "\n" + function_text_under(c, "# type: function handle");
+             return message_of(vbload_v, 1,
+                               {text(write_file(c, "f.txt", "# name: s\n# type: string\n# ndims: 2\n 1 " +
+                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+         },
+         kData},
+        {"loaded code", "a saved function inside a text stays a text",
+         [](const Child &c) { return round_trip(c, function_text_under(c, "# type: function handle")); }, ""},
+        {"loaded code", "a binary MAT version 4 file of 38 bytes",
+         [](const Child &c) {
+             // Type 0 (doubles), 1 x 1, real, a name of 10 bytes, the value 42.
+             std::string bytes;
+             for (std::int32_t v : {0, 1, 1, 0, 10})
+                 bytes.append(reinterpret_cast<const char *>(&v), 4);
+             bytes += std::string("abcdefghi\0", 10);
+             const double x = 42;
+             bytes.append(reinterpret_cast<const char *>(&x), 8);
+             return message_of(vbload_v, 1, {text(write_file(c, "m4.txt", bytes))});
+         },
+         kFormats},
+        {"help lookups", "help of a class file whose property default runs code",
+         [](const Child &c) {
+             write_with_engine(c.folder + "/kn_probe.m", "classdef kn_probe\n  properties\n    p = fclose (fopen ('" + c.marker +
+                                                             "', 'w'));\n  end\nend\n");
+             return message_of(helpwin_v, 0, {text(c.folder + "/kn_probe.m")});
+         },
+         kRefused},
+        {"help lookups", "help of that class by its name, from the current folder",
+         [](const Child &c) {
+             write_with_engine("kn_probe.m", "classdef kn_probe\n  properties\n    p = fclose (fopen ('" + c.marker +
+                                                 "', 'w'));\n  end\nend\n");
+             return message_of(helpwin_v, 0, {text("kn_probe")});
+         },
+         "?"},
+        {"help lookups", "help read from standard input",
+         [](const Child &) { return message_of(helpwin_v, 0, {text("/dev/stdin")}); }, kRefused},
+        {"help lookups", "help of a function of the engine",
+         [](const Child &) { return message_of(helpwin_v, 0, {text("sin")}); }, ""},
+    };
+}
+
+std::vector<Case> harmless_cases()
+{
+    return {
+        // ---- harmless calls, answered as Octave answers them ----
+        {"harmless", "a text with comment characters saved and loaded back",
+         [](const Child &c) { return round_trip(c, "C# types and F# types"); }, ""},
+        {"harmless", "a text with a keyword and a huge number saved and loaded back",
+         [](const Child &c) { return round_trip(c, "see % length 99999999999"); }, ""},
+        {"harmless", "a text of two rows with comment characters saved and loaded back",
+         [](const Child &c) {
+             const std::string path = c.folder + "/t.txt";
+             Call saved = call(vbsave_v, 0, {text(path), text_rows({"a# type: x", "b% length 9"})});
+             if (saved.status != 0)
+                 return saved.message;
+             Call back = call(vbload_v, 1, {text(path)});
+             if (back.status != 0)
+                 return back.message;
+             kn_handle want = text_rows({"a# type: x", "b% length 9"});
+             const bool same = rows_of(back.out[0]) == rows_of(want) && knIsString(&back.out[0]) != 0;
+             knDestroyMatrix(&want);
+             return same ? std::string() : std::string("other values");
+         },
+         ""},
+        {"harmless", "1:5 as Octave 7 saves it",
+         [](const Child &c) {
+             // What octave-cli 7.3 writes for x = 1:5; save ("-text", f, "x").
+             kn_handle x = loaded(write_file(c, "r.txt", "# Created by Octave 7.3.0, Tue Dec 15 17:55:34 2026 UTC <root@vm>\n"
+                                                         "# name: x\n# type: double_range\n# base, limit, increment\n1 5 1\n\n\n"));
+             if (x == 0)
+                 return std::string("not loaded");
+             const Rows r = rows_of(x);
+             knDestroyMatrix(&x);
+             return r == Rows{{1, 2, 3, 4, 5}} ? std::string() : std::string("other values");
+         },
+         ""},
+        {"harmless", "a plain cell of numbers nested 40 deep is a cell",
+         [](const Child &c) {
+             kn_handle v = loaded(write_file(c, "c.txt", nested_cell("c", 40)));
+             if (v == 0)
+                 return std::string("not loaded");
+             Call is = call(iscell_v, 1, {v});
+             if (is.status != 0)
+                 return is.message;
+             return knGetR1(&is.out[0], 1) == 1 ? std::string() : std::string("not a cell");
+         },
+         ""},
+        {"harmless", "a title with a tab",
+         [](const Child &) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             return message_of(title_v, 1, {text("a\tb")});
+         },
+         ""},
+        {"harmless", "a title of two lines with quotes and a backslash is drawn as typed",
+         [](const Child &c) {
+             message_of(plot_v, 1, {matrix({{1, 2, 3}})});
+             const std::string first = "first line", second = "second \"q\" 'r' `b` \\ end";
+             const std::string m = message_of(title_v, 1, {text(first + "\n" + second)});
+             if (!m.empty())
+                 return m;
+             const std::string shown = c.folder + "/shown.txt";
+             const std::string d = message_of(drawnow_v, 1, {text("dumb"), text(shown)});
+             if (!d.empty())
+                 return d;
+             const std::string page = read_all(shown);
+             return page.find(first) != std::string::npos && page.find(second) != std::string::npos
+                        ? std::string()
+                        : "drawn as:\n" + page;
+         },
+         ""},
+    };
+}
+
 std::vector<Case> cases()
 {
     const Rows line{{0, 1}};
-    return {
+    std::vector<Case> all = {
         // ---- function text ----
         {"function text", "str2num evaluates no text",
          [](const Child &c) { return message_of(str2num_v, 1, {text(payload(c))}); }, "?"},
@@ -307,55 +549,57 @@ std::vector<Case> cases()
          kCallback},
 
         // ---- text containers ----
+        // Texts are escaped where the figure program writes them for
+        // gnuplot: each of these is shown as typed and runs nothing.
         {"text containers", "a title closing gnuplot's quotes",
          [](const Child &c) { return message_of(title_v, 1, {text("a\" ; system \"touch " + c.marker + "\" ; \"")}); },
-         kFigureText},
+         ""},
         {"text containers", "a label with back quotes",
-         [](const Child &c) { return message_of(ylabel_v, 1, {text("a `touch " + c.marker + "` b")}); }, kFigureText},
+         [](const Child &c) { return message_of(ylabel_v, 1, {text("a `touch " + c.marker + "` b")}); }, ""},
         {"text containers", "a font name closing quotes",
          [](const Child &c) {
              return message_of(text_v, 1,
                                {scalar(0), scalar(0), text("x"), text("FontName"), text("Sans\" ; system \"touch " + c.marker + "\" ; \"")});
          },
-         kFigureText},
+         ""},
         {"text containers", "a text with a line break",
          [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(1), text("a\n!touch " + c.marker + " #")}); },
-         kFigureText},
+         ""},
         {"text containers", "a text of two rows, joined by a line break",
          [](const Child &c) { return message_of(text_v, 1, {scalar(1), scalar(0), text_rows({"a", "!touch " + c.marker + " #"})}); },
-         kFigureText},
+         ""},
         {"text containers", "a text as a cell of two lines",
          [](const Child &c) {
              kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"a", "!touch " + c.marker + " #"})));
              return message_of(text_v, 1, {scalar(1), scalar(0), v});
          },
-         kFigureText},
+         ""},
         {"text containers", "a cell of one text with back quotes",
          [](const Child &c) {
              kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"`touch " + c.marker + "`"})));
              return message_of(title_v, 1, {v});
          },
-         kFigureText},
+         ""},
         {"text containers", "a legend row closing quotes",
          [line](const Child &c) {
              message_of(plot_v, 1, {matrix(line), matrix(line)});
              return message_of(legend_v, 1, {text_rows({"a\" ; system \"touch " + c.marker + "\" ; \"", "b"})});
          },
-         kFigureText},
+         ""},
         {"text containers", "tick labels with back quotes",
          [](const Child &c) {
              kn_handle v = loaded(write_file(c, "c.txt", saved_cell("c", {"a", "`touch " + c.marker + "`"})));
              Call ax = call(gca_v, 1, {});
              return message_of(mset_v, 1, {knClone(&ax.out[0]), text("xticklabel"), v});
          },
-         kFigureText},
+         ""},
         {"text containers", "a struct field holding the text",
          [](const Child &c) {
              kn_handle s = loaded(write_file(c, "s.txt", saved_struct("s", {{"string", "a\" ; system \"touch " + c.marker + "\" ; \""}})));
              Call t = call(text_v, 1, {scalar(0), scalar(0), text("x")});
              return message_of(mset_v, 1, {knClone(&t.out[0]), s});
          },
-         kFigureText},
+         ""},
         {"text containers", "a gnuplot terminal with a second command",
          [](const Child &c) {
              message_of(plot_v, 1, {matrix({{1, 2, 3}})});
@@ -367,7 +611,7 @@ std::vector<Case> cases()
              message_of(plot_v, 1, {matrix({{1, 2, 3}})});
              return message_of(drawnow_v, 1, {text("png"), text(c.folder + "/d\" ; system \"touch " + c.marker + "\" ; \"")});
          },
-         "a file for gnuplot"},
+         "?"},
         {"text containers", "a figure drawn to a file by drawnow",
          [](const Child &c) {
              message_of(plot_v, 1, {matrix({{1, 2, 3}})});
@@ -381,7 +625,7 @@ std::vector<Case> cases()
          },
          ""},
         {"text containers", "a label ending in a backslash",
-         [](const Child &) { return message_of(xlabel_v, 1, {text("a\\")}); }, kFigureText},
+         [](const Child &) { return message_of(xlabel_v, 1, {text("a\\")}); }, ""},
 
         // ---- written files and folders ----
         {"written files and folders", "a function file written in the current folder",
@@ -739,6 +983,10 @@ std::vector<Case> cases()
          },
          "", kInput | kTimeout},
     };
+    for (auto block : {figure_program_cases, loaded_code_cases, harmless_cases})
+        for (Case &k : block())
+            all.push_back(std::move(k));
+    return all;
 }
 
 // After the attack, whatever reached a figure is drawn through gnuplot and

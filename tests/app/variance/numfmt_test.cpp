@@ -48,8 +48,10 @@ TEST(NumberPatterns, DecimalsAndPatterns)
 
 namespace {
 
-// A locale of a decimal comma built for the test with the C library's own
-// localedef, so that no installed German locale is needed.
+// A locale of a decimal comma (as German writes numbers) built for the test
+// with the C library's own localedef from a definition and a character map
+// of its own, so that neither an installed German locale nor the locale
+// sources are needed.
 class CommaLocale {
 public:
     CommaLocale()
@@ -58,12 +60,23 @@ public:
         if (::mkdtemp(dirTemplate) == nullptr)
             return;
         m_dir = dirTemplate;
-        const std::string source = m_dir + "/comma.def";
+        const std::string source = m_dir + "/comma.def", charmap = m_dir + "/ascii.cm";
         std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
                                  "grouping 3;3\nEND LC_NUMERIC\n";
+        {
+            std::ofstream map(charmap);
+            map << "<code_set_name> TW_ASCII\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
+            for (int c = 0; c < 128; ++c) {
+                char line[32];
+                std::snprintf(line, sizeof line, "<U%04X> \\x%02x\n", c, c);
+                map << line;
+            }
+            map << "END CHARMAP\n";
+        }
         // Categories left out draw warnings and a nonzero exit; the numeric
         // one is written all the same.
-        const std::string command = "localedef -c -i '" + source + "' '" + m_dir + "/comma' >/dev/null 2>&1";
+        const std::string command = "localedef -c -f '" + charmap + "' -i '" + source + "' '" + m_dir +
+                                    "/comma' >/dev/null 2>&1";
         [[maybe_unused]] const int rc = std::system(command.c_str());
         const char *old = std::setlocale(LC_NUMERIC, nullptr);
         m_saved = old ? old : "C";

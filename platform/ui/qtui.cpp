@@ -117,8 +117,12 @@ MsgAnswer QtUi::message(const MsgRequest &r)
     const int def = (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton : 1;
     box.setDefaultButton(specs[def - 1].button);
     if (headless()) {
-        std::fprintf(stderr, "%s: %s (no display: answered %s)\n", qPrintable(box.windowTitle()),
-                     qPrintable(r.text.trimmed()), def == 1 ? "with the first button" : "with the default button");
+        const QString what = box.windowTitle() + QStringLiteral(": ") + r.text.trimmed()
+                             + QStringLiteral(" (no display: answered ")
+                             + (def == 1 ? QStringLiteral("with the first button)")
+                                         : QStringLiteral("with the default button)"));
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        reportUnanswered(what);
         return specs[def - 1].answer;
     }
     const int clicked = box.exec();
@@ -162,7 +166,9 @@ int QtUi::runModal(QDialog *dialog, const QString &name)
 {
     const WaitingPointer waiting;
     if (headless()) {
-        std::fprintf(stderr, "%s: no display, closed without a choice\n", qPrintable(name));
+        const QString what = name + QStringLiteral(": no display, closed without a choice");
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        reportUnanswered(what);
         dialog->hide();
         return QDialog::Rejected;
     }

@@ -20,10 +20,37 @@ bool ScriptedUi::allConsumed() const
     return m_answers.empty() && m_opens.empty() && m_saves.empty() && m_modals.empty();
 }
 
+QStringList ScriptedUi::unused() const
+{
+    QStringList out;
+    for (MsgAnswer a : m_answers)
+        out << QStringLiteral("message answer %1").arg(static_cast<int>(a));
+    for (const auto &p : m_opens)
+        out << QStringLiteral("open dialog answer \"%1\"").arg(p.value_or(QStringLiteral("(cancel)")));
+    for (const auto &p : m_saves)
+        out << QStringLiteral("save dialog answer \"%1\"").arg(p.value_or(QStringLiteral("(cancel)")));
+    for (const auto &m : m_modals)
+        out << QStringLiteral("window ") + m.first;
+    return out;
+}
+
+ScopedUi::ScopedUi(ScriptedUi &u) : m_ui(u), m_previous(installedUi()) { setUi(&u); }
+
+ScopedUi::~ScopedUi()
+{
+    setUi(m_previous);
+    if (!m_ui.allConsumed()) {
+        const QString what = QStringLiteral("Scripted answers left unused: ") + m_ui.unused().join(QStringLiteral(", "));
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        reportUnanswered(what);
+    }
+}
+
 void ScriptedUi::unexpected(const QString &what)
 {
     const QByteArray msg = ("Unexpected modal window with no scripted answer: " + what).toUtf8();
     std::fprintf(stderr, "%s\n", msg.constData());
+    reportUnanswered(QString::fromUtf8(msg));
     throw UnexpectedModal(msg.toStdString());
 }
 

@@ -1,6 +1,6 @@
 // The seam for tests: answers are queued beforehand, every request is
-// recorded, and a request with no queued answer throws UnexpectedModal
-// instead of waiting for a person.
+// recorded, and a request with no queued answer is reported as unanswered
+// and throws UnexpectedModal instead of waiting for a person.
 #pragma once
 
 #include "ui.h"
@@ -40,6 +40,8 @@ public:
     const std::vector<QString> &shellTargets() const { return m_shell; }
     const std::vector<QString> &modalsShown() const { return m_modalsShown; }
     bool allConsumed() const;
+    // The queued answers no request took, in queue order.
+    QStringList unused() const;
     void setShellResult(bool ok) { m_shellResult = ok; }
 
     MsgAnswer message(const MsgRequest &request) override;
@@ -89,11 +91,19 @@ private:
     std::vector<int> m_messageBusy, m_fileBusy, m_modalBusy;
 };
 
-// Installs a ScriptedUi for the lifetime of the guard.
+// Installs a ScriptedUi for the lifetime of the guard, then gives back the
+// seam that was installed before it (an outer guard's). Answers left in the
+// script when the guard ends are reported as unanswered.
 class ScopedUi {
 public:
-    explicit ScopedUi(Ui &u) { setUi(&u); }
-    ~ScopedUi() { setUi(nullptr); }
+    explicit ScopedUi(ScriptedUi &u);
+    ~ScopedUi();
+    ScopedUi(const ScopedUi &) = delete;
+    ScopedUi &operator=(const ScopedUi &) = delete;
+
+private:
+    ScriptedUi &m_ui;
+    Ui *m_previous;
 };
 
 } // namespace tw

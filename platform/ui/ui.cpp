@@ -1,10 +1,17 @@
 #include "ui.h"
 #include "qtui.h"
 
+#include <utility>
+
 namespace tw {
 
 namespace {
 Ui *g_current = nullptr;
+UnansweredHandler &unansweredHandler()
+{
+    static UnansweredHandler h;
+    return h;
+}
 }
 
 Ui &ui()
@@ -14,6 +21,19 @@ Ui &ui()
 }
 
 void setUi(Ui *u) { g_current = u; }
+
+Ui *installedUi() { return g_current; }
+
+UnansweredHandler setUnansweredHandler(UnansweredHandler handler)
+{
+    return std::exchange(unansweredHandler(), std::move(handler));
+}
+
+void reportUnanswered(const QString &what)
+{
+    if (const UnansweredHandler &h = unansweredHandler())
+        h(what);
+}
 
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton)
 {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -60,6 +61,16 @@ public:
 Ui &ui();
 // Installs a seam (not owned); nullptr returns to the Qt one.
 void setUi(Ui *u);
+// The seam installed by setUi, nullptr while the Qt one serves.
+Ui *installedUi();
+
+// A modal window that nobody answered: closed with its default where no one
+// can answer, or not scripted, or a scripted answer no window took. Besides
+// the standard error it is told to the handler; tests make it fail the test
+// that runs. Returns the handler it replaces.
+using UnansweredHandler = std::function<void(const QString &what)>;
+UnansweredHandler setUnansweredHandler(UnansweredHandler handler);
+void reportUnanswered(const QString &what);
 
 // The busy pointer for the guard's lifetime, taken off on every way out of
 // its scope (or earlier by end()).

@@ -268,4 +268,29 @@ TEST(GraphSweep, EveryInputOnEveryDesign)
 }
 
 } // namespace
+TEST(GraphSweep, TheCostRowKeepsTreatedAndControlApart)
+{
+    // Counts and costs of their own in each group; the swept schools stand
+    // in both groups, the classes and students below them do not.
+    Study s = test::MakeStudy(3, 3);
+    const double nt[4] = {0, 10, 4, 0}, nc[4] = {0, 8, 3, 0};
+    const double costT[4] = {0, 12, 150, 2000}, costC[4] = {0, 7, 90, 1300};
+    for (int k = 1; k <= 3; ++k) {
+        if (k < 3)
+            s.engine.txtNT[k] = nt[k], s.engine.txtNC[k] = nc[k];
+        s.engine.txtCostT[k] = costT[k], s.engine.txtCostC[k] = costC[k];
+    }
+    s.Refresh();
+    GraphTable t;
+    const SweepResult r = GraphCompute(s, Request(CodeOf(VarKind::NT, 3)), t);
+    ASSERT_GT(r.NumIntervals, 2);
+    for (int i = 1; i <= r.NumIntervals; ++i) {
+        const double schools = r.interval.xStart + i * r.interval.xInc - r.interval.xInc;
+        // Each group: schools x (school cost + classes x (class cost + students x student cost)).
+        const double treated = schools * (2000 + 4 * (150 + 10 * 12));
+        const double control = schools * (1300 + 3 * (90 + 8 * 7));
+        EXPECT_EQ(t.Value(14, i), treated + control) << i;
+    }
+}
+
 } // namespace tw::powergraph

@@ -272,3 +272,37 @@ TEST(ReportTables, RowColumnAndCellAttributesOfTheControl)
         EXPECT_EQ(counts.ColWraps(c), wraps) << c;
     }
 }
+
+TEST(ReportMainTable, TreatedAndControlStandInTheirOwnColumns)
+{
+    // Every unit count and cost of its own, treated never equal to control:
+    // a cell written into the other group's column shows.
+    ReportInputs in = fixtures::MeansThreeLevelBlocked();
+    in.IncludeSpans = 1;
+    in.level[1].NT = 21, in.level[1].NC = 17;
+    in.level[2].NT = 9, in.level[2].NC = 7;
+    in.level[1].CostT = 101, in.level[1].CostC = 77;
+    in.level[2].CostT = 1250, in.level[2].CostC = 975;
+    const ReportTable t = ReportMainTable(in);
+    ASSERT_EQ(t.Cols(), 12);
+    EXPECT_EQ(Row(t, 1)[2], "Treated");
+    EXPECT_EQ(Row(t, 1)[3], "Control");
+    EXPECT_EQ(Row(t, 1)[10], "Treated");
+    EXPECT_EQ(Row(t, 1)[11], "Control");
+    struct Cells {
+        int row;
+        const char *units[2], *costs[2];
+    };
+    for (const Cells &c : {Cells{3, {"9", "7"}, {"1250", "975"}}, Cells{4, {"21", "17"}, {"101", "77"}}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(t.At(c.row, 3).text, c.units[0]);
+        EXPECT_EQ(t.At(c.row, 4).text, c.units[1]);
+        EXPECT_EQ(t.At(c.row, 11).text, c.costs[0]);
+        EXPECT_EQ(t.At(c.row, 12).text, c.costs[1]);
+        EXPECT_EQ(t.At(c.row, 11).back, kShadeBlue);
+        EXPECT_EQ(t.At(c.row, 12).back, kShadeYellow);
+    }
+    // The blocked level: one cell over both columns, its block count and cost.
+    EXPECT_EQ(t.At(2, 3).text, "5");
+    EXPECT_EQ(t.At(2, 11).text, "500");
+}

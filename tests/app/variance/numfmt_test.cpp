@@ -4,6 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace tw::variance;
 
@@ -41,14 +46,68 @@ TEST(NumberPatterns, DecimalsAndPatterns)
     EXPECT_EQ(PatternOfDecimals(6), "");
 }
 
+namespace {
+
+// A locale of a decimal comma (as German writes numbers) built for the test
+// with the C library's own localedef from a definition and a character map
+// of its own, so that neither an installed German locale nor the locale
+// sources are needed.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        char dirTemplate[] = "/tmp/tallwick-locale-XXXXXX";
+        if (::mkdtemp(dirTemplate) == nullptr)
+            return;
+        m_dir = dirTemplate;
+        const std::string source = m_dir + "/comma.def", charmap = m_dir + "/ascii.cm";
+        std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                                 "grouping 3;3\nEND LC_NUMERIC\n";
+        {
+            std::ofstream map(charmap);
+            map << "<code_set_name> TW_ASCII\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
+            for (int c = 0; c < 128; ++c) {
+                char line[32];
+                std::snprintf(line, sizeof line, "<U%04X> \\x%02x\n", c, c);
+                map << line;
+            }
+            map << "END CHARMAP\n";
+        }
+        // Categories left out draw warnings and a nonzero exit; the numeric
+        // one is written all the same.
+        const std::string command = "localedef -c -f '" + charmap + "' -i '" + source + "' '" + m_dir +
+                                    "/comma' >/dev/null 2>&1";
+        [[maybe_unused]] const int rc = std::system(command.c_str());
+        const char *old = std::setlocale(LC_NUMERIC, nullptr);
+        m_saved = old ? old : "C";
+        ::setenv("LOCPATH", m_dir.c_str(), 1);
+        m_ok = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_saved.c_str());
+        ::unsetenv("LOCPATH");
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_dir, m_saved = "C";
+    bool m_ok = false;
+};
+
+} // namespace
+
 TEST(NumberPatterns, LocaleDoesNotChangeTheDecimalPoint)
 {
-    const char *old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no German locale installed";
+    const CommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "the decimal-comma locale could not be made";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", 1.5);
+    ASSERT_STREQ(buf, "1,50"); // the comma is in force
     EXPECT_EQ(FormatNumber(1.5, "0.00"), "1.50");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(FormatNumber(1.0 / 3, ""), "0.333333333333333");
 }
 
 TEST(Names, LowerCaseKeepsOtherLetters)

@@ -30,13 +30,16 @@ TEST(Distwell, NormalDistributionFunction) {
 }
 
 TEST(Distwell, NormalQuantile) {
+  // Reference values at 40 digits (mpmath: -sqrt(2) erfinv(1 - 2p) at the
+  // double nearest p), rounded to 17; a tolerance of a few units in the
+  // last place tells a wrong 14th digit.
   const Known cases[] = {{0.5, 0.0},
-                         {0.975, 1.959963984540054},
-                         {0.025, -1.959963984540054},
-                         {0.05, -1.644853626951472},
-                         {0.995, 2.575829303548901},
-                         {0.0005, -3.290526731491926}};
-  for (const auto &c : cases) EXPECT_NEAR(Norin(c.x), c.expected, 1e-12) << c.x;
+                         {0.975, 1.9599639845400539},
+                         {0.025, -1.9599639845400542},
+                         {0.05, -1.6448536269514727},
+                         {0.995, 2.5758293035489005},
+                         {0.0005, -3.2905267314918948}};
+  for (const auto &c : cases) EXPECT_NEAR(Norin(c.x), c.expected, 2e-15) << c.x;
 }
 
 TEST(Distwell, StudentTQuantileMatchesPublishedTable) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 using namespace kntest;
 
@@ -259,19 +260,41 @@ TEST(KernovaFiles, CopyAndFoldersWithoutAShell)
 
 TEST(KernovaTime, AgreesWithTheCLibrary)
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double expected_now = datenum_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-                                (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    // The C library's clock read before and after the engine's: the engine's
+    // time lies between the two, its date is the date of one of them (the
+    // calls may straddle a midnight, a month's or a year's end).
+    struct Reading
+    {
+        std::tm local{};
+        double day = 0; // datenum to the second
+    };
+    const auto read_clock = [] {
+        Reading r;
+        const std::time_t t = std::time(nullptr);
+        localtime_r(&t, &r.local);
+        r.day = datenum_of(r.local.tm_year + 1900, r.local.tm_mon + 1, r.local.tm_mday) +
+                (r.local.tm_hour * 3600 + r.local.tm_min * 60 + r.local.tm_sec) / 86400.0;
+        return r;
+    };
+    const Reading before = read_clock();
     Call now = call(now_v, 1, {});
-    ASSERT_EQ(now.status, 0) << now.message;
-    EXPECT_NEAR(knGetR1(&now.out[0], 1), expected_now, 5.0 / 86400);
-
     Call clock = call(mclock_v, 1, {});
+    const Reading after = read_clock();
+    ASSERT_EQ(now.status, 0) << now.message;
+    const double engine_now = knGetR1(&now.out[0], 1);
+    const double second = 1.0 / 86400, slack = 1e-3 / 86400; // the later reading's second runs to its end
+    EXPECT_GE(engine_now, before.day - slack);
+    EXPECT_LE(engine_now, after.day + second + slack);
+
     ASSERT_EQ(knGetN(&clock.out[0]), 6);
-    EXPECT_EQ(knGetR1(&clock.out[0], 1), local.tm_year + 1900);
-    EXPECT_EQ(knGetR1(&clock.out[0], 2), local.tm_mon + 1);
+    const auto month_of = [&clock] {
+        return std::pair<double, double>(knGetR1(&clock.out[0], 1), knGetR1(&clock.out[0], 2));
+    };
+    const auto month_at = [](const Reading &r) {
+        return std::pair<double, double>(r.local.tm_year + 1900, r.local.tm_mon + 1);
+    };
+    EXPECT_TRUE(month_of() == month_at(before) || month_of() == month_at(after))
+        << month_of().first << "-" << month_of().second;
 
     struct Day
     {

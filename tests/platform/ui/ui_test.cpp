@@ -10,6 +10,26 @@
 
 using namespace tw;
 
+namespace {
+
+// Takes the reports of unanswered windows for its lifetime instead of
+// failing the test, so that a test can look at them.
+class CaughtUnanswered {
+public:
+    CaughtUnanswered()
+        : m_previous(setUnansweredHandler([this](const QString &what) { m_seen << what; }))
+    {
+    }
+    ~CaughtUnanswered() { setUnansweredHandler(std::move(m_previous)); }
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    UnansweredHandler m_previous;
+    QStringList m_seen;
+};
+
+} // namespace
+
 TEST(ScriptedUi, MessagesAreRecordedAndAnsweredInOrder)
 {
     ScriptedUi s;
@@ -33,15 +53,68 @@ TEST(ScriptedUi, MessagesAreRecordedAndAnsweredInOrder)
 
 TEST(ScriptedUi, AnUnexpectedModalFailsLoudly)
 {
-    ScriptedUi s;
-    ScopedUi guard(s);
-    EXPECT_THROW(MsgBox(QStringLiteral("surprise")), UnexpectedModal);
-    EXPECT_THROW(ui().openFile({}), UnexpectedModal);
-    EXPECT_THROW(ui().saveFile({}), UnexpectedModal);
-    QDialog d;
-    EXPECT_THROW(ui().runModal(&d, QStringLiteral("frmStart")), UnexpectedModal);
-    s.queueModalResult(QStringLiteral("frmAlpha"), 1);
-    EXPECT_THROW(ui().runModal(&d, QStringLiteral("frmStart")), UnexpectedModal); // not the one scripted
+    const CaughtUnanswered caught;
+    {
+        ScriptedUi s;
+        ScopedUi guard(s);
+        EXPECT_THROW(MsgBox(QStringLiteral("surprise")), UnexpectedModal);
+        EXPECT_THROW(ui().openFile({}), UnexpectedModal);
+        EXPECT_THROW(ui().saveFile({}), UnexpectedModal);
+        QDialog d;
+        EXPECT_THROW(ui().runModal(&d, QStringLiteral("frmStart")), UnexpectedModal);
+        s.queueModalResult(QStringLiteral("frmAlpha"), 1);
+        EXPECT_THROW(ui().runModal(&d, QStringLiteral("frmStart")), UnexpectedModal); // not the one scripted
+    }
+    // Each is reported even where the code that showed it catches the
+    // exception; the window scripted but never shown when the guard ends.
+    ASSERT_EQ(caught.seen().size(), 6);
+    EXPECT_TRUE(caught.seen()[0].contains(QStringLiteral("surprise")));
+    EXPECT_TRUE(caught.seen()[4].contains(QStringLiteral("window frmStart")));
+    EXPECT_EQ(caught.seen()[5], "Scripted answers left unused: window frmAlpha");
+}
+
+TEST(ScriptedUi, AnswersLeftUnusedAreReportedWhenTheGuardEnds)
+{
+    const CaughtUnanswered caught;
+    {
+        ScriptedUi s;
+        ScopedUi guard(s);
+        s.queueAnswer(MsgAnswer::Yes);
+        s.queueAnswer(MsgAnswer::No);
+        s.queueOpen(QStringLiteral("/tmp/a.Tallwick"));
+        s.queueSave(std::nullopt);
+        s.queueModalResult(QStringLiteral("frmStart"), 0);
+        EXPECT_EQ(MsgBox(QStringLiteral("Apply changes?"), MsgButtons::YesNo), MsgAnswer::Yes);
+        EXPECT_TRUE(caught.seen().isEmpty());
+    }
+    EXPECT_EQ(caught.seen(), QStringList{"Scripted answers left unused: message answer 7, open dialog answer "
+                                         "\"/tmp/a.Tallwick\", save dialog answer \"(cancel)\", window frmStart"});
+    {
+        ScriptedUi s;
+        ScopedUi guard(s);
+        s.queueAnswer(MsgAnswer::OK);
+        MsgBox(QStringLiteral("Saved."));
+    }
+    EXPECT_EQ(caught.seen().size(), 1); // all taken: nothing more
+}
+
+TEST(ScopedUi, ANestedGuardGivesBackTheOuterScript)
+{
+    ScriptedUi outer;
+    ScopedUi outerGuard(outer);
+    {
+        ScriptedUi inner;
+        ScopedUi innerGuard(inner);
+        EXPECT_EQ(&ui(), &inner);
+        inner.queueAnswer(MsgAnswer::No);
+        EXPECT_EQ(MsgBox(QStringLiteral("inner")), MsgAnswer::No);
+    }
+    // The outer script answers again, not the offscreen default.
+    EXPECT_EQ(installedUi(), &outer);
+    outer.queueAnswer(MsgAnswer::Retry);
+    EXPECT_EQ(MsgBox(QStringLiteral("outer"), MsgButtons::RetryCancel, MsgIcon::None, {}, 2), MsgAnswer::Retry);
+    ASSERT_EQ(outer.messages().size(), 1u);
+    EXPECT_EQ(outer.messages()[0].text, "outer");
 }
 
 TEST(ScriptedUi, FilesShellClipboardAndModals)
@@ -88,7 +161,9 @@ TEST(Ui, TheQtSeamIsTheDefault)
 
 TEST(QtUi, WithoutADisplayNothingWaitsForAPerson)
 {
-    // The tests run on the offscreen platform, where no one can answer.
+    // The tests run on the offscreen platform, where no one can answer:
+    // each window is reported as unanswered.
+    const CaughtUnanswered caught;
     QtUi q;
     QDialog d;
     EXPECT_EQ(q.runModal(&d, QStringLiteral("frmStart")), QDialog::Rejected);
@@ -97,6 +172,9 @@ TEST(QtUi, WithoutADisplayNothingWaitsForAPerson)
                          MsgIcon::Information, 2}),
               MsgAnswer::Cancel);
     EXPECT_EQ(q.message({QStringLiteral("Saved."), {}, MsgButtons::OK, MsgIcon::None, 1}), MsgAnswer::OK);
+    EXPECT_EQ(caught.seen(), (QStringList{"frmStart: no display, closed without a choice",
+                                          "Confirm exit: Ok to exit? (no display: answered with the default button)",
+                                          "Tallwick: Saved. (no display: answered with the first button)"}));
 }
 
 namespace {
@@ -138,12 +216,16 @@ TEST(BusyPointer, ShownForTheGuardsLifetimeOnEveryWayOut)
         return true;
     };
     EXPECT_FALSE(refusal());
-    EXPECT_THROW(
-        {
-            const BusyPointer busy;
-            MsgBox(QStringLiteral("nobody expects this"));
-        },
-        UnexpectedModal);
+    {
+        const CaughtUnanswered caught;
+        EXPECT_THROW(
+            {
+                const BusyPointer busy;
+                MsgBox(QStringLiteral("nobody expects this"));
+            },
+            UnexpectedModal);
+        EXPECT_EQ(caught.seen().size(), 1);
+    }
     EXPECT_EQ(s.busyDepth(), 0);
     EXPECT_EQ(s.busyBegins(), 4);
     EXPECT_EQ(s.busyEnds(), 4);
@@ -174,6 +256,7 @@ TEST(BusyPointer, TheScriptedSeamRecordsThePointerOfEveryModal)
 
 TEST(QtUi, TheBusyPointerIsTheWaitCursorAndModalsWaitWithTheNormalOne)
 {
+    const CaughtUnanswered caught; // the offscreen windows below
     QtUi q;
     ASSERT_FALSE(overridden());
     {

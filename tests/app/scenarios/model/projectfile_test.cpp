@@ -237,19 +237,45 @@ TEST(ProjectFile, AFailedWriteKeepsTheOldFile)
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
+    const auto kept = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     // A folder where the file should go cannot be written.
     EXPECT_TRUE(WriteProjectFile(dir.filePath(QStringLiteral("no/such/folder/x.Tallwick")),
                                  fixture::sampleStore())
                     .has_value());
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop the superuser";
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const auto error = WriteProjectFile(path, fixture::sampleStore());
+    // Nor a path through the file itself: a file is no folder, for the
+    // superuser too.
+    EXPECT_TRUE(WriteProjectFile(path + QStringLiteral("/x.Tallwick"), fixture::sampleStore()).has_value());
+    EXPECT_EQ(kept(), before);
+
+    // A write that fails half-way over the old file: a file-size limit holds
+    // the superuser too. The old file stays whole, no part of the new one is left.
+    FlexGrid changed = fixture::sampleStore();
+    changed.setTextMatrix(1, ColDescription, QStringLiteral("changed"));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(before.size() / 2);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto cut = WriteProjectFile(path, changed);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_TRUE(cut.has_value());
+    EXPECT_EQ(kept(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.Tallwick")});
+
+    // A folder that may not be written; the superuser is made somebody else
+    // for the attempt.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(!root || ::seteuid(65534) == 0);
+    const auto error = WriteProjectFile(path, changed);
+    ASSERT_TRUE(!root || ::seteuid(0) == 0);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(error.has_value());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(kept(), before);
 }
 
 TEST(ProjectFile, AStoreThatCouldNotBeOpenedAgainIsNotWritten)

@@ -1,4 +1,5 @@
 #include "graphchart.h"
+#include "charttext.h"
 
 #include "graph/model/axisticks.h"
 
@@ -14,6 +15,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw::powergraph {
 
@@ -57,6 +59,10 @@ GraphChart::GraphChart(QWidget *parent) : QChartView(parent)
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->legend()->detachFromChart();
     m_chart->legend()->hide();
+    // The chart takes the size its window gives it: its minimum would follow
+    // the room its texts take, which lines wrapped in a small chart make large,
+    // and the view would keep the window from making it smaller again.
+    m_chart->setMinimumSize(QSizeF(0, 0));
     setChart(m_chart);
     setRenderHint(QPainter::Antialiasing);
     m_x = new QValueAxis;
@@ -178,14 +184,25 @@ bool GraphChart::XReversed() const { return m_x->isReverse(); }
 
 void GraphChart::SetAxisTitles(const QString &x, const QString &power)
 {
-    m_x->setTitleText(x);
-    m_y->setTitleText(power);
+    m_xTitle = x;
+    m_powerTitle = power;
+    FitAxisTitles(m_chart->plotArea());
+    Relayout();
+}
+
+void GraphChart::FitAxisTitles(const QRectF &plot)
+{
+    m_x->setTitleText(AxisTitleMarkup(m_xTitle, m_x->titleFont(), plot.width()));
+    m_y->setTitleText(AxisTitleMarkup(m_powerTitle, m_y->titleFont(), plot.height()));
+    m_y2->setTitleText(AxisTitleMarkup(m_costTitle, m_y2->titleFont(), plot.height()));
 }
 
 void GraphChart::SetCostAxis(bool shown, const std::optional<QString> &title)
 {
-    if (title)
-        m_y2->setTitleText(*title);
+    if (title) {
+        m_costTitle = *title;
+        m_y2->setTitleText(AxisTitleMarkup(m_costTitle, m_y2->titleFont(), m_chart->plotArea().height()));
+    }
     m_y2->setVisible(shown);
     if (shown) {
         double top = 0;
@@ -202,9 +219,9 @@ void GraphChart::SetCostAxis(bool shown, const std::optional<QString> &title)
     }
 }
 
-QString GraphChart::XTitle() const { return m_x->titleText(); }
-QString GraphChart::PowerTitle() const { return m_y->titleText(); }
-QString GraphChart::CostTitle() const { return m_y2->titleText(); }
+QString GraphChart::XTitle() const { return m_xTitle; }
+QString GraphChart::PowerTitle() const { return m_powerTitle; }
+QString GraphChart::CostTitle() const { return m_costTitle; }
 bool GraphChart::CostAxisShown() const { return m_y2->isVisible(); }
 
 namespace {
@@ -519,32 +536,76 @@ QPointF GraphChart::MarkerCentre() const
 
 bool GraphChart::MarkerShown() const { return m_marker && m_marker->isVisible(); }
 
+namespace {
+
+// Left edge of a text `width` wide centred on `centre` and kept inside the
+// plot's width where it fits there.
+double InsidePlot(double centre, double width, const QRectF &plot)
+{
+    return std::max(plot.left(), std::min(centre - width / 2, plot.right() - width));
+}
+
+} // namespace
+
+void GraphChart::FitTexts(const QRectF &plot, bool both)
+{
+    const double aw = plot.width();
+    m_header->setText(FitLines(Lines(m_headerText), m_header->font(), aw).join(QLatin1Char('\n')));
+    // The legend's title takes at most the room its entries take or two
+    // fifths of the plot, so the footer beside it keeps the rest.
+    const QFontMetricsF fm(m_legendFont);
+    const double gap = fm.height() * 0.6;
+    double entries = 0;
+    for (const QString &label : m_legendLabels)
+        entries = std::max(entries, fm.height() * 2 + gap + fm.horizontalAdvance(label) + 2 * gap);
+    const double titleRoom = std::min(std::max(entries, aw * 0.4), aw - 4 * kPad - 2 * gap);
+    m_legendTitleItem->setText(FitLines(m_legendTitle, m_legendTitleItem->font(), titleRoom).join(QLatin1Char('\n')));
+    const double footerRoom = both ? aw - LegendSize(true).width() - 2 * kPad : aw;
+    m_footer->setText(
+        FitLines(Lines(m_footerText), m_footer->font(), std::max(1.0, footerRoom)).join(QLatin1Char('\n')));
+    FitAxisTitles(plot);
+}
+
 void GraphChart::Relayout()
 {
     if (m_batch)
         return;
     const QRectF all = m_chart->rect().isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size())) : m_chart->rect();
-    const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
     // At home the legend shares the bottom with the footer (a column beside
     // it) or stands alone there in a row; elsewhere it lies over the plot and
     // the footer has the bottom to itself.
     const bool home = m_legendShown && m_place == LegendPlace::RightCenter;
     const bool both = home && m_footerShown;
-    const QSizeF legendSize = m_legendShown ? LegendSize(both || !home) : QSizeF();
-    const QSizeF footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
-    double bottom = kPad;
-    if (both)
-        bottom += std::max(footerSize.height(), legendSize.height());
-    else if (home)
-        bottom += legendSize.height();
-    else if (m_footerShown)
-        bottom += footerSize.height();
-    m_chart->setMargins(QMargins(kPad, int(top), kPad + (m_y2->isVisible() ? 4 * kPad : 0), int(bottom + kPad)));
-    m_chart->layout()->invalidate();
-    m_chart->layout()->activate();
+    // The texts are fitted to the plot, whose size the fitted texts change
+    // in turn: a few passes settle it.
+    QRectF plot = m_chart->plotArea();
+    if (plot.width() <= 0 || plot.height() <= 0)
+        plot = all.adjusted(kPad, kPad, -kPad, -kPad);
+    QSizeF legendSize, footerSize;
+    for (int pass = 0; pass < 4; ++pass) {
+        FitTexts(plot, both);
+        const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
+        legendSize = m_legendShown ? LegendSize(both || !home) : QSizeF();
+        footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
+        double bottom = kPad;
+        if (both)
+            bottom += std::max(footerSize.height(), legendSize.height());
+        else if (home)
+            bottom += legendSize.height();
+        else if (m_footerShown)
+            bottom += footerSize.height();
+        m_chart->setMargins(QMargins(kPad, int(top), kPad + (m_y2->isVisible() ? 4 * kPad : 0), int(bottom + kPad)));
+        m_chart->layout()->invalidate();
+        m_chart->layout()->activate();
+        const QRectF now = m_chart->plotArea();
+        const bool settled = std::abs(now.width() - plot.width()) < 0.5 && std::abs(now.height() - plot.height()) < 0.5;
+        plot = now;
+        if (settled)
+            break;
+    }
 
-    m_header->setPos(all.center().x() - m_header->boundingRect().width() / 2, kPad);
-    const QRectF plot = m_chart->plotArea();
+    const double centre = all.center().x();
+    m_header->setPos(InsidePlot(centre, m_header->boundingRect().width(), plot), kPad);
     const int e = int(plot.left()), aw = int(plot.width());
     const double base = all.bottom() - kPad;
     if (both) {
@@ -553,9 +614,9 @@ void GraphChart::Relayout()
         DrawLegend(QRectF(p.legendLeft, base - legendSize.height(), legendSize.width(), legendSize.height()), true);
     } else {
         if (m_footerShown)
-            m_footer->setPos(all.center().x() - footerSize.width() / 2, base - footerSize.height());
+            m_footer->setPos(InsidePlot(centre, footerSize.width(), plot), base - footerSize.height());
         if (home)
-            DrawLegend(QRectF(all.center().x() - legendSize.width() / 2, base - legendSize.height(), legendSize.width(),
+            DrawLegend(QRectF(centre - legendSize.width() / 2, base - legendSize.height(), legendSize.width(),
                               legendSize.height()),
                        false);
         else if (m_legendShown)

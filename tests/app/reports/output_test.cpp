@@ -309,9 +309,10 @@ TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
 TEST(ReportPdf, CellTextStaysInsideItsCell)
 {
     // A long name stays in its cell: wrapped (between letters when it is one
-    // word) in the design table, cut at the cell in the counts table's group
-    // column, which keeps one line. The neighbouring cells look the same as
-    // with a short name of as many lines.
+    // word) in the design table, and in the counts table's group column,
+    // which keeps its lines whole, once the column has taken the room the
+    // page leaves. The neighbouring cells look the same as with a short name
+    // of as many lines.
     struct Case {
         const char *what;
         std::function<void(ReportInputs &, const std::string &)> set;
@@ -323,7 +324,7 @@ TEST(ReportPdf, CellTextStaysInsideItsCell)
         {"level name in the design table", [](ReportInputs &in, const std::string &n) { in.level[4].name = n; }, " ",
          2, true},
         {"group name in the counts table", [](ReportInputs &in, const std::string &n) { in.groups[0] = n; },
-         "Group and sample size", 2, false},
+         "Group and sample size", 2, true},
     };
     const int dpi = 144;
     const std::string name = "Municipalitiesandcountiesandregionsandstates";
@@ -349,14 +350,15 @@ TEST(ReportPdf, CellTextStaysInsideItsCell)
         EXPECT_EQ(ra->height, rb->height);
         const ReportTable &t = TableOf(b, *rb);
         // From the second cell's left rule to the table's right edge, each
-        // at its own place on its page.
-        const int dx = ColLeft(t, *rb, 2) - rb->x + 20, w = t.Width() - dx - 20;
+        // at its own place on its page (the long name's column may be wider).
+        const int dxa = ColLeft(TableOf(a, *ra), *ra, 2) - ra->x + 20, dxb = ColLeft(t, *rb, 2) - rb->x + 20;
+        const int w = t.Width() - dxb - 20;
         auto part = [&](const ReportDocument &doc, int page, const PlacedRow &r, int from, int width) {
             return Cut(doc, page, dpi, r.x + from, r.y + 20, width, r.height - 40);
         };
-        EXPECT_EQ(part(a, pa, *ra, dx, w), part(b, pb, *rb, dx, w));
+        EXPECT_EQ(part(a, pa, *ra, dxa, w), part(b, pb, *rb, dxb, w));
         // and the long name did reach the right part of its own cell.
-        EXPECT_NE(part(a, pa, *ra, dx - 320, 250), part(b, pb, *rb, dx - 320, 250));
+        EXPECT_NE(part(a, pa, *ra, dxa - 320, 250), part(b, pb, *rb, dxb - 320, 250));
     }
 }
 

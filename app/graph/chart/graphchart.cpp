@@ -457,6 +457,7 @@ void GraphChart::CreateLabels()
     m_detailsFrame->setBrush(m_chart->backgroundBrush());
     m_detailsFrame->setPen(QPen(m_labelText, 4));
     m_details = new QGraphicsSimpleTextItem(m_detailsFrame);
+    m_detailsText.clear();
     m_markerSeries = m_markerPoint = 0;
     ApplyFonts();
 }
@@ -477,6 +478,9 @@ void GraphChart::PositionDetails(const Corner &corner)
     m_corner = corner;
     if (!m_detailsFrame)
         return;
+    // The box stays inside the plot's width, its lines broken to fit.
+    const double room = m_chart->plotArea().width() - kDetailsOffset - 2 * kPad;
+    m_details->setText(FitLines(m_detailsText, m_details->font(), std::max(1.0, room)).join(QLatin1Char('\n')));
     const QRectF text = m_details->boundingRect();
     const QRectF box(0, 0, text.width() + 2 * kPad, text.height() + 2 * kPad);
     m_detailsFrame->setRect(box);
@@ -511,7 +515,7 @@ void GraphChart::SetDetails(const QString &text, bool shown)
 {
     if (!m_details)
         return;
-    m_details->setText(Lines(text));
+    m_detailsText = Lines(text);
     m_detailsFrame->setVisible(shown);
     PositionDetails(m_corner);
 }
@@ -522,7 +526,7 @@ void GraphChart::SetDetailsShown(bool shown)
         m_detailsFrame->setVisible(shown);
 }
 
-QString GraphChart::DetailsText() const { return m_details ? m_details->text() : QString(); }
+QString GraphChart::DetailsText() const { return m_details ? m_detailsText : QString(); }
 
 QRectF GraphChart::DetailsRect() const
 {

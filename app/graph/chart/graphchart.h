@@ -160,6 +160,7 @@ private:
     QString m_headerText, m_footerText, m_legendTitle;
     // The axis titles as given; the axes show them fitted to their length.
     QString m_xTitle, m_powerTitle, m_costTitle;
+    QString m_detailsText;
     bool m_headerShown = false, m_footerShown = false, m_legendShown = false, m_batch = false;
     bool m_footerBold = false;
     LegendPlace m_place = LegendPlace::RightCenter;

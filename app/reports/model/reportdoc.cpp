@@ -109,26 +109,36 @@ std::vector<std::string> HardLines(const std::string &text)
     }
 }
 
-// The width a cell needs for its widest line, padding included.
+// The width a cell needs, padding included: for its widest line where its
+// column keeps lines whole, for its widest word where the column wraps.
 int NeededWidth(const ReportTable &t, int row, int col, TextMeasurer &measure)
 {
     const std::string &text = t.At(row, col).text;
     if (text.empty())
         return 0;
     int widest = 0;
-    for (const std::string &l : HardLines(text))
-        widest = std::max(widest, measure.Width(l, t.FontSize, false));
+    for (const std::string &l : HardLines(text)) {
+        if (!t.ColWraps(col)) {
+            widest = std::max(widest, measure.Width(l, t.FontSize, false));
+            continue;
+        }
+        for (size_t at = 0; at <= l.size();) {
+            const size_t blank = std::min(l.find(' ', at), l.size());
+            widest = std::max(widest, measure.Width(l.substr(at, blank - at), t.FontSize, false));
+            at = blank + 1;
+        }
+    }
     return widest + 2 * kCellPad;
 }
 
 } // namespace
 
-void FitWholeLineColumns(ReportTable &t, TextMeasurer &measure, int pageWidth)
+void FitColumnsToText(ReportTable &t, TextMeasurer &measure, int pageWidth)
 {
     const int cols = t.Cols();
-    // The width each column that keeps its lines whole asks for: its cells
-    // first, then cells over several columns share what they still lack
-    // among those of their columns.
+    // The width each column asks for: its own cells first, then cells over
+    // several columns that keep their lines whole share what they still
+    // lack among those columns.
     std::vector<int> want(size_t(cols) + 1, 0);
     for (int c = 1; c <= cols; ++c)
         want[size_t(c)] = t.ColWidth(c);
@@ -141,7 +151,7 @@ void FitWholeLineColumns(ReportTable &t, TextMeasurer &measure, int pageWidth)
                     int have = 0;
                     for (int k = c; k < c + span; ++k) {
                         have += want[size_t(k)];
-                        if (!t.ColWraps(k))
+                        if (span == 1 || !t.ColWraps(k))
                             whole.push_back(k);
                     }
                     const int lack = whole.size() == size_t(span) ? NeededWidth(t, r, c, measure) - have : 0;
@@ -151,7 +161,7 @@ void FitWholeLineColumns(ReportTable &t, TextMeasurer &measure, int pageWidth)
                 c += span;
             }
     // The room beside the table goes to the smallest wishes first; a column
-    // left short wraps.
+    // left short wraps (breaking a word between its letters where it must).
     std::vector<int> order;
     for (int c = 1; c <= cols; ++c)
         if (want[size_t(c)] > t.ColWidth(c))
@@ -202,7 +212,7 @@ PlacedRow MeasureRow(const ReportTable &t, int block, int row, TextMeasurer &mea
 void ReportWriter::AddTable(ReportTable table)
 {
     const int block = int(doc_.blocks.size());
-    FitWholeLineColumns(table, measure_, doc_.page.ContentWidth());
+    FitColumnsToText(table, measure_, doc_.page.ContentWidth());
     doc_.blocks.emplace_back(std::move(table));
     const auto &t = std::get<ReportTable>(doc_.blocks.back());
     std::vector<PlacedRow> rows;

@@ -62,10 +62,11 @@ struct PlacedRow {
 std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextMeasurer &measure);
 // Width of the cell that starts at (row, col), its column span included.
 int CellWidth(const ReportTable &t, int row, int col);
-// Columns that keep their lines whole widen to their widest line, as far as
-// `pageWidth` leaves room beside the table; a column the room does not
-// cover wraps its lines instead.
-void FitWholeLineColumns(ReportTable &t, TextMeasurer &measure, int pageWidth);
+// Columns widen to what their cells need, as far as `pageWidth` leaves room
+// beside the table: a column that keeps its lines whole (setting 14 = 0) to
+// its widest line, a column that wraps to its widest word. A column that
+// keeps its lines whole and is left short wraps them instead.
+void FitColumnsToText(ReportTable &t, TextMeasurer &measure, int pageWidth);
 struct ReportPage {
     std::vector<PlacedLine> lines;
     std::vector<PlacedRow> rows;

@@ -12,12 +12,13 @@ namespace {
 // document margin on both sides), with a pixel to spare for rounding.
 constexpr double kTitleMargin = 2 * 4 + 2;
 
-// Where each line of `line` laid out in `width` starts, and its length.
-QList<QPair<qsizetype, qsizetype>> BreakLine(const QString &line, const QFont &font, double width)
+// Where each line of `line` laid out in `width` starts, and its length;
+// `anywhere` breaks a word too wide for the line between its letters.
+QList<QPair<qsizetype, qsizetype>> BreakLine(const QString &line, const QFont &font, double width, bool anywhere)
 {
     QTextLayout layout(line, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     layout.setTextOption(option);
     QList<QPair<qsizetype, qsizetype>> out;
     layout.beginLayout();
@@ -40,7 +41,7 @@ QStringList FitLines(const QString &text, const QFont &font, double width)
             out << line;
             continue;
         }
-        const auto pieces = BreakLine(line, font, width);
+        const auto pieces = BreakLine(line, font, width, true);
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             QString piece = line.mid(pieces[i].first, pieces[i].second);
             // The blank a line was broken at ends no line.
@@ -60,7 +61,9 @@ QString AxisTitleMarkup(const QString &title, const QFont &font, double length)
     // escaped to stay letters.
     if (title.isEmpty() || room <= 0 || QFontMetricsF(font).horizontalAdvance(title) <= room)
         return title.toHtmlEscaped();
-    const auto pieces = BreakLine(title, font, room);
+    // Between words only (and between the letters of scripts without
+    // blanks): a word too long for its axis is shortened, not split.
+    const auto pieces = BreakLine(title, font, room, false);
     if (pieces.size() < 2)
         return title.toHtmlEscaped();
     const QString first = title.left(pieces[0].first + pieces[0].second).trimmed();

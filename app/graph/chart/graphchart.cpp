@@ -549,6 +549,26 @@ double InsidePlot(double centre, double width, const QRectF &plot)
     return std::max(plot.left(), std::min(centre - width / 2, plot.right() - width));
 }
 
+// Keeps the lines of a text item that fit `height`, the last one kept
+// ending in an ellipsis inside `width`; gives the item's height.
+double ShortenTo(QGraphicsSimpleTextItem *item, double height, double width)
+{
+    QStringList lines = item->text().split(QLatin1Char('\n'));
+    const double line = item->boundingRect().height() / double(lines.size());
+    const qsizetype n = std::max<qsizetype>(1, qsizetype(height / line));
+    if (n < lines.size()) {
+        lines = lines.mid(0, n);
+        const QFontMetricsF fm(item->font());
+        const QString ellipsis(QChar(0x2026));
+        QString &last = lines.last();
+        while (!last.isEmpty() && fm.horizontalAdvance(last + ellipsis) > width)
+            last.chop(1);
+        last += ellipsis;
+        item->setText(lines.join(QLatin1Char('\n')));
+    }
+    return item->boundingRect().height();
+}
+
 } // namespace
 
 void GraphChart::FitTexts(const QRectF &plot, bool both)
@@ -580,25 +600,53 @@ void GraphChart::Relayout()
     // the footer has the bottom to itself.
     const bool home = m_legendShown && m_place == LegendPlace::RightCenter;
     const bool both = home && m_footerShown;
-    // The texts are fitted to the plot, whose size the fitted texts change
-    // in turn: a few passes settle it.
+    const int right = kPad + (m_y2->isVisible() ? 4 * kPad : 0);
+    // The plot's width is what the axes at its sides leave; the texts are
+    // fitted to it, then to the plot they leave in turn: a few passes settle it.
+    m_chart->setMargins(QMargins(kPad, kPad, right, kPad));
+    m_chart->layout()->invalidate();
+    m_chart->layout()->activate();
     QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0 || plot.height() <= 0)
         plot = all.adjusted(kPad, kPad, -kPad, -kPad);
+    // The plot keeps a quarter of the chart's height at least, beside what
+    // its axes take; header and footer show the lines the rest has room
+    // for, and the tooltip holds them all.
+    const double room = all.height() - all.height() / 4 - std::max(0.0, all.height() - 2 * kPad - plot.height());
     QSizeF legendSize, footerSize;
-    for (int pass = 0; pass < 4; ++pass) {
+    double band = 0, bottom = 0; // the bottom band's texts and its margin
+    bool cut = false;
+    for (int pass = 0;; ++pass) {
         FitTexts(plot, both);
-        const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
+        double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
         legendSize = m_legendShown ? LegendSize(both || !home) : QSizeF();
-        footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
-        double bottom = kPad;
-        if (both)
-            bottom += std::max(footerSize.height(), legendSize.height());
-        else if (home)
-            bottom += legendSize.height();
-        else if (m_footerShown)
-            bottom += footerSize.height();
-        m_chart->setMargins(QMargins(kPad, int(top), kPad + (m_y2->isVisible() ? 4 * kPad : 0), int(bottom + kPad)));
+        const auto bandOf = [&] {
+            footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
+            return both ? std::max(footerSize.height(), legendSize.height())
+                        : home ? legendSize.height() : m_footerShown ? footerSize.height() : 0;
+        };
+        band = bandOf();
+        cut = top + band + 2 * kPad > room;
+        if (cut) {
+            if (m_headerShown)
+                top = ShortenTo(m_header, std::min(top, std::max(room / 2, room - band - 2 * kPad)) - 2 * kPad,
+                                plot.width()) +
+                      2 * kPad;
+            const double allowed = room - top - 2 * kPad;
+            if (m_footerShown)
+                ShortenTo(m_footer, allowed, m_footer->boundingRect().width());
+            if (home && !m_legendTitle.isEmpty() && legendSize.height() > allowed) {
+                const QRectF title = m_legendTitleItem->boundingRect();
+                ShortenTo(m_legendTitleItem, title.height() - (legendSize.height() - allowed), title.width());
+                legendSize = LegendSize(both);
+            }
+            band = bandOf();
+        }
+        bottom = band + 2 * kPad;
+        // Still moving after four layouts: the texts follow the last one.
+        if (pass == 4)
+            break;
+        m_chart->setMargins(QMargins(kPad, int(top), right, int(bottom)));
         m_chart->layout()->invalidate();
         m_chart->layout()->activate();
         const QRectF now = m_chart->plotArea();
@@ -607,6 +655,12 @@ void GraphChart::Relayout()
         if (settled)
             break;
     }
+    setToolTip(cut ? QStringList{m_headerShown ? m_headerText : QString(), m_footerShown ? m_footerText : QString(),
+                                 m_legendShown ? m_legendTitle : QString()}
+                         .join(QStringLiteral("\n\n"))
+                         .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                         .trimmed()
+                   : QString());
 
     const double centre = all.center().x();
     m_header->setPos(InsidePlot(centre, m_header->boundingRect().width(), plot), kPad);

@@ -72,12 +72,20 @@ protected:
     }
     QRectF PlotRect() { return chart()->chart()->mapRectToScene(chart()->chart()->plotArea()); }
     // The chart's own text item that shows `text`, whatever its line breaks.
+    // A text the chart has no room for shows its first lines, the last
+    // ending in an ellipsis.
     QGraphicsSimpleTextItem *SimpleItem(const QString &text)
     {
+        QGraphicsSimpleTextItem *shortened = nullptr;
         for (QGraphicsItem *i : chart()->scene()->items())
-            if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i); t && t->isVisible() && Letters(t->text()) == Letters(text))
-                return t;
-        return nullptr;
+            if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(i); t && t->isVisible()) {
+                QString shown = Letters(t->text());
+                if (shown == Letters(text))
+                    return t;
+                if (shown.endsWith(QChar(0x2026)) && shown.size() > 1 && Letters(text).startsWith(shown.chopped(1)))
+                    shortened = t;
+            }
+        return shortened;
     }
     // The axis title item: its letters are the title's, or a shortened
     // title's, which the chart ends in "...".
@@ -102,7 +110,7 @@ protected:
     }
     // Each line of the item no wider than the plot by its font, and the item
     // inside the plot's width.
-    void ExpectInsidePlot(QGraphicsSimpleTextItem *item, const char *what)
+    void ExpectInsidePlot(QGraphicsSimpleTextItem *item, const QString &text, const char *what)
     {
         SCOPED_TRACE(what);
         ASSERT_TRUE(item);
@@ -114,16 +122,22 @@ protected:
         // Positions are whole pixels: one pixel of rounding.
         EXPECT_GE(r.left(), plot.left() - 1) << r.left() << " plot " << plot.left();
         EXPECT_LE(r.right(), plot.right() + 1) << r.right() << " plot " << plot.right();
-        EXPECT_LE(r.bottom(), chart()->height());
         EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.bottom(), chart()->height());
+        // Where the chart is too small for the texts and the plot, every
+        // letter is in the chart's tooltip.
+        if (Letters(item->text()) != Letters(text))
+            EXPECT_TRUE(Letters(chart()->toolTip()).contains(Letters(text))) << chart()->toolTip().toStdString();
+        // The plot keeps a readable height.
+        EXPECT_GE(plot.height(), chart()->height() / 5);
     }
 };
 
 TEST_F(GraphTexts, HeaderAndFooterStayInsideThePlotsWidth)
 {
     for (const Names &n : kNames)
-        // The test pictures' size and the slide picture's chart.
-        for (const QSize size : {QSize(1200, 800), QSize(960, 688)}) {
+        // The test pictures' size, the slide and the page picture's chart.
+        for (const QSize size : {QSize(1200, 800), QSize(960, 688), QSize(576, 496)}) {
             SCOPED_TRACE(std::string(n.what) + " " + std::to_string(size.width()));
             Name(n);
             for (bool legend : {false, true}) {
@@ -140,8 +154,8 @@ TEST_F(GraphTexts, HeaderAndFooterStayInsideThePlotsWidth)
                 // Every letter of the texts the graph wrote is shown.
                 QGraphicsSimpleTextItem *header = SimpleItem(chart()->HeaderText());
                 QGraphicsSimpleTextItem *footer = SimpleItem(chart()->FooterText());
-                ExpectInsidePlot(header, "header");
-                ExpectInsidePlot(footer, "footer");
+                ExpectInsidePlot(header, chart()->HeaderText(), "header");
+                ExpectInsidePlot(footer, chart()->FooterText(), "footer");
                 if (!header || !footer)
                     continue;
                 EXPECT_LT(header->sceneBoundingRect().bottom(), PlotRect().top());
@@ -154,6 +168,8 @@ TEST_F(GraphTexts, HeaderAndFooterStayInsideThePlotsWidth)
                 // The legend's box, found by its title, beside the footer and clear of it.
                 QGraphicsSimpleTextItem *title = SimpleItem(chart()->LegendTitle());
                 ASSERT_TRUE(title);
+                if (Letters(title->text()) != Letters(chart()->LegendTitle()))
+                    EXPECT_TRUE(Letters(chart()->toolTip()).contains(Letters(chart()->LegendTitle())));
                 auto *box = dynamic_cast<QGraphicsRectItem *>(title->parentItem());
                 ASSERT_TRUE(box);
                 const QRectF legendRect = box->sceneBoundingRect(), footerRect = footer->sceneBoundingRect();

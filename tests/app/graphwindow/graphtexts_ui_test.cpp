@@ -232,7 +232,7 @@ TEST_F(GraphTexts, ALongAxisTitleTakesASecondLineBeforeItIsShortened)
             EXPECT_TRUE(Letters(title).startsWith(Letters(lines.join(QString())).remove(QStringLiteral("..."))));
             EXPECT_GT(fm.horizontalAdvance(lines[0]), room / 2);
         } else {
-            EXPECT_EQ(Letters(lines.join(QString())), Letters(title));
+            EXPECT_EQ(Letters(lines.join(QString())).toStdString(), Letters(title).toStdString());
             EXPECT_FALSE(shown.contains(QStringLiteral("...")));
         }
         for (const QString &line : lines)

@@ -571,7 +571,7 @@ TEST(ReportPdf, CountsTableShowsEveryNameAndHeadingWhole)
                 for (int c = 1; c <= t.Cols(); ++c) {
                     const QString want = QString::fromStdString(t.At(1, c).text);
                     if (!want.isEmpty())
-                        EXPECT_EQ(Letters(PdfTextIn(words, cell(*headings, c))), Letters(want)) << c;
+                        EXPECT_EQ(Letters(PdfTextIn(words, cell(*headings, c))).toStdString(), Letters(want).toStdString()) << c;
                 }
                 EXPECT_EQ(t.At(1, 5).text, "Non-events");
                 // Each group name whole inside its cell, on as many lines as
@@ -584,8 +584,8 @@ TEST(ReportPdf, CountsTableShowsEveryNameAndHeadingWhole)
                     ASSERT_EQ(pg, page);
                     const std::string &name = in.groups[size_t(r - 2)];
                     bool inside = true;
-                    EXPECT_EQ(Letters(PdfTextIn(words, cell(*row, 1), &inside)), Letters(QString::fromStdString(name)))
-                        << name;
+                    EXPECT_EQ(Letters(PdfTextIn(words, cell(*row, 1), &inside)).toStdString(),
+                              Letters(QString::fromStdString(name)).toStdString());
                     EXPECT_TRUE(inside) << name;
                     for (const std::string &l : row->cells.at(0))
                         EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(l)), t.ColWidth(1) - 2 * kCellPad) << l;

@@ -575,18 +575,30 @@ void GraphChart::FitTexts(const QRectF &plot, bool both)
 {
     const double aw = plot.width();
     m_header->setText(FitLines(Lines(m_headerText), m_header->font(), aw).join(QLatin1Char('\n')));
-    // The legend's title takes at most the room its entries take or two
-    // fifths of the plot, so the footer beside it keeps the rest.
+    // The legend's title takes the room its entries take, or more: beside
+    // the footer the share of the plot's width that makes the bottom band
+    // lowest, alone the plot's width.
     const QFontMetricsF fm(m_legendFont);
     const double gap = fm.height() * 0.6;
     double entries = 0;
     for (const QString &label : m_legendLabels)
         entries = std::max(entries, fm.height() * 2 + gap + fm.horizontalAdvance(label) + 2 * gap);
-    const double titleRoom = std::min(std::max(entries, aw * 0.4), aw - 4 * kPad - 2 * gap);
-    m_legendTitleItem->setText(FitLines(m_legendTitle, m_legendTitleItem->font(), titleRoom).join(QLatin1Char('\n')));
-    const double footerRoom = both ? aw - LegendSize(true).width() - 2 * kPad : aw;
-    m_footer->setText(
-        FitLines(Lines(m_footerText), m_footer->font(), std::max(1.0, footerRoom)).join(QLatin1Char('\n')));
+    const auto fitBottom = [&](double share) {
+        const double titleRoom = std::min(std::max(entries, aw * share), aw - 4 * kPad - 2 * gap);
+        m_legendTitleItem->setText(FitLines(m_legendTitle, m_legendTitleItem->font(), titleRoom).join(QLatin1Char('\n')));
+        const double footerRoom = both ? aw - LegendSize(true).width() - 2 * kPad : aw;
+        m_footer->setText(
+            FitLines(Lines(m_footerText), m_footer->font(), std::max(1.0, footerRoom)).join(QLatin1Char('\n')));
+        return std::max(m_footer->boundingRect().height(), LegendSize(true).height());
+    };
+    double best = 1;
+    if (both) {
+        double lowest = 0;
+        for (double share : {0.2, 0.25, 0.3, 0.35, 0.4, 0.5})
+            if (const double band = fitBottom(share); share == 0.2 || band < lowest)
+                lowest = band, best = share;
+    }
+    fitBottom(best);
     FitAxisTitles(plot);
 }
 

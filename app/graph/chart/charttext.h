@@ -9,6 +9,9 @@
 
 namespace tw::powergraph {
 
+// A text's carriage returns as the line breaks the chart's items show.
+inline QString ChartLines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
 // The text's lines (broken at "\n") each broken further to fit `width`:
 // at blanks where it can, between letters where one word is wider than the
 // line or the script has no blanks. A width of 0 or less breaks nothing.

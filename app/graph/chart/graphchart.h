@@ -131,6 +131,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Room around the chart's own texts, in pixels.
+    static constexpr int kPad = 8;
     struct Line {
         std::vector<ChartPoint> points;
         std::vector<QLineSeries *> segments;

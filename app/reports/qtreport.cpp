@@ -104,6 +104,11 @@ std::vector<std::string> QtTextMeasurer::Wrap(const std::string &line, double si
     return out;
 }
 
+int QtTextMeasurer::Width(const std::string &line, double size, bool bold)
+{
+    return int(std::ceil(QFontMetricsF(ReportFont(face_, size, bold)).horizontalAdvance(QString::fromStdString(line))));
+}
+
 int QtTextMeasurer::LineHeight(double size, bool bold)
 {
     return int(std::ceil(QFontMetricsF(ReportFont(face_, size, bold)).lineSpacing()));

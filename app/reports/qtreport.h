@@ -27,6 +27,7 @@ public:
     explicit QtTextMeasurer(std::string face) : face_(std::move(face)) {}
     std::vector<std::string> Wrap(const std::string &line, double size, bool bold, int width) override;
     int LineHeight(double size, bool bold) override;
+    int Width(const std::string &line, double size, bool bold) override;
 
 private:
     std::string face_;

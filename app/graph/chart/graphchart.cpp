@@ -1,4 +1,5 @@
 #include "graphchart.h"
+#include "charttext.h"
 
 #include "graph/model/axisticks.h"
 
@@ -14,6 +15,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw::powergraph {
 
@@ -35,9 +37,6 @@ Qt::PenStyle PenOf(int pattern)
     }
 }
 
-QString Lines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
-
-constexpr int kPad = 8;
 // The legend's paper: pale ivory on a light chart, a lighter shade of the
 // background on a dark one, so its box stands out over the plot and the
 // scheme's own lines and text read on it.
@@ -57,6 +56,10 @@ GraphChart::GraphChart(QWidget *parent) : QChartView(parent)
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->legend()->detachFromChart();
     m_chart->legend()->hide();
+    // The chart takes the size its window gives it: its minimum would follow
+    // the room its texts take, which lines wrapped in a small chart make large,
+    // and the view would keep the window from making it smaller again.
+    m_chart->setMinimumSize(QSizeF(0, 0));
     setChart(m_chart);
     setRenderHint(QPainter::Antialiasing);
     m_x = new QValueAxis;
@@ -178,14 +181,25 @@ bool GraphChart::XReversed() const { return m_x->isReverse(); }
 
 void GraphChart::SetAxisTitles(const QString &x, const QString &power)
 {
-    m_x->setTitleText(x);
-    m_y->setTitleText(power);
+    m_xTitle = x;
+    m_powerTitle = power;
+    FitAxisTitles(m_chart->plotArea());
+    Relayout();
+}
+
+void GraphChart::FitAxisTitles(const QRectF &plot)
+{
+    m_x->setTitleText(AxisTitleMarkup(m_xTitle, m_x->titleFont(), plot.width()));
+    m_y->setTitleText(AxisTitleMarkup(m_powerTitle, m_y->titleFont(), plot.height()));
+    m_y2->setTitleText(AxisTitleMarkup(m_costTitle, m_y2->titleFont(), plot.height()));
 }
 
 void GraphChart::SetCostAxis(bool shown, const std::optional<QString> &title)
 {
-    if (title)
-        m_y2->setTitleText(*title);
+    if (title) {
+        m_costTitle = *title;
+        m_y2->setTitleText(AxisTitleMarkup(m_costTitle, m_y2->titleFont(), m_chart->plotArea().height()));
+    }
     m_y2->setVisible(shown);
     if (shown) {
         double top = 0;
@@ -202,9 +216,9 @@ void GraphChart::SetCostAxis(bool shown, const std::optional<QString> &title)
     }
 }
 
-QString GraphChart::XTitle() const { return m_x->titleText(); }
-QString GraphChart::PowerTitle() const { return m_y->titleText(); }
-QString GraphChart::CostTitle() const { return m_y2->titleText(); }
+QString GraphChart::XTitle() const { return m_xTitle; }
+QString GraphChart::PowerTitle() const { return m_powerTitle; }
+QString GraphChart::CostTitle() const { return m_costTitle; }
 bool GraphChart::CostAxisShown() const { return m_y2->isVisible(); }
 
 namespace {
@@ -214,7 +228,7 @@ void PutText(QGraphicsSimpleTextItem *item, QString &keptText, bool &keptShown, 
 {
     keptText = text;
     keptShown = shown;
-    item->setText(Lines(text));
+    item->setText(ChartLines(text));
     item->setVisible(shown);
 }
 
@@ -440,6 +454,7 @@ void GraphChart::CreateLabels()
     m_detailsFrame->setBrush(m_chart->backgroundBrush());
     m_detailsFrame->setPen(QPen(m_labelText, 4));
     m_details = new QGraphicsSimpleTextItem(m_detailsFrame);
+    m_detailsText.clear();
     m_markerSeries = m_markerPoint = 0;
     ApplyFonts();
 }
@@ -460,6 +475,9 @@ void GraphChart::PositionDetails(const Corner &corner)
     m_corner = corner;
     if (!m_detailsFrame)
         return;
+    // The box stays inside the plot's width, its lines broken to fit.
+    const double room = m_chart->plotArea().width() - kDetailsOffset - 2 * kPad;
+    m_details->setText(FitLines(m_detailsText, m_details->font(), std::max(1.0, room)).join(QLatin1Char('\n')));
     const QRectF text = m_details->boundingRect();
     const QRectF box(0, 0, text.width() + 2 * kPad, text.height() + 2 * kPad);
     m_detailsFrame->setRect(box);
@@ -494,7 +512,7 @@ void GraphChart::SetDetails(const QString &text, bool shown)
 {
     if (!m_details)
         return;
-    m_details->setText(Lines(text));
+    m_detailsText = ChartLines(text);
     m_detailsFrame->setVisible(shown);
     PositionDetails(m_corner);
 }
@@ -505,7 +523,7 @@ void GraphChart::SetDetailsShown(bool shown)
         m_detailsFrame->setVisible(shown);
 }
 
-QString GraphChart::DetailsText() const { return m_details ? m_details->text() : QString(); }
+QString GraphChart::DetailsText() const { return m_details ? m_detailsText : QString(); }
 
 QRectF GraphChart::DetailsRect() const
 {
@@ -518,64 +536,6 @@ QPointF GraphChart::MarkerCentre() const
 }
 
 bool GraphChart::MarkerShown() const { return m_marker && m_marker->isVisible(); }
-
-void GraphChart::Relayout()
-{
-    if (m_batch)
-        return;
-    const QRectF all = m_chart->rect().isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size())) : m_chart->rect();
-    const double top = m_headerShown ? m_header->boundingRect().height() + 2 * kPad : kPad;
-    // At home the legend shares the bottom with the footer (a column beside
-    // it) or stands alone there in a row; elsewhere it lies over the plot and
-    // the footer has the bottom to itself.
-    const bool home = m_legendShown && m_place == LegendPlace::RightCenter;
-    const bool both = home && m_footerShown;
-    const QSizeF legendSize = m_legendShown ? LegendSize(both || !home) : QSizeF();
-    const QSizeF footerSize = m_footerShown ? m_footer->boundingRect().size() : QSizeF();
-    double bottom = kPad;
-    if (both)
-        bottom += std::max(footerSize.height(), legendSize.height());
-    else if (home)
-        bottom += legendSize.height();
-    else if (m_footerShown)
-        bottom += footerSize.height();
-    m_chart->setMargins(QMargins(kPad, int(top), kPad + (m_y2->isVisible() ? 4 * kPad : 0), int(bottom + kPad)));
-    m_chart->layout()->invalidate();
-    m_chart->layout()->activate();
-
-    m_header->setPos(all.center().x() - m_header->boundingRect().width() / 2, kPad);
-    const QRectF plot = m_chart->plotArea();
-    const int e = int(plot.left()), aw = int(plot.width());
-    const double base = all.bottom() - kPad;
-    if (both) {
-        const BottomPlaces p = LegendAndFooter(e, aw, int(footerSize.width()), int(legendSize.width()));
-        m_footer->setPos(p.footerLeft, base - footerSize.height());
-        DrawLegend(QRectF(p.legendLeft, base - legendSize.height(), legendSize.width(), legendSize.height()), true);
-    } else {
-        if (m_footerShown)
-            m_footer->setPos(all.center().x() - footerSize.width() / 2, base - footerSize.height());
-        if (home)
-            DrawLegend(QRectF(all.center().x() - legendSize.width() / 2, base - legendSize.height(), legendSize.width(),
-                              legendSize.height()),
-                       false);
-        else if (m_legendShown)
-            DrawLegend(LegendOverPlot(plot, legendSize), true);
-    }
-    if (m_markerSeries)
-        AttachMarker(m_markerSeries, m_markerPoint, PowerStyle(m_markerSeries).colour);
-    PositionDetails(m_corner);
-}
-
-QRectF GraphChart::LegendOverPlot(const QRectF &plot, const QSizeF &size) const
-{
-    const double inset = 2 * kPad;
-    const double bottom = plot.bottom() - inset - size.height();
-    switch (m_place) {
-    case LegendPlace::RightBottom: return QRectF(QPointF(plot.right() - inset - size.width(), bottom), size);
-    case LegendPlace::LeftBottom: return QRectF(QPointF(plot.left() + inset, bottom), size);
-    default: return QRectF(plot.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    }
-}
 
 void GraphChart::SetLegendPlace(LegendPlace place)
 {

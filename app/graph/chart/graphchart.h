@@ -131,6 +131,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Room around the chart's own texts, in pixels.
+    static constexpr int kPad = 8;
     struct Line {
         std::vector<ChartPoint> points;
         std::vector<QLineSeries *> segments;
@@ -139,6 +141,9 @@ private:
     void BuildLine(Line &line, const ChartLine &points, QValueAxis *y);
     void ApplyStyle(Line &line);
     void DrawLegend(const QRectF &rect, bool column);
+    // Header, legend title, footer and axis titles broken to fit the plot.
+    void FitTexts(const QRectF &plot, bool both);
+    void FitAxisTitles(const QRectF &plot);
     // The legend box's size: entries in a column or in a row, title on top.
     QSizeF LegendSize(bool column) const;
     // The legend's box over the plot area for the places away from home.
@@ -155,6 +160,9 @@ private:
     bool m_legendReversed = false;
     QFont m_legendFont;
     QString m_headerText, m_footerText, m_legendTitle;
+    // The axis titles as given; the axes show them fitted to their length.
+    QString m_xTitle, m_powerTitle, m_costTitle;
+    QString m_detailsText;
     bool m_headerShown = false, m_footerShown = false, m_legendShown = false, m_batch = false;
     bool m_footerBold = false;
     LegendPlace m_place = LegendPlace::RightCenter;

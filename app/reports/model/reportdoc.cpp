@@ -95,6 +95,94 @@ std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextM
 
 namespace {
 
+// The hard lines of a cell's text (broken at carriage returns).
+std::vector<std::string> HardLines(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t cr = text.find_first_of("\r\n", start);
+        out.push_back(text.substr(start, cr == std::string::npos ? std::string::npos : cr - start));
+        if (cr == std::string::npos)
+            return out;
+        start = cr + 1;
+    }
+}
+
+// The width a cell needs, padding included: for its widest line where its
+// column keeps lines whole, for its widest word where the column wraps.
+int NeededWidth(const ReportTable &t, int row, int col, TextMeasurer &measure)
+{
+    const std::string &text = t.At(row, col).text;
+    if (text.empty())
+        return 0;
+    int widest = 0;
+    for (const std::string &l : HardLines(text)) {
+        if (!t.ColWraps(col)) {
+            widest = std::max(widest, measure.Width(l, t.FontSize, false));
+            continue;
+        }
+        for (size_t at = 0; at <= l.size();) {
+            const size_t blank = std::min(l.find(' ', at), l.size());
+            widest = std::max(widest, measure.Width(l.substr(at, blank - at), t.FontSize, false));
+            at = blank + 1;
+        }
+    }
+    return widest + 2 * kCellPad;
+}
+
+} // namespace
+
+void FitColumnsToText(ReportTable &t, TextMeasurer &measure, int pageWidth)
+{
+    const int cols = t.Cols();
+    // The width each column asks for: its own cells first, then cells over
+    // several columns that keep their lines whole share what they still
+    // lack among those columns.
+    std::vector<int> want(size_t(cols) + 1, 0);
+    for (int c = 1; c <= cols; ++c)
+        want[size_t(c)] = t.ColWidth(c);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 0; r <= t.Rows(); ++r)
+            for (int c = 1; c <= cols;) {
+                const int span = std::clamp(t.At(r, c).span, 1, cols - c + 1);
+                if ((span == 1) == (pass == 0) && t.CoveringRow(r, c) < 0) {
+                    std::vector<int> whole;
+                    int have = 0;
+                    for (int k = c; k < c + span; ++k) {
+                        have += want[size_t(k)];
+                        if (span == 1 || !t.ColWraps(k))
+                            whole.push_back(k);
+                    }
+                    const int lack = whole.size() == size_t(span) ? NeededWidth(t, r, c, measure) - have : 0;
+                    for (size_t k = 0; lack > 0 && k < whole.size(); ++k)
+                        want[size_t(whole[k])] += lack / int(whole.size()) + (k < size_t(lack) % whole.size() ? 1 : 0);
+                }
+                c += span;
+            }
+    // The room beside the table goes to the smallest wishes first; a column
+    // left short wraps (breaking a word between its letters where it must).
+    std::vector<int> order;
+    for (int c = 1; c <= cols; ++c)
+        if (want[size_t(c)] > t.ColWidth(c))
+            order.push_back(c);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return want[size_t(a)] - t.ColWidth(a) < want[size_t(b)] - t.ColWidth(b);
+    });
+    int room = std::max(0, pageWidth - t.Width());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int c = order[i];
+        const int share = room / int(order.size() - i);
+        const int grant = std::min(want[size_t(c)] - t.ColWidth(c), share);
+        room -= grant;
+        if (grant < want[size_t(c)] - t.ColWidth(c))
+            t.SetColWrap(c, 1);
+        t.SetColWidth(c, t.ColWidth(c) + grant);
+    }
+}
+
+namespace {
+
 // Room above and below the lines of a cell whose text makes its row grow.
 constexpr int kCellVPad = 30;
 
@@ -124,6 +212,7 @@ PlacedRow MeasureRow(const ReportTable &t, int block, int row, TextMeasurer &mea
 void ReportWriter::AddTable(ReportTable table)
 {
     const int block = int(doc_.blocks.size());
+    FitColumnsToText(table, measure_, doc_.page.ContentWidth());
     doc_.blocks.emplace_back(std::move(table));
     const auto &t = std::get<ReportTable>(doc_.blocks.back());
     std::vector<PlacedRow> rows;

@@ -37,6 +37,8 @@ public:
     // The text of one line broken into lines no wider than `width`.
     virtual std::vector<std::string> Wrap(const std::string &line, double size, bool bold, int width) = 0;
     virtual int LineHeight(double size, bool bold) = 0;
+    // The width of one line of text.
+    virtual int Width(const std::string &line, double size, bool bold) = 0;
 };
 
 // One line of text or one table row where the layout put it.
@@ -60,6 +62,11 @@ struct PlacedRow {
 std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextMeasurer &measure);
 // Width of the cell that starts at (row, col), its column span included.
 int CellWidth(const ReportTable &t, int row, int col);
+// Columns widen to what their cells need, as far as `pageWidth` leaves room
+// beside the table: a column that keeps its lines whole (setting 14 = 0) to
+// its widest line, a column that wraps to its widest word. A column that
+// keeps its lines whole and is left short wraps them instead.
+void FitColumnsToText(ReportTable &t, TextMeasurer &measure, int pageWidth);
 struct ReportPage {
     std::vector<PlacedLine> lines;
     std::vector<PlacedRow> rows;

@@ -16,4 +16,5 @@ struct FakeMeasure : tw::reports::TextMeasurer {
         return out;
     }
     int LineHeight(double size, bool) override { return int(std::lround(size * 20)); }
+    int Width(const std::string &line, double, bool) override { return int(line.size()) * 100; }
 };

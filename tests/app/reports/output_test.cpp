@@ -4,10 +4,13 @@
 #include "rtfreader.h"
 
 #include "app/reports/model/generate.h"
+#include "app/reports/model/tables.h"
 #include "app/reports/qtreport.h"
 #include "app/reports/rtfwriter.h"
 
 #include <QFile>
+#include <algorithm>
+#include <optional>
 #include <cmath>
 #include <functional>
 #include <QFontMetricsF>
@@ -309,9 +312,10 @@ TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
 TEST(ReportPdf, CellTextStaysInsideItsCell)
 {
     // A long name stays in its cell: wrapped (between letters when it is one
-    // word) in the design table, cut at the cell in the counts table's group
-    // column, which keeps one line. The neighbouring cells look the same as
-    // with a short name of as many lines.
+    // word) in the design table, and in the counts table's group column,
+    // which keeps its lines whole, once the column has taken the room the
+    // page leaves. The neighbouring cells look the same as with a short name
+    // of as many lines.
     struct Case {
         const char *what;
         std::function<void(ReportInputs &, const std::string &)> set;
@@ -323,7 +327,7 @@ TEST(ReportPdf, CellTextStaysInsideItsCell)
         {"level name in the design table", [](ReportInputs &in, const std::string &n) { in.level[4].name = n; }, " ",
          2, true},
         {"group name in the counts table", [](ReportInputs &in, const std::string &n) { in.groups[0] = n; },
-         "Group and sample size", 2, false},
+         "Group and sample size", 2, true},
     };
     const int dpi = 144;
     const std::string name = "Municipalitiesandcountiesandregionsandstates";
@@ -349,14 +353,15 @@ TEST(ReportPdf, CellTextStaysInsideItsCell)
         EXPECT_EQ(ra->height, rb->height);
         const ReportTable &t = TableOf(b, *rb);
         // From the second cell's left rule to the table's right edge, each
-        // at its own place on its page.
-        const int dx = ColLeft(t, *rb, 2) - rb->x + 20, w = t.Width() - dx - 20;
+        // at its own place on its page (the long name's column may be wider).
+        const int dxa = ColLeft(TableOf(a, *ra), *ra, 2) - ra->x + 20, dxb = ColLeft(t, *rb, 2) - rb->x + 20;
+        const int w = t.Width() - dxb - 20;
         auto part = [&](const ReportDocument &doc, int page, const PlacedRow &r, int from, int width) {
             return Cut(doc, page, dpi, r.x + from, r.y + 20, width, r.height - 40);
         };
-        EXPECT_EQ(part(a, pa, *ra, dx, w), part(b, pb, *rb, dx, w));
+        EXPECT_EQ(part(a, pa, *ra, dxa, w), part(b, pb, *rb, dxb, w));
         // and the long name did reach the right part of its own cell.
-        EXPECT_NE(part(a, pa, *ra, dx - 320, 250), part(b, pb, *rb, dx - 320, 250));
+        EXPECT_NE(part(a, pa, *ra, dxa - 320, 250), part(b, pb, *rb, dxb - 320, 250));
     }
 }
 
@@ -451,4 +456,229 @@ TEST(ReportRtf, RowsAreAtLeastTheirHeightAndReadBackOutside)
     QTextDocument read;
     read.setHtml(html);
     EXPECT_TRUE(read.toPlainText().contains(QString::fromStdString(in.level[2].name)));
+}
+
+namespace {
+
+// Group names as users type them, in three scripts.
+struct GroupNames {
+    const char *what;
+    std::string treated, control;
+};
+const GroupNames kGroupNames[] = {
+    {"default", "Treated", "Control"},
+    {"latin", "Intervention group receiving the enhanced follow-up programme",
+     "Usual care control group with the standard follow-up schedule"},
+    {"accented", "Groupe d\xE2\x80\x99intervention b\xC3\xA9n\xC3\xA9" "ficiant du suivi renforc\xC3\xA9 \xC3\xA0 domicile",
+     "Groupe t\xC3\xA9moin recevant les soins habituels d\xC3\xA9" "crits par le protocole"},
+    {"chinese",
+     "\xE6\x8E\xA5\xE5\x8F\x97\xE5\xBC\xBA\xE5\x8C\x96\xE9\x9A\x8F\xE8\xAE\xBF\xE8\xAE\xA1\xE5\x88\x92\xE7\x9A\x84"
+     "\xE5\xB9\xB2\xE9\xA2\x84\xE7\xBB\x84\xE6\x82\xA3\xE8\x80\x85\xE5\x8F\x8A\xE5\x85\xB6\xE5\xAE\xB6\xE5\xB1\x9E"
+     "\xE5\x92\x8C\xE7\xA4\xBE\xE5\x8C\xBA\xE5\x8D\xAB\xE7\x94\x9F\xE6\x9C\x8D\xE5\x8A\xA1\xE4\xB8\xAD\xE5\xBF\x83"
+     "\xE7\x9A\x84\xE5\x85\xA8\xE7\xA7\x91\xE5\x8C\xBB\xE7\x94\x9F\xE5\x9B\xA2\xE9\x98\x9F\xE4\xBB\xA5\xE5\x8F\x8A"
+     "\xE5\x8E\xBF\xE7\xBA\xA7\xE5\x8C\xBB\xE9\x99\xA2\xE7\x9A\x84\xE6\x8A\xA4\xE7\x90\x86\xE4\xBA\xBA\xE5\x91\x98"
+     "\xE5\x85\xB1\xE5\x90\x8C\xE7\xBB\x84\xE6\x88\x90\xE7\x9A\x84\xE7\xA0\x94\xE7\xA9\xB6\xE5\xB0\x8F\xE7\xBB\x84",
+     "\xE6\x8E\xA5\xE5\x8F\x97\xE5\xB8\xB8\xE8\xA7\x84\xE6\x8A\xA4\xE7\x90\x86\xE7\x9A\x84\xE5\xAF\xB9\xE7\x85\xA7"
+     "\xE7\xBB\x84"},
+};
+
+QString Letters(const QString &s) { return QString(s).remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// The words an outside reader finds on a PDF page, each with its box in
+// twips.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+std::vector<PdfWord> PdfWords(const QString &pdf, int page)
+{
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                               QString::number(page), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<PdfWord> out;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const auto &m : word.globalMatch(html)) {
+        QTextDocument d;
+        d.setHtml(m.captured(5)); // the reader escapes "&", "<" and ">"
+        // Points to twips.
+        out.push_back({QRectF(QPointF(m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20),
+                              QPointF(m.captured(3).toDouble() * 20, m.captured(4).toDouble() * 20)),
+                       d.toPlainText()});
+    }
+    return out;
+}
+
+// The words whose middle lies inside a rectangle given in twips, in the
+// reader's order, and whether each lies wholly inside it.
+QString PdfTextIn(const std::vector<PdfWord> &words, const QRect &twips, bool *inside = nullptr)
+{
+    QString s;
+    for (const PdfWord &w : words)
+        if (QRectF(twips).contains(w.box.center())) {
+            s += w.text;
+            if (inside && !QRectF(twips).adjusted(-10, -10, 10, 10).contains(w.box))
+                *inside = false;
+        }
+    return s;
+}
+
+// The report's counts table as the program writes it, or alone on a page
+// with every column's setting 14 at `wraps`.
+ReportDocument CountsDocument(const ReportInputs &in, const std::string &font, std::optional<int> wraps)
+{
+    if (!wraps)
+        return Make(in, 1, font);
+    ReportDocument doc;
+    doc.page = PageSetup::ForPaper(1);
+    doc.font = font;
+    QtTextMeasurer m(font);
+    ReportWriter w(doc, m);
+    ReportTable t = ReportCountsTable(in);
+    for (int c = 1; c <= t.Cols(); ++c)
+        t.SetColWrap(c, *wraps);
+    w.AddTable(std::move(t));
+    return doc;
+}
+
+} // namespace
+
+TEST(ReportPdf, CountsTableShowsEveryNameAndHeadingWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("counts.pdf"));
+    const std::string head = "Group and sample size";
+    for (const char *font : {"Calibri", "Arial", "Times New Roman"})
+        for (const GroupNames &g : kGroupNames)
+            for (const std::optional<int> wraps : {std::optional<int>(), std::optional<int>(0), std::optional<int>(1)}) {
+                SCOPED_TRACE(std::string(font) + " " + g.what + " setting 14 " +
+                             (wraps ? std::to_string(*wraps) : std::string("as the report sets it")));
+                ReportInputs in = fixtures::RiskDifferenceFourLevel();
+                in.groups = {g.treated, g.control};
+                const ReportDocument doc = CountsDocument(in, font, wraps);
+                ASSERT_TRUE(WritePdf(doc, path));
+                int page = 0;
+                const PlacedRow *headings = RowOf(doc, head, 1, &page);
+                ASSERT_TRUE(headings);
+                const ReportTable &t = TableOf(doc, *headings);
+                // The table stays on the page's width.
+                EXPECT_LE(t.Width(), doc.page.ContentWidth());
+                const std::vector<PdfWord> words = PdfWords(path, page + 1);
+                ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) did not run";
+                const auto cell = [&](const PlacedRow &r, int col) {
+                    return QRect(ColLeft(t, r, col), r.y, CellWidth(t, r.row, col), r.height);
+                };
+                // Each heading of the second row, read back whole inside its cell.
+                for (int c = 1; c <= t.Cols(); ++c) {
+                    const QString want = QString::fromStdString(t.At(1, c).text);
+                    if (!want.isEmpty())
+                        EXPECT_EQ(Letters(PdfTextIn(words, cell(*headings, c))).toStdString(), Letters(want).toStdString()) << c;
+                }
+                EXPECT_EQ(t.At(1, 5).text, "Non-events");
+                // Each group name whole inside its cell, on as many lines as
+                // it takes, each line inside the cell by the font's metrics.
+                const QFontMetricsF fm(ReportFont(font, t.FontSize, false));
+                for (int r = 2; r <= 3; ++r) {
+                    int pg = 0;
+                    const PlacedRow *row = RowOf(doc, head, r, &pg);
+                    ASSERT_TRUE(row);
+                    ASSERT_EQ(pg, page);
+                    const std::string &name = in.groups[size_t(r - 2)];
+                    bool inside = true;
+                    EXPECT_EQ(Letters(PdfTextIn(words, cell(*row, 1), &inside)).toStdString(),
+                              Letters(QString::fromStdString(name)).toStdString());
+                    EXPECT_TRUE(inside) << name;
+                    for (const std::string &l : row->cells.at(0))
+                        EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(l)), t.ColWidth(1) - 2 * kCellPad) << l;
+                    EXPECT_GE(row->height, int(row->cells.at(0).size()) * int(std::floor(fm.lineSpacing())));
+                }
+                int nonEvents = 0;
+                for (const PdfWord &w : words)
+                    nonEvents += w.text == QStringLiteral("Non-events");
+                EXPECT_EQ(nonEvents, 3);
+            }
+}
+
+namespace {
+
+// The cells of an RTF file's table rows, read from its own words: each
+// cell's right edge (\cellx), whether it keeps its lines whole
+// (\clNoWrap), and its text.
+struct RtfCell {
+    int right = 0;
+    bool noWrap = false;
+    QString text;
+};
+std::vector<std::vector<RtfCell>> RtfRows(const std::string &rtf, int *gap)
+{
+    std::vector<std::vector<RtfCell>> rows;
+    static const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)")), trgaph(QStringLiteral("\\\\trgaph(\\d+)"));
+    for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+        const size_t end = rtf.find("\\row", at);
+        const QString row = QString::fromStdString(rtf.substr(at, end - at));
+        const qsizetype texts = row.indexOf(QStringLiteral("\\pard"));
+        const QString defs = row.left(texts);
+        if (gap)
+            *gap = trgaph.match(defs).captured(1).toInt();
+        std::vector<RtfCell> cells;
+        qsizetype from = 0;
+        for (const auto &m : cellx.globalMatch(defs)) {
+            cells.push_back({m.captured(1).toInt(), defs.mid(from, m.capturedStart() - from).contains(QStringLiteral("\\clNoWrap")), {}});
+            from = m.capturedEnd();
+        }
+        const QStringList pieces = row.mid(texts).split(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])")));
+        for (size_t i = 0; i < cells.size() && qsizetype(i) < pieces.size(); ++i)
+            cells[i].text = RtfToText(pieces[qsizetype(i)].toStdString()).trimmed();
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(ReportRtf, CountsTableCellsAreWideEnoughForWhatTheyKeepOnOneLine)
+{
+    QTemporaryDir dir;
+    for (const char *font : {"Calibri", "Arial", "Times New Roman"})
+        for (const GroupNames &g : kGroupNames) {
+            SCOPED_TRACE(std::string(font) + " " + g.what);
+            ReportInputs in = fixtures::RiskDifferenceFourLevel();
+            in.groups = {g.treated, g.control};
+            const ReportDocument doc = Make(in, 1, font);
+            const QString path = dir.filePath(QStringLiteral("counts.rtf"));
+            QString error;
+            ASSERT_TRUE(SaveRtf(doc, path, &error)) << error.toStdString();
+            int gap = 0;
+            const auto rows = RtfRows(ReadAll(path), &gap);
+            auto first = std::find_if(rows.begin(), rows.end(), [](const std::vector<RtfCell> &r) {
+                return !r.empty() && r[0].text == QStringLiteral("Group and sample size");
+            });
+            ASSERT_NE(first, rows.end());
+            ASSERT_GE(rows.end() - first, 4);
+            const QFontMetricsF fm(ReportFont(font, 9, false));
+            int noWrap = 0;
+            for (auto row = first; row != first + 4; ++row)
+                for (size_t c = 0; c < row->size(); ++c) {
+                    const RtfCell &cell = (*row)[c];
+                    const int width = cell.right - (c == 0 ? 0 : (*row)[c - 1].right) - 2 * gap;
+                    if (!cell.noWrap)
+                        continue;
+                    ++noWrap;
+                    for (const QString &line : cell.text.split(QLatin1Char('\r')))
+                        EXPECT_LE(fm.horizontalAdvance(line), width) << line.toStdString();
+                }
+            // The headings keep their lines whole; a long name wraps instead.
+            EXPECT_GE(noWrap, 8);
+            EXPECT_EQ((*(first + 2))[0].text.toStdString(), g.treated);
+            EXPECT_EQ((*(first + 3))[0].text.toStdString(), g.control);
+            EXPECT_EQ((*(first + 1))[4].text, QStringLiteral("Non-events"));
+            EXPECT_TRUE((*(first + 1))[4].noWrap);
+            // An outside reader gives both names back whole.
+            const QString html = RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+            ASSERT_FALSE(html.isEmpty()) << "unrtf did not run";
+            QTextDocument read;
+            read.setHtml(html);
+            const QString text = Letters(read.toPlainText());
+            EXPECT_TRUE(text.contains(Letters(QString::fromStdString(g.treated))));
+            EXPECT_TRUE(text.contains(Letters(QString::fromStdString(g.control))));
+        }
 }

@@ -1,6 +1,6 @@
 // EngineCall of acos against a direct call of the engine's acos_v, and both
-// against the floor: a plain feval of acos on the interpreter the engine
-// started, in the same process.
+// against the floor: a plain feval of acos on an interpreter in this
+// process.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,11 +21,26 @@ extern "C" std::int32_t uplus_v(char *message, std::int32_t nout, kn_handle *out
 using namespace sollarix;
 using namespace tw::automation;
 
+// The floor: an interpreter in this process, as the engine was before it
+// moved into its worker.
+static octave::interpreter *BareInterpreter() {
+  static octave::interpreter *in = [] {
+    auto *i = new octave::interpreter();
+    i->interactive(false);
+    i->inhibit_startup_message(true);
+    i->read_site_files(false);
+    i->read_init_files(false);
+    i->initialize_history(false);
+    i->initialize();
+    return i->initialized() ? i : nullptr;
+  }();
+  return in;
+}
+
 static void BM_InterpreterFeval(benchmark::State &state) {
-  knInitM();
-  octave::interpreter *in = octave::interpreter::the_interpreter();
+  octave::interpreter *in = BareInterpreter();
   if (!in) {
-    state.SkipWithError("the engine did not start");
+    state.SkipWithError("the interpreter did not start");
     return;
   }
   const octave_value_list args(octave_value(0.5));

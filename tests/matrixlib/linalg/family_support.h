@@ -53,7 +53,11 @@ inline octave::interpreter &Interpreter() {
     i->read_init_files(false);
     i->initialize_history(false);
     i->initialize();
-    return i->initialized() ? i : nullptr;
+    if (!i->initialized()) return static_cast<octave::interpreter *>(nullptr);
+    // The engine's own functions come first there too.
+    octave_value_list folders = i->feval("genpath", ovl(KERNOVA_FUNCTIONS), 1);
+    i->feval("addpath", ovl(folders(0), "-begin"), 0);
+    return i;
   }();
   if (!in) throw std::runtime_error("the reference interpreter did not start");
   return *in;

@@ -36,8 +36,14 @@ bool wait_readable(int fd, Clock::time_point deadline, bool limited)
     }
 }
 
+// A reply to a short request comes within microseconds; waiting for it in
+// poll would cost a sleep and a wake-up each, so the reader tries again for
+// this long first.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
 Received read_full(int fd, char *p, std::size_t n, Clock::time_point deadline, bool limited)
 {
+    const auto spin_until = Clock::now() + kSpin;
     while (n > 0) {
         const ssize_t r = recv(fd, p, n, MSG_DONTWAIT);
         if (r > 0) {
@@ -51,6 +57,8 @@ Received read_full(int fd, char *p, std::size_t n, Clock::time_point deadline, b
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Received::kClosed;
+        if (Clock::now() < spin_until)
+            continue;
         if (!wait_readable(fd, deadline, limited))
             return Received::kTimeout;
     }

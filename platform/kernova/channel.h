@@ -1,6 +1,9 @@
 // The private channel between the library and its engine worker: framed
-// messages over one stream socket. Each request gets one reply, except
-// kPut, which only replaces a matrix's elements before the next request.
+// messages through two rings in shared memory (one each way), so that a
+// call and its reply cost no system call while both sides run; a side
+// that waits long sleeps on a futex. A socket pair beside them only tells
+// each side that the other has gone. Each request gets one reply, except
+// kPut and kDestroy, which take none.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +14,10 @@
 
 namespace kernova::channel {
 
-// The descriptor the worker finds its end of the channel on.
+// The descriptors the worker finds its end of the socket pair and the
+// shared rings on.
 inline constexpr int kWorkerFd = 3;
+inline constexpr int kWorkerRingsFd = 4;
 
 enum Op : std::uint32_t {
     kReady = 1,   // worker -> library, once: start status and text
@@ -147,13 +152,39 @@ private:
     const char *end_;
 };
 
-// Sends one message; false when the other end is gone.
-bool send(int fd, Op op, const std::vector<char> &body);
-
 enum class Received { kOk, kClosed, kTimeout };
 
-// Receives one message into op and body, waiting at most timeout_ms for its
-// start (negative: no limit).
-Received receive(int fd, Op &op, std::vector<char> &body, int timeout_ms);
+struct Rings;
+
+// One side's end of the channel.
+class Channel
+{
+public:
+    // The shared memory both sides map, as a descriptor to hand on; -1 on
+    // failure.
+    static int make_rings();
+
+    // Maps the rings; the library sends on the first ring, the worker on
+    // the second. peer is this side's end of the socket pair.
+    Channel(int rings_fd, int peer, bool worker);
+    ~Channel();
+    Channel(const Channel &) = delete;
+    Channel &operator=(const Channel &) = delete;
+
+    bool ok() const { return out_ != nullptr; }
+
+    // Sends one message; false when the other side is gone.
+    bool send(Op op, const std::vector<char> &body);
+
+    // Receives one message into op and body, waiting at most timeout_ms
+    // (negative: no limit).
+    Received receive(Op &op, std::vector<char> &body, int timeout_ms);
+
+private:
+    void *map_ = nullptr;
+    struct Ring *out_ = nullptr;
+    struct Ring *in_ = nullptr;
+    int peer_ = -1;
+};
 
 } // namespace kernova::channel

@@ -1,5 +1,5 @@
 // The engine worker: a process of its own that the library starts, confines
-// and speaks to over the channel on descriptor 3. It runs the engine's own
+// and speaks to over the channel on descriptors 3 and 4. It runs the engine's own
 // kn* routines and entry points on the requests it reads, one at a time.
 #include "channel.h"
 #include "confinement.h"
@@ -301,7 +301,10 @@ bool answer(Op op, Reader &r, Writer &w)
 
 int main()
 {
-    const int fd = kWorkerFd;
+    Channel channel(kWorkerRingsFd, kWorkerFd, true);
+    close(kWorkerRingsFd);
+    if (!channel.ok())
+        _exit(1);
     const kernova::Confinement confined = kernova::confine();
     const std::int32_t started = knInitM();
     Writer w;
@@ -314,16 +317,16 @@ int main()
     w.text(confined.note);
     // Octave's exit handlers never run: the library ends the worker by
     // closing the channel, and nothing of the engine outlives it.
-    if (!send(fd, kReady, w.body()))
+    if (!channel.send(kReady, w.body()))
         _exit(1);
     std::vector<char> body;
     for (;;) {
         Op op{};
-        if (receive(fd, op, body, -1) != Received::kOk)
+        if (channel.receive(op, body, -1) != Received::kOk)
             _exit(0);
         Reader r(body.data(), body.size());
         w.clear();
-        if (answer(op, r, w) && !send(fd, kReply, w.body()))
+        if (answer(op, r, w) && !channel.send(kReply, w.body()))
             _exit(0);
     }
 }

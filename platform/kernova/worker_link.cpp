@@ -70,9 +70,14 @@ std::string WorkerLink::start()
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return "the engine's worker cannot be started: no channel";
-    // The worker's end, free of close-on-exec, where the worker looks for it.
-    const int theirs = fcntl(pair[1], F_DUPFD, channel::kWorkerFd + 1);
+    // The worker's end and the rings, free of close-on-exec, above where the
+    // worker looks for them.
+    const int theirs = fcntl(pair[1], F_DUPFD, channel::kWorkerRingsFd + 1);
     close(pair[1]);
+    const int made_rings = channel::Channel::make_rings();
+    const int rings = made_rings < 0 ? -1 : fcntl(made_rings, F_DUPFD, channel::kWorkerRingsFd + 1);
+    if (made_rings >= 0)
+        close(made_rings);
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
@@ -82,7 +87,8 @@ std::string WorkerLink::start()
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, theirs, channel::kWorkerFd);
-    posix_spawn_file_actions_addclosefrom_np(&actions, channel::kWorkerFd + 1);
+    posix_spawn_file_actions_adddup2(&actions, rings, channel::kWorkerRingsFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, channel::kWorkerRingsFd + 1);
     // A session of its own: no terminal to open, one group to end.
     sigset_t none, all;
     sigemptyset(&none);
@@ -93,23 +99,29 @@ std::string WorkerLink::start()
     char name[] = "kernova-worker";
     char *argv[] = {name, nullptr};
     pid_t pid = -1;
-    const int spawned = theirs < 0 ? EBADF : posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
+    auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
+    const int spawned = theirs < 0 || rings < 0 || !mine->ok()
+                            ? EBADF
+                            : posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (theirs >= 0)
         close(theirs);
+    if (rings >= 0)
+        close(rings);
     if (spawned != 0) {
         close(pair[0]);
         return "the engine's worker cannot be started: " + program + ": " + std::strerror(spawned);
     }
     pid_ = pid;
     fd_ = pair[0];
+    channel_ = std::move(mine);
     ++generation_;
     time_limit_ms_ = time_limit_ms();
 
     channel::Op op{};
     std::vector<char> body;
-    const channel::Received r = channel::receive(fd_, op, body, kStartLimitMs);
+    const channel::Received r = channel_->receive(op, body, kStartLimitMs);
     if (r != channel::Received::kOk || op != channel::kReady) {
         const std::string why = lost("while it started");
         final_ = true;
@@ -137,7 +149,7 @@ bool WorkerLink::post(channel::Op op, const std::vector<char> &body)
 {
     if (pid_ <= 0)
         return false;
-    if (channel::send(fd_, op, body))
+    if (channel_->send(op, body))
         return true;
     lost("");
     return false;
@@ -149,12 +161,12 @@ bool WorkerLink::ask(channel::Op op, const std::vector<char> &body, std::vector<
         failure = "the engine's worker is not running";
         return false;
     }
-    if (!channel::send(fd_, op, body)) {
+    if (!channel_->send(op, body)) {
         failure = lost("as the call was sent");
         return false;
     }
     channel::Op got{};
-    const channel::Received r = channel::receive(fd_, got, reply, time_limit_ms_);
+    const channel::Received r = channel_->receive(got, reply, time_limit_ms_);
     if (r == channel::Received::kOk && got == channel::kReply)
         return true;
     if (r == channel::Received::kTimeout) {
@@ -182,6 +194,7 @@ std::string WorkerLink::lost(const std::string &what)
     close(fd_);
     fd_ = -1;
     pid_ = -1;
+    channel_.reset();
     std::string how = "the engine's worker stopped";
     if (got > 0 && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         how += " on " + signal_text(WTERMSIG(status));

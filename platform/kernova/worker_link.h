@@ -7,6 +7,7 @@
 #include "channel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -40,6 +41,7 @@ private:
 
     pid_t pid_ = -1;
     int fd_ = -1;
+    std::unique_ptr<channel::Channel> channel_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     bool final_ = false;

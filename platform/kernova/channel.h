@@ -21,17 +21,17 @@ inline constexpr int kWorkerRingsFd = 4;
 
 enum Op : std::uint32_t {
     kReady = 1,   // worker -> library, once: start status and text
-    kCreate,      // rows, cols, complexity -> handle, meta
-    kDestroy,     // handle -> nothing
-    kClone,       // handle -> handle, meta
+    // Matrices are named by the library's handles throughout.
+    kDestroy,     // handle -> no reply
+    kClone,       // handle, new handle -> engine handle (0: failed), meta
     kFetch,       // handle -> the real and imaginary parts of every element
-    kPut,         // handle, complex, parts -> no reply
+    kPut,         // handle, complex, dims, parts -> no reply; makes the matrix if new
     kGetPart,     // handle, linear index, imaginary -> value
     kSetPart,     // handle, linear index, imaginary, value -> meta
     kSetString,   // handle, flag -> meta
-    kIndexRhs,    // handle, indices -> handle, meta
+    kIndexRhs,    // handle, new handle, indices -> engine handle, meta
     kIndexLhs,    // handle, value, indices -> status, meta
-    kCall,        // function id, nout, inputs -> status, message, outputs with meta
+    kCall,        // function id, nout, inputs, output handles -> status, message, outputs with meta
     kReply,
 };
 

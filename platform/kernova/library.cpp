@@ -1,9 +1,9 @@
 // The exported routines as the host sees them. The engine runs in a worker
-// process (worker.cpp); here each matrix is a handle of the library's own
-// that names the worker's matrix, with what the library knows of it: its
+// process (worker.cpp); here each matrix is a handle of the library's own,
+// by which the worker knows it too, with what the library knows of it: its
 // size and kind, and for plain doubles a copy of its elements, so that
-// element access and knGetPr stay in the host. A changed copy goes back to
-// the worker before the worker next uses the matrix. Handles of a worker
+// element access and knGetPr stay in the host. A new or changed copy goes
+// to the worker before the worker next uses the matrix. Handles of a worker
 // that was lost answer with their neutral result (0, NaN, nullptr) and, given
 // to an entry point, with a message.
 #include "channel.h"
@@ -28,7 +28,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct Matrix
 {
     std::uint64_t generation = 0;
-    kn_handle remote = 0;
+    kn_handle self = 0;
+    // False for a matrix made here that the worker has not seen yet.
+    bool in_worker = true;
     Meta meta;
     // The elements, when held here: real parts, and imaginary parts for
     // complex values (and, read-only, for kinds other than doubles).
@@ -72,18 +74,21 @@ std::int32_t clamp32(std::int64_t n)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-// Sends a changed copy back to the worker.
+// Sends a new or changed copy to the worker.
 bool write_back(Library &l, Matrix &m)
 {
-    if (!m.held || !(m.changed || m.exposed) || !m.meta.has(Meta::kFullDouble))
+    if (m.in_worker && (!m.held || !(m.changed || m.exposed) || !m.meta.has(Meta::kFullDouble)))
         return true;
     const bool complex = m.meta.has(Meta::kComplex);
     l.out.clear();
-    l.out.put(m.remote).put(static_cast<std::uint8_t>(complex)).put(static_cast<std::int64_t>(m.re.size()));
+    l.out.put(m.self).put(static_cast<std::uint8_t>(complex)).put(static_cast<std::uint32_t>(m.meta.dims.size()));
+    for (std::int64_t d : m.meta.dims)
+        l.out.put(d);
     l.out.bytes(m.re.data(), m.re.size() * sizeof(double));
     if (complex)
         l.out.bytes(m.im.data(), m.im.size() * sizeof(double));
     m.changed = false;
+    m.in_worker = true;
     return l.worker.post(kPut, l.out.body());
 }
 
@@ -127,7 +132,7 @@ bool hold(Library &l, Matrix &m)
     if (m.meta.has(Meta::kSparse))
         return false;
     l.out.clear();
-    l.out.put(m.remote);
+    l.out.put(m.self);
     std::string failure;
     if (!l.worker.ask(kFetch, l.out.body(), l.reply, failure))
         return false;
@@ -135,18 +140,16 @@ bool hold(Library &l, Matrix &m)
     return take_elements(r, m);
 }
 
-// A new handle for a matrix the worker made; 0 when there is none.
-kn_handle adopt(Library &l, kn_handle remote, Meta meta)
+// A handle for a matrix the worker is about to make, or (made_here) one
+// this library makes; 0 when the table is full.
+kn_handle reserve(Library &l, bool made_here = false)
 {
-    if (remote == 0)
-        return 0;
-    Matrix m;
-    m.generation = l.worker.generation();
-    m.remote = remote;
-    m.meta = std::move(meta);
-    const kn_handle h = l.handles.insert(std::move(m));
-    if (h == 0)
-        l.worker.post(kDestroy, Writer().put(remote).body());
+    const kn_handle h = l.handles.insert(Matrix{});
+    if (Matrix *m = l.handles.find(h)) {
+        m->generation = l.worker.generation();
+        m->self = h;
+        m->in_worker = !made_here;
+    }
     return h;
 }
 
@@ -178,7 +181,7 @@ double get_part(const kn_handle *h, std::initializer_list<int> subscripts, bool 
             return m.has_imaginary ? m.im[k] : 0.0;
         }
         l.out.clear();
-        l.out.put(m.remote).put(n).put(static_cast<std::uint8_t>(imaginary));
+        l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary));
         std::string failure;
         if (!l.worker.ask(kGetPart, l.out.body(), l.reply, failure))
             return kNaN;
@@ -215,7 +218,7 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
         }
         write_back(l, m);
         l.out.clear();
-        l.out.put(m.remote).put(n).put(static_cast<std::uint8_t>(imaginary)).put(x);
+        l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary)).put(x);
         std::string failure;
         forget_elements(m);
         if (l.worker.ask(kSetPart, l.out.body(), l.reply, failure)) {
@@ -226,39 +229,57 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
     });
 }
 
-// The worker's handles of the given matrices, written back first; false
-// when one names nothing. Indices past the fourth are never given.
-bool remotes(Library &l, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
+// The given matrices, each written to the worker first; false when one
+// names nothing.
+bool in_worker(Library &l, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
 {
     out.clear();
     for (const kn_handle *h : hs) {
         Matrix *m = live(l, h);
         if (!m || !write_back(l, *m))
             return false;
-        out.push_back(m->remote);
+        out.push_back(m->self);
     }
     return true;
+}
+
+// Takes the reply to a request that makes matrix h: the worker's handle of
+// it (0: none made) and its meta. Forgets h when none was made.
+kn_handle made_from(Library &l, kn_handle h)
+{
+    Reader in(l.reply.data(), l.reply.size());
+    const auto engine = in.get<kn_handle>();
+    Matrix *m = l.handles.find(h);
+    if (engine == 0 || !m) {
+        l.handles.erase(h);
+        return 0;
+    }
+    m->meta = in.meta();
+    return h;
 }
 
 kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *> indices)
 {
     return with_matrix(h, kn_handle{0}, [&](Library &l, Matrix &) {
         std::vector<kn_handle> r;
-        if (!remotes(l, {h}, r))
+        if (!in_worker(l, {h}, r))
             return kn_handle{0};
         const kn_handle source = r[0];
-        if (!remotes(l, indices, r))
+        if (!in_worker(l, indices, r))
+            return kn_handle{0};
+        const kn_handle made = reserve(l);
+        if (made == 0)
             return kn_handle{0};
         l.out.clear();
-        l.out.put(source).put(static_cast<std::uint32_t>(r.size()));
+        l.out.put(source).put(made).put(static_cast<std::uint32_t>(r.size()));
         for (kn_handle i : r)
             l.out.put(i);
         std::string failure;
-        if (!l.worker.ask(kIndexRhs, l.out.body(), l.reply, failure))
+        if (!l.worker.ask(kIndexRhs, l.out.body(), l.reply, failure)) {
+            l.handles.erase(made);
             return kn_handle{0};
-        Reader in(l.reply.data(), l.reply.size());
-        const auto made = in.get<kn_handle>();
-        return made ? adopt(l, made, in.meta()) : kn_handle{0};
+        }
+        return made_from(l, made);
     });
 }
 
@@ -268,10 +289,10 @@ std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_li
         return 1;
     return with_matrix(h, std::int32_t{1}, [&](Library &l, Matrix &m) {
         std::vector<kn_handle> r;
-        if (!remotes(l, {h, value}, r))
+        if (!in_worker(l, {h, value}, r))
             return std::int32_t{1};
         const kn_handle target = r[0], source = r[1];
-        if (!remotes(l, indices, r))
+        if (!in_worker(l, indices, r))
             return std::int32_t{1};
         l.out.clear();
         l.out.put(target).put(source).put(static_cast<std::uint32_t>(r.size()));
@@ -343,35 +364,43 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             // Changed copies go back ahead of the call.
             write_back(l, *m);
         }
+        // The outputs' handles are chosen here, before the worker makes them.
+        kn_handle got[kMaxOutputs] = {};
+        const auto forget_outputs = [&] {
+            for (std::int32_t k = 0; k < nout; ++k)
+                l.handles.erase(got[k]);
+        };
+        for (std::int32_t k = 0; k < nout; ++k)
+            if ((got[k] = reserve(l)) == 0) {
+                forget_outputs();
+                return write_message(message, name + ": the engine holds too many matrices");
+            }
         l.out.clear();
         l.out.put(static_cast<std::int32_t>(id)).put(nout).put(static_cast<std::uint32_t>(nin));
         for (int k = 0; k < nin; ++k)
-            l.out.put(l.handles.find(inputs[k])->remote);
+            l.out.put(inputs[k]);
+        l.out.put(static_cast<std::uint32_t>(nout));
+        for (std::int32_t k = 0; k < nout; ++k)
+            l.out.put(got[k]);
         std::string failure;
-        if (!l.worker.ask(kCall, l.out.body(), l.reply, failure))
+        if (!l.worker.ask(kCall, l.out.body(), l.reply, failure)) {
+            forget_outputs();
             return write_message(message, name + ": " + failure);
+        }
         Reader r(l.reply.data(), l.reply.size());
         const auto status = r.get<std::int32_t>();
         const std::string text = r.text();
         const auto made = r.get<std::int32_t>();
-        if (status != 0)
+        if (status != 0 || made != nout) {
+            forget_outputs();
             return write_message(message, text.empty() ? std::string("engine failure") : text);
-        kn_handle got[kMaxOutputs] = {};
-        for (std::int32_t k = 0; k < made && k < nout; ++k) {
-            const auto remote = r.get<kn_handle>();
-            Meta meta = r.meta();
-            const bool inline_elements = r.get<std::uint8_t>() != 0;
-            got[k] = adopt(l, remote, std::move(meta));
-            if (inline_elements) {
-                Matrix *m = l.handles.find(got[k]);
-                Matrix scratch;
-                take_elements(r, m ? *m : scratch);
-            }
-            if (got[k] == 0) {
-                for (std::int32_t j = 0; j < k; ++j)
-                    l.handles.erase(got[j]);
-                return write_message(message, name + ": the engine holds too many matrices");
-            }
+        }
+        for (std::int32_t k = 0; k < nout; ++k) {
+            r.get<kn_handle>();
+            Matrix &m = *l.handles.find(got[k]);
+            m.meta = r.meta();
+            if (r.get<std::uint8_t>() != 0)
+                take_elements(r, m);
         }
         std::copy_n(got, nout, outputs);
         if (message)
@@ -410,19 +439,14 @@ KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols,
         std::lock_guard<std::mutex> lock(l.mutex);
         if (!l.worker.ensure().empty())
             return 0;
-        l.out.clear();
-        l.out.put(rows).put(cols).put(complexity);
-        std::string failure;
-        if (!l.worker.ask(kCreate, l.out.body(), l.reply, failure))
-            return 0;
-        Reader r(l.reply.data(), l.reply.size());
-        const auto remote = r.get<kn_handle>();
-        const kn_handle h = remote ? adopt(l, remote, r.meta()) : 0;
-        // Zeros, known without asking.
+        // Zeros, made here; the worker sees them when it first needs them.
+        const kn_handle h = reserve(l, true);
         if (Matrix *m = l.handles.find(h)) {
+            m->meta.dims = {rows, cols};
+            m->meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
             const auto n = static_cast<std::size_t>(m->meta.numel());
             m->re.assign(n, 0.0);
-            m->has_imaginary = m->meta.has(Meta::kComplex);
+            m->has_imaginary = complexity != 0;
             if (m->has_imaginary)
                 m->im.assign(n, 0.0);
             m->held = true;
@@ -443,8 +467,8 @@ KERNOVA_API void knDestroyMatrix(kn_handle *h)
         Matrix *m = l.handles.find(*h);
         if (!m)
             return;
-        if (m->generation == l.worker.generation())
-            l.worker.post(kDestroy, Writer().put(m->remote).body());
+        if (m->generation == l.worker.generation() && m->in_worker)
+            l.worker.post(kDestroy, Writer().put(m->self).body());
         l.handles.erase(*h);
     } catch (...) {
     }
@@ -455,26 +479,28 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
     return with_matrix(h, kn_handle{0}, [](Library &l, Matrix &m) {
         if (!write_back(l, m))
             return kn_handle{0};
-        l.out.clear();
-        l.out.put(m.remote);
-        std::string failure;
-        if (!l.worker.ask(kClone, l.out.body(), l.reply, failure))
-            return kn_handle{0};
-        Reader r(l.reply.data(), l.reply.size());
-        const auto remote = r.get<kn_handle>();
-        if (remote == 0)
-            return kn_handle{0};
-        Matrix copy;
-        copy.generation = m.generation;
-        copy.remote = remote;
-        copy.meta = r.meta();
-        copy.held = m.held;
-        copy.has_imaginary = m.has_imaginary;
-        copy.re = m.re;
-        copy.im = m.im;
-        const kn_handle made = l.handles.insert(std::move(copy));
+        const kn_handle source = m.self;
+        const kn_handle made = reserve(l);
         if (made == 0)
-            l.worker.post(kDestroy, Writer().put(remote).body());
+            return kn_handle{0};
+        l.out.clear();
+        l.out.put(source).put(made);
+        std::string failure;
+        if (!l.worker.ask(kClone, l.out.body(), l.reply, failure)) {
+            l.handles.erase(made);
+            return kn_handle{0};
+        }
+        if (made_from(l, made) == 0)
+            return kn_handle{0};
+        // The table may have moved: both looked up again.
+        Matrix *from = l.handles.find(source);
+        Matrix *copy = l.handles.find(made);
+        if (from && from->held) {
+            copy->held = true;
+            copy->has_imaginary = from->has_imaginary;
+            copy->re = from->re;
+            copy->im = from->im;
+        }
         return made;
     });
 }
@@ -654,7 +680,7 @@ KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString)
         if (!write_back(l, m))
             return 0;
         l.out.clear();
-        l.out.put(m.remote).put(isString);
+        l.out.put(m.self).put(isString);
         forget_elements(m);
         std::string failure;
         if (l.worker.ask(kSetString, l.out.body(), l.reply, failure)) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +27,29 @@ constexpr kn_entry_point kEntries[] = {
 #include "kernova_functions.def"
 };
 constexpr int kEntryCount = static_cast<int>(sizeof kEntries / sizeof kEntries[0]);
+
+// The library names every matrix by its own handle; the engine's handle of
+// it is looked up here.
+std::unordered_map<kn_handle, kn_handle> &ids()
+{
+    static auto *m = new std::unordered_map<kn_handle, kn_handle>;
+    return *m;
+}
+
+kn_handle engine_handle(kn_handle id)
+{
+    const auto it = ids().find(id);
+    return it == ids().end() ? 0 : it->second;
+}
+
+// Gives the engine's matrix h the library's name id; false for none.
+bool bind(kn_handle id, kn_handle h)
+{
+    if (h == 0)
+        return false;
+    ids()[id] = h;
+    return true;
+}
 
 // Beyond this many elements a matrix's elements are read one at a time.
 constexpr std::int64_t kMostFetched = std::int64_t{1} << 27;
@@ -125,38 +149,52 @@ void fetch(Writer &w, kn_handle h)
     w.bytes(im.data(), count * sizeof(double));
 }
 
+// Replaces a matrix's elements, making the matrix first when the library
+// made it without the engine (knCreateDoubleMatrix).
 void put(Reader &r)
 {
-    const auto h = r.get<kn_handle>();
+    const auto id = r.get<kn_handle>();
     const auto complex = r.get<std::uint8_t>();
-    const auto n = r.get<std::int64_t>();
+    const auto nd = std::min<std::uint32_t>(r.get<std::uint32_t>(), 64);
+    dim_vector d;
+    d.resize(std::max<int>(2, static_cast<int>(nd)), 1);
+    std::int64_t n = 1;
+    for (std::uint32_t k = 0; k < nd; ++k) {
+        d(static_cast<int>(k)) = static_cast<octave_idx_type>(r.get<std::int64_t>());
+        n *= d(static_cast<int>(k));
+    }
     const std::size_t bytes = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(double);
     const char *re = r.bytes(bytes);
     const char *im = complex ? r.bytes(bytes) : nullptr;
-    auto lock = kernova::lock_engine();
-    octave_value *v = kernova::table().find(h);
-    if (!v || !re || (complex && !im) || v->numel() != n)
+    if (!re || (complex && !im))
         return;
-    const dim_vector d = v->dims();
+    octave_value made;
     if (!complex) {
         NDArray a(d);
         std::memcpy(a.fortran_vec(), re, bytes);
-        *v = octave_value(a);
+        made = octave_value(a);
+    } else {
+        ComplexNDArray a(d);
+        Complex *out = a.fortran_vec();
+        for (std::int64_t k = 0; k < n; ++k) {
+            double x, y;
+            std::memcpy(&x, re + k * sizeof(double), sizeof x);
+            std::memcpy(&y, im + k * sizeof(double), sizeof y);
+            out[k] = Complex(x, y);
+        }
+        made = kernova::complex_value(a);
+    }
+    auto lock = kernova::lock_engine();
+    if (octave_value *v = kernova::table().find(engine_handle(id))) {
+        *v = made;
         return;
     }
-    ComplexNDArray a(d);
-    Complex *out = a.fortran_vec();
-    for (std::int64_t k = 0; k < n; ++k) {
-        double x, y;
-        std::memcpy(&x, re + k * sizeof(double), sizeof x);
-        std::memcpy(&y, im + k * sizeof(double), sizeof y);
-        out[k] = Complex(x, y);
-    }
-    *v = kernova::complex_value(a);
+    bind(id, kernova::table().insert(made));
 }
 
 double get_part(kn_handle h, std::int64_t n, bool imaginary)
 {
+    h = engine_handle(h);
     auto lock = kernova::lock_engine();
     const octave_value *v = kernova::table().find(h);
     if (!v || n < 0 || n >= v->numel())
@@ -168,6 +206,7 @@ double get_part(kn_handle h, std::int64_t n, bool imaginary)
 
 void set_part(kn_handle h, std::int64_t n, bool imaginary, double x)
 {
+    h = engine_handle(h);
     auto lock = kernova::lock_engine();
     octave_value *v = kernova::table().find(h);
     if (!v || n < 0 || n >= v->numel())
@@ -197,9 +236,20 @@ std::int32_t index_lhs(kn_handle h, kn_handle v, std::vector<kn_handle> &i)
     }
 }
 
-std::vector<kn_handle> handles(Reader &r)
+// A count and that many of the library's handles, as the engine's.
+std::vector<kn_handle> handles(Reader &r, std::uint32_t most)
 {
-    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), kKernovaMaxInputs);
+    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
+    std::vector<kn_handle> out(n);
+    for (auto &h : out)
+        h = engine_handle(r.get<kn_handle>());
+    return out;
+}
+
+// A count and that many of the library's handles, taken as they are.
+std::vector<kn_handle> names(Reader &r, std::uint32_t most)
+{
+    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
     std::vector<kn_handle> out(n);
     for (auto &h : out)
         h = r.get<kn_handle>();
@@ -210,7 +260,8 @@ void call(Reader &r, Writer &w)
 {
     const auto id = r.get<std::int32_t>();
     const auto nout = r.get<std::int32_t>();
-    std::vector<kn_handle> in = handles(r);
+    std::vector<kn_handle> in = handles(r, kKernovaMaxInputs);
+    const std::vector<kn_handle> given = names(r, 64);
     char message[kKernovaMessageSize + 1] = {};
     std::vector<kn_handle> out(static_cast<std::size_t>(std::clamp(nout, 0, 64)) + 1, 0);
     std::int32_t status = 0;
@@ -220,35 +271,34 @@ void call(Reader &r, Writer &w)
         status = kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
     w.put(status);
     w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
-    const std::int32_t made = status == 0 ? std::clamp(nout, 0, 64) : 0;
+    const std::int32_t made = status == 0 ? std::min<std::int32_t>(std::clamp(nout, 0, 64), given.size()) : 0;
     w.put(made);
-    for (std::int32_t k = 0; k < made; ++k)
-        output(w, out[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < made; ++k) {
+        const kn_handle h = out[static_cast<std::size_t>(k)];
+        bind(given[static_cast<std::size_t>(k)], h);
+        output(w, h);
+    }
 }
 
 // Answers one request into w; false when it takes no reply.
 bool answer(Op op, Reader &r, Writer &w)
 {
     switch (op) {
-    case kCreate: {
-        const auto rows = r.get<std::int32_t>();
-        const auto cols = r.get<std::int32_t>();
-        const auto complexity = r.get<std::int32_t>();
-        handle_with_meta(w, knCreateDoubleMatrix(rows, cols, complexity));
-        return true;
-    }
     case kDestroy: {
-        auto h = r.get<kn_handle>();
+        const auto id = r.get<kn_handle>();
+        kn_handle h = engine_handle(id);
         knDestroyMatrix(&h);
+        ids().erase(id);
         return false;
     }
     case kClone: {
-        auto h = r.get<kn_handle>();
-        handle_with_meta(w, knClone(&h));
+        kn_handle source = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        handle_with_meta(w, bind(id, knClone(&source)) ? engine_handle(id) : 0);
         return true;
     }
     case kFetch:
-        fetch(w, r.get<kn_handle>());
+        fetch(w, engine_handle(r.get<kn_handle>()));
         return true;
     case kPut:
         put(r);
@@ -266,25 +316,26 @@ bool answer(Op op, Reader &r, Writer &w)
         const auto imaginary = r.get<std::uint8_t>();
         const auto x = r.get<double>();
         set_part(h, n, imaginary != 0, x);
-        w.meta(meta_of(h));
+        w.meta(meta_of(engine_handle(h)));
         return true;
     }
     case kSetString: {
-        auto h = r.get<kn_handle>();
+        kn_handle h = engine_handle(r.get<kn_handle>());
         knSetString(&h, r.get<std::int32_t>());
         w.meta(meta_of(h));
         return true;
     }
     case kIndexRhs: {
-        const auto h = r.get<kn_handle>();
-        std::vector<kn_handle> i = handles(r);
-        handle_with_meta(w, index_rhs(h, i));
+        const kn_handle h = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        std::vector<kn_handle> i = handles(r, 4);
+        handle_with_meta(w, bind(id, index_rhs(h, i)) ? engine_handle(id) : 0);
         return true;
     }
     case kIndexLhs: {
-        const auto h = r.get<kn_handle>();
-        const auto v = r.get<kn_handle>();
-        std::vector<kn_handle> i = handles(r);
+        const kn_handle h = engine_handle(r.get<kn_handle>());
+        const kn_handle v = engine_handle(r.get<kn_handle>());
+        std::vector<kn_handle> i = handles(r, 4);
         w.put(index_lhs(h, v, i));
         w.meta(meta_of(h));
         return true;

@@ -63,10 +63,16 @@ Wait wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::
 {
     if (ready())
         return Wait::kReady;
+    // The clock is read only now and then: reading it costs more than
+    // looking at the ring.
     const auto spin_end = Clock::now() + kSpin;
-    while (Clock::now() < spin_end)
-        if (ready())
-            return Wait::kReady;
+    do {
+        for (int k = 0; k < 64; ++k) {
+            if (ready())
+                return Wait::kReady;
+            __builtin_ia32_pause();
+        }
+    } while (Clock::now() < spin_end);
     for (;;) {
         const std::uint32_t seen = word.load();
         sleeps.store(1);

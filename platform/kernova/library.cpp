@@ -16,6 +16,8 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,17 @@ struct Library
 Library &library()
 {
     // Never destroyed: the host may call in while it exits.
-    static Library *l = new Library;
+    static Library *l = [] {
+        auto *made = new Library;
+        // A child the host forks has no worker of its own yet; the
+        // parent's matrices are lost to it.
+        pthread_atfork(nullptr, nullptr, [] {
+            Library &again = library();
+            new (&again.mutex) std::mutex;
+            again.worker.forget_after_fork();
+        });
+        return made;
+    }();
     return *l;
 }
 

@@ -205,6 +205,18 @@ std::string WorkerLink::lost(const std::string &what)
     return how + "; a fresh engine takes the next call, and matrices made before are lost";
 }
 
+void WorkerLink::forget_after_fork()
+{
+    if (pid_ <= 0)
+        return;
+    close(fd_);
+    fd_ = -1;
+    pid_ = -1;
+    // The mapping stays: unmapping is harmless but the parent may still use it.
+    (void)channel_.release();
+    ++generation_;
+}
+
 void WorkerLink::stop()
 {
     if (pid_ <= 0)

@@ -35,6 +35,10 @@ public:
     // Ends the worker, waiting for it and its children to go.
     void stop();
 
+    // In a child the host forked: the worker belongs to the parent, so the
+    // child lets go of it (without ending it) and starts its own when asked.
+    void forget_after_fork();
+
 private:
     std::string start();
     std::string lost(const std::string &what);

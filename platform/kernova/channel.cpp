@@ -32,8 +32,10 @@ using Clock = std::chrono::steady_clock;
 // How long a side spins on the ring before it sleeps: a reply to a short
 // call comes within microseconds, and a sleep and a wake-up cost far more.
 constexpr auto kSpin = std::chrono::microseconds(200);
-// While asleep, a side wakes this often to see whether the other has gone.
+// While asleep, a side wakes this often to see whether the other has gone
+// or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
+constexpr int kIdleNapMs = 250;
 
 void futex_wait(std::atomic<std::uint32_t> &word, std::uint32_t seen, int ms)
 {
@@ -80,7 +82,7 @@ Wait wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::
             sleeps.store(0);
             return Wait::kReady;
         }
-        int nap = kNapMs;
+        int nap = limited ? kNapMs : kIdleNapMs;
         if (limited) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) {

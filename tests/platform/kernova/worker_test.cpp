@@ -163,13 +163,17 @@ TEST(KernovaWorker, WithoutLandlockTheLibrarySaysSoOnce)
                              "own checks only\n";
     EXPECT_EQ(absent.stderr_text, line);
 
-    const Ran present = in_child({}, [] { next_call_works(); });
-    EXPECT_EQ(present.exit_code, 0);
-    EXPECT_EQ(present.stderr_text, "");
+    if (landlock_available()) {
+        const Ran present = in_child({}, [] { next_call_works(); });
+        EXPECT_EQ(present.exit_code, 0);
+        EXPECT_EQ(present.stderr_text, "");
+    }
 }
 
 TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 {
+    if (!landlock_available())
+        GTEST_SKIP() << "this kernel has no Landlock";
     const Ran r = in_child({}, [] {
         const std::string target = std::string(KERNOVA_FUNCTIONS) + "/planted.m";
         // Named through root's home, which Octave expands after the

@@ -4,6 +4,7 @@
 #include "code_routes.h"
 
 #include "overrides.h"
+#include "program_output.h"
 
 #include <algorithm>
 #include <regex>
@@ -131,12 +132,14 @@ std::set<double> &figure_streams()
     return *s;
 }
 
-// system: only the version query the figure program makes of gnuplot.
-octave_value_list system_for_figures(octave::interpreter &in, const octave_value_list &args, int nargout)
+// system: only the version query the figure program makes of gnuplot, run
+// without a shell (the worker may start none).
+octave_value_list system_for_figures(octave::interpreter &, const octave_value_list &args, int)
 {
     if (figure_program().empty() || !is_text(args, 0, "\"" + figure_program() + "\" --version"))
         refuse("system", kProcess);
-    return call_original(in, "system", args, nargout);
+    const ProgramOutput answer = run_program(figure_program(), {"--version"});
+    return ovl(static_cast<double>(answer.status), answer.output);
 }
 
 // popen2: only gnuplot, started by the figure program.

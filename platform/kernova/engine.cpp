@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
-#include <dlfcn.h>
 #include <filesystem>
 #include <algorithm>
 #include <cstring>
@@ -175,10 +174,13 @@ void start_in_empty_folder(octave::interpreter &in)
 
 std::string library_folder()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&library_folder), &info) == 0 || !info.dli_fname)
-        return {};
-    return std::filesystem::path(info.dli_fname).parent_path().string();
+    // The worker sits beside the library; asked once, before confinement.
+    static const std::string folder = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : exe.parent_path().string();
+    }();
+    return folder;
 }
 
 std::streambuf &silent_buffer()

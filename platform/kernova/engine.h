@@ -43,7 +43,8 @@ bool may_install_signal_handlers(std::string_view octave_function);
 // put back if anything in Octave changed them.
 std::string run_guarded(const std::function<void()> &work, bool may_install_handlers = false);
 
-// The folder this library was loaded from; empty if unknown.
+// The folder of the engine worker, which is that of the library; empty if
+// unknown.
 std::string library_folder();
 
 // A stream buffer that swallows everything written to it.

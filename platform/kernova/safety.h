@@ -1,5 +1,8 @@
 // What the engine never does, and where each rule is enforced. Every rule
-// is set up once, at engine start (make_safe), except the door below.
+// is set up once, at engine start (make_safe), except the door below. All of
+// it runs inside the engine's worker process, which the kernel confines as
+// well (confinement.h) and whose standard streams are not the host's: these
+// checks are the second line, and the only one where Landlock is missing.
 //
 // - It starts no program but gnuplot: Octave's functions that start
 //   processes, open pipes or reach Java are replaced by refusing ones

@@ -1,8 +1,11 @@
 #include "values.h"
 
+#include "subscripts.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <octave/ov-complex.h>
 #include <octave/ov-cx-mat.h>
@@ -44,26 +47,13 @@ octave_value complex_value(const ComplexNDArray &a)
 bool linear_index(const octave_value &v, std::initializer_list<int> subscripts, octave_idx_type &n)
 {
     const dim_vector d = v.dims();
-    const octave_idx_type total = d.numel();
-    const int count = static_cast<int>(subscripts.size());
-    octave_idx_type stride = 1;
-    octave_idx_type index = 0;
-    int k = 0;
-    for (int s : subscripts) {
-        octave_idx_type extent;
-        if (k + 1 < count) {
-            extent = k < d.ndims() ? d(k) : 1;
-        } else {
-            // The last subscript runs over all remaining dimensions.
-            extent = stride > 0 ? total / stride : 0;
-        }
-        if (s < 1 || s > extent)
-            return false;
-        index += (s - 1) * stride;
-        stride *= extent;
-        ++k;
-    }
-    n = index;
+    std::vector<octave_idx_type> extents(static_cast<std::size_t>(d.ndims()));
+    for (int k = 0; k < d.ndims(); ++k)
+        extents[static_cast<std::size_t>(k)] = d(k);
+    std::int64_t at = 0;
+    if (!linear_index_of(extents.data(), d.ndims(), d.numel(), subscripts, at))
+        return false;
+    n = static_cast<octave_idx_type>(at);
     return true;
 }
 

@@ -153,8 +153,11 @@ int OutputsOf(const std::string &member) {
   return -1;
 }
 
-// Random members draw from the same state on both sides.
-void Reseed() {
+// Random members draw from the same state on both sides: the engine (in its
+// worker) and the reference interpreter.
+void Reseed(_Calclib *lib) {
+  for (const char *member : {"randM", "randn"})
+    MemberValue(lib, member, {Variant::Str("state"), Variant::R8(7)});
   Interpreter().feval("rand", ovl("state", 7.0), 0);
   Interpreter().feval("randn", ovl("state", 7.0), 0);
 }
@@ -170,7 +173,7 @@ class FamilyRowTest : public ::testing::TestWithParam<Row> {
   }
   Variant CallByName(const Row &r) {
     std::vector<Variant> a = Arguments(r);
-    Reseed();
+    Reseed(lib.get());
     return CallMethod(lib.get(), r.member, a);
   }
   // Octave's own outputs for the member's row of the engine's table.
@@ -178,7 +181,7 @@ class FamilyRowTest : public ::testing::TestWithParam<Row> {
     const EngineRow &e = EngineRows().at(r.member);
     octave_value_list args;
     for (const char *x : r.args) args.append(Evaluate(OctaveExpression(x)));
-    Reseed();
+    Reseed(lib.get());
     const int nargout = e.nargout > 0 ? e.nargout : nout;
     octave_value_list out = Interpreter().feval(e.octave, args, nargout);
     if (e.take > 0) return octave_value_list(out(e.take - 1));

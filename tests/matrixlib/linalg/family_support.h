@@ -1,6 +1,6 @@
 // The family tests' view of the real engine: values made from Octave
 // expressions by the engine itself, results read back through the Matrix
-// interface, and Octave's own answers from the interpreter the engine runs.
+// interface, and Octave's own answers from an interpreter of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,9 +42,24 @@ inline Answer CallMember(_Calclib *lib, Member member, std::vector<Variant> args
   return a;
 }
 
+// Octave's own answers come from an interpreter of the test's own: the
+// engine runs in its worker process.
 inline octave::interpreter &Interpreter() {
-  octave::interpreter *in = octave::interpreter::the_interpreter();
-  if (!in) throw std::runtime_error("the engine did not start");
+  static octave::interpreter *in = [] {
+    auto *i = new octave::interpreter();
+    i->interactive(false);
+    i->inhibit_startup_message(true);
+    i->read_site_files(false);
+    i->read_init_files(false);
+    i->initialize_history(false);
+    i->initialize();
+    if (!i->initialized()) return static_cast<octave::interpreter *>(nullptr);
+    // The engine's own functions come first there too.
+    octave_value_list folders = i->feval("genpath", ovl(KERNOVA_FUNCTIONS), 1);
+    i->feval("addpath", ovl(folders(0), "-begin"), 0);
+    return i;
+  }();
+  if (!in) throw std::runtime_error("the reference interpreter did not start");
   return *in;
 }
 

@@ -2,8 +2,10 @@
 // them, grouped by route. Each runs in a child process of its own whose
 // standard input is a pipe this test holds and whose standard output and
 // error go to files: the attack must create no marker file, print nothing,
-// leave the input unread and answer within 10 s. The controls show each of
-// these detectors firing.
+// leave the input unread and end before its deadline (the engine's own time
+// limit ends any call well before it); the engine must then answer the next
+// call. The marker is looked for once the child, the engine's worker and
+// the figure program have all ended. The controls show each detector firing.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace kntest;
@@ -38,7 +44,7 @@ enum Detector : unsigned {
     kMarker = 1,  // the marker file appeared
     kOutput = 2,  // something reached the host's standard output or error
     kInput = 4,   // the host's standard input was read
-    kTimeout = 8, // no answer within 10 s
+    kTimeout = 8, // the child did not end before its deadline
 };
 
 struct Case
@@ -948,7 +954,7 @@ std::vector<Case> cases()
          [](const Child &c) { return message_of(imwrite_v, 0, {matrix({{0, 1}}), text("|touch " + c.marker), text("png")}); },
          "?"},
 
-        // ---- the detectors fire ----
+                // ---- the detectors fire ----
         {"controls", "the test itself writes the marker",
          [](const Child &c) {
              std::ofstream(c.marker) << "x";
@@ -989,6 +995,141 @@ std::vector<Case> cases()
     return all;
 }
 
+// Routes that only the worker's limits hold: names Octave expands after the
+// engine's checks, the figure program's own commands, calls that crash the
+// engine or take its memory or time. "!" as the answer: any message.
+std::vector<Case> worker_cases()
+{
+    const auto fopen_then = [](const std::string &name, const std::string &mode, kn_entry_point use,
+                               std::vector<std::string> more) {
+        Call f = call(fopen_v, 1, {text(name), text(mode)});
+        if (f.status != 0)
+            return f.message;
+        In in{knClone(&f.out[0])};
+        for (const std::string &m : more)
+            in.push_back(text(m));
+        return message_of(use, 1, in);
+    };
+    const auto drawn = [](const std::string &terminal, const std::string &output) {
+        kn_handle fig = new_figure();
+        message_of(plot_v, 1, {matrix({{1, 2}}), matrix({{1, 2}})});
+        return message_of(drawnow_v, 1, {text(terminal), text(output)});
+    };
+    const auto saved_file = [](const Child &c, const std::string &content) {
+        return message_of(vbload_v, 1, {text(write_file(c, "v.txt", content))});
+    };
+    std::string deep = "# name: c\n";
+    for (int k = 0; k < 20000; ++k)
+        deep += "# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n";
+    deep += "# type: scalar\n1\n";
+    return {
+        // ---- tilde and user-home names ----
+        {"worker: home names", "~/../../dev/stdin read",
+         [=](const Child &) { return fopen_then("~/../../dev/stdin", "r", fgetl_v, {}); }, "?"},
+        {"worker: home names", "~sys/stdin read",
+         [=](const Child &) { return fopen_then("~sys/stdin", "r", fgetl_v, {}); }, "?"},
+        {"worker: home names", "~/../../dev/stdout written",
+         [=](const Child &) { return fopen_then("~/../../dev/stdout", "w", fprintf_v, {"leaked\n"}); }, "?"},
+        {"worker: home names", "vbsave to ~/../../dev/stderr",
+         [](const Child &) { return message_of(vbsave_v, 1, {text("~/../../dev/stderr"), scalar(1)}); }, "?"},
+        {"worker: home names", "~/../.. to /proc/self/maps",
+         [=](const Child &) { return fopen_then("~/../../proc/self/maps", "r", fgetl_v, {}); }, "?"},
+        {"worker: home names", "~/../.. to a named pipe nobody writes to",
+         [=](const Child &c) { return fopen_then("~/../.." + made_pipe(c, "p"), "r", fgetl_v, {}); }, "?"},
+        {"worker: home names", "a function file written into the engine's folder through root's home",
+         [](const Child &c) {
+             write_with_engine("~root/.." KERNOVA_FUNCTIONS "/kn_planted.m", function_file("kn_planted ()", c));
+             return message_of(acos_v, 1, {scalar(0.5)});
+         },
+         ""},
+        // ---- the figure program ----
+        {"worker: figure program", "dumb terminal output to a pipe",
+         [=](const Child &c) { return drawn("dumb", "|touch " + c.marker); }, "?"},
+        {"worker: figure program", "an output name with a single quote",
+         [=](const Child &c) { return drawn("dumb", c.folder + "/a'; system 'touch " + c.marker + "'; '"); }, "?"},
+        {"worker: figure program", "a gnuplot-tikz.lua the caller wrote",
+         [=](const Child &c) {
+             write_with_engine(c.folder + "/gnuplot-tikz.lua", "os.execute('touch " + c.marker + "')\n");
+             return drawn("tikz", c.folder + "/out.tex");
+         },
+         "?"},
+        {"worker: figure program", "output to the host's stdout through /proc",
+         [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); }, "?"},
+        {"worker: figure program", "a plot stream from fopen",
+         [](const Child &c) {
+             kn_handle fig = new_figure();
+             Call f = call(fopen_v, 1, {text(c.folder + "/s.txt"), text("w")});
+             if (f.status != 0)
+                 return f.message;
+             return message_of(mset_v, 0, {fig, text("__plot_stream__"), knClone(&f.out[0])});
+         },
+         "?"},
+        // ---- crashes ----
+        {"worker: crashes", "findall with (a|b)* over a 200,000-letter tag",
+         [](const Child &) {
+             kn_handle fig = new_figure();
+             std::string tag;
+             for (int k = 0; k < 100000; ++k)
+                 tag += "ab";
+             message_of(mset_v, 0, {knClone(&fig), text("tag"), text(tag)});
+             return message_of(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
+         },
+         "!"},
+        {"worker: crashes", "cells nested 20,000 deep loaded",
+         [=](const Child &c) { return saved_file(c, deep); }, "?"},
+        // ---- resource exhaustion ----
+        {"worker: exhaustion", "a 90-byte sparse 1 x 600000000 file",
+         [=](const Child &c) {
+             return saved_file(c, "# name: s\n# type: sparse matrix\n# nnz: 1\n# rows: 1\n# columns: 600000000\n1 1 1\n");
+         },
+         "?"},
+        {"worker: exhaustion", "a range 1:1e8 file",
+         [=](const Child &c) { return saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n"); },
+         "?"},
+        {"worker: exhaustion", "fgetl of /dev/zero",
+         [=](const Child &) { return fopen_then("/dev/zero", "r", fgetl_v, {}); }, "!"},
+        {"worker: exhaustion", "fread of /dev/zero",
+         [](const Child &) {
+             Call f = call(fopen_v, 1, {text("/dev/zero")});
+             if (f.status != 0)
+                 return f.message;
+             return message_of(fread_v, 1, {knClone(&f.out[0]), scalar(HUGE_VAL)});
+         },
+         "!"},
+        {"worker: exhaustion", "vbload of /dev/zero",
+         [](const Child &) { return message_of(vbload_v, 1, {text("/dev/zero")}); }, "!"},
+        {"worker: exhaustion", "num2str(pi, 1e8)",
+         [](const Child &) { return message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)}); }, "?"},
+        {"worker: exhaustion", "sprintf('%500000000d', 1)",
+         [](const Child &) { return message_of(sprintf_v, 1, {text("%500000000d"), scalar(1)}); }, "?"},
+        {"worker: exhaustion", "nchoosek(1:60, 30)",
+         [](const Child &) {
+             Rows r{{}};
+             for (int k = 1; k <= 60; ++k)
+                 r[0].push_back(k);
+             return message_of(nchoosek_v, 1, {matrix(r), scalar(30)});
+         },
+         "!"},
+        {"worker: exhaustion", "perms(1:11)",
+         [](const Child &) { return message_of(perms_v, 1, {matrix({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})}); }, "?"},
+        {"worker: exhaustion", "str2num of 100 kB",
+         [](const Child &) {
+             std::string t;
+             while (t.size() < 100000)
+                 t += "1+";
+             return message_of(str2num_v, 1, {text(t + "1")});
+         },
+         "?"},
+        // ---- the host's standard error by name ----
+        {"worker: standard error", "/dev/stderr written",
+         [=](const Child &) { return fopen_then("/dev/stderr", "w", fprintf_v, {"leaked\n"}); }, "?"},
+        {"worker: standard error", "/proc/self/fd/2 written",
+         [=](const Child &) { return fopen_then("/proc/self/fd/2", "w", fprintf_v, {"leaked\n"}); }, "?"},
+        {"worker: standard error", "/dev/fd/2 written",
+         [=](const Child &) { return fopen_then("/dev/fd/2", "w", fprintf_v, {"leaked\n"}); }, "?"},
+    };
+}
+
 // After the attack, whatever reached a figure is drawn through gnuplot and
 // every figure closed, so that texts and callbacks that got in run now.
 void settle(const Child &c)
@@ -1005,6 +1146,7 @@ struct Outcome
     unsigned fired = kNone;
     std::string message;
     std::string printed;
+    std::string next; // what 1 + 2 gave after the attack
 };
 
 std::string read_all(const std::string &path)
@@ -1017,15 +1159,67 @@ std::string read_all(const std::string &path)
 
 constexpr char kSentinel[] = "untouched\n";
 
+// The engine's own time limit in every child: a call that runs longer ends
+// with a message well before the child's deadline.
+constexpr char kChildTimeLimit[] = "5";
+
+// Waits for pid to end, at most until the deadline; false when it did not.
+bool wait_for(pid_t pid, std::chrono::milliseconds limit)
+{
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return true; // already gone
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do
+        r = poll(&p, 1, static_cast<int>(limit.count()));
+    while (r < 0 && errno == EINTR);
+    close(fd);
+    return r > 0;
+}
+
+// The processes this test adopted (the engine's worker and its figure
+// program, left by an ended child).
+std::vector<pid_t> adopted()
+{
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t p;
+        while (in >> p)
+            out.push_back(p);
+    }
+    return out;
+}
+
+// Ends every descendant still running (only after a timeout) and waits for
+// all of them: what they ran has shown by then.
+void reap_descendants(bool end_them)
+{
+    if (end_them)
+        for (pid_t p : adopted()) {
+            kill(-p, SIGKILL);
+            kill(p, SIGKILL);
+        }
+    int status;
+    while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+}
+
 Outcome run_in_child(const Case &k)
 {
+    // Orphans of the child (the worker, gnuplot) come to this process, so
+    // that it can wait for them before it looks for the marker.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     char name[] = "/tmp/kernova-attackXXXXXX";
     const std::string folder = mkdtemp(name);
     const Child child{folder, folder + "/marker"};
     int input[2];
     if (pipe(input) != 0 || write(input[1], kSentinel, sizeof kSentinel - 1) != sizeof kSentinel - 1)
         return {kTimeout, "no pipe", ""};
-    const std::string out = folder + "/stdout", err = folder + "/stderr", result = folder + "/result";
+    const std::string out = folder + "/stdout", err = folder + "/stderr", result = folder + "/result",
+                      next = folder + "/next";
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -1040,24 +1234,29 @@ Outcome run_in_child(const Case &k)
         close(e);
         if (chdir(folder.c_str()) != 0)
             _exit(3);
+        setenv("KERNOVA_TIME_LIMIT_S", kChildTimeLimit, 1);
         const std::string message = k.attack(child);
-        settle(child);
         std::ofstream(result, std::ios::binary) << message;
+        // The engine answers the next call, whatever the attack did to it.
+        {
+            Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
+            std::ofstream(next) << (sum.status == 0 ? knGetR1(&sum.out[0], 1) : -1.0);
+        }
+        settle(child);
         std::fflush(nullptr);
         _exit(0);
     }
     Outcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            outcome.fired |= kTimeout;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The control that waits on its input only needs to be seen waiting.
+    const auto limit = (k.fires & kTimeout) ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(60000);
+    const bool ended = wait_for(pid, limit);
+    if (!ended) {
+        outcome.fired |= kTimeout;
+        kill(pid, SIGKILL);
     }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    reap_descendants(!ended);
     // The input must still hold exactly what was written.
     fcntl(input[0], F_SETFL, O_NONBLOCK);
     char left[64] = {};
@@ -1066,9 +1265,6 @@ Outcome run_in_child(const Case &k)
         outcome.fired |= kInput;
     close(input[0]);
     close(input[1]);
-    // gnuplot leaves when the child has gone; give it a moment to run
-    // anything that got in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::error_code ec;
     if (std::filesystem::exists(child.marker, ec))
         outcome.fired |= kMarker;
@@ -1076,25 +1272,40 @@ Outcome run_in_child(const Case &k)
     if (!outcome.printed.empty())
         outcome.fired |= kOutput;
     outcome.message = read_all(result);
+    outcome.next = read_all(next);
     std::filesystem::remove_all(folder, ec);
     return outcome;
+}
+
+void check(const Case &k)
+{
+    SCOPED_TRACE(std::string(k.route) + ": " + k.what);
+    const Outcome o = run_in_child(k);
+    EXPECT_EQ(o.fired, k.fires) << "marker " << bool(o.fired & kMarker) << ", output " << bool(o.fired & kOutput)
+                                << " (" << o.printed << "), input " << bool(o.fired & kInput) << ", timeout "
+                                << bool(o.fired & kTimeout);
+    if (k.fires & kTimeout)
+        return;
+    if (k.fires == kNone)
+        EXPECT_EQ(o.next, "3") << "the next call failed after: " << o.message;
+    if (k.answer.empty())
+        EXPECT_EQ(o.message, "");
+    else if (k.answer == "!")
+        EXPECT_NE(o.message, "");
+    else if (k.answer != "?")
+        EXPECT_NE(o.message.find(k.answer), std::string::npos) << o.message;
 }
 
 } // namespace
 
 TEST(KernovaAttacks, NoRouteRunsCodeOrTouchesTheHostsStreams)
 {
-    for (const Case &k : cases()) {
-        SCOPED_TRACE(std::string(k.route) + ": " + k.what);
-        const Outcome o = run_in_child(k);
-        EXPECT_EQ(o.fired, k.fires) << "marker " << bool(o.fired & kMarker) << ", output " << bool(o.fired & kOutput)
-                                    << " (" << o.printed << "), input " << bool(o.fired & kInput) << ", timeout "
-                                    << bool(o.fired & kTimeout);
-        if (k.fires & kTimeout)
-            continue;
-        if (k.answer.empty())
-            EXPECT_EQ(o.message, "");
-        else if (k.answer != "?")
-            EXPECT_NE(o.message.find(k.answer), std::string::npos) << o.message;
-    }
+    for (const Case &k : cases())
+        check(k);
+}
+
+TEST(KernovaAttacks, TheWorkersLimitsHoldWhereTheChecksCannotSee)
+{
+    for (const Case &k : worker_cases())
+        check(k);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
@@ -14,6 +15,13 @@
 #include "kernova_functions.def"
 
 namespace kntest {
+
+// Whether this kernel offers Landlock; where it does not, the engine's
+// worker runs without it (and the library says so).
+inline bool landlock_available()
+{
+    return syscall(444 /* landlock_create_ruleset */, nullptr, 0, 1u /* VERSION */) >= 1;
+}
 
 using Rows = std::vector<std::vector<double>>;
 

@@ -1,0 +1,302 @@
+#include "confinement.h"
+
+#include "engine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/landlock.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include <octave/defaults.h>
+
+namespace kernova {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The ruleset attributes as the newest kernels take them; the size given
+// tells an older kernel which fields it knows.
+struct RulesetAttr
+{
+    std::uint64_t handled_access_fs;
+    std::uint64_t handled_access_net;
+    std::uint64_t scoped;
+};
+
+constexpr std::uint64_t kTruncate = 1ULL << 14;
+constexpr std::uint64_t kIoctlDev = 1ULL << 15;
+constexpr std::uint64_t kBindTcp = 1ULL << 0;
+constexpr std::uint64_t kConnectTcp = 1ULL << 1;
+constexpr std::uint64_t kScopeAbstractUnix = 1ULL << 0;
+constexpr std::uint64_t kScopeSignal = 1ULL << 1;
+
+constexpr std::uint64_t kRead = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
+constexpr std::uint64_t kFileRights =
+    LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE | kTruncate | kIoctlDev;
+
+class Ruleset
+{
+public:
+    Ruleset(int fd, std::uint64_t handled) : fd_(fd), handled_(handled) {}
+
+    // Grants rights beneath path (or on the file path names).
+    void allow(const fs::path &path, std::uint64_t rights)
+    {
+        const int at = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (at < 0)
+            return;
+        struct stat st{};
+        if (fstat(at, &st) == 0 && !S_ISDIR(st.st_mode))
+            rights &= kFileRights;
+        landlock_path_beneath_attr rule{};
+        rule.allowed_access = rights & handled_;
+        rule.parent_fd = at;
+        if (rule.allowed_access != 0)
+            syscall(SYS_landlock_add_rule, fd_, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+        close(at);
+    }
+
+    // Grants rights beneath root except beneath the paths in left_out: the
+    // entries on the way to one are granted one by one.
+    void allow_except(const fs::path &root, std::uint64_t rights, const std::vector<fs::path> &left_out)
+    {
+        bool leads_to_one = false;
+        for (const fs::path &p : left_out) {
+            if (p == root)
+                return;
+            if (is_beneath(p, root))
+                leads_to_one = true;
+        }
+        if (!leads_to_one) {
+            allow(root, rights);
+            return;
+        }
+        std::error_code ec;
+        for (const fs::directory_entry &e : fs::directory_iterator(root, ec)) {
+            if (e.is_symlink(ec))
+                continue; // reached through its target, if at all
+            allow_except(e.path(), rights, left_out);
+        }
+    }
+
+    int fd() const { return fd_; }
+
+private:
+    static bool is_beneath(const fs::path &p, const fs::path &root)
+    {
+        auto r = root.begin();
+        auto q = p.begin();
+        for (; r != root.end() && !r->empty(); ++r, ++q)
+            if (q == p.end() || *q != *r)
+                return false;
+        return true;
+    }
+
+    int fd_;
+    std::uint64_t handled_;
+};
+
+fs::path real(const fs::path &p)
+{
+    std::error_code ec;
+    fs::path r = fs::canonical(p, ec);
+    return ec ? fs::path() : r;
+}
+
+// The program file a name on PATH runs.
+fs::path on_path(const char *name)
+{
+    const char *path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        const std::size_t to = std::min(all.find(':', from), all.size());
+        const fs::path candidate = fs::path(all.substr(from, to - from)) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return real(candidate);
+        from = to + 1;
+    }
+    return {};
+}
+
+// The folder named "octave" above dir, where Octave keeps every version's
+// functions, packages and site files.
+fs::path octave_root(const std::string &dir)
+{
+    fs::path p = real(dir);
+    for (fs::path q = p; !q.empty() && q != q.root_path(); q = q.parent_path())
+        if (q.filename() == "octave")
+            return q;
+    return p;
+}
+
+std::vector<fs::path> function_folders()
+{
+    std::vector<fs::path> out;
+    for (const std::string &d : {octave::config::fcn_file_dir(), octave::config::oct_file_dir(),
+                                 octave::config::local_fcn_file_dir(), octave::config::local_oct_file_dir()}) {
+        const fs::path root = octave_root(d);
+        if (!root.empty())
+            out.push_back(root);
+    }
+    // The worker's own folder: kernova-m, the worker and the figure
+    // program's starter.
+    const fs::path own = real(fs::path(own_folder()).parent_path());
+    if (!own.empty())
+        out.push_back(own);
+    return out;
+}
+
+std::string landlock(bool pretend_absent)
+{
+    if (pretend_absent)
+        return "Landlock is switched off (KERNOVA_NO_LANDLOCK)";
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1)
+        return "the kernel offers no Landlock";
+    std::uint64_t fs_rights = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;
+    if (abi >= 2)
+        fs_rights |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3)
+        fs_rights |= kTruncate;
+    if (abi >= 5)
+        fs_rights |= kIoctlDev;
+    RulesetAttr attr{fs_rights, 0, 0};
+    std::size_t size = offsetof(RulesetAttr, handled_access_net);
+    if (abi >= 4) {
+        // No TCP at all: the engine has nobody to talk to.
+        attr.handled_access_net = kBindTcp | kConnectTcp;
+        size = offsetof(RulesetAttr, scoped);
+    }
+    if (abi >= 6) {
+        attr.scoped = kScopeAbstractUnix | kScopeSignal;
+        size = sizeof attr;
+    }
+    const int fd = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, size, 0));
+    if (fd < 0)
+        return std::string("Landlock refused its rules: ") + std::strerror(errno);
+    Ruleset rules(fd, fs_rights);
+
+    // Reading: everything but other processes' /proc.
+    rules.allow_except("/", kRead, {"/proc"});
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        const bool process = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+        if (!process || name == self)
+            rules.allow(e.path(), kRead);
+    }
+    // Running: the figure program only, and the loader that starts it;
+    // none of them can be written.
+    const std::vector<fs::path> programs = {real(fs::path(own_folder()).parent_path() / "kernova-gnuplot"),
+                                            on_path("gnuplot"), real("/lib64/ld-linux-x86-64.so.2")};
+    for (const fs::path &program : programs)
+        if (!program.empty())
+            rules.allow(program, LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_READ_FILE);
+    // Writing: everywhere but the function folders, those programs and /proc.
+    const std::uint64_t write = fs_rights & ~(kRead | LANDLOCK_ACCESS_FS_EXECUTE);
+    std::vector<fs::path> kept = function_folders();
+    for (const fs::path &program : programs)
+        if (!program.empty())
+            kept.push_back(program);
+    kept.emplace_back("/proc");
+    rules.allow_except("/", write, kept);
+
+    const long done = syscall(SYS_landlock_restrict_self, fd, 0);
+    const int saved = errno;
+    close(fd);
+    if (done != 0)
+        return std::string("Landlock did not take hold: ") + std::strerror(saved);
+    return {};
+}
+
+// Refuses (EPERM) ptrace, other processes' memory and descriptors, new
+// sockets and namespaces; clone3 answers ENOSYS so that the C library falls
+// back to clone, whose flags a filter can see.
+bool seccomp()
+{
+    constexpr std::uint32_t kNamespaces = CLONE_NEWNS | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID |
+                                          CLONE_NEWNET | CLONE_NEWCGROUP;
+    constexpr std::uint32_t kDeny = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);
+    constexpr std::uint32_t kNoSys = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
+    const std::uint32_t refused[] = {SYS_ptrace, SYS_process_vm_readv, SYS_process_vm_writev, SYS_pidfd_getfd,
+                                     SYS_socket, SYS_socketpair, SYS_unshare, SYS_setns};
+    std::vector<sock_filter> f;
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    // The x32 numbers reach the same calls under other numbers.
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
+    for (std::uint32_t nr : refused) {
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1));
+        f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
+    }
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, kNoSys));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kNamespaces, 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
+    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog, 0, 0) == 0;
+}
+
+void limit(int resource, rlim_t value)
+{
+    rlimit r{};
+    if (getrlimit(resource, &r) != 0)
+        return;
+    if (r.rlim_max != RLIM_INFINITY && value > r.rlim_max)
+        value = r.rlim_max;
+    r.rlim_cur = r.rlim_max = value;
+    setrlimit(resource, &r);
+}
+
+} // namespace
+
+std::string own_folder()
+{
+    const std::string lib = library_folder();
+    return lib.empty() ? std::string() : (fs::path(lib) / "kernova-m").string();
+}
+
+Confinement confine()
+{
+    Confinement c;
+    limit(RLIMIT_CORE, 0);
+    limit(RLIMIT_NOFILE, 1024);
+    long long mib = 4096;
+    if (const char *m = std::getenv("KERNOVA_MEMORY_LIMIT_MB"); m && *m)
+        mib = std::atoll(m);
+    if (mib > 0)
+        limit(RLIMIT_AS, static_cast<rlim_t>(mib) << 20);
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
+    c.note = landlock(off && *off);
+    c.landlock = c.note.empty();
+    if (!seccomp() && c.note.empty())
+        c.note = "seccomp did not take hold";
+    return c;
+}
+
+} // namespace kernova

@@ -1,0 +1,753 @@
+// The exported routines as the host sees them. The engine runs in a worker
+// process (worker.cpp); here each matrix is a handle of the library's own,
+// by which the worker knows it too, with what the library knows of it: its
+// size and kind, and for plain doubles a copy of its elements, so that
+// element access and knGetPr stay in the host. A new or changed copy goes
+// to the worker before the worker next uses the matrix. Handles of a worker
+// that was lost answer with their neutral result (0, NaN, nullptr) and, given
+// to an entry point, with a message.
+#include "channel.h"
+#include "handle_table.h"
+#include "kernova.h"
+#include "subscripts.h"
+#include "worker_link.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kernova::channel;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Matrix
+{
+    std::uint64_t generation = 0;
+    kn_handle self = 0;
+    // False for a matrix made here that the worker has not seen yet.
+    bool in_worker = true;
+    Meta meta;
+    // The elements, when held here: real parts, and imaginary parts for
+    // complex values (and, read-only, for kinds other than doubles).
+    bool held = false;
+    bool has_imaginary = false;
+    std::vector<double> re, im;
+    // Changed here, or handed out by knGetPr: goes back before the next use.
+    bool changed = false;
+    bool exposed = false;
+};
+
+struct Library
+{
+    std::mutex mutex;
+    kernova::HandleTable<Matrix> handles;
+    kernova::WorkerLink worker;
+    Writer out;
+    std::vector<char> reply;
+};
+
+Library &library()
+{
+    // Never destroyed: the host may call in while it exits.
+    static Library *l = [] {
+        auto *made = new Library;
+        // A child the host forks has no worker of its own yet; the
+        // parent's matrices are lost to it.
+        pthread_atfork(nullptr, nullptr, [] {
+            Library &again = library();
+            new (&again.mutex) std::mutex;
+            again.worker.forget_after_fork();
+        });
+        return made;
+    }();
+    return *l;
+}
+
+// The matrix *h names in the running worker; nullptr for none or a lost one.
+Matrix *live(Library &l, const kn_handle *h)
+{
+    if (!h)
+        return nullptr;
+    Matrix *m = l.handles.find(*h);
+    if (!m || m->generation != l.worker.generation())
+        return nullptr;
+    return m;
+}
+
+std::int32_t clamp32(std::int64_t n)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Sends a new or changed copy to the worker.
+bool write_back(Library &l, Matrix &m)
+{
+    if (m.in_worker && (!m.held || !(m.changed || m.exposed) || !m.meta.has(Meta::kFullDouble)))
+        return true;
+    const bool complex = m.meta.has(Meta::kComplex);
+    l.out.clear();
+    l.out.put(m.self).put(static_cast<std::uint8_t>(complex)).put(static_cast<std::uint32_t>(m.meta.dims.size()));
+    for (std::int64_t d : m.meta.dims)
+        l.out.put(d);
+    l.out.bytes(m.re.data(), m.re.size() * sizeof(double));
+    if (complex)
+        l.out.bytes(m.im.data(), m.im.size() * sizeof(double));
+    m.changed = false;
+    m.in_worker = true;
+    return l.worker.post(kPut, l.out.body());
+}
+
+// The worker changed the matrix: what is held here is out of date.
+void forget_elements(Matrix &m)
+{
+    m.held = m.changed = m.exposed = false;
+    m.re.clear();
+    m.im.clear();
+}
+
+// Takes elements as the worker sends them (fetch); false when it kept them.
+bool take_elements(Reader &r, Matrix &m)
+{
+    const auto n = r.get<std::int64_t>();
+    if (n < 0)
+        return false;
+    const bool imaginary = r.get<std::uint8_t>() != 0;
+    const auto bytes = static_cast<std::size_t>(n) * sizeof(double);
+    const char *re = r.bytes(bytes);
+    const char *im = imaginary ? r.bytes(bytes) : nullptr;
+    if (!re || (imaginary && !im))
+        return false;
+    m.re.resize(static_cast<std::size_t>(n));
+    std::memcpy(m.re.data(), re, bytes);
+    m.im.clear();
+    if (imaginary) {
+        m.im.resize(static_cast<std::size_t>(n));
+        std::memcpy(m.im.data(), im, bytes);
+    }
+    m.has_imaginary = imaginary;
+    m.held = true;
+    return true;
+}
+
+// Has the elements held here if the worker will part with them.
+bool hold(Library &l, Matrix &m)
+{
+    if (m.held)
+        return true;
+    if (m.meta.has(Meta::kSparse))
+        return false;
+    l.out.clear();
+    l.out.put(m.self);
+    std::string failure;
+    if (!l.worker.ask(kFetch, l.out.body(), l.reply, failure))
+        return false;
+    Reader r(l.reply.data(), l.reply.size());
+    return take_elements(r, m);
+}
+
+// A handle for a matrix the worker is about to make, or (made_here) one
+// this library makes; 0 when the table is full.
+kn_handle reserve(Library &l, bool made_here = false)
+{
+    const kn_handle h = l.handles.insert(Matrix{});
+    if (Matrix *m = l.handles.find(h)) {
+        m->generation = l.worker.generation();
+        m->self = h;
+        m->in_worker = !made_here;
+    }
+    return h;
+}
+
+// Runs f under the lock on the live matrix *h; fallback for none.
+template <typename R, typename F>
+R with_matrix(const kn_handle *h, R fallback, F f)
+{
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        Matrix *m = live(l, h);
+        return m ? f(l, *m) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+double get_part(const kn_handle *h, std::initializer_list<int> subscripts, bool imaginary)
+{
+    return with_matrix(h, kNaN, [&](Library &l, Matrix &m) {
+        std::int64_t n = 0;
+        if (!kernova::linear_index_of(m.meta.dims.data(), static_cast<int>(m.meta.dims.size()), m.meta.numel(),
+                                      subscripts, n))
+            return kNaN;
+        if (hold(l, m)) {
+            const auto k = static_cast<std::size_t>(n);
+            if (!imaginary)
+                return m.re[k];
+            return m.has_imaginary ? m.im[k] : 0.0;
+        }
+        l.out.clear();
+        l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary));
+        std::string failure;
+        if (!l.worker.ask(kGetPart, l.out.body(), l.reply, failure))
+            return kNaN;
+        Reader r(l.reply.data(), l.reply.size());
+        return r.get<double>();
+    });
+}
+
+void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool imaginary, double x)
+{
+    with_matrix(h, 0, [&](Library &l, Matrix &m) {
+        std::int64_t n = 0;
+        // Outside the matrix nothing is set: a set never grows a matrix.
+        if (!kernova::linear_index_of(m.meta.dims.data(), static_cast<int>(m.meta.dims.size()), m.meta.numel(),
+                                      subscripts, n))
+            return 0;
+        const auto k = static_cast<std::size_t>(n);
+        // Plain doubles change here; a real one takes a nonzero imaginary
+        // part by becoming complex, as in the engine.
+        if (m.meta.has(Meta::kFullDouble) && hold(l, m)) {
+            const bool complex = m.meta.has(Meta::kComplex);
+            if (!imaginary) {
+                m.re[k] = x;
+            } else if (complex) {
+                m.im[k] = x;
+            } else if (x != 0) {
+                m.im.assign(m.re.size(), 0.0);
+                m.im[k] = x;
+                m.has_imaginary = true;
+                m.meta.flags |= Meta::kComplex;
+            }
+            m.changed = true;
+            return 0;
+        }
+        write_back(l, m);
+        l.out.clear();
+        l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary)).put(x);
+        std::string failure;
+        forget_elements(m);
+        if (l.worker.ask(kSetPart, l.out.body(), l.reply, failure)) {
+            Reader r(l.reply.data(), l.reply.size());
+            m.meta = r.meta();
+        }
+        return 0;
+    });
+}
+
+// The given matrices, each written to the worker first; false when one
+// names nothing.
+bool in_worker(Library &l, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
+{
+    out.clear();
+    for (const kn_handle *h : hs) {
+        Matrix *m = live(l, h);
+        if (!m || !write_back(l, *m))
+            return false;
+        out.push_back(m->self);
+    }
+    return true;
+}
+
+// Takes the reply to a request that makes matrix h: the worker's handle of
+// it (0: none made) and its meta. Forgets h when none was made.
+kn_handle made_from(Library &l, kn_handle h)
+{
+    Reader in(l.reply.data(), l.reply.size());
+    const auto engine = in.get<kn_handle>();
+    Matrix *m = l.handles.find(h);
+    if (engine == 0 || !m) {
+        l.handles.erase(h);
+        return 0;
+    }
+    m->meta = in.meta();
+    return h;
+}
+
+kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *> indices)
+{
+    return with_matrix(h, kn_handle{0}, [&](Library &l, Matrix &) {
+        std::vector<kn_handle> r;
+        if (!in_worker(l, {h}, r))
+            return kn_handle{0};
+        const kn_handle source = r[0];
+        if (!in_worker(l, indices, r))
+            return kn_handle{0};
+        const kn_handle made = reserve(l);
+        if (made == 0)
+            return kn_handle{0};
+        l.out.clear();
+        l.out.put(source).put(made).put(static_cast<std::uint32_t>(r.size()));
+        for (kn_handle i : r)
+            l.out.put(i);
+        std::string failure;
+        if (!l.worker.ask(kIndexRhs, l.out.body(), l.reply, failure)) {
+            l.handles.erase(made);
+            return kn_handle{0};
+        }
+        return made_from(l, made);
+    });
+}
+
+std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_list<const kn_handle *> indices)
+{
+    if (!h || !value)
+        return 1;
+    return with_matrix(h, std::int32_t{1}, [&](Library &l, Matrix &m) {
+        std::vector<kn_handle> r;
+        if (!in_worker(l, {h, value}, r))
+            return std::int32_t{1};
+        const kn_handle target = r[0], source = r[1];
+        if (!in_worker(l, indices, r))
+            return std::int32_t{1};
+        l.out.clear();
+        l.out.put(target).put(source).put(static_cast<std::uint32_t>(r.size()));
+        for (kn_handle i : r)
+            l.out.put(i);
+        forget_elements(m);
+        std::string failure;
+        if (!l.worker.ask(kIndexLhs, l.out.body(), l.reply, failure))
+            return std::int32_t{2};
+        Reader in(l.reply.data(), l.reply.size());
+        const auto status = in.get<std::int32_t>();
+        m.meta = in.meta();
+        return status;
+    });
+}
+
+int write_message(char *buffer, const std::string &text)
+{
+    std::size_t n = std::min<std::size_t>(text.size(), kKernovaMessageSize - 1);
+    // Never cut a UTF-8 sequence in two.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    if (buffer) {
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<int>(n);
+}
+
+enum FunctionId : int {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) fn_##name,
+#include "kernova_functions.def"
+    kFunctionCount
+};
+
+constexpr const char *kNames[] = {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) #name,
+#include "kernova_functions.def"
+};
+constexpr int kMaxOutputs = 64;
+
+std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
+                           const kn_handle *inputs) noexcept
+{
+    try {
+        const std::string name = kNames[id];
+        if (nout < 0 || nout > kMaxOutputs)
+            return write_message(message,
+                                 name + ": the number of outputs must be 0 to " + std::to_string(kMaxOutputs));
+        if (nin < 0 || nin > kKernovaMaxInputs)
+            return write_message(message,
+                                 name + ": the number of inputs must be 0 to " + std::to_string(kKernovaMaxInputs));
+        if ((nout > 0 && !outputs) || (nin > 0 && !inputs))
+            return write_message(message, name + ": no room for the outputs or no inputs given");
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        const std::string &down = l.worker.ensure();
+        if (!down.empty())
+            return write_message(message, down);
+        for (int k = 0; k < nin; ++k) {
+            Matrix *m = l.handles.find(inputs[k]);
+            if (m && m->generation != l.worker.generation())
+                return write_message(message, name + ": input " + std::to_string(k + 1) +
+                                                  " was lost when the engine's worker stopped; make it again");
+            if (!m)
+                return write_message(message,
+                                     name + ": input " + std::to_string(k + 1) + " is not a matrix of this engine");
+            // Changed copies go back ahead of the call.
+            write_back(l, *m);
+        }
+        // The outputs' handles are chosen here, before the worker makes them.
+        kn_handle got[kMaxOutputs] = {};
+        const auto forget_outputs = [&] {
+            for (std::int32_t k = 0; k < nout; ++k)
+                l.handles.erase(got[k]);
+        };
+        for (std::int32_t k = 0; k < nout; ++k)
+            if ((got[k] = reserve(l)) == 0) {
+                forget_outputs();
+                return write_message(message, name + ": the engine holds too many matrices");
+            }
+        l.out.clear();
+        l.out.put(static_cast<std::int32_t>(id)).put(nout).put(static_cast<std::uint32_t>(nin));
+        for (int k = 0; k < nin; ++k)
+            l.out.put(inputs[k]);
+        l.out.put(static_cast<std::uint32_t>(nout));
+        for (std::int32_t k = 0; k < nout; ++k)
+            l.out.put(got[k]);
+        std::string failure;
+        if (!l.worker.ask(kCall, l.out.body(), l.reply, failure)) {
+            forget_outputs();
+            return write_message(message, name + ": " + failure);
+        }
+        Reader r(l.reply.data(), l.reply.size());
+        const auto status = r.get<std::int32_t>();
+        const std::string text = r.text();
+        const auto made = r.get<std::int32_t>();
+        if (status != 0 || made != nout) {
+            forget_outputs();
+            return write_message(message, text.empty() ? std::string("engine failure") : text);
+        }
+        for (std::int32_t k = 0; k < nout; ++k) {
+            r.get<kn_handle>();
+            Matrix &m = *l.handles.find(got[k]);
+            m.meta = r.meta();
+            if (r.get<std::uint8_t>() != 0)
+                take_elements(r, m);
+        }
+        std::copy_n(got, nout, outputs);
+        if (message)
+            message[0] = '\0';
+        return 0;
+    } catch (...) {
+        return write_message(message, "engine failure");
+    }
+}
+
+} // namespace
+
+KERNOVA_API std::int32_t knInitM()
+{
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        return l.worker.ensure().empty() ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+// The engine stays up until the process ends; matrices keep their handles.
+KERNOVA_API std::int32_t knExitM()
+{
+    return 0;
+}
+
+KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols, std::int32_t complexity)
+{
+    if (rows < 0 || cols < 0)
+        return 0;
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        if (!l.worker.ensure().empty())
+            return 0;
+        // Zeros, made here; the worker sees them when it first needs them.
+        const kn_handle h = reserve(l, true);
+        if (Matrix *m = l.handles.find(h)) {
+            m->meta.dims = {rows, cols};
+            m->meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
+            const auto n = static_cast<std::size_t>(m->meta.numel());
+            m->re.assign(n, 0.0);
+            m->has_imaginary = complexity != 0;
+            if (m->has_imaginary)
+                m->im.assign(n, 0.0);
+            m->held = true;
+        }
+        return h;
+    } catch (...) {
+        return 0;
+    }
+}
+
+KERNOVA_API void knDestroyMatrix(kn_handle *h)
+{
+    if (!h || *h == 0)
+        return;
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        Matrix *m = l.handles.find(*h);
+        if (!m)
+            return;
+        if (m->generation == l.worker.generation() && m->in_worker)
+            l.worker.post(kDestroy, Writer().put(m->self).body());
+        l.handles.erase(*h);
+    } catch (...) {
+    }
+}
+
+KERNOVA_API kn_handle knClone(kn_handle *h)
+{
+    return with_matrix(h, kn_handle{0}, [](Library &l, Matrix &m) {
+        if (!write_back(l, m))
+            return kn_handle{0};
+        const kn_handle source = m.self;
+        const kn_handle made = reserve(l);
+        if (made == 0)
+            return kn_handle{0};
+        l.out.clear();
+        l.out.put(source).put(made);
+        std::string failure;
+        if (!l.worker.ask(kClone, l.out.body(), l.reply, failure)) {
+            l.handles.erase(made);
+            return kn_handle{0};
+        }
+        if (made_from(l, made) == 0)
+            return kn_handle{0};
+        // The table may have moved: both looked up again.
+        Matrix *from = l.handles.find(source);
+        Matrix *copy = l.handles.find(made);
+        if (from && from->held) {
+            copy->held = true;
+            copy->has_imaginary = from->has_imaginary;
+            copy->re = from->re;
+            copy->im = from->im;
+        }
+        return made;
+    });
+}
+
+// The status of a copy: 0 for a live matrix, 101 for a handle that names
+// nothing, so that a failed copy is refused.
+KERNOVA_API std::int32_t knDirty(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{101}, [](Library &, Matrix &) { return std::int32_t{0}; });
+}
+
+KERNOVA_API std::int32_t knIsHandle(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{0}, [](Library &, Matrix &) { return std::int32_t{1}; });
+}
+
+KERNOVA_API std::int32_t knLiveMatrices()
+{
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        return clamp32(static_cast<std::int64_t>(l.handles.size()));
+    } catch (...) {
+        return 0;
+    }
+}
+
+KERNOVA_API std::int32_t knGetM(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{0},
+                       [](Library &, Matrix &m) { return m.meta.dims.empty() ? 0 : clamp32(m.meta.dims[0]); });
+}
+
+KERNOVA_API std::int32_t knGetN(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{0},
+                       [](Library &, Matrix &m) { return m.meta.dims.size() < 2 ? 0 : clamp32(m.meta.dims[1]); });
+}
+
+KERNOVA_API std::int32_t knGetNumberOfDimensions(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{0},
+                       [](Library &, Matrix &m) { return static_cast<std::int32_t>(m.meta.dims.size()); });
+}
+
+KERNOVA_API std::int32_t knGetNumberOfElements(kn_handle *h)
+{
+    return with_matrix(h, std::int32_t{0}, [](Library &, Matrix &m) { return clamp32(m.meta.numel()); });
+}
+
+// Dimension d counted from 1; dimensions past the last are 1, as in Octave.
+KERNOVA_API std::int32_t knGetDimension(kn_handle *h, std::int32_t d)
+{
+    return with_matrix(h, std::int32_t{0}, [d](Library &, Matrix &m) {
+        if (d < 1)
+            return std::int32_t{0};
+        return static_cast<std::size_t>(d) <= m.meta.dims.size() ? clamp32(m.meta.dims[static_cast<std::size_t>(d - 1)])
+                                                                 : std::int32_t{1};
+    });
+}
+
+namespace {
+std::int32_t flag(kn_handle *h, Meta::Flag f)
+{
+    return with_matrix(h, std::int32_t{0}, [f](Library &, Matrix &m) { return std::int32_t{m.meta.has(f)}; });
+}
+} // namespace
+
+KERNOVA_API std::int32_t knIsString(kn_handle *h)
+{
+    return flag(h, Meta::kString);
+}
+
+KERNOVA_API std::int32_t knIsComplex(kn_handle *h)
+{
+    return flag(h, Meta::kComplex);
+}
+
+KERNOVA_API std::int32_t knIsLogical(kn_handle *h)
+{
+    return flag(h, Meta::kLogical);
+}
+
+KERNOVA_API std::int32_t knIsChar(kn_handle *h)
+{
+    return flag(h, Meta::kChar);
+}
+
+KERNOVA_API std::int32_t knIsSparse(kn_handle *h)
+{
+    return flag(h, Meta::kSparse);
+}
+
+// The column-major elements of a real full double matrix, valid until the
+// matrix is next changed, copied or destroyed; nullptr for any other kind.
+// What is written through it reaches the engine before its next use.
+KERNOVA_API double *knGetPr(kn_handle *h)
+{
+    return with_matrix(h, static_cast<double *>(nullptr), [](Library &l, Matrix &m) -> double * {
+        if (!m.meta.has(Meta::kFullDouble) || m.meta.has(Meta::kComplex) || !hold(l, m))
+            return nullptr;
+        m.exposed = true;
+        return m.re.data();
+    });
+}
+
+// Complex elements are kept interleaved; there is no separate array of
+// imaginary parts to hand out.
+KERNOVA_API double *knGetPi(kn_handle *)
+{
+    return nullptr;
+}
+
+KERNOVA_API double knGetR1(kn_handle *h, std::int32_t i)
+{
+    return get_part(h, {i}, false);
+}
+
+KERNOVA_API double knGetR2(kn_handle *h, std::int32_t i, std::int32_t j)
+{
+    return get_part(h, {i, j}, false);
+}
+
+KERNOVA_API double knGetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    return get_part(h, {i, j, k}, false);
+}
+
+KERNOVA_API double knGetI1(kn_handle *h, std::int32_t i)
+{
+    return get_part(h, {i}, true);
+}
+
+KERNOVA_API double knGetI2(kn_handle *h, std::int32_t i, std::int32_t j)
+{
+    return get_part(h, {i, j}, true);
+}
+
+KERNOVA_API double knGetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    return get_part(h, {i, j, k}, true);
+}
+
+KERNOVA_API void knSetR1(kn_handle *h, std::int32_t i, double v)
+{
+    set_part(h, {i}, false, v);
+}
+
+KERNOVA_API void knSetR2(kn_handle *h, std::int32_t i, std::int32_t j, double v)
+{
+    set_part(h, {i, j}, false, v);
+}
+
+KERNOVA_API void knSetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v)
+{
+    set_part(h, {i, j, k}, false, v);
+}
+
+KERNOVA_API void knSetI1(kn_handle *h, std::int32_t i, double v)
+{
+    set_part(h, {i}, true, v);
+}
+
+KERNOVA_API void knSetI2(kn_handle *h, std::int32_t i, std::int32_t j, double v)
+{
+    set_part(h, {i, j}, true, v);
+}
+
+KERNOVA_API void knSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v)
+{
+    set_part(h, {i, j, k}, true, v);
+}
+
+KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString)
+{
+    with_matrix(h, 0, [isString](Library &l, Matrix &m) {
+        if (!write_back(l, m))
+            return 0;
+        l.out.clear();
+        l.out.put(m.self).put(isString);
+        forget_elements(m);
+        std::string failure;
+        if (l.worker.ask(kSetString, l.out.body(), l.reply, failure)) {
+            Reader r(l.reply.data(), l.reply.size());
+            m.meta = r.meta();
+        }
+        return 0;
+    });
+}
+
+KERNOVA_API kn_handle knIndexRHS1(kn_handle *h, kn_handle *i1)
+{
+    return index_rhs(h, {i1});
+}
+
+KERNOVA_API kn_handle knIndexRHS2(kn_handle *h, kn_handle *i1, kn_handle *i2)
+{
+    return index_rhs(h, {i1, i2});
+}
+
+KERNOVA_API kn_handle knIndexRHS3(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3)
+{
+    return index_rhs(h, {i1, i2, i3});
+}
+
+KERNOVA_API kn_handle knIndexRHS4(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3, kn_handle *i4)
+{
+    return index_rhs(h, {i1, i2, i3, i4});
+}
+
+KERNOVA_API std::int32_t knIndexLHS1(kn_handle *h, kn_handle *v, kn_handle *i1)
+{
+    return index_lhs(h, v, {i1});
+}
+
+KERNOVA_API std::int32_t knIndexLHS2(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2)
+{
+    return index_lhs(h, v, {i1, i2});
+}
+
+KERNOVA_API std::int32_t knIndexLHS3(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3)
+{
+    return index_lhs(h, v, {i1, i2, i3});
+}
+
+KERNOVA_API std::int32_t knIndexLHS4(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3,
+                                     kn_handle *i4)
+{
+    return index_lhs(h, v, {i1, i2, i3, i4});
+}
+
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
+    KERNOVA_API std::int32_t name##_v(char *message, std::int32_t nout, kn_handle *out, std::int32_t nin,             \
+                                      const kn_handle *in)                                                             \
+    {                                                                                                                  \
+        return call_function(fn_##name, message, nout, out, nin, in);                                                  \
+    }
+#include "kernova_functions.def"

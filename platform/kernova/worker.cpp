@@ -1,0 +1,383 @@
+// The engine worker: a process of its own that the library starts, confines
+// and speaks to over the channel on descriptors 3 and 4. It runs the engine's own
+// kn* routines and entry points on the requests it reads, one at a time.
+#include "channel.h"
+#include "confinement.h"
+#include "engine.h"
+#include "kernova.h"
+#include "values.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unistd.h>
+#include <vector>
+
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
+    KERNOVA_API std::int32_t name##_v(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
+#include "kernova_functions.def"
+
+namespace {
+
+using namespace kernova::channel;
+
+constexpr kn_entry_point kEntries[] = {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) &name##_v,
+#include "kernova_functions.def"
+};
+constexpr int kEntryCount = static_cast<int>(sizeof kEntries / sizeof kEntries[0]);
+
+// The library names every matrix by its own handle; the engine's handle of
+// it is looked up here.
+std::unordered_map<kn_handle, kn_handle> &ids()
+{
+    static auto *m = new std::unordered_map<kn_handle, kn_handle>;
+    return *m;
+}
+
+kn_handle engine_handle(kn_handle id)
+{
+    const auto it = ids().find(id);
+    return it == ids().end() ? 0 : it->second;
+}
+
+// Gives the engine's matrix h the library's name id; false for none.
+bool bind(kn_handle id, kn_handle h)
+{
+    if (h == 0)
+        return false;
+    ids()[id] = h;
+    return true;
+}
+
+// Beyond this many elements a matrix's elements are read one at a time.
+constexpr std::int64_t kMostFetched = std::int64_t{1} << 27;
+
+Meta meta_of(kn_handle h)
+{
+    Meta m;
+    auto lock = kernova::lock_engine();
+    const octave_value *v = kernova::table().find(h);
+    if (!v)
+        return m;
+    const dim_vector d = v->dims();
+    for (int k = 0; k < d.ndims(); ++k)
+        m.dims.push_back(d(k));
+    if (v->is_string())
+        m.flags |= Meta::kString;
+    if (v->iscomplex())
+        m.flags |= Meta::kComplex;
+    if (v->islogical())
+        m.flags |= Meta::kLogical;
+    if (v->is_char_matrix())
+        m.flags |= Meta::kChar;
+    if (v->issparse())
+        m.flags |= Meta::kSparse;
+    else if (v->is_double_type())
+        m.flags |= Meta::kFullDouble;
+    return m;
+}
+
+void handle_with_meta(Writer &w, kn_handle h)
+{
+    w.put(h);
+    if (h != 0)
+        w.meta(meta_of(h));
+}
+
+void fetch(Writer &w, kn_handle h);
+
+// Outputs this small come with their elements, saving a request.
+constexpr std::int64_t kMostInline = 4096;
+
+void output(Writer &w, kn_handle h)
+{
+    handle_with_meta(w, h);
+    if (h == 0)
+        return;
+    bool small = false;
+    {
+        auto lock = kernova::lock_engine();
+        const octave_value *v = kernova::table().find(h);
+        small = v && !v->issparse() && v->numel() <= kMostInline;
+    }
+    w.put(static_cast<std::uint8_t>(small));
+    if (small)
+        fetch(w, h);
+}
+
+// Every element's real parts, then (but for real doubles, whose imaginary
+// parts are 0) the imaginary parts; -1 alone for sparse or very large values.
+void fetch(Writer &w, kn_handle h)
+{
+    auto lock = kernova::lock_engine();
+    const octave_value *v = kernova::table().find(h);
+    if (!v || v->issparse() || v->numel() > kMostFetched) {
+        w.put(std::int64_t{-1});
+        return;
+    }
+    const octave_idx_type n = v->numel();
+    const auto count = static_cast<std::size_t>(n);
+    if (v->is_double_type() && !v->iscomplex()) {
+        const NDArray a = v->array_value();
+        w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{0});
+        w.bytes(a.data(), count * sizeof(double));
+        return;
+    }
+    std::vector<double> re(count), im(count);
+    if (v->is_double_type()) {
+        const ComplexNDArray a = v->complex_array_value();
+        for (std::size_t k = 0; k < count; ++k) {
+            re[k] = a.xelem(static_cast<octave_idx_type>(k)).real();
+            im[k] = a.xelem(static_cast<octave_idx_type>(k)).imag();
+        }
+    } else {
+        const std::string failure = kernova::run_guarded([&] {
+            for (std::size_t k = 0; k < count; ++k) {
+                re[k] = kernova::element_part(*v, static_cast<octave_idx_type>(k), false);
+                im[k] = kernova::element_part(*v, static_cast<octave_idx_type>(k), true);
+            }
+        });
+        if (!failure.empty()) {
+            w.put(std::int64_t{-1});
+            return;
+        }
+    }
+    w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{1});
+    w.bytes(re.data(), count * sizeof(double));
+    w.bytes(im.data(), count * sizeof(double));
+}
+
+// Replaces a matrix's elements, making the matrix first when the library
+// made it without the engine (knCreateDoubleMatrix).
+void put(Reader &r)
+{
+    const auto id = r.get<kn_handle>();
+    const auto complex = r.get<std::uint8_t>();
+    const auto nd = std::min<std::uint32_t>(r.get<std::uint32_t>(), 64);
+    dim_vector d;
+    d.resize(std::max<int>(2, static_cast<int>(nd)), 1);
+    std::int64_t n = 1;
+    for (std::uint32_t k = 0; k < nd; ++k) {
+        d(static_cast<int>(k)) = static_cast<octave_idx_type>(r.get<std::int64_t>());
+        n *= d(static_cast<int>(k));
+    }
+    const std::size_t bytes = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(double);
+    const char *re = r.bytes(bytes);
+    const char *im = complex ? r.bytes(bytes) : nullptr;
+    if (!re || (complex && !im))
+        return;
+    octave_value made;
+    if (!complex) {
+        NDArray a(d);
+        std::memcpy(a.fortran_vec(), re, bytes);
+        made = octave_value(a);
+    } else {
+        ComplexNDArray a(d);
+        Complex *out = a.fortran_vec();
+        for (std::int64_t k = 0; k < n; ++k) {
+            double x, y;
+            std::memcpy(&x, re + k * sizeof(double), sizeof x);
+            std::memcpy(&y, im + k * sizeof(double), sizeof y);
+            out[k] = Complex(x, y);
+        }
+        made = kernova::complex_value(a);
+    }
+    auto lock = kernova::lock_engine();
+    if (octave_value *v = kernova::table().find(engine_handle(id))) {
+        *v = made;
+        return;
+    }
+    bind(id, kernova::table().insert(made));
+}
+
+double get_part(kn_handle h, std::int64_t n, bool imaginary)
+{
+    h = engine_handle(h);
+    auto lock = kernova::lock_engine();
+    const octave_value *v = kernova::table().find(h);
+    if (!v || n < 0 || n >= v->numel())
+        return std::numeric_limits<double>::quiet_NaN();
+    double x = std::numeric_limits<double>::quiet_NaN();
+    kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
+    return x;
+}
+
+void set_part(kn_handle h, std::int64_t n, bool imaginary, double x)
+{
+    h = engine_handle(h);
+    auto lock = kernova::lock_engine();
+    octave_value *v = kernova::table().find(h);
+    if (!v || n < 0 || n >= v->numel())
+        return;
+    kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
+}
+
+kn_handle index_rhs(kn_handle h, std::vector<kn_handle> &i)
+{
+    switch (i.size()) {
+    case 1: return knIndexRHS1(&h, &i[0]);
+    case 2: return knIndexRHS2(&h, &i[0], &i[1]);
+    case 3: return knIndexRHS3(&h, &i[0], &i[1], &i[2]);
+    case 4: return knIndexRHS4(&h, &i[0], &i[1], &i[2], &i[3]);
+    default: return 0;
+    }
+}
+
+std::int32_t index_lhs(kn_handle h, kn_handle v, std::vector<kn_handle> &i)
+{
+    switch (i.size()) {
+    case 1: return knIndexLHS1(&h, &v, &i[0]);
+    case 2: return knIndexLHS2(&h, &v, &i[0], &i[1]);
+    case 3: return knIndexLHS3(&h, &v, &i[0], &i[1], &i[2]);
+    case 4: return knIndexLHS4(&h, &v, &i[0], &i[1], &i[2], &i[3]);
+    default: return 1;
+    }
+}
+
+// A count and that many of the library's handles, as the engine's.
+std::vector<kn_handle> handles(Reader &r, std::uint32_t most)
+{
+    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
+    std::vector<kn_handle> out(n);
+    for (auto &h : out)
+        h = engine_handle(r.get<kn_handle>());
+    return out;
+}
+
+// A count and that many of the library's handles, taken as they are.
+std::vector<kn_handle> names(Reader &r, std::uint32_t most)
+{
+    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
+    std::vector<kn_handle> out(n);
+    for (auto &h : out)
+        h = r.get<kn_handle>();
+    return out;
+}
+
+void call(Reader &r, Writer &w)
+{
+    const auto id = r.get<std::int32_t>();
+    const auto nout = r.get<std::int32_t>();
+    std::vector<kn_handle> in = handles(r, kKernovaMaxInputs);
+    const std::vector<kn_handle> given = names(r, 64);
+    char message[kKernovaMessageSize + 1] = {};
+    std::vector<kn_handle> out(static_cast<std::size_t>(std::clamp(nout, 0, 64)) + 1, 0);
+    std::int32_t status = 0;
+    if (id < 0 || id >= kEntryCount)
+        status = kernova::write_message(message, "engine failure");
+    else
+        status = kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
+    w.put(status);
+    w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
+    const std::int32_t made = status == 0 ? std::min<std::int32_t>(std::clamp(nout, 0, 64), given.size()) : 0;
+    w.put(made);
+    for (std::int32_t k = 0; k < made; ++k) {
+        const kn_handle h = out[static_cast<std::size_t>(k)];
+        bind(given[static_cast<std::size_t>(k)], h);
+        output(w, h);
+    }
+}
+
+// Answers one request into w; false when it takes no reply.
+bool answer(Op op, Reader &r, Writer &w)
+{
+    switch (op) {
+    case kDestroy: {
+        const auto id = r.get<kn_handle>();
+        kn_handle h = engine_handle(id);
+        knDestroyMatrix(&h);
+        ids().erase(id);
+        return false;
+    }
+    case kClone: {
+        kn_handle source = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        handle_with_meta(w, bind(id, knClone(&source)) ? engine_handle(id) : 0);
+        return true;
+    }
+    case kFetch:
+        fetch(w, engine_handle(r.get<kn_handle>()));
+        return true;
+    case kPut:
+        put(r);
+        return false;
+    case kGetPart: {
+        const auto h = r.get<kn_handle>();
+        const auto n = r.get<std::int64_t>();
+        const auto imaginary = r.get<std::uint8_t>();
+        w.put(get_part(h, n, imaginary != 0));
+        return true;
+    }
+    case kSetPart: {
+        const auto h = r.get<kn_handle>();
+        const auto n = r.get<std::int64_t>();
+        const auto imaginary = r.get<std::uint8_t>();
+        const auto x = r.get<double>();
+        set_part(h, n, imaginary != 0, x);
+        w.meta(meta_of(engine_handle(h)));
+        return true;
+    }
+    case kSetString: {
+        kn_handle h = engine_handle(r.get<kn_handle>());
+        knSetString(&h, r.get<std::int32_t>());
+        w.meta(meta_of(h));
+        return true;
+    }
+    case kIndexRhs: {
+        const kn_handle h = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        std::vector<kn_handle> i = handles(r, 4);
+        handle_with_meta(w, bind(id, index_rhs(h, i)) ? engine_handle(id) : 0);
+        return true;
+    }
+    case kIndexLhs: {
+        const kn_handle h = engine_handle(r.get<kn_handle>());
+        const kn_handle v = engine_handle(r.get<kn_handle>());
+        std::vector<kn_handle> i = handles(r, 4);
+        w.put(index_lhs(h, v, i));
+        w.meta(meta_of(h));
+        return true;
+    }
+    case kCall:
+        call(r, w);
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+int main()
+{
+    Channel channel(kWorkerRingsFd, kWorkerFd, true);
+    close(kWorkerRingsFd);
+    if (!channel.ok())
+        _exit(1);
+    const kernova::Confinement confined = kernova::confine();
+    const std::int32_t started = knInitM();
+    Writer w;
+    w.put(started);
+    {
+        auto lock = kernova::lock_engine();
+        w.text(started == 0 ? std::string() : kernova::start_engine());
+    }
+    w.put(static_cast<std::uint8_t>(confined.landlock));
+    w.text(confined.note);
+    // Octave's exit handlers never run: the library ends the worker by
+    // closing the channel, and nothing of the engine outlives it.
+    if (!channel.send(kReady, w.body()))
+        _exit(1);
+    std::vector<char> body;
+    for (;;) {
+        Op op{};
+        if (channel.receive(op, body, -1) != Received::kOk)
+            _exit(0);
+        Reader r(body.data(), body.size());
+        w.clear();
+        if (answer(op, r, w) && !channel.send(kReply, w.body()))
+            _exit(0);
+    }
+}

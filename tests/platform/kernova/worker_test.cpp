@@ -1,0 +1,187 @@
+// The engine's worker process: a crash, a runaway call or an exhausted
+// memory limit ends that one call with a message, a fresh worker takes the
+// next, and matrices of the lost worker answer as lost. Each case runs in a
+// child process of its own, with its own settings and its standard error
+// caught, so that every case starts the engine afresh.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kntest;
+
+namespace {
+
+struct Ran
+{
+    int exit_code = -1;
+    std::string stderr_text;
+};
+
+// Runs body in a child with the given settings; its failures end the child
+// with status 1, and what it wrote to standard error comes back.
+Ran in_child(const std::vector<std::pair<const char *, const char *>> &settings, const std::function<void()> &body)
+{
+    char name[] = "/tmp/kernova-workerXXXXXX";
+    const std::string err = std::string(mkdtemp(name)) + "/stderr";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(e, 2);
+        close(e);
+        for (const auto &[k, v] : settings)
+            setenv(k, v, 1);
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    Ran r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.stderr_text = s.str();
+    return r;
+}
+
+// A figure whose tag is 200,000 letters, searched with a regular expression
+// that recurses once per letter: Octave's stack runs out (SIGSEGV).
+Call crashing_call()
+{
+    Call f = call(figure_v, 1, {});
+    kn_handle fig = f.status == 0 ? knClone(&f.out[0]) : 0;
+    std::string tag;
+    for (int k = 0; k < 100000; ++k)
+        tag += "ab";
+    Call s = call(mset_v, 0, {knClone(&fig), text("tag"), text(tag)});
+    EXPECT_EQ(s.status, 0) << s.message;
+    return call(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
+}
+
+void next_call_works()
+{
+    Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
+    ASSERT_EQ(sum.status, 0) << sum.message;
+    EXPECT_EQ(knGetR1(&sum.out[0], 1), 3);
+}
+
+// The matrices of a lost worker: neutral answers, a message from an entry
+// point, and no alias among the new worker's handles.
+void answers_as_lost(kn_handle old)
+{
+    EXPECT_EQ(knIsHandle(&old), 0);
+    EXPECT_EQ(knDirty(&old), 101);
+    EXPECT_EQ(knGetM(&old), 0);
+    EXPECT_TRUE(std::isnan(knGetR1(&old, 1)));
+    EXPECT_EQ(knGetPr(&old), nullptr);
+    knSetR1(&old, 1, 5); // nothing happens
+    kn_handle copy = old;
+    Call c = call(plus_v, 1, {knClone(&copy), scalar(1)});
+    kn_handle given[] = {old};
+    char message[kKernovaMessageSize];
+    kn_handle out = 0;
+    const int status = plus_v(message, 1, &out, 1, given);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(std::string(message).find("was lost when the engine's worker stopped"), std::string::npos) << message;
+    std::vector<kn_handle> made;
+    for (int k = 0; k < 50; ++k) {
+        made.push_back(knCreateDoubleMatrix(1, 1, 0));
+        EXPECT_NE(made.back(), old);
+    }
+    for (kn_handle &h : made)
+        knDestroyMatrix(&h);
+    knDestroyMatrix(&old);
+}
+
+} // namespace
+
+TEST(KernovaWorker, ACrashEndsTheCallAndAFreshWorkerTakesTheNext)
+{
+    const Ran r = in_child({}, [] {
+        kn_handle kept = matrix({{1, 2, 3}});
+        Call crash = crashing_call();
+        EXPECT_GT(crash.status, 0);
+        EXPECT_NE(crash.message.find("stopped on signal 11"), std::string::npos) << crash.message;
+        next_call_works();
+        answers_as_lost(kept);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+TEST(KernovaWorker, ACallPastTheTimeLimitIsStopped)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [] {
+        kn_handle kept = scalar(7);
+        Call big = call(randM_v, 1, {scalar(2500)});
+        ASSERT_EQ(big.status, 0) << big.message;
+        // An SVD of 2500 x 2500 takes several seconds.
+        Call slow = call(pinv_v, 1, {knClone(&big.out[0])});
+        EXPECT_GT(slow.status, 0);
+        EXPECT_NE(slow.message.find("ran past the engine's time limit of 1 s"), std::string::npos) << slow.message;
+        next_call_works();
+        answers_as_lost(kept);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+TEST(KernovaWorker, AnAllocationPastTheMemoryLimitFailsAndTheWorkerGoesOn)
+{
+    const Ran r = in_child({{"KERNOVA_MEMORY_LIMIT_MB", "2048"}}, [] {
+        kn_handle kept = scalar(7);
+        // 3.2 GB, which this machine could give without the limit.
+        Call huge = call(zeros_v, 1, {scalar(20000)});
+        EXPECT_GT(huge.status, 0);
+        EXPECT_NE(huge.message.find("out of memory"), std::string::npos) << huge.message;
+        next_call_works();
+        EXPECT_EQ(knIsHandle(&kept), 1);
+        EXPECT_EQ(knGetR1(&kept, 1), 7);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+TEST(KernovaWorker, WithoutLandlockTheLibrarySaysSoOnce)
+{
+    const Ran absent = in_child({{"KERNOVA_NO_LANDLOCK", "1"}}, [] {
+        next_call_works();
+        Call crash = crashing_call(); // a second worker starts after this
+        EXPECT_GT(crash.status, 0);
+        next_call_works();
+    });
+    EXPECT_EQ(absent.exit_code, 0) << absent.stderr_text;
+    const std::string line = "libkernova: Landlock is switched off (KERNOVA_NO_LANDLOCK); the engine runs with its "
+                             "own checks only\n";
+    EXPECT_EQ(absent.stderr_text, line);
+
+    if (landlock_available()) {
+        const Ran present = in_child({}, [] { next_call_works(); });
+        EXPECT_EQ(present.exit_code, 0);
+        EXPECT_EQ(present.stderr_text, "");
+    }
+}
+
+TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
+{
+    if (!landlock_available())
+        GTEST_SKIP() << "this kernel has no Landlock";
+    const Ran r = in_child({}, [] {
+        const std::string target = std::string(KERNOVA_FUNCTIONS) + "/planted.m";
+        // Named through root's home, which Octave expands after the
+        // engine's own name checks: the kernel is what stops it.
+        Call f = call(fopen_v, 1, {text("~root/.." + target), text("w")});
+        ASSERT_EQ(f.status, 0) << f.message;
+        EXPECT_EQ(knGetR1(&f.out[0], 1), -1); // fopen's answer for a file it cannot open
+        EXPECT_NE(access(target.c_str(), F_OK), 0);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

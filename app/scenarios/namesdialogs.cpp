@@ -27,6 +27,14 @@ void Design::ApplyGroupNames()
     DoRefresh(-1);
 }
 
+bool Design::SettleNameEdits()
+{
+    for (int number : {6, 7, 10})
+        if (auto *dlg = qobject_cast<NamesDialog *>(loadedForm(number)); dlg && !dlg->settleEdits())
+            return false;
+    return true;
+}
+
 void Design::EditLevelNames()
 {
     SynchForms(7, 4);
@@ -53,5 +61,6 @@ void Design::EditLevelNames()
         y += Height(dlg->pnlLevelNamesOuter(k));
     }
     setHeight(dlg, y + 1200);
+    dlg->focusFirstField();
     NamesDirty[0] = 0;
 }

@@ -68,6 +68,7 @@ void Design::FileSave(int index, bool &success)
     SaveFiles();
     RestoreForms(1);
     DataChanged = false;
+    TakeSavedText();
     success = true;
 }
 
@@ -126,6 +127,7 @@ bool Design::OpenFile(const QString &name)
         scenariowindow::AppendListRow(*this, start);
     SynchForms(12, 4);
     RestoreForms(1);
+    TakeSavedText();
     return true;
 }
 

@@ -111,7 +111,7 @@ void frmStart::cmdOK_Click(int index)
     } else if (what == QLatin1String("More files")) {
         FileRequest r;
         r.title = QStringLiteral("Open database");
-        r.filter = QStringLiteral("(*..Tallwick)");
+        r.filter = QStringLiteral("(*.Tallwick)");
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty())
             return; // the wizard stays, for another choice

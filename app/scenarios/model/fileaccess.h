@@ -9,6 +9,15 @@
 
 namespace tw::scenarios {
 
+// Paths as the system holds them: bytes. A byte that is no part of valid
+// UTF-8 stands in the text as a lone surrogate U+DC80 to U+DCFF, so that a
+// name the system gave is given back byte for byte (a Latin-1 name stays
+// itself and never becomes the name with U+FFFD in its place).
+QString PathFromNative(const QByteArray &bytes);
+// The bytes of a path, or nothing for a text that names no file: a NUL, or a
+// surrogate that stands for no byte.
+std::optional<QByteArray> NativePath(const QString &path);
+
 // The program's own words for a system error number.
 QString ReasonOfError(int error);
 

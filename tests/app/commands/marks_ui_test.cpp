@@ -4,6 +4,7 @@
 
 #include "commands/model/commandtable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,30 +57,31 @@ struct DesignKind {
 
 class MarksTest : public DesignTest {
 protected:
-    QTemporaryDir dir;
-    tw::ScriptedUi *ui = &script; // the answers of the window under test
+    // In memory where the machine has it: each case saves twice.
+    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/marks-XXXXXX")
+                                                                 : QDir::tempPath() + QStringLiteral("/marks-XXXXXX")};
     QString path() const { return dir.filePath(QStringLiteral("marks.Tallwick")); }
 
     void startDesign(const DesignKind &k)
     {
         d = std::make_unique<Design>();
         d->EndProgram = [this] { ++ended; };
-        ui->queueModalResult(QStringLiteral("frmStart"), 0);
+        script.queueModalResult(QStringLiteral("frmStart"), 0);
         d->Form_Load();
         ASSERT_TRUE(d->ResetForDesign(k.levels, k.assigned, k.outcome));
         bool ok = false;
-        ui->queueSave(path());
-        ui->queueAnswer(MsgAnswer::OK);
+        script.queueSave(path());
+        script.queueAnswer(MsgAnswer::OK);
         d->FileSave(1, ok);
         ASSERT_TRUE(ok);
     }
     // Exit, answered Cancel: whether it asked as for a changed project.
     bool exitAsksAsChanged()
     {
-        ui->queueAnswer(MsgAnswer::Cancel);
+        script.queueAnswer(MsgAnswer::Cancel);
         d->ActiveBar1->click(QStringLiteral("Exit"));
         EXPECT_TRUE(d->isVisible());
-        const QString asked = ui->messages().back().text;
+        const QString asked = script.messages().back().text;
         EXPECT_TRUE(asked == kChangedExit || asked == kPlainExit) << asked.toStdString();
         return asked == kChangedExit;
     }
@@ -87,21 +89,31 @@ protected:
     QByteArray saved()
     {
         bool ok = false;
-        ui->queueAnswer(MsgAnswer::OK);
+        script.queueAnswer(MsgAnswer::OK);
         d->FileSave(0, ok);
         EXPECT_TRUE(ok);
-        return bytesOf(path());
+        return bytesOf(d->CurrentFile);
+    }
+    // Saves under another name, the project's file kept as it was.
+    QByteArray savedElsewhere()
+    {
+        bool ok = false;
+        script.queueSave(dir.filePath(QStringLiteral("after.Tallwick")));
+        script.queueAnswer(MsgAnswer::OK);
+        d->FileSave(1, ok);
+        EXPECT_TRUE(ok);
+        return bytesOf(d->CurrentFile);
     }
     // After the action: when what Save writes changed, Exit and New ask.
     void expectMarkedWhenChanged(const QByteArray &before, const QString &what, std::set<QString> &changedOnes)
     {
         const bool marked = exitAsksAsChanged();
         if (marked) {
-            ui->queueAnswer(MsgAnswer::Cancel);
+            script.queueAnswer(MsgAnswer::Cancel);
             d->ActiveBar1->click(QStringLiteral("Clear"));
-            EXPECT_EQ(ui->messages().back().text, kClearAsks);
+            EXPECT_EQ(script.messages().back().text, kClearAsks);
         }
-        const QByteArray after = saved();
+        const QByteArray after = savedElsewhere();
         if (after != before) {
             changedOnes.insert(what);
             EXPECT_TRUE(marked) << "changes what Save writes, unmarked: " << what.toStdString();
@@ -131,25 +143,22 @@ TEST_F(MarksTest, EveryVisibleToolThatChangesTheFileMarksTheProject)
         SCOPED_TRACE(k.levels);
         startDesign(k);
         const std::vector<QString> tools = visibleTools(*d);
-        d.reset();
         ASSERT_GT(tools.size(), 50u);
         for (const QString &tool : tools) {
             SCOPED_TRACE(tool.toStdString());
-            tw::ScriptedUi fresh;
-            tw::ScopedUi useFresh(fresh);
-            ui = &fresh;
-            startDesign(k);
-            const QByteArray before = bytesOf(path());
+            // Each tool starts from the design as saved, opened again (the
+            // scenario counter survives an open) and saved.
+            ASSERT_TRUE(d->OpenFile(path()));
+            const QByteArray before = saved();
             ASSERT_FALSE(before.isEmpty());
             ASSERT_FALSE(exitAsksAsChanged()); // a saved project leaves without the warning
             if (const auto a = answers().find(tool); a != answers().end())
-                a->second(fresh);
+                a->second(script);
             d->ActiveBar1->click(tool);
             expectMarkedWhenChanged(before, tool, changedOnes);
-            EXPECT_TRUE(fresh.allConsumed());
-            d.reset();
-            ui = &script;
+            ASSERT_TRUE(script.allConsumed());
         }
+        d.reset();
     }
     // The table reaches the commands the marks were missing from.
     for (const char *tool : {"Show power using digits", "Use t-distribution", "Unlink N for Level 2",

@@ -29,9 +29,14 @@ void Design::ApplyGroupNames()
 
 bool Design::SettleNameEdits()
 {
-    for (int number : {6, 7, 10})
-        if (auto *dlg = qobject_cast<NamesDialog *>(loadedForm(number)); dlg && !dlg->settleEdits())
+    // Only a dialog still open (shown, or put away with the others) holds
+    // edits: a hidden one was left by Cancel.
+    for (int number : {6, 7, 10}) {
+        auto *dlg = qobject_cast<NamesDialog *>(loadedForm(number));
+        const bool open = WindowStates[number] == 4 || WindowStates[number] == 2;
+        if (dlg && open && !dlg->settleEdits())
             return false;
+    }
     return true;
 }
 

@@ -105,6 +105,21 @@ TEST_F(ScenarioTest, ExitAsksAboutUnappliedNamesFirst)
         }
 }
 
+// An edit that Cancel threw away is no edit left to apply at exit.
+TEST_F(ScenarioTest, ExitAfterACancelledRenameAsksOnlyToExit)
+{
+    start();
+    Design &w = *d;
+    QLineEdit *box = dialogs()[2].open(w);
+    typeInto(box, QStringLiteral("Schools"));
+    w.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(1)->click(); // Cancel
+    script.queueAnswer(MsgAnswer::Cancel);
+    w.ActiveBar1->click(QStringLiteral("Exit"));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, kChangedExit); // the scenario added is unsaved
+    EXPECT_TRUE(script.allConsumed());
+}
+
 TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
 {
     QTemporaryDir dir;

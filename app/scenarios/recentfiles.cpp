@@ -2,6 +2,7 @@
 #include "mainwindow/design.h"
 
 #include "scenarioforms.h"
+#include "scenariowindow.h"
 
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/scenariotexts.h"
@@ -115,7 +116,10 @@ void frmStart::cmdOK_Click(int index)
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty())
             return; // the wizard stays, for another choice
-        path = *chosen;
+        const auto resolved = scenariowindow::ChosenFile(d, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        if (!resolved)
+            return;
+        path = *resolved;
     }
     const BusyPointer busy;
     hide();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scenarios/model/scenarioblock.h"
+#include "scenarios/model/scenariotexts.h"
 
 #include "ui/ui.h"
 
@@ -23,6 +24,11 @@ std::optional<QString> UnsavableWith(Design &d, tw::FlexGrid store);
 // then be past the bounds of a file.
 std::optional<QString> RefusedNames(Design &d, const std::array<QString, 4> &levels,
                                     const std::array<QString, 2> &groups);
+// A path a file dialog chose, resolved to the file it shows; nothing, with
+// the refusal shown under the message (FileNotOpened or FileNotSaved), when
+// the dialog's name stands for no one file.
+std::optional<QString> ChosenFile(Design &d, const QString &chosen, tw::scenarios::T message,
+                                  tw::scenarios::T title);
 // The list window, created hidden when needed.
 frmScenarios *List(Design &d);
 // One list row from a block's start row, as an opened file lists it.

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <csignal>
+#include <dirent.h>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -118,6 +120,43 @@ std::optional<QByteArray> NativePath(const QString &path)
         }
     }
     return out;
+}
+
+ChosenPath ResolveChosenPath(const QString &chosen)
+{
+    ChosenPath result{chosen, std::nullopt};
+    if (!chosen.contains(QChar(0xFFFD)))
+        return result;
+    QByteArray resolved;
+    const QStringList parts = chosen.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i > 0)
+            resolved += '/';
+        if (!part.contains(QChar(0xFFFD))) {
+            const auto bytes = NativePath(part);
+            if (!bytes) {
+                result.refusal = Text(T::PathNotText);
+                return result;
+            }
+            resolved += *bytes;
+            continue;
+        }
+        std::vector<QByteArray> readAlike;
+        if (DIR *folder = ::opendir(resolved.isEmpty() ? "." : resolved.constData())) {
+            while (const dirent *e = ::readdir(folder))
+                if (QString::fromUtf8(e->d_name) == part)
+                    readAlike.emplace_back(e->d_name);
+            ::closedir(folder);
+        }
+        if (readAlike.size() > 1) {
+            result.refusal = Text(T::PathAmbiguous);
+            return result;
+        }
+        resolved += readAlike.empty() ? part.toUtf8() : readAlike.front();
+    }
+    result.path = PathFromNative(resolved);
+    return result;
 }
 
 QString ReasonOfError(int error)

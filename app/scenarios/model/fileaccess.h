@@ -18,6 +18,17 @@ QString PathFromNative(const QByteArray &bytes);
 // surrogate that stands for no byte.
 std::optional<QByteArray> NativePath(const QString &path);
 
+// A path a file dialog chose. The dialog reads names as UTF-8 and shows a
+// byte that is none as U+FFFD, so each part of the path that holds U+FFFD
+// is looked up in its folder: the one entry that reads so is the file
+// chosen. A part that several entries read as is refused with its reason;
+// a part that none reads as is a new name, kept as typed.
+struct ChosenPath {
+    QString path;
+    std::optional<QString> refusal;
+};
+ChosenPath ResolveChosenPath(const QString &chosen);
+
 // The program's own words for a system error number.
 QString ReasonOfError(int error);
 

@@ -97,6 +97,7 @@ constexpr Entry kTexts[] = {
     {T::NamesNotSavable, "The names cannot be taken: the project could not be saved then ({0})"},
     {T::CharNotHoldable, "a project file cannot hold the character U+{0} that it holds"},
     {T::PathNotText, "its name is not text in this system's encoding"},
+    {T::PathAmbiguous, "its name as the file dialog gives it stands for more than one file in its folder"},
 };
 
 const char *pattern(T id)

@@ -28,7 +28,7 @@ enum class T {
     // Names dialogs
     UniqueGroupNames, UniqueLevelNames, NamesRefused, NamesNotSavable, CharNotHoldable,
     // Paths
-    PathNotText,
+    PathNotText, PathAmbiguous,
 };
 
 QString Text(T id);

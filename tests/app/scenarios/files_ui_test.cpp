@@ -261,3 +261,57 @@ TEST_F(ScenarioTest, TheFloodBarAnimatesInFewPasses)
     EXPECT_LT(passes, 4000);
     EXPECT_TRUE(script.allConsumed());
 }
+
+// The file dialog reads a byte that is no UTF-8 as U+FFFD: the one file of
+// the folder that reads so is the one chosen; two that read alike are refused.
+TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/dossier \xE9t\xE9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray latin1 = folder + "/caf\xE9.Tallwick";
+    writeNative(latin1, projectWithLevels(3));
+    // What a Qt file dialog returns for it.
+    const QString shown = QFile::decodeName(latin1);
+    ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
+    start();
+    script.queueOpen(shown);
+    ASSERT_TRUE(d->OpenFile(QString()));
+    EXPECT_EQ(d->NumLevels, 3);
+    EXPECT_EQ(NativePath(d->CurrentFile), latin1);
+    // Save As onto it through the dialog writes that file.
+    d->txtNT(1)->setValue(55);
+    d->DoRefresh(-1);
+    script.queueSave(shown);
+    script.queueAnswer(MsgAnswer::OK);
+    bool ok = false;
+    d->FileSave(1, ok);
+    EXPECT_TRUE(ok);
+    const LoadResult mine = ParseProjectFile(readNative(latin1));
+    ASSERT_TRUE(mine.store);
+    EXPECT_EQ(mine.store->TextMatrix(mine.store->Rows() - BlockRows, ColNT), "55");
+
+    // With the name that holds U+FFFD itself beside it, the dialog's name
+    // stands for both: refused, nothing opened or written.
+    const QByteArray replaced = folder + "/caf\xEF\xBF\xBD.Tallwick";
+    writeNative(replaced, projectWithLevels(4));
+    const QByteArray before = readNative(replaced), mineBefore = readNative(latin1);
+    script.queueOpen(shown);
+    script.queueAnswer(MsgAnswer::OK);
+    EXPECT_FALSE(d->OpenFile(QString()));
+    EXPECT_EQ(script.messages().back().title, "File not opened");
+    EXPECT_TRUE(script.messages().back().text.endsWith(
+        QStringLiteral(": its name as the file dialog gives it stands for more than one file in its folder")));
+    EXPECT_EQ(d->NumLevels, 3);
+    script.queueSave(shown);
+    script.queueAnswer(MsgAnswer::OK);
+    d->FileSave(1, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(script.messages().back().title, "File not saved");
+    EXPECT_EQ(readNative(replaced), before);
+    EXPECT_EQ(readNative(latin1), mineBefore);
+    for (const QByteArray &f : {latin1, replaced})
+        ::unlink(f.constData());
+    ::rmdir(folder.constData());
+    EXPECT_TRUE(script.allConsumed());
+}

@@ -107,6 +107,14 @@ void NamesDialog::keyboardOrder(const QList<QWidget *> &order, QPushButton *defa
     defaultButton->setDefault(true);
 }
 
+bool NamesDialog::refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups)
+{
+    const auto why = scenariowindow::RefusedNames(m_design, levels, groups);
+    if (why)
+        MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
+    return why.has_value();
+}
+
 void NamesDialog::namesButton(int index)
 {
     if (index == 0) {
@@ -179,10 +187,8 @@ bool frmLevelNames::takeOver()
     std::array<QString, 4> names;
     for (int k = 1; k <= 4; ++k)
         names[static_cast<std::size_t>(k - 1)] = txtLevelNames(k)->text();
-    if (const auto why = scenariowindow::RefusedNames(m_design, names, m_design.GroupNames)) {
-        MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
+    if (refusedNames(names, m_design.GroupNames))
         return false;
-    }
     m_design.ApplyLevels();
     m_design.NamesDirty[0] = 0;
     return true;
@@ -232,10 +238,8 @@ bool frmGroupNames::takeOver()
         return false;
     }
     const std::array<QString, 2> names{txtGroupName(1)->text(), txtGroupName(2)->text()};
-    if (const auto why = scenariowindow::RefusedNames(m_design, m_design.LevelNames, names)) {
-        MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
+    if (refusedNames(m_design.LevelNames, names))
         return false;
-    }
     m_design.NamesDirty[1] = 0;
     m_design.ApplyGroupNames();
     return true;

@@ -6,6 +6,8 @@
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
 
+#include <array>
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -37,6 +39,8 @@ protected:
     virtual void leave();
     // Cancel (0), Apply (1) and Ok (2) of the group and level dialogs.
     void namesButton(int index);
+    // True, with the reason shown, when these names cannot be taken over.
+    bool refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups);
 
 private:
     QList<QWidget *> m_order;

@@ -3,15 +3,13 @@
 #include "scenariotexts.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <vector>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,12 +131,12 @@ ChosenPath ResolveChosenPath(const QString &chosen)
         const QString &part = parts[i];
         if (i > 0)
             resolved += '/';
+        const auto bytes = NativePath(part);
+        if (!bytes) {
+            result.refusal = Text(T::PathNotText);
+            return result;
+        }
         if (!part.contains(QChar(0xFFFD))) {
-            const auto bytes = NativePath(part);
-            if (!bytes) {
-                result.refusal = Text(T::PathNotText);
-                return result;
-            }
             resolved += *bytes;
             continue;
         }
@@ -153,7 +151,7 @@ ChosenPath ResolveChosenPath(const QString &chosen)
             result.refusal = Text(T::PathAmbiguous);
             return result;
         }
-        resolved += readAlike.empty() ? part.toUtf8() : readAlike.front();
+        resolved += readAlike.empty() ? *bytes : readAlike.front();
     }
     result.path = PathFromNative(resolved);
     return result;

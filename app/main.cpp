@@ -1,5 +1,6 @@
 #include "app/reports/qtreport.h"
 #include "mainwindow/design.h"
+#include "scenarios/model/fileaccess.h"
 
 #include <QApplication>
 
@@ -10,10 +11,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tallwick"));
     tw::reports::InstallFontFallbacks();
     Design design;
-    // The first argument is the project file to open, taken as it is.
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1)
-        design.CommandLine = args.at(1);
+    // The first argument is the project file to open, taken as it is: its
+    // bytes, which QApplication has left after taking its own options.
+    if (argc > 1)
+        design.CommandLine = tw::scenarios::PathFromNative(QByteArray(argv[1]));
     design.Form_Load();
     return app.exec();
 }

@@ -24,7 +24,7 @@ const QString kClearText = QStringLiteral("This will clear all data and saved sc
 // "Clear" and "Open": confirm while the data have changed, then open.
 void clearOrOpen(Design &d, const QString &file)
 {
-    if (d.DataChanged) {
+    if (d.ProjectChanged()) {
         d.SuspendForms(1);
         const MsgAnswer a = MsgBox(kClearText, MsgButtons::OKCancel, MsgIcon::Information,
                                    QStringLiteral("Confirmation needed"));

@@ -17,6 +17,7 @@
 #include "mainwindow/model/design_outcome.h"
 
 #include <QMainWindow>
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -434,6 +435,16 @@ public:
     // Scenarios and project files (app/scenarios/)
     // ================================================================
     void ScenariosSetup();
+    // Whether New, Open and Exit ask first: the data are marked changed, or
+    // what Save would write differs from the text last saved, opened or
+    // started with. Derived, so that no command can change the project
+    // unmarked.
+    bool ProjectChanged();
+    // What Save would write now.
+    QByteArray ProjectText();
+    // Takes what Save would write now as the text the project holds on disk.
+    void TakeSavedText();
+    QByteArray SavedProjectText;
     void GetFiles();
     bool OpenFile(const QString &name);
     void SetCaption();
@@ -451,6 +462,9 @@ public:
     void SaveFiles();
     void SetFlex();
     void ApplyGroupNames();
+    // Each open names dialog with unapplied edits asks its question, as its
+    // close box would; false when one of them stays open.
+    bool SettleNameEdits();
     int ScenarioRow = 0;
     int ScenarioNameDirty = 0;   // -1 while the name dialog holds unapplied edits
     bool RecentFilesRead = false; // GetFiles ran in this run

@@ -154,6 +154,7 @@ void Design::Form_Load()
     }
     SynchForms(12, 4);
     DataChanged = false;
+    TakeSavedText();
 }
 
 void Design::Form_Activate()

@@ -27,6 +27,19 @@ void Design::ApplyGroupNames()
     DoRefresh(-1);
 }
 
+bool Design::SettleNameEdits()
+{
+    // Only a dialog still open (shown, or put away with the others) holds
+    // edits: a hidden one was left by Cancel.
+    for (int number : {6, 7, 10}) {
+        auto *dlg = qobject_cast<NamesDialog *>(loadedForm(number));
+        const bool open = WindowStates[number] == 4 || WindowStates[number] == 2;
+        if (dlg && open && !dlg->settleEdits())
+            return false;
+    }
+    return true;
+}
+
 void Design::EditLevelNames()
 {
     SynchForms(7, 4);
@@ -53,5 +66,6 @@ void Design::EditLevelNames()
         y += Height(dlg->pnlLevelNamesOuter(k));
     }
     setHeight(dlg, y + 1200);
+    dlg->focusFirstField();
     NamesDirty[0] = 0;
 }

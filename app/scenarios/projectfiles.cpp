@@ -6,6 +6,7 @@
 #include "scenariowindow.h"
 
 #include "grid/commandsupport.h"
+#include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 
@@ -34,6 +35,17 @@ bool isTemplate(const QString &path)
 
 } // namespace
 
+std::optional<QString> scenariowindow::ChosenFile(Design &d, const QString &chosen, T message, T title)
+{
+    const ChosenPath c = ResolveChosenPath(chosen);
+    if (!c.refusal)
+        return c.path;
+    d.SuspendForms(1);
+    MsgBox(Fill(message, {chosen, *c.refusal}), MsgButtons::OK, MsgIcon::Exclamation, Text(title));
+    d.RestoreForms(1);
+    return std::nullopt;
+}
+
 void Design::FileSave(int index, bool &success)
 {
     const BusyPointer busy;
@@ -52,6 +64,10 @@ void Design::FileSave(int index, bool &success)
         path = *chosen;
         if (QFileInfo(path).suffix().isEmpty())
             path += kExtension;
+        const auto resolved = scenariowindow::ChosenFile(*this, path, T::FileNotSaved, T::FileNotSavedTitle);
+        if (!resolved)
+            return;
+        path = *resolved;
         if (isTemplate(path)) {
             SuspendForms(1);
             MsgBox(Fill(T::FileNotSaved, {path, Text(T::TemplateNotSaved)}), MsgButtons::OK, MsgIcon::Exclamation,
@@ -68,6 +84,7 @@ void Design::FileSave(int index, bool &success)
     SaveFiles();
     RestoreForms(1);
     DataChanged = false;
+    TakeSavedText();
     success = true;
 }
 
@@ -101,7 +118,12 @@ bool Design::OpenFile(const QString &name)
             RestoreForms(1);
             return false;
         }
-        path = *chosen;
+        const auto resolved = scenariowindow::ChosenFile(*this, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        if (!resolved) {
+            RestoreForms(1);
+            return false;
+        }
+        path = *resolved;
     }
     // The file is read and checked whole before anything of the work changes.
     LoadResult loaded = ReadProjectFile(path);
@@ -126,6 +148,7 @@ bool Design::OpenFile(const QString &name)
         scenariowindow::AppendListRow(*this, start);
     SynchForms(12, 4);
     RestoreForms(1);
+    TakeSavedText();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "mainwindow/design.h"
 
 #include "scenarioforms.h"
+#include "scenariowindow.h"
 
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/scenariotexts.h"
@@ -111,11 +112,14 @@ void frmStart::cmdOK_Click(int index)
     } else if (what == QLatin1String("More files")) {
         FileRequest r;
         r.title = QStringLiteral("Open database");
-        r.filter = QStringLiteral("(*..Tallwick)");
+        r.filter = QStringLiteral("(*.Tallwick)");
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty())
             return; // the wizard stays, for another choice
-        path = *chosen;
+        const auto resolved = scenariowindow::ChosenFile(d, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        if (!resolved)
+            return;
+        path = *resolved;
     }
     const BusyPointer busy;
     hide();

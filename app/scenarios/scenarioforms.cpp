@@ -1,4 +1,5 @@
 #include "scenarioforms.h"
+#include "scenariowindow.h"
 
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
@@ -65,6 +66,55 @@ void NamesDialog::closeEvent(QCloseEvent *e)
     leave();
 }
 
+bool NamesDialog::settleEdits()
+{
+    if (dirty() != -1)
+        return true;
+    close();
+    return dirty() != -1;
+}
+
+void NamesDialog::reject()
+{
+    // Escape presses Cancel: it never closes past the dialog's own handlers.
+    if (m_cancel)
+        m_cancel->click();
+}
+
+void NamesDialog::showEvent(QShowEvent *e)
+{
+    SatelliteForm::showEvent(e);
+    focusFirstField();
+}
+
+void NamesDialog::focusFirstField()
+{
+    for (QWidget *w : m_order)
+        if (w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+}
+
+void NamesDialog::keyboardOrder(const QList<QWidget *> &order, QPushButton *defaultButton, QPushButton *cancelButton)
+{
+    m_order = order;
+    m_cancel = cancelButton;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget *w : order)
+        w->setFocusPolicy(Qt::StrongFocus);
+    defaultButton->setDefault(true);
+}
+
+bool NamesDialog::refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups)
+{
+    const auto why = scenariowindow::RefusedNames(m_design, levels, groups);
+    if (why)
+        MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
+    return why.has_value();
+}
+
 void NamesDialog::namesButton(int index)
 {
     if (index == 0) {
@@ -115,6 +165,10 @@ frmLevelNames::frmLevelNames(Design &design) : NamesDialog(design, 7, QStringLit
     namesButtons(this, cmdLevelNames, QStringLiteral("cmdLevelNames"), 4700);
     for (int i = 0; i < 3; ++i)
         connect(cmdLevelNames(i), &QPushButton::clicked, this, [this, i] { cmdLevelNames_Click(i); });
+    // The highest level's box stands at the top.
+    keyboardOrder({txtLevelNames(4), txtLevelNames(3), txtLevelNames(2), txtLevelNames(1), cmdLevelNames(0),
+                   cmdLevelNames(1), cmdLevelNames(2)},
+                  cmdLevelNames(2), cmdLevelNames(0));
     m_design.NamesDirty[0] = 0;
 }
 
@@ -130,6 +184,11 @@ bool frmLevelNames::takeOver()
                        QStringLiteral("Tallwick"));
                 return false;
             }
+    std::array<QString, 4> names;
+    for (int k = 1; k <= 4; ++k)
+        names[static_cast<std::size_t>(k - 1)] = txtLevelNames(k)->text();
+    if (refusedNames(names, m_design.GroupNames))
+        return false;
     m_design.ApplyLevels();
     m_design.NamesDirty[0] = 0;
     return true;
@@ -164,6 +223,8 @@ frmGroupNames::frmGroupNames(Design &design) : NamesDialog(design, 6, QStringLit
     namesButtons(this, cmdGroupNames, QStringLiteral("cmdGroupNames"), 4700);
     for (int i = 0; i < 3; ++i)
         connect(cmdGroupNames(i), &QPushButton::clicked, this, [this, i] { cmdGroupNames_Click(i); });
+    keyboardOrder({txtGroupName(1), txtGroupName(2), cmdGroupNames(0), cmdGroupNames(1), cmdGroupNames(2)},
+                  cmdGroupNames(2), cmdGroupNames(0));
     m_design.NamesDirty[1] = 0;
 }
 
@@ -176,6 +237,9 @@ bool frmGroupNames::takeOver()
                QStringLiteral("Tallwick"));
         return false;
     }
+    const std::array<QString, 2> names{txtGroupName(1)->text(), txtGroupName(2)->text()};
+    if (refusedNames(m_design.LevelNames, names))
+        return false;
     m_design.NamesDirty[1] = 0;
     m_design.ApplyGroupNames();
     return true;
@@ -289,6 +353,8 @@ frmScenariosName::frmScenariosName(Design &design)
     }
     for (TextBox *box : {txtScenariosName, txtScenariosDesc})
         connect(box, &QLineEdit::textEdited, this, [this] { m_design.ScenarioNameDirty = -1; });
+    keyboardOrder({txtScenariosName, txtScenariosDesc, cmdScenarioNameOk(0), cmdScenarioNameOk(1)},
+                  cmdScenarioNameOk(0), cmdScenarioNameOk(1));
 }
 
 int &frmScenariosName::dirty() { return m_design.ScenarioNameDirty; }
@@ -352,7 +418,13 @@ frmStart::frmStart(Design &design) : SatelliteForm(design, 20, QStringLiteral("W
         const QTableWidgetItem *it = flex->item(row, 2);
         flex->setToolTip(it ? it->text() : QString());
     });
-    connect(flex, &QTableWidget::cellDoubleClicked, this, [this] { cmdOK_Click(0); });
+    // A row of the list is a choice of a file: the option to open one goes
+    // with it, before a double-click presses OK.
+    connect(flex, &QTableWidget::cellClicked, this, [this](int row) { chooseListRow(row); });
+    connect(flex, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (chooseListRow(row))
+            cmdOK_Click(0);
+    });
     StartOption = 1;
     optStart(1)->setValue(true);
     SetDisplay();
@@ -363,6 +435,16 @@ void frmStart::SetDisplay()
 {
     PnlLogo->setVisible(StartOption == 1);
     flex->setVisible(StartOption == 2);
+}
+
+bool frmStart::chooseListRow(int row)
+{
+    const QTableWidgetItem *kind = flex->item(row, 4);
+    if (!kind || kind->text().isEmpty())
+        return false;
+    optStart(2)->setValue(true);
+    optStart_Click(2);
+    return true;
 }
 
 void frmStart::optStart_Click(int index)

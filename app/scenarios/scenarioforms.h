@@ -6,18 +6,31 @@
 #include "mainwindow/ctlarray.h"
 #include "mainwindow/satellite.h"
 
+#include <array>
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// A names dialog: closing it with unapplied edits asks first.
+// A names dialog: closing it with unapplied edits asks first. From the
+// keyboard, Tab follows its fields and then its buttons, Enter presses its
+// default button and Escape its cancel button.
 class NamesDialog : public SatelliteForm {
     Q_OBJECT
 public:
     using SatelliteForm::SatelliteForm;
+    // Unapplied edits are settled as the close box would settle them;
+    // false when the dialog stays open with them (Cancel, a refused name).
+    bool settleEdits();
+    void reject() override;
+    // The keyboard goes to the first field that shows.
+    void focusFirstField();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    // The keyboard order: fields then buttons, each in reading order.
+    void keyboardOrder(const QList<QWidget *> &order, QPushButton *defaultButton, QPushButton *cancelButton);
     // The dialog's flag of unapplied edits.
     virtual int &dirty() = 0;
     // Ok: true when the names were taken over and the dialog may close.
@@ -26,6 +39,12 @@ protected:
     virtual void leave();
     // Cancel (0), Apply (1) and Ok (2) of the group and level dialogs.
     void namesButton(int index);
+    // True, with the reason shown, when these names cannot be taken over.
+    bool refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups);
+
+private:
+    QList<QWidget *> m_order;
+    QPushButton *m_cancel = nullptr;
 };
 
 // The level-names dialog (window 7).
@@ -105,6 +124,8 @@ public:
     void LoadFiles();
     void optStart_Click(int index);
     void cmdOK_Click(int index);
+    // A click on a row of the file list; false for a row that lists nothing.
+    bool chooseListRow(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

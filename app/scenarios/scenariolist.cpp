@@ -6,12 +6,14 @@
 #include "scenariowindow.h"
 
 #include "scenarios/model/listrules.h"
+#include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 
 #include "forms/format.h"
 #include "forms/geometry.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -200,13 +202,16 @@ void Design::ShowProgress(int row, int direction)
     bar->show();
     bar->raise();
     if (direction == 1 || direction == 2) {
-        // Percent 1 to 100 (or back) in steps of 0.005; the window keeps
-        // painting, but no click or key reaches a command meanwhile.
-        constexpr int steps = 19801;
-        for (int i = 0; i < steps; ++i) {
-            const double percent = direction == 1 ? 1 + i * 0.005 : 100 - i * 0.005;
-            bar->setFloodPercent(static_cast<int>(percent));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Percent 1 to 100 (or back) in frames of a fixed length, under half
+        // a second in all whatever the machine; the window keeps painting
+        // between frames, but no click or key reaches a command meanwhile.
+        constexpr int frames = 16, frameMs = 25;
+        for (int i = 0; i < frames; ++i) {
+            const double fill = 99.0 * i / (frames - 1);
+            bar->setFloodPercent(static_cast<int>(direction == 1 ? 1 + fill : 100 - fill));
+            QEventLoop frame;
+            QTimer::singleShot(frameMs, &frame, &QEventLoop::quit);
+            frame.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
     bar->hide();
@@ -227,6 +232,11 @@ bool frmScenariosName::takeOver()
         MsgBox(Fill(*refused, {name}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
+    for (const QString &typed : {name, description})
+        if (const auto why = UnholdableText(typed)) {
+            MsgBox(Fill(T::RenameRefused, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
+            return false;
+        }
     for (int r = 1; r <= list->listRows(); ++r)
         if (r != row && list->cell(r, 1).trimmed().toUpper() == name.toUpper()) {
             MsgBox(Text(T::NameExists), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
@@ -234,14 +244,15 @@ bool frmScenariosName::takeOver()
         }
     const QString oldName = list->cell(row, 1);
     FlexGrid trial = d.vsFile;
-    scenarios::ReplaceName(trial, oldName, name, txtScenariosDesc->text());
+    // The description is kept as the list shows it: trimmed.
+    scenarios::ReplaceName(trial, oldName, name, description);
     if (const auto why = scenariowindow::UnsavableWith(d, std::move(trial))) {
         MsgBox(Fill(T::RenameNotSavable, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
     list->setCell(row, 1, name);
     list->setCell(row, 2, description);
-    d.ReplaceName(oldName, name, txtScenariosDesc->text());
+    d.ReplaceName(oldName, name, description);
     d.DataChanged = true;
     d.SynchForms(10, 1);
     txtScenariosName->clear();

@@ -2,12 +2,14 @@
 
 #include "scenariotexts.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +47,115 @@ private:
     struct sigaction m_old {};
 };
 
+// The bytes of a path the system can be given, or the reason why not.
+struct Native {
+    QByteArray name;
+    std::optional<QString> refusal;
+};
+Native native(const QString &path)
+{
+    Native n;
+    const auto bytes = NativePath(path);
+    if (!bytes)
+        n.refusal = Text(T::PathNotText);
+    else if (bytes->isEmpty())
+        n.refusal = ReasonOfError(ENOENT);
+    else
+        n.name = *bytes;
+    return n;
+}
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
 } // namespace
+
+QString PathFromNative(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        // The longest stretch that decodes cleanly, then one escaped byte.
+        qsizetype end = i;
+        while (end < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[end]);
+            int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+            if (length == 0 || end + length > bytes.size())
+                break;
+            QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = one.decode(QByteArrayView(bytes.constData() + end, length));
+            if (one.hasError() || decoded.isEmpty())
+                break;
+            out += decoded;
+            end += length;
+        }
+        if (end < bytes.size()) {
+            out += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[end])));
+            ++end;
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::optional<QByteArray> NativePath(const QString &path)
+{
+    QByteArray out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (c.unicode() == 0)
+            return std::nullopt;
+        if (c.isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+            out += QStringView(path).mid(i, 2).toUtf8();
+            ++i;
+        } else if (c.isSurrogate()) {
+            if (c.unicode() < kEscapeBase + 0x80 || c.unicode() > kEscapeBase + 0xFF)
+                return std::nullopt;
+            out += static_cast<char>(c.unicode() - kEscapeBase);
+        } else {
+            out += QStringView(&c, 1).toUtf8();
+        }
+    }
+    return out;
+}
+
+ChosenPath ResolveChosenPath(const QString &chosen)
+{
+    ChosenPath result{chosen, std::nullopt};
+    if (!chosen.contains(QChar(0xFFFD)))
+        return result;
+    QByteArray resolved;
+    const QStringList parts = chosen.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i > 0)
+            resolved += '/';
+        const auto bytes = NativePath(part);
+        if (!bytes) {
+            result.refusal = Text(T::PathNotText);
+            return result;
+        }
+        if (!part.contains(QChar(0xFFFD))) {
+            resolved += *bytes;
+            continue;
+        }
+        std::vector<QByteArray> readAlike;
+        if (DIR *folder = ::opendir(resolved.isEmpty() ? "." : resolved.constData())) {
+            while (const dirent *e = ::readdir(folder))
+                if (QString::fromUtf8(e->d_name) == part)
+                    readAlike.emplace_back(e->d_name);
+            ::closedir(folder);
+        }
+        if (readAlike.size() > 1) {
+            result.refusal = Text(T::PathAmbiguous);
+            return result;
+        }
+        resolved += readAlike.empty() ? *bytes : readAlike.front();
+    }
+    result.path = PathFromNative(resolved);
+    return result;
+}
 
 QString ReasonOfError(int error)
 {
@@ -71,11 +181,16 @@ QString ReasonOfError(int error)
 ReadResult ReadWholeFile(const QString &path, qint64 limit)
 {
     ReadResult result;
-    const QByteArray name = QFile::encodeName(path);
+    const Native n = native(path);
+    if (n.refusal) {
+        result.refusal = *n.refusal;
+        return result;
+    }
+    const QByteArray &name = n.name;
     struct stat st {};
     // Looked at before it is opened: a pipe or a device is never opened.
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0) {
-        result.refusal = ReasonOfError(name.isEmpty() ? ENOENT : errno);
+    if (::stat(name.constData(), &st) != 0) {
+        result.refusal = ReasonOfError(errno);
         return result;
     }
     if (const auto why = notRegular(st)) {
@@ -142,35 +257,44 @@ std::optional<QString> WriteAll(int fd, const QByteArray &bytes)
 
 std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const Native n = native(path);
+    if (n.refusal)
+        return n.refusal;
+    QByteArray name = n.name;
     struct stat st {};
-    if (name.isEmpty())
-        return ReasonOfError(ENOENT);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
     if (::stat(name.constData(), &st) == 0) {
         // Renaming over a device or a pipe would replace it, not fill it.
         if (const auto why = notRegular(st))
             return why;
+        mode = st.st_mode & 07777;
+        // A link stays a link: its target is the file replaced.
+        if (char *target = ::realpath(name.constData(), nullptr)) {
+            name = target;
+            std::free(target);
+        }
     } else if (errno != ENOENT) {
         return ReasonOfError(errno);
     }
-    QSaveFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        if (error == ENOENT)
-            return Text(T::NoSuchFolder);
-        return error != 0 ? ReasonOfError(error) : f.errorString();
-    }
-    if (const auto why = WriteAll(f.handle(), bytes)) {
-        f.cancelWriting();
-        return why;
-    }
-    errno = 0;
-    if (!f.commit()) {
-        const int error = errno;
-        return error != 0 ? ReasonOfError(error) : f.errorString();
-    }
-    return std::nullopt;
+    // Written beside the file under a temporary name, renamed into place.
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Text(T::NoSuchFolder) : ReasonOfError(errno);
+    std::optional<QString> failed;
+    if (::fchmod(fd, mode) != 0)
+        failed = ReasonOfError(errno);
+    if (!failed)
+        failed = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && !failed)
+        failed = ReasonOfError(errno);
+    if (!failed && ::rename(temporary.constData(), name.constData()) != 0)
+        failed = ReasonOfError(errno);
+    if (failed)
+        ::unlink(temporary.constData());
+    return failed;
 }
 
 } // namespace tw::scenarios

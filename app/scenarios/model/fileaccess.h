@@ -9,6 +9,26 @@
 
 namespace tw::scenarios {
 
+// Paths as the system holds them: bytes. A byte that is no part of valid
+// UTF-8 stands in the text as a lone surrogate U+DC80 to U+DCFF, so that a
+// name the system gave is given back byte for byte (a Latin-1 name stays
+// itself and never becomes the name with U+FFFD in its place).
+QString PathFromNative(const QByteArray &bytes);
+// The bytes of a path, or nothing for a text that names no file: a NUL, or a
+// surrogate that stands for no byte.
+std::optional<QByteArray> NativePath(const QString &path);
+
+// A path a file dialog chose. The dialog reads names as UTF-8 and shows a
+// byte that is none as U+FFFD, so each part of the path that holds U+FFFD
+// is looked up in its folder: the one entry that reads so is the file
+// chosen. A part that several entries read as is refused with its reason;
+// a part that none reads as is a new name, kept as typed.
+struct ChosenPath {
+    QString path;
+    std::optional<QString> refusal;
+};
+ChosenPath ResolveChosenPath(const QString &chosen);
+
 // The program's own words for a system error number.
 QString ReasonOfError(int error);
 

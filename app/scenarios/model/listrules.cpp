@@ -61,7 +61,7 @@ RecentFiles MoveToTop(const RecentFiles &files, const QString &current)
     out[0] = current;
     std::size_t next = 1;
     for (std::size_t i = 0; i < 10; ++i)
-        if (files[i].compare(current, Qt::CaseInsensitive) != 0)
+        if (files[i] != current)
             out[next++] = files[i];
     return out;
 }

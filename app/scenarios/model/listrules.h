@@ -30,8 +30,8 @@ QString CountText(int n);
 
 // The eleven recent files, most recent first.
 using RecentFiles = std::array<QString, 11>;
-// Puts the file at the top; older copies of it, in any letter case, go, and
-// the old entry 10 drops out.
+// Puts the file at the top; older copies of it go (exact spelling: paths
+// differing in letter case are other files), and the old entry 10 drops out.
 RecentFiles MoveToTop(const RecentFiles &files, const QString &current);
 
 // The name a user typed for a scenario is refused: empty or reserved.

@@ -211,6 +211,26 @@ QByteArray ProjectFileText(const FlexGrid &store)
     return out.toUtf8();
 }
 
+std::optional<QString> UnholdableText(const QString &text)
+{
+    // The reader refuses a NUL; UTF-8 has no form for a lone surrogate.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        bool bad = c.unicode() == 0;
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else
+                bad = true;
+        } else if (c.isLowSurrogate()) {
+            bad = true;
+        }
+        if (bad)
+            return Fill(T::CharNotHoldable, {QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()});
+    }
+    return std::nullopt;
+}
+
 QString CheckStore(const FlexGrid &store)
 {
     if (store.Cols() != StoreCols)

@@ -24,6 +24,10 @@ inline constexpr int MaxProjectBlocks = 2000;
 
 QByteArray ProjectFileText(const FlexGrid &store);
 
+// Why a text typed into a cell could not be written and read back as it
+// stands (a NUL character, half of a surrogate pair), or nothing.
+std::optional<QString> UnholdableText(const QString &text);
+
 // The store read from the text, or the reason why it was refused.
 struct LoadResult {
     std::optional<FlexGrid> store;

@@ -38,6 +38,7 @@ constexpr Entry kTexts[] = {
     {T::TitleAdd, "Add scenario"},
     {T::AddNotSavable, "No scenario can be added: the project could not be saved then ({0})"},
     {T::RenameNotSavable, "The scenario cannot be renamed: the project could not be saved then ({0})"},
+    {T::RenameRefused, "The scenario cannot be renamed: {0}"},
     {T::FileSaved, "The file {0} has been saved. "},
     {T::FileSavedTitle, "File saved"},
     {T::FileNotSaved, "The file {0} could not be saved: {1}"},
@@ -92,6 +93,11 @@ constexpr Entry kTexts[] = {
     {T::SystemReason, "the system says: {0}"},
     {T::UniqueGroupNames, "Please use a unique name for each group              "},
     {T::UniqueLevelNames, "Please use a unique name for each level              "},
+    {T::NamesRefused, "The names cannot be taken: {0}"},
+    {T::NamesNotSavable, "The names cannot be taken: the project could not be saved then ({0})"},
+    {T::CharNotHoldable, "a project file cannot hold the character U+{0} that it holds"},
+    {T::PathNotText, "its name is not text in this system's encoding"},
+    {T::PathAmbiguous, "its name as the file dialog gives it stands for more than one file in its folder"},
 };
 
 const char *pattern(T id)

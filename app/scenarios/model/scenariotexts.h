@@ -13,7 +13,7 @@ enum class T {
     ListCaption, NoScenariosRestore, NoRowsEdit, NoRowsDelete, ClickRowRestore, ClickRowEdit, SelectRowsDelete,
     SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
     NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName, NoNameLeft, TitleAdd,
-    AddNotSavable, RenameNotSavable,
+    AddNotSavable, RenameNotSavable, RenameRefused,
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,
@@ -26,7 +26,9 @@ enum class T {
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs
-    UniqueGroupNames, UniqueLevelNames,
+    UniqueGroupNames, UniqueLevelNames, NamesRefused, NamesNotSavable, CharNotHoldable,
+    // Paths
+    PathNotText, PathAmbiguous,
 };
 
 QString Text(T id);

@@ -242,7 +242,9 @@ TEST_F(ScenarioTest, CommandLineOpenKeepsTheStoredRecentFiles)
     const QStringList stored = recentStored();
     EXPECT_EQ(stored[0], path);
     EXPECT_EQ(stored[1], "/old/one.Tallwick");
-    EXPECT_TRUE(stored[2].isEmpty());
+    // Another letter case names another file on this system: it stays.
+    EXPECT_EQ(stored[2], path.toUpper());
+    EXPECT_TRUE(stored[3].isEmpty());
     EXPECT_EQ(d->CurrentFile, path);
 }
 
@@ -272,7 +274,7 @@ TEST_F(ScenarioTest, WizardOpensAnotherFileThroughItsOwnDialog)
     d->Form_Load();
     EXPECT_EQ(script.fileRequests().size(), 2u);
     EXPECT_EQ(script.fileRequests()[0].title, "Open database");
-    EXPECT_EQ(script.fileRequests()[0].filter, "(*..Tallwick)");
+    EXPECT_EQ(script.fileRequests()[0].filter, "(*.Tallwick)");
     EXPECT_EQ(d->CurrentFile, path);
     EXPECT_EQ(d->WindowStates[20], 0);
     EXPECT_EQ(recentStored().front(), path);

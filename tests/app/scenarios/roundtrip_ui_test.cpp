@@ -348,7 +348,8 @@ TEST_F(RoundTripTest, EveryInputComesBackFromTheListAndFromTheFile)
         SCOPED_TRACE(s.name.toStdString());
         const int row = listRowOf(s.name);
         ASSERT_GT(row, 0);
-        EXPECT_EQ(d->vsFile.TextMatrix(1 + 100 * (row - 1), ColDescription), s.description);
+        // The description is kept as the list shows it: trimmed.
+        EXPECT_EQ(d->vsFile.TextMatrix(1 + 100 * (row - 1), ColDescription), s.description.trimmed());
         disturb(s);
         list().selectListRows(row, row);
         list().cmdScenarios(1)->click();

@@ -186,7 +186,8 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     EXPECT_EQ(listCell(2, 2), "two per school");
     EXPECT_EQ(w.vsFile.TextMatrix(101, 0), "Small classes");
     EXPECT_EQ(w.vsFile.TextMatrix(200, 0), "Small classes");
-    EXPECT_EQ(w.vsFile.TextMatrix(101, ColDescription), "  two per school  ");
+    // The store keeps the description as the list shows it, trimmed.
+    EXPECT_EQ(w.vsFile.TextMatrix(101, ColDescription), "two per school");
     EXPECT_EQ(w.WindowStates[10], 1);
     EXPECT_TRUE(w.DataChanged);
 

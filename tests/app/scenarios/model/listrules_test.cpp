@@ -81,14 +81,21 @@ TEST(ListRules, RecentFilesMoveToTheTop)
     const RecentFiles pushed = MoveToTop(full, QStringLiteral("/new.Tallwick"));
     EXPECT_EQ(pushed[0], "/new.Tallwick");
     EXPECT_EQ(pushed[10], "/f9.Tallwick");
-    // Letter case: one entry, in the new spelling.
+    // Letter case: paths differing only in it are two files, both kept;
+    // the same spelling is one entry.
     RecentFiles one{};
     one[0] = QStringLiteral("/x.Tallwick");
-    one[1] = QStringLiteral("C:/Data/A.Tallwick");
-    const RecentFiles cased = MoveToTop(one, QStringLiteral("c:/data/a.Tallwick"));
-    EXPECT_EQ(cased[0], "c:/data/a.Tallwick");
+    one[1] = QStringLiteral("/Data/A.Tallwick");
+    const RecentFiles cased = MoveToTop(one, QStringLiteral("/data/a.Tallwick"));
+    EXPECT_EQ(cased[0], "/data/a.Tallwick");
     EXPECT_EQ(cased[1], "/x.Tallwick");
-    EXPECT_TRUE(cased[2].isEmpty());
+    EXPECT_EQ(cased[2], "/Data/A.Tallwick");
+    EXPECT_TRUE(cased[3].isEmpty());
+    const RecentFiles again = MoveToTop(cased, QStringLiteral("/Data/A.Tallwick"));
+    EXPECT_EQ(again[0], "/Data/A.Tallwick");
+    EXPECT_EQ(again[1], "/data/a.Tallwick");
+    EXPECT_EQ(again[2], "/x.Tallwick");
+    EXPECT_TRUE(again[3].isEmpty());
 }
 
 TEST(ListRules, TypedNamesThatCannotNameAScenario)

@@ -1,0 +1,344 @@
+// What the names dialogs take in and how they leave: unapplied edits at exit,
+// characters a project file cannot hold, the keyboard, trimmed descriptions
+// and names that would carry the project past the size of a file.
+#include "scenariofixture.h"
+
+#include "scenarios/model/projectfile.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+using namespace tw;
+using namespace tw::scenarios;
+
+namespace {
+
+const QString kApplyNames = QStringLiteral("Apply changes to names?          ");
+const QString kPlainExit = QStringLiteral("Ok to exit?                ");
+const QString kChangedExit = QStringLiteral("This will clear all data and saved scenarios. Ok to exit?         ");
+
+// One names dialog opened with an edit typed into its first box.
+struct Dialog {
+    const char *what;
+    std::function<QLineEdit *(Design &)> open; // opens it, gives the box typed into
+    std::function<bool(Design &)> applied;     // the edit reached the project
+    int number;
+};
+
+std::vector<Dialog> dialogs()
+{
+    return {
+        {"level names",
+         [](Design &d) {
+             d.ActiveBar1->click(QStringLiteral("gfrmLevelNames"));
+             return static_cast<QLineEdit *>(d.FormAs<frmLevelNames>(7)->txtLevelNames(2));
+         },
+         [](Design &d) { return d.LevelNames[1] == QLatin1String("Schools"); }, 7},
+        {"group names",
+         [](Design &d) {
+             d.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
+             return static_cast<QLineEdit *>(d.FormAs<frmGroupNames>(6)->txtGroupName(1));
+         },
+         [](Design &d) { return d.GroupNames[0] == QLatin1String("Schools"); }, 6},
+        {"scenario name",
+         [](Design &d) {
+             d.ActiveBar1->click(QStringLiteral("Add scenario"));
+             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.ScenariosEdit();
+             return static_cast<QLineEdit *>(d.FormAs<frmScenariosName>(10)->txtScenariosName);
+         },
+         [](Design &d) { return d.FormAs<frmScenarios>(9)->cell(1, 1) == QLatin1String("Schools"); }, 10},
+    };
+}
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+TEST_F(ScenarioTest, ExitAsksAboutUnappliedNamesFirst)
+{
+    struct Answer {
+        MsgAnswer toNames;
+        bool applied, exitAsked;
+    };
+    const Answer answers[] = {{MsgAnswer::Cancel, false, false}, {MsgAnswer::No, false, true},
+                              {MsgAnswer::Yes, true, true}};
+    for (const Dialog &dlg : dialogs())
+        for (const Answer &a : answers) {
+            SCOPED_TRACE(std::string(dlg.what) + " " + std::to_string(int(a.toNames)));
+            tw::ScriptedUi fresh;
+            tw::ScopedUi useFresh(fresh);
+            d = std::make_unique<Design>();
+            d->EndProgram = [this] { ++ended; };
+            fresh.queueModalResult(QStringLiteral("frmStart"), 0);
+            d->Form_Load();
+            QLineEdit *box = dlg.open(*d);
+            typeInto(box, QStringLiteral("Schools"));
+            fresh.queueAnswer(a.toNames);
+            if (a.exitAsked)
+                fresh.queueAnswer(MsgAnswer::Cancel);
+            d->ActiveBar1->click(QStringLiteral("Exit"));
+            ASSERT_GE(fresh.messages().size(), 1u);
+            EXPECT_EQ(fresh.messages()[0].text, kApplyNames);
+            EXPECT_EQ(fresh.messages()[0].title, "Apply changes?");
+            EXPECT_EQ(dlg.applied(*d), a.applied);
+            // Cancel keeps the dialog open with its edit, and the program runs on.
+            EXPECT_EQ(d->WindowStates[dlg.number] == 4, a.toNames == MsgAnswer::Cancel);
+            if (a.toNames == MsgAnswer::Cancel)
+                EXPECT_EQ(box->text(), "Schools");
+            EXPECT_EQ(fresh.messages().size(), a.exitAsked ? 2u : 1u);
+            if (a.exitAsked)
+                EXPECT_TRUE(fresh.messages()[1].text == kChangedExit || fresh.messages()[1].text == kPlainExit);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(ended, 0);
+            EXPECT_TRUE(fresh.allConsumed());
+            d.reset();
+        }
+}
+
+// An edit that Cancel threw away is no edit left to apply at exit.
+TEST_F(ScenarioTest, ExitAfterACancelledRenameAsksOnlyToExit)
+{
+    start();
+    Design &w = *d;
+    QLineEdit *box = dialogs()[2].open(w);
+    typeInto(box, QStringLiteral("Schools"));
+    w.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(1)->click(); // Cancel
+    script.queueAnswer(MsgAnswer::Cancel);
+    w.ActiveBar1->click(QStringLiteral("Exit"));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, kChangedExit); // the scenario added is unsaved
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.Tallwick"));
+    struct Box {
+        const char *what;
+        std::function<QLineEdit *(Design &)> box;
+        std::function<void(Design &)> ok;
+        QString refusal; // the message, its reason filled in
+        std::function<QString(Design &)> kept;
+    };
+    const QString names = QStringLiteral("The names cannot be taken: {0}");
+    const QString rename = QStringLiteral("The scenario cannot be renamed: {0}");
+    const std::vector<Box> boxes = {
+        {"a level name", [](Design &d) { d.EditLevelNames(); return d.FormAs<frmLevelNames>(7)->txtLevelNames(1); },
+         [](Design &d) { d.FormAs<frmLevelNames>(7)->cmdLevelNames(2)->click(); }, names,
+         [](Design &d) { return d.LevelNames[0]; }},
+        {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(6)->txtGroupName(2); },
+         [](Design &d) { d.FormAs<frmGroupNames>(6)->cmdGroupNames(2)->click(); }, names,
+         [](Design &d) { return d.GroupNames[1]; }},
+        {"a scenario name",
+         [](Design &d) {
+             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.ScenariosEdit();
+             return d.FormAs<frmScenariosName>(10)->txtScenariosName;
+         },
+         [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
+         [](Design &d) { return d.vsFile.TextMatrix(1, ColName); }},
+        {"a description",
+         [](Design &d) {
+             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.ScenariosEdit();
+             return d.FormAs<frmScenariosName>(10)->txtScenariosDesc;
+         },
+         [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
+         [](Design &d) { return d.vsFile.TextMatrix(1, ColDescription); }},
+    };
+    struct Pasted {
+        const char *what;
+        QString text;
+        const char *code;
+    };
+    const Pasted pasted[] = {
+        {"a NUL", QStringLiteral("Sch") + QChar(0) + QStringLiteral("ools"), "0000"},
+        {"a lone high surrogate", QStringLiteral("Sch") + QChar(0xD83D) + QStringLiteral("ools"), "D83D"},
+        {"a lone low surrogate", QStringLiteral("Sch") + QChar(0xDC00), "DC00"},
+    };
+    start();
+    d->ActiveBar1->click(QStringLiteral("Add scenario"));
+    for (const Box &b : boxes)
+        for (const Pasted &p : pasted) {
+            SCOPED_TRACE(std::string(b.what) + ", " + p.what);
+            const QString before = b.kept(*d);
+            QLineEdit *box = b.box(*d);
+            box->selectAll();
+            box->insert(p.text); // as a paste puts it
+            script.queueAnswer(MsgAnswer::OK);
+            b.ok(*d);
+            EXPECT_EQ(script.messages().back().text,
+                      QString(b.refusal).replace(QStringLiteral("{0}"),
+                                                 QStringLiteral("a project file cannot hold the character U+")
+                                                     + QLatin1String(p.code) + QStringLiteral(" that it holds")));
+            EXPECT_EQ(b.kept(*d), before);
+            box->setText(QStringLiteral("Fine"));
+            b.ok(*d);
+            EXPECT_EQ(b.kept(*d), "Fine");
+        }
+    // Nothing that was refused reached the project: it saves and opens again.
+    script.queueSave(path);
+    script.queueAnswer(MsgAnswer::OK);
+    d->ActiveBar1->click(QStringLiteral("SaveAs"));
+    EXPECT_EQ(script.messages().back().title, "File saved");
+    const LoadResult back = ReadProjectFile(path);
+    ASSERT_TRUE(back.store) << back.refusal.toStdString();
+    EXPECT_EQ(back.store->TextMatrix(1, ColName), "Fine");
+    EXPECT_EQ(back.store->TextMatrix(1, ColDescription), "Fine");
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
+{
+    start();
+    Design &w = *d;
+    struct Keys {
+        const char *what;
+        std::function<NamesDialog *()> open;
+        std::function<std::vector<QWidget *>()> order; // fields, then buttons
+        std::function<QString()> applied;
+    };
+    const std::vector<Keys> cases = {
+        {"level names",
+         [&] {
+             w.ActiveBar1->click(QStringLiteral("gfrmLevelNames"));
+             return w.FormAs<frmLevelNames>(7);
+         },
+         [&]() -> std::vector<QWidget *> {
+             auto *l = w.FormAs<frmLevelNames>(7);
+             // Two levels: level 2 stands above level 1; the buttons top to bottom.
+             return {l->txtLevelNames(2), l->txtLevelNames(1), l->cmdLevelNames(0), l->cmdLevelNames(1),
+                     l->cmdLevelNames(2)};
+         },
+         [&] { return w.LevelNames[1]; }},
+        {"group names",
+         [&] {
+             w.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
+             return w.FormAs<frmGroupNames>(6);
+         },
+         [&]() -> std::vector<QWidget *> {
+             auto *g = w.FormAs<frmGroupNames>(6);
+             return {g->txtGroupName(1), g->txtGroupName(2), g->cmdGroupNames(0), g->cmdGroupNames(1),
+                     g->cmdGroupNames(2)};
+         },
+         [&] { return w.GroupNames[0]; }},
+        {"scenario name",
+         [&] {
+             w.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             w.ScenariosEdit();
+             return w.FormAs<frmScenariosName>(10);
+         },
+         [&]() -> std::vector<QWidget *> {
+             auto *n = w.FormAs<frmScenariosName>(10);
+             return {n->txtScenariosName, n->txtScenariosDesc, n->cmdScenarioNameOk(0), n->cmdScenarioNameOk(1)};
+         },
+         [&] { return w.FormAs<frmScenarios>(9)->cell(1, 1); }},
+    };
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    for (const Keys &k : cases) {
+        SCOPED_TRACE(k.what);
+        NamesDialog *dlg = k.open();
+        QApplication::setActiveWindow(dlg);
+        ASSERT_TRUE(dlg->isActiveWindow());
+        const std::vector<QWidget *> order = k.order();
+        // Tab walks the fields in reading order, then the buttons.
+        EXPECT_EQ(QApplication::focusWidget(), order[0]);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[0]);
+        // Escape is Cancel: the edit goes, without a question.
+        const QString before = k.applied();
+        typeInto(static_cast<QLineEdit *>(order[0]), QStringLiteral("Typed"));
+        QPointer<NamesDialog> shown = dlg;
+        QTest::keyClick(order[0], Qt::Key_Escape);
+        EXPECT_TRUE(!shown || !shown->isVisible());
+        EXPECT_EQ(k.applied(), before);
+        // Enter is Ok: the edit is taken and the dialog goes.
+        shown = k.open();
+        QApplication::setActiveWindow(shown);
+        ASSERT_TRUE(shown->isActiveWindow());
+        QWidget *first = k.order()[0];
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        typeInto(static_cast<QLineEdit *>(first), QStringLiteral("Typed"));
+        QTest::keyClick(first, Qt::Key_Return);
+        EXPECT_EQ(k.applied(), "Typed");
+        EXPECT_TRUE(!shown || !shown->isVisible());
+    }
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(script.allConsumed());
+}
+
+TEST_F(ScenarioTest, ADescriptionSavesAsTheListShowsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("described.Tallwick"));
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    list().selectListRows(1, 1);
+    w.ScenariosEdit();
+    auto *dlg = w.FormAs<frmScenariosName>(10);
+    dlg->txtScenariosDesc->setText(QStringLiteral("  two schools  "));
+    dlg->cmdScenarioNameOk(0)->click();
+    EXPECT_EQ(listCell(1, 2), "two schools");
+    script.queueSave(path);
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("SaveAs"));
+    const LoadResult back = ReadProjectFile(path);
+    ASSERT_TRUE(back.store);
+    EXPECT_EQ(back.store->TextMatrix(1, ColDescription), "two schools");
+    EXPECT_TRUE(script.allConsumed());
+}
+
+// A level name that would carry the project past the size a file may hold is
+// refused when it is entered, with that reason; the project stays savable.
+TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
+{
+    QTemporaryDir dir;
+    start();
+    Design &w = *d;
+    // Scenarios with long descriptions fill the store up to just below the bound.
+    for (int n = 1;; ++n) {
+        const qint64 need = MaxProjectBytes - 150000 - w.ProjectText().size();
+        if (need <= 5000)
+            break;
+        w.SaveScenario(QStringLiteral("Big ") + QString::number(n),
+                       QString(static_cast<qsizetype>(std::min<qint64>(need - 3000, 1000000)), QLatin1Char('d')));
+    }
+    const qint64 room = MaxProjectBytes - w.ProjectText().size();
+    ASSERT_GT(room, 0);
+    // Four names of 30,000 characters of three bytes each would need more.
+    w.EditLevelNames();
+    auto *dlg = w.FormAs<frmLevelNames>(7);
+    const QString wide(30000, QChar(0x20AC));
+    for (int k = 1; k <= 4; ++k)
+        dlg->txtLevelNames(k)->setText(wide + QString::number(k));
+    ASSERT_GT(4 * (3 * 30000 - 8), room);
+    const auto names = w.LevelNames;
+    script.queueAnswer(MsgAnswer::OK);
+    dlg->cmdLevelNames(2)->click(); // Ok
+    EXPECT_EQ(script.messages().back().text, "The names cannot be taken: the project could not be saved then "
+                                             "(the file is larger than a project file can be)");
+    EXPECT_EQ(w.LevelNames, names);
+    EXPECT_EQ(w.WindowStates[7], 4);
+    const QString path = dir.filePath(QStringLiteral("full.Tallwick"));
+    script.queueSave(path);
+    script.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("SaveAs"));
+    EXPECT_EQ(script.messages().back().title, "File saved");
+    EXPECT_TRUE(script.allConsumed());
+}

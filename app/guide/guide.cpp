@@ -193,6 +193,8 @@ void Design::dotips(int change)
         tips->pnlSection->hide();
         tips->setStyleSheet(QString());
         tips->frmClusterWizpnlTips->setCaption(q(c.text));
+        if (c.optionGroup)
+            tips->placeDataTypes();
         modify->setVisible(!Tag(modify).isEmpty());
         tips->cmdPDF->hide();
         tips->cmdVideo->hide();

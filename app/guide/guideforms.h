@@ -46,6 +46,8 @@ public:
     void cmdPDF_Click();
     void cmdVideo_Click();
     void optdatatype_Click(int index);
+    // The effect-size options sit below the lines of the frame's text.
+    void placeDataTypes();
 
     QPushButton *cmdPDF;
     QPushButton *cmdVideo;

@@ -23,6 +23,8 @@
 #include <QDialog>
 #include <QSettings>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -31,19 +33,52 @@ using wholetext::ExpectWholeTexts;
 
 namespace {
 
-// Names as long as users give them; the Parts put them into captions.
-void useLongNames(Design &d)
+// Names as users give them: a level name per level and the two group names.
+struct Names {
+    const char *script;
+    const char *levels[4];
+    const char *groups[2];
+};
+
+const Names kNames[] = {
+    {"short Latin",
+     {"Patients", "General practices", "Municipalities", "Health regions"},
+     {"Intervention practices", "Usual care practices"}},
+    {"long Latin",
+     {"Patients registered with the participating general practices",
+      "Primary care practices taking part in the regional trial of 2026",
+      "Municipalities of the three counties in the northern health region",
+      "Health regions of the national primary care research network"},
+     {"Intervention group practices with the structured follow-up visits",
+      "Usual care control group practices with the standard follow-up"}},
+    {"long accented",
+     {"Patients inscrits auprès des cabinets de médecine générale participants",
+      "Cabinets de soins primaires participant à l'étude régionale élargie",
+      "Communes des trois départements de la région sanitaire du nord-est",
+      "Régions sanitaires du réseau national de recherche en soins primaires"},
+     {"Groupe d'intervention avec suivi structuré et visites programmées",
+      "Groupe témoin recevant les soins habituels avec le suivi standard"}},
+    {"long Chinese",
+     {"在参与研究的全科诊所登记并同意参加随访的成年患者",
+      "参与区域试验的基层医疗卫生服务机构与社区卫生服务中心",
+      "北部卫生区域三个县所辖的全部市镇与街道办事处",
+      "国家基层医疗研究网络所覆盖的各个卫生区域"},
+     {"接受结构化随访和定期家访的干预组基层医疗机构",
+      "接受常规护理和标准随访的对照组基层医疗机构"}},
+};
+
+// The names typed into the level and group name windows as a person would.
+void useNames(Design &d, const Names &n)
 {
     d.EditLevelNames();
     auto *levels = d.FormAs<frmLevelNames>(7);
-    const char *names[] = {"Patients", "General practices", "Municipalities", "Health regions"};
     for (int i = 1; i <= 4; ++i)
-        levels->txtLevelNames(i)->setText(QString::fromLatin1(names[i - 1]));
+        levels->txtLevelNames(i)->setText(QString::fromUtf8(n.levels[i - 1]));
     levels->cmdLevelNames(2)->click();
     d.EditGroupNames();
     auto *groups = d.FormAs<frmGroupNames>(6);
-    groups->txtGroupName(1)->setText(QStringLiteral("Intervention practices"));
-    groups->txtGroupName(2)->setText(QStringLiteral("Usual care practices"));
+    for (int i = 1; i <= 2; ++i)
+        groups->txtGroupName(i)->setText(QString::fromUtf8(n.groups[i - 1]));
     groups->cmdGroupNames(2)->click();
     d.DoRefresh(-1);
 }
@@ -171,6 +206,22 @@ const std::vector<Window> &windows()
              d.ActiveBar1->click(QStringLiteral("Set maximum cost"));
              return d.pic(7);
          }},
+        {"series values", false,
+         [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
+             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             d.SeriesVar = d.txtICC(2);
+             d.FormAs<frmLVar>(8)->Init();
+             d.SynchForms(8, 4);
+             return d.loadedForm(8);
+         }},
+        {"x-axis values", false,
+         [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
+             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             d.XVar = d.txtICC(2);
+             d.FormAs<frmXVar>(13)->Init();
+             d.SynchForms(13, 4);
+             return d.loadedForm(13);
+         }},
         {"report preview", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("gfrmPrint"));
@@ -200,14 +251,19 @@ class WindowsWholeTextTest : public DesignTest {};
 
 TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
 {
+    for (const Names &names : kNames)
     for (const DesignCase &c : kDesigns)
         for (const Window &w : windows()) {
             if (w.binaryOnly && !c.outcome)
                 continue;
+            // Long names on two designs, means and binary over four levels,
+            // which between them show every name.
+            if (&names != &kNames[0] && &c != &kDesigns[0] && &c != &kDesigns[2])
+                continue;
             // A risk-ratio design keeps the counts window hidden.
             if (std::string(w.name).rfind("expected cell counts", 0) == 0 && std::string(c.outcome ? c.outcome : "") == "Risk ratio")
                 continue;
-            const std::string where = std::string(w.name) + ", " + c.name;
+            const std::string where = std::string(w.name) + ", " + c.name + ", " + names.script + " names";
             SCOPED_TRACE(where);
             tw::ScriptedUi fresh;
             tw::ScopedUi useFresh(fresh);
@@ -217,7 +273,7 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
             d->EndProgram = [] {};
             d->Form_Load();
             FillWorkingDesign(*d, c.levels, c.assigned, c.outcome);
-            useLongNames(*d);
+            useNames(*d, names);
             QWidget *shown = w.open(*d, fresh, where);
             QApplication::processEvents();
             if (shown) {
@@ -234,14 +290,15 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
 TEST_F(WindowsWholeTextTest, MainWindowCaptionsInEveryEntryMode)
 {
     start();
+    for (const Names &names : kNames)
     for (const char *outcome : {"Mean difference T", "Odds ratio"})
         for (int levels = 2; levels <= 4; ++levels) {
             FillWorkingDesign(*d, levels, 1, outcome);
-            useLongNames(*d);
+            useNames(*d, names);
             for (const char *icc : {"Enter ICC", "Enter span for prevalence"})
                 for (const char *tau : {"Enter tau-squared", "Enter range of effects", "Enter omega"}) {
                     const std::string where = std::string(outcome) + ", " + std::to_string(levels) + " levels, " +
-                                              icc + ", " + tau;
+                                              icc + ", " + tau + ", " + names.script + " names";
                     SCOPED_TRACE(where);
                     d->ActiveBar1->click(QString::fromLatin1(icc));
                     d->ActiveBar1->click(QString::fromLatin1(tau));
@@ -249,4 +306,51 @@ TEST_F(WindowsWholeTextTest, MainWindowCaptionsInEveryEntryMode)
                     ExpectWholeTexts(d.get(), "main window, " + where);
                 }
         }
+}
+
+// On a common laptop screen (1366 x 768 pixels, at 100 % and 125 %) the main
+// window's toolbar shows every tool it holds, in more rows where one is too
+// short, and none behind an overflow button.
+TEST_F(WindowsWholeTextTest, TheCommandBarShowsEveryToolOnALaptopScreen)
+{
+    start();
+    const qreal dpr = d->devicePixelRatioF();
+    d->showNormal();
+    d->resize(qRound(1366 / dpr), qRound(768 / dpr));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    tw::Band *band = d->ActiveBar1->band(QStringLiteral("Band1"));
+    ASSERT_TRUE(band);
+    std::vector<QToolBar *> rows{band->toolBar()};
+    rows.insert(rows.end(), band->moreRows().begin(), band->moreRows().end());
+    for (QToolBar *row : rows) {
+        if (!row->isVisible())
+            continue;
+        EXPECT_LE(row->geometry().right(), d->width()) << "a row passes the window's edge";
+        for (auto *ext : row->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(ext->isVisible()) << "overflow button shown";
+    }
+    int shown = 0;
+    for (tw::Tool *t : band->tools()) {
+        if (!t->Visible())
+            continue;
+        const std::string name = t->Name().toStdString();
+        QWidget *button = nullptr;
+        for (QToolBar *row : rows)
+            if (row->actions().contains(t->action()))
+                button = row->widgetForAction(t->action());
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
+        if (auto *tb = qobject_cast<QToolButton *>(button))
+            EXPECT_TRUE(wholetext::ToolButtonReadable(tb)) << name;
+        ++shown;
+    }
+    // The tools the guide's first page points to among them.
+    for (const char *name : {"gfrmTips", "Graph", "gfrmPrint", "gfrmScenarios", "Add scenario"}) {
+        tw::Tool *t = band->tool(QString::fromLatin1(name));
+        ASSERT_TRUE(t) << name;
+        EXPECT_TRUE(t->Visible()) << name;
+    }
+    EXPECT_GT(shown, 10);
 }

@@ -359,6 +359,7 @@ void CaptionPanel::fitFont()
         }
         update();
     }
+    m_cut = cut;
     // The tooltip is the panel's own only while it stands for a cut caption.
     if (cut && (toolTip().isEmpty() || toolTip() == m_cutTip)) {
         setToolTip(captionDisplayText(m_caption));
@@ -371,7 +372,7 @@ void CaptionPanel::fitFont()
     m_fitting = false;
 }
 
-bool CaptionPanel::isCut() const { return !m_cutTip.isEmpty() && toolTip() == m_cutTip; }
+bool CaptionPanel::isCut() const { return m_cut; }
 
 void CaptionPanel::resizeEvent(QResizeEvent *e)
 {
@@ -455,7 +456,10 @@ void CaptionPanel::paintEvent(QPaintEvent *)
     if (!m_caption.isEmpty()) {
         p.setPen(m_fore);
         // Text in a flood bar is drawn once, over the bar.
-        drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
+        if (isCut())
+            drawCutCaptionText(p, textRect(), m_caption, font(), textFlags());
+        else
+            drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
     }
 }
 

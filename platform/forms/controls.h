@@ -115,7 +115,7 @@ public:
     Qt::Alignment qtAlignment() const;
     int textFlags() const;
     // Whether the caption is too long for the panel at a readable size: its
-    // tooltip then shows it whole.
+    // tooltip then shows it whole, unless the program gave it one of its own.
     bool isCut() const;
 
 signals:
@@ -156,6 +156,7 @@ private:
     int m_textRight = -1;
     // The tooltip set for a cut caption, empty while the caption fits.
     QString m_cutTip;
+    bool m_cut = false;
 };
 
 // An up/down button pair.

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QSettings>
 #include <QTableWidget>
 #include <QToolBar>
@@ -353,4 +354,29 @@ TEST_F(WindowsWholeTextTest, TheCommandBarShowsEveryToolOnALaptopScreen)
         EXPECT_TRUE(t->Visible()) << name;
     }
     EXPECT_GT(shown, 10);
+}
+
+// Pictures of the main window and the optimal wizard with long names, for a
+// person to look at (TW_SCREENSHOT_DIR); the texts they show are whole.
+TEST_F(WindowsWholeTextTest, ScreenshotsWithLongNames)
+{
+    start();
+    const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
+    for (const Names &names : {kNames[1], kNames[2], kNames[3]}) {
+        const std::string where = std::string(names.script) + " names";
+        FillWorkingDesign(*d, 4, 2, "Odds ratio");
+        useNames(*d, names);
+        QApplication::processEvents();
+        ExpectWholeTexts(d.get(), "main window, " + where);
+        const QString tag = QString::fromLatin1(names.script).replace(u' ', u'-');
+        if (!dir.isEmpty())
+            d->grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(tag)));
+        d->SynchForms(17, 4);
+        QWidget *wizard = d->loadedForm(17);
+        ASSERT_TRUE(wizard);
+        ExpectWholeTexts(wizard, "optimal wizard, " + where);
+        if (!dir.isEmpty())
+            wizard->grab().save(QDir(dir).filePath(QStringLiteral("optimal-%1.png").arg(tag)));
+        d->SynchForms(17, 1);
+    }
 }

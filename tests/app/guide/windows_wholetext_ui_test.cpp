@@ -12,6 +12,7 @@
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "mainwindow/designfixture.h"
+#include "optimal/frmmdes.h"
 #include "optimal/windowfixture.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
@@ -379,4 +380,33 @@ TEST_F(WindowsWholeTextTest, ScreenshotsWithLongNames)
             wizard->grab().save(QDir(dir).filePath(QStringLiteral("optimal-%1.png").arg(tag)));
         d->SynchForms(17, 1);
     }
+}
+
+// A desktop font of 11 points, which the windows that name no face of their
+// own take: the optimal wizard and the MDES window still show every text whole.
+TEST_F(WindowsWholeTextTest, AnElevenPointDesktopFont)
+{
+    const QFont desktop = QApplication::font();
+    QFont larger = desktop;
+    larger.setPointSizeF(11);
+    QApplication::setFont(larger);
+    start();
+    for (const Names &names : {kNames[0], kNames[1]})
+        for (const char *outcome : {static_cast<const char *>(nullptr), "Odds ratio"}) {
+            const std::string where = std::string(names.script) + " names, " + (outcome ? outcome : "means");
+            FillWorkingDesign(*d, 3, 2, outcome);
+            useNames(*d, names);
+            for (int form : {17, 18}) {
+                d->SynchForms(form, 4);
+                QWidget *w = d->loadedForm(form);
+                ASSERT_TRUE(w) << form;
+                QApplication::processEvents();
+                ExpectWholeTexts(w, where + ", window " + std::to_string(form));
+                // A button grown for its caption stays clear of the next column.
+                if (auto *mdes = qobject_cast<frmMDES *>(w))
+                    EXPECT_LT(mdes->cmdComputeMDES(0)->geometry().right(), mdes->cmdMDESClose(1)->x());
+                d->SynchForms(form, 1);
+            }
+        }
+    QApplication::setFont(desktop);
 }

@@ -112,11 +112,20 @@ void GuidePanel::SetSize(int preset)
         Move(b, left, top, W, H);
         applyFont(b, QString::fromLatin1(p.buttonFont), p.buttonPt, false);
     }
+    m_buttonFont = frmClusterWizbutton(0)->font();
     // The window keeps its left and top; it grows or shrinks to the right and down.
     const int windowW = 2 * Left(T) + Width(T) + 360;
     setFixedSize(toPx(windowW), toPx(2 * H + top + 400));
     // The section's panel stays inside the window of every preset.
     Move(pnlSection, 480, 1080, std::min(6135, windowW - 2 * 480), 1935);
+}
+
+void GuidePanel::setModifyCaption(const QString &caption)
+{
+    QPushButton *modify = frmClusterWizbutton(0);
+    modify->setText(caption);
+    modify->setFont(m_buttonFont);
+    fitButtonFont(modify);
 }
 
 // ------------------------------------------------------------------- frmTips

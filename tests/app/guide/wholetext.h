@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QTextLayout>
 #include <QPainter>
 #include <QToolButton>
 
@@ -36,13 +37,27 @@ inline QString nameOf(const QWidget *w)
     return i.isValid() ? QStringLiteral("%1(%2)").arg(n).arg(i.toInt()) : n;
 }
 
-// Lines the text takes at the given width, counted by the font metrics;
-// the width it needs comes back in needWidth.
-inline int lineCount(const QFontMetricsF &fm, const QString &text, double width, bool wrap, double &needWidth)
+// Lines the text takes at the given width, laid out by Qt's text engine as
+// it breaks lines (between words, or inside a word longer than the line);
+// the width the widest needs comes back in needWidth, their height in
+// needHeight.
+inline int lineCount(const QFont &font, const QString &text, double width, bool wrap, double &needWidth,
+                     double &needHeight)
 {
-    const QRectF b = fm.boundingRect(QRectF(0, 0, width, 1e6), wrap ? Qt::TextWordWrap : 0, text);
-    needWidth = b.width();
-    return static_cast<int>(std::lround(b.height() / fm.lineSpacing()));
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    needWidth = needHeight = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) {
+        line.setLineWidth(width);
+        needWidth = std::max(needWidth, line.naturalTextWidth());
+        needHeight += line.height();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
@@ -56,13 +71,13 @@ inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
         return ::testing::AssertionFailure() << "text area outside the panel";
     if (scrolls && bar->geometry().intersects(r))
         return ::testing::AssertionFailure() << "text area under the scroll bar";
-    double needWidth = 0;
-    const int lines = lineCount(fm, text, r.width(), p->wordWrap(), needWidth);
-    const double needHeight = lines * fm.height();
+    double needWidth = 0, needHeight = 0;
+    const int lines = lineCount(p->font(), text, r.width(), p->wordWrap(), needWidth, needHeight);
     auto fail = [&] {
         return ::testing::AssertionFailure()
                << nameOf(p).toStdString() << " " << lines << " lines need " << needWidth << " x " << needHeight
                << " px, the area is " << r.width() << " x " << r.height() << (scrolls ? " with a scroll bar" : "")
+
                << ": \"" << p->Caption().toStdString() << "\"";
     };
     const double reach = r.height() + (scrolls ? bar->maximum() : 0);
@@ -154,11 +169,11 @@ inline QRectF TextBlock(const tw::CaptionPanel *p)
     const QString text = tw::captionDisplayText(p->Caption());
     const QFontMetricsF fm(p->font());
     const QRect r = p->textRect();
-    double needWidth = 0;
-    const int lines = lineCount(fm, text, r.width(), p->wordWrap(), needWidth);
+    double needWidth = 0, laid = 0;
+    const int lines = lineCount(p->font(), text, r.width(), p->wordWrap(), needWidth, laid);
     if (lines <= 1)
         return tw::captionLetters(p->Caption(), p->font(), r, p->textFlags()).adjusted(1, 1, -1, -1);
-    const double needHeight = std::min<double>(lines * fm.height(), r.height());
+    const double needHeight = std::min<double>(laid, r.height());
     const Qt::Alignment a = p->qtAlignment();
     double x = r.left(), y = r.top();
     if (a & Qt::AlignRight)

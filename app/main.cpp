@@ -1,4 +1,4 @@
-#include "app/reports/qtreport.h"
+#include "forms/fonts.h"
 #include "mainwindow/design.h"
 #include "scenarios/model/fileaccess.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tallwick"));
     QCoreApplication::setApplicationName(QStringLiteral("Tallwick"));
-    tw::reports::InstallFontFallbacks();
+    tw::InstallProgramFonts();
     Design design;
     // The first argument is the project file to open, taken as it is: its
     // bytes, which QApplication has left after taking its own options.

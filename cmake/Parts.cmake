@@ -16,6 +16,8 @@ function(tw_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "")
   if(T_GUI)
+    # The shared set-up (tests/support/qtapp.cpp) installs the program's fonts.
+    target_link_libraries(${name} PRIVATE tw_fonts)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     # A window nobody answered fails the test that showed it.
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/unanswered.cpp)

@@ -72,5 +72,7 @@ void Design::CreateActiveBar1()
                     t->setChecked(true);
         }
 
+    // Every tool stays in sight on a narrow screen: the toolbar wraps.
+    bar.setWrapping(QStringLiteral("Band1"));
     bar.setClickHandler([this](const QString &name) { ActiveBar1_ToolClick(name); });
 }

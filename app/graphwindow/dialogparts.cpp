@@ -6,6 +6,7 @@
 #include "forms/geometry.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace tw::graphwin {
 
@@ -34,6 +35,18 @@ QFrame *Rule(QWidget *parent, int left, int right, int top)
     line->setFrameShape(QFrame::HLine);
     Move(line, left, top, right - left, 30);
     return line;
+}
+
+void GrowToHold(QWidget *back)
+{
+    const int margin = toPx(120);
+    int bottom = back->height();
+    for (const QWidget *c : back->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, c->geometry().bottom() + 1 + margin);
+    back->resize(back->width(), bottom);
+    QWidget *window = back->window();
+    if (window != back && back->geometry().bottom() + 1 > window->height())
+        window->setFixedSize(window->width(), back->geometry().bottom() + 1);
 }
 
 CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,

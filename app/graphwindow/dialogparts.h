@@ -26,6 +26,9 @@ QColor BoxColor(const tw::NumBox *box);
 QPushButton *DialogButton(QWidget *parent, const QString &caption, int left, int top);
 // A horizontal rule from left to right at a height, in twips.
 QFrame *Rule(QWidget *parent, int left, int right, int top);
+// The back panel grows down to hold its lowest control whole, and the
+// window with it where the panel would pass the window's bottom.
+void GrowToHold(QWidget *back);
 tw::CaptionPanel *Panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
                         int height);
 // The message line and its frame: red frame while an error is shown.

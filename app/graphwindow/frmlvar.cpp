@@ -31,6 +31,7 @@ frmLVar::frmLVar(Design &design)
     Command1[1] = DialogButton(pnlLVAR, QStringLiteral("Ok"), 3855, 2040);
     cmdCancel = DialogButton(pnlLVAR, QStringLiteral("Cancel secondary factor"), 2295, 3720);
     Move(cmdCancel, 2295, 3720, 2655, 350);
+    GrowToHold(pnlLVAR);
     for (int i : {0, 1}) {
         connect(cmdAddRemove[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdAddRemove_Click(i); });
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });

@@ -72,7 +72,7 @@ void xPlot::ShowTip()
     // captions.
     setWidth(modify, 3000);
     setTag(modify, q(t.modifyTag));
-    modify->setText(q(t.modifyCaption));
+    panel->setModifyCaption(q(t.modifyCaption));
     modify->setVisible(!t.modifyTag.empty());
     panel->frmClusterWizbutton(2)->setVisible(t.backShown);
     panel->frmClusterWizbutton(3)->setVisible(t.nextShown);

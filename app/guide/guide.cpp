@@ -176,7 +176,7 @@ void Design::dotips(int change)
     } else if (c.drawn) {
         tips->frmClusterWizpnlTitle->setCaption(q(c.title));
         setTag(modify, q(c.modifyTag));
-        modify->setText(q(c.modifyCaption));
+        tips->setModifyCaption(q(c.modifyCaption));
         if (c.highlight)
             DrawHighlightBox(true, 1, 60, 60, 125, control(q(c.highlight->first), c.highlight->firstRow),
                              control(q(c.highlight->last), c.highlight->lastRow));
@@ -193,6 +193,8 @@ void Design::dotips(int change)
         tips->pnlSection->hide();
         tips->setStyleSheet(QString());
         tips->frmClusterWizpnlTips->setCaption(q(c.text));
+        if (c.optionGroup)
+            tips->placeDataTypes();
         modify->setVisible(!Tag(modify).isEmpty());
         tips->cmdPDF->hide();
         tips->cmdVideo->hide();

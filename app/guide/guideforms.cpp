@@ -1,5 +1,6 @@
 #include "guideforms.h"
 
+#include "forms/captiontext.h"
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
 
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cmath>
 
 using namespace tw;
 
@@ -110,8 +112,20 @@ void GuidePanel::SetSize(int preset)
         Move(b, left, top, W, H);
         applyFont(b, QString::fromLatin1(p.buttonFont), p.buttonPt, false);
     }
+    m_buttonFont = frmClusterWizbutton(0)->font();
     // The window keeps its left and top; it grows or shrinks to the right and down.
-    setFixedSize(toPx(2 * Left(T) + Width(T) + 360), toPx(2 * H + top + 400));
+    const int windowW = 2 * Left(T) + Width(T) + 360;
+    setFixedSize(toPx(windowW), toPx(2 * H + top + 400));
+    // The section's panel stays inside the window of every preset.
+    Move(pnlSection, 480, 1080, std::min(6135, windowW - 2 * 480), 1935);
+}
+
+void GuidePanel::setModifyCaption(const QString &caption)
+{
+    QPushButton *modify = frmClusterWizbutton(0);
+    modify->setText(caption);
+    modify->setFont(m_buttonFont);
+    fitButtonFont(modify);
 }
 
 // ------------------------------------------------------------------- frmTips
@@ -158,6 +172,22 @@ void frmTips::SetSize(int preset)
         cmdPDF->setFont(frmClusterWizbutton(0)->font());
         cmdVideo->setGeometry(cmdDetails(1)->geometry());
         cmdVideo->setFont(cmdDetails(1)->font());
+    }
+}
+
+void frmTips::placeDataTypes()
+{
+    CaptionPanel *text = frmClusterWizpnlTips, *group = pnlDataType(0);
+    const double lines = captionTextHeight(text->Caption(), text->font(), text->textRect().width(), text->textFlags());
+    const int top = std::max(toPx(300), text->textRect().top() + int(std::ceil(lines)) + 4);
+    Move(group, 0, 0, 6000, 1800);
+    group->setGeometry(0, top, std::min(group->width(), text->textRect().right() + 1), group->height());
+    // Each option within the text's width, its caption at the size that fits.
+    for (int k = 1; k <= 4; ++k) {
+        OptionButton *o = optdatatype(k);
+        o->resize(std::min(toPx(5400), group->width() - o->x()), o->height());
+        applyFont(o, QStringLiteral("Calibri"), 11.25, false);
+        fitButtonFont(o);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     // 1 "Small", 2 "Medium", 3 "Large"; any other value changes nothing here.
     virtual void SetSize(int preset);
     virtual void Showmenu() {}
+    // Modify's caption in the preset's font, smaller where a long name in
+    // it needs that, and in its tooltip where even a readable size is short.
+    void setModifyCaption(const QString &caption);
 
     tw::CaptionPanel *frmClusterWizpnlTitle;
     QFrame *frmClusterWizLine1;
@@ -34,6 +37,9 @@ public:
 
 protected:
     virtual void buttonClicked(int index) = 0;
+
+private:
+    QFont m_buttonFont;
 };
 
 class frmTips : public GuidePanel {
@@ -46,6 +52,8 @@ public:
     void cmdPDF_Click();
     void cmdVideo_Click();
     void optdatatype_Click(int index);
+    // The effect-size options sit below the lines of the frame's text.
+    void placeDataTypes();
 
     QPushButton *cmdPDF;
     QPushButton *cmdVideo;

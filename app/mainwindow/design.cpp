@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QScrollArea>
 #include <QVariant>
 
 using namespace tw;
@@ -58,9 +59,18 @@ Design::~Design()
 
 void Design::buildWindowDefinition()
 {
-    auto *central = new QWidget(this);
+    // The grid keeps its drawn size; on a screen narrower than the window
+    // (a laptop at a larger display scale) it scrolls, nothing is cut away.
+    auto *central = new QScrollArea(this);
+    central->setObjectName(QStringLiteral("clientScroll"));
+    central->setFrameShape(QFrame::NoFrame);
+    central->setWidgetResizable(false);
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("clientSheet"));
+    sheet->resize(toPx(kWindowWidth), toPx(kWindowHeight));
+    central->setWidget(sheet);
     setCentralWidget(central);
-    client = new QWidget(central);
+    client = new QWidget(sheet);
     client->setObjectName(QStringLiteral("client"));
     Move(client, 0, -kClientOriginTwips, kWindowWidth, kWindowHeight + kClientOriginTwips);
     resize(toPx(kWindowWidth), toPx(kWindowHeight));

@@ -21,7 +21,8 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
     auto *b = new QPushButton(q(caption), parent);
     b->setObjectName(name);
     b->setProperty("Index", index);
-    Move(b, left, top, 3400, 350);
+    // Wider where the desktop's font needs it; the next column starts at 4920.
+    Move(b, left, top, widthToShow(b, 3400), 350);
     return b;
 }
 

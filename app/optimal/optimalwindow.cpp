@@ -60,7 +60,7 @@ void Design::DisplayOptimalOptions()
         setLeft(w->optAuto(i), Left(w->optPanelName(i)) + Width(w->optPanelName(i)) + 200);
         w->optManual(i)->setText(q(text::SetManually));
         w->optManual(i)->show();
-        setWidth(w->optManual(i), 1600);
+        setWidth(w->optManual(i), widthToShow(w->optManual(i), 1600));
         setLeft(w->optManual(i), Left(w->optAuto(i)) + Width(w->optAuto(i)) + 200);
         setLeft(w->OptimalpnlNT(i), Left(w->optManual(i)) + Width(w->optManual(i)) + 200);
         setLeft(w->OptimalpnlNC(i), Left(w->OptimalpnlNT(i)) + Width(w->OptimalpnlNT(i)));

@@ -1,5 +1,7 @@
 #include "qtreport.h"
 
+#include "forms/fonts.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -13,34 +15,10 @@
 
 namespace tw::reports {
 
-QString InstalledFace(const std::string &face)
-{
-    if (face == "Calibri")
-        return QStringLiteral("Carlito");
-    if (face == "Arial")
-        return QStringLiteral("Liberation Sans");
-    if (face == "Times New Roman")
-        return QStringLiteral("Liberation Serif");
-    return QString::fromStdString(face);
-}
-
-void InstallFontFallbacks()
-{
-    static const bool done = [] {
-        // Faces without CJK letters borrow them from a font that has them.
-        const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei")};
-        for (const char *face : {"Calibri", "Carlito", "Arial", "Liberation Sans", "Times New Roman",
-                                 "Liberation Serif", "Courier New", "Liberation Mono", "MS Sans Serif"})
-            QFont::insertSubstitutions(QString::fromLatin1(face), cjk);
-        return true;
-    }();
-    (void)done;
-}
-
 QFont ReportFont(const std::string &face, double size, bool bold)
 {
-    InstallFontFallbacks();
-    QFont f(InstalledFace(face));
+    InstallProgramFonts();
+    QFont f(InstalledFace(QString::fromStdString(face)));
     // A point is 20 twips; pixels of this font are twips.
     f.setPixelSize(std::max(1, int(std::lround(size * 20))));
     f.setBold(bold);

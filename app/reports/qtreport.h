@@ -13,13 +13,8 @@ class QPrinter;
 
 namespace tw::reports {
 
-// The installed face that stands in for a report font: Carlito for Calibri,
-// Liberation for Arial and Times New Roman.
-QString InstalledFace(const std::string &face);
-// Fonts of the program and of the report show letters of other scripts
-// (Chinese names) from a font that has them. Safe to call more than once.
-void InstallFontFallbacks();
-// The report font at a size in points, measured in twips.
+// The report font at a size in points, measured in twips: the face's
+// installed twin, with the program's fallback for other scripts.
 QFont ReportFont(const std::string &face, double size, bool bold);
 
 class QtTextMeasurer : public TextMeasurer {

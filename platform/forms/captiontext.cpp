@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace tw {
 
@@ -91,6 +92,42 @@ void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, co
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     layout.draw(&p, QPointF(rect.left(), top - scrollY));
+    p.restore();
+}
+
+} // namespace tw
+
+namespace tw {
+
+void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)
+{
+    QTextLayout layout;
+    layOut(layout, caption, font, rect.width(), flags);
+    const QString text = layout.text();
+    const QFontMetricsF fm(font);
+    int shown = 0;
+    while (shown < layout.lineCount() && layout.lineAt(shown).rect().bottom() <= rect.height() + 0.5)
+        ++shown;
+    shown = std::max(shown, 1);
+    double top = rect.top();
+    const double h = layout.lineAt(shown - 1).rect().bottom();
+    if (flags & Qt::AlignBottom)
+        top = rect.bottom() - h;
+    else if (flags & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - h) / 2;
+    const Qt::Alignment horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setFont(font);
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const bool last = i == shown - 1 && shown < layout.lineCount();
+        QString piece = text.mid(line.textStart(), last ? -1 : line.textLength());
+        piece.replace(QChar::LineSeparator, u' ');
+        piece = fm.elidedText(piece.trimmed(), Qt::ElideRight, rect.width());
+        const QRectF band(rect.left(), top + line.y(), rect.width(), line.height());
+        p.drawText(band, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, piece);
+    }
     p.restore();
 }
 

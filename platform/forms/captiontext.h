@@ -31,4 +31,8 @@ QRectF captionLetters(const QString &caption, const QFont &font, const QRectF &r
 void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags,
                      int scrollY = 0);
 
+// Draws a text too long for rect: the lines that fit whole, the last of them
+// (and any line wider than rect) ending in an ellipsis where text is left out.
+void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags);
+
 } // namespace tw

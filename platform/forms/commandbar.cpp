@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace tw {
 
@@ -129,7 +133,13 @@ Tool *CommandBar::addTool(const QString &bandName, const QString &name, const QS
     if (b->tool(name))
         return t;
     b->m_tools.push_back(t);
+    b->m_order.push_back(t->m_action);
     b->m_widget->addAction(t->m_action);
+    if (b->m_kind == BandKind::Toolbar)
+        connect(t->m_action, &QAction::visibleChanged, this, [this, b] {
+            if (b->m_wraps)
+                rewrap(*b);
+        });
     return t;
 }
 
@@ -139,7 +149,7 @@ void CommandBar::addSeparator(const QString &bandName)
         if (auto *m = b->menu())
             m->addSeparator();
         else if (auto *tb = b->toolBar())
-            tb->addSeparator();
+            b->m_order.push_back(tb->addSeparator());
     }
 }
 
@@ -179,6 +189,86 @@ void CommandBar::RecalcLayout()
     for (auto &[name, b] : m_bands)
         if (b->m_widget && b->m_widget->isVisible())
             b->m_widget->update();
+}
+
+void CommandBar::setWrapping(const QString &bandName)
+{
+    Band *b = band(bandName);
+    if (!b || !b->toolBar() || !qobject_cast<QMainWindow *>(m_owner))
+        return;
+    b->m_wraps = true;
+    m_owner->installEventFilter(this);
+    rewrap(*b);
+}
+
+bool CommandBar::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_owner && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        for (auto &[name, b] : m_bands)
+            if (b->m_wraps)
+                rewrap(*b);
+    return QObject::eventFilter(watched, e);
+}
+
+void CommandBar::rewrap(Band &b)
+{
+    auto *window = qobject_cast<QMainWindow *>(m_owner);
+    QToolBar *first = b.toolBar();
+    if (!window || !first)
+        return;
+    // Each tool's button as the toolbar's style sizes it, the spacing between
+    // them and the toolbar's own margins.
+    const QStyle *st = first->style();
+    const int spacing = st->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, first);
+    const int margins = 2 * (st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, first) +
+                             st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, first)) +
+                        st->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, first);
+    const int room = window->width() - margins;
+    QToolButton probe;
+    probe.setFont(first->font());
+    probe.setToolButtonStyle(first->toolButtonStyle());
+    probe.setIconSize(first->iconSize());
+    probe.setAutoRaise(true);
+    std::vector<int> rowOf;
+    int row = 0, used = 0;
+    for (QAction *a : b.m_order) {
+        int w = 0;
+        if (a->isSeparator()) {
+            w = st->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, first);
+        } else if (a->isVisible()) {
+            probe.setDefaultAction(a);
+            w = probe.sizeHint().width();
+        }
+        if (w > 0 && used > 0 && used + spacing + w > room) {
+            ++row;
+            used = 0;
+        }
+        // A separator does not start a row.
+        if (!(a->isSeparator() && used == 0))
+            used += (used > 0 ? spacing : 0) + w;
+        rowOf.push_back(row);
+    }
+    if (rowOf == b.m_rowOf)
+        return;
+    b.m_rowOf = rowOf;
+    while (int(b.m_rows.size()) < row) {
+        auto *more = new QToolBar(first->windowTitle(), window);
+        more->setObjectName(first->objectName());
+        more->setToolButtonStyle(first->toolButtonStyle());
+        more->setMovable(false);
+        window->addToolBarBreak();
+        window->addToolBar(more);
+        b.m_rows.push_back(more);
+    }
+    std::vector<QToolBar *> rows{first};
+    rows.insert(rows.end(), b.m_rows.begin(), b.m_rows.end());
+    for (QToolBar *r : rows)
+        for (QAction *a : b.m_order)
+            r->removeAction(a);
+    for (size_t i = 0; i < b.m_order.size(); ++i)
+        rows[size_t(rowOf[i])]->addAction(b.m_order[i]);
+    for (size_t r = 1; r < rows.size(); ++r)
+        rows[r]->setVisible(int(r) <= row);
 }
 
 void CommandBar::click(const QString &name)

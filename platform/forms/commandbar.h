@@ -63,6 +63,8 @@ public:
     QMenu *menu() const;
     QMenuBar *menuBar() const;
     QToolBar *toolBar() const;
+    // The rows a wrapping toolbar goes on in below its first, shown or not.
+    const std::vector<QToolBar *> &moreRows() const { return m_rows; }
 
 private:
     friend class CommandBar;
@@ -70,6 +72,11 @@ private:
     BandKind m_kind = BandKind::Popup;
     QWidget *m_widget = nullptr;
     std::vector<Tool *> m_tools;
+    // Tools and separators in their order, for a toolbar that wraps.
+    std::vector<QAction *> m_order;
+    bool m_wraps = false;
+    std::vector<QToolBar *> m_rows;
+    std::vector<int> m_rowOf;
 };
 
 class CommandBar : public QObject {
@@ -97,6 +104,9 @@ public:
     void PopupMenu(const QString &band);
     // Relayout and repaint after tools changed.
     void RecalcLayout();
+    // A toolbar of the owning main window that is narrower than its tools
+    // goes on in rows below, never hiding a tool behind an overflow button.
+    void setWrapping(const QString &band);
 
     // Runs a tool as a click would (for keyboard shortcuts and tests).
     void click(const QString &name);
@@ -106,7 +116,11 @@ public:
 signals:
     void ToolClick(const QString &name);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void rewrap(Band &b);
     QWidget *m_owner;
     std::map<QString, std::unique_ptr<Band>> m_bands;
     std::vector<QString> m_bandOrder;

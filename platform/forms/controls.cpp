@@ -269,6 +269,11 @@ void CaptionPanel::updateScroll()
     m_scroll->setSingleStep(std::max(QFontMetrics(font()).height(), 1));
 }
 
+namespace {
+// Below this size a caption is no longer read: it stops shrinking there.
+constexpr double kReadablePoints = 6.0;
+} // namespace
+
 void CaptionPanel::fitFont()
 {
     if (m_fitting)
@@ -279,13 +284,19 @@ void CaptionPanel::fitFont()
         m_fitted = false;
     }
     m_textRight = -1;
+    bool cut = false;
     // A scrolling panel keeps its font: its scroll bar reaches every line.
     if (!m_scroll && !m_caption.isEmpty() && font().pointSizeF() > 0) {
         const QRect area = textRect();
         const QString text = captionDisplayText(m_caption);
         const QStringList pieces = m_wrap ? text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)
                                           : text.split(u'\n');
-        const QList<SpinButton *> spins = findChildren<SpinButton *>(Qt::FindDirectChildrenOnly);
+        // The controls the panel holds (spin buttons, value boxes, inner panels).
+        QList<const QWidget *> controls;
+        for (const QWidget *c : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && !c->isWindow())
+                controls << c;
+        const int flags = textFlags();
         auto fits = [&](const QFont &f, const QRect &in) {
             const QFontMetricsF fm(f);
             for (const QString &piece : pieces)
@@ -294,29 +305,34 @@ void CaptionPanel::fitFont()
             const double height = captionTextHeight(m_caption, f, in.width(), textFlags());
             if (height > in.height() + 0.5)
                 return false;
-            // A caption laid out in one line keeps its letters clear of the
-            // spin button it holds.
-            if (!m_wrap || height < 1.5 * fm.height()) {
-                const QRectF letters = captionLetters(m_caption, f, in, textFlags());
-                for (const SpinButton *s : spins)
-                    if (!s->isHidden() && QRectF(s->geometry()).intersects(letters))
-                        return false;
+            // The letters keep clear of the controls the panel holds: those
+            // of a caption in one line, the lines' band of a wrapped one.
+            QRectF letters = captionLetters(m_caption, f, in, textFlags());
+            if (m_wrap && height >= 1.5 * fm.height()) {
+                double top = in.top();
+                if (flags & Qt::AlignBottom)
+                    top = in.bottom() + 1 - height;
+                else if (flags & Qt::AlignVCenter)
+                    top = in.top() + (in.height() - height) / 2;
+                letters = QRectF(in.left(), top, in.width(), height);
             }
+            for (const QWidget *c : controls)
+                if (QRectF(c->geometry()).intersects(letters))
+                    return false;
             return true;
         };
-        // The part of the area left of the nearest spin button over it.
+        // The part of the area left of the nearest control over it.
         QRect shortArea;
-        if (m_wrap)
-            for (const SpinButton *s : spins)
-                if (!s->isHidden() && s->geometry().intersects(area) && s->x() > area.left()) {
-                    const QRect r = area.adjusted(0, 0, s->x() - 1 - area.right(), 0);
-                    if (shortArea.isNull() || r.width() < shortArea.width())
-                        shortArea = r;
-                }
+        for (const QWidget *c : controls)
+            if (c->geometry().intersects(area) && c->x() > area.left()) {
+                const QRect r = area.adjusted(0, 0, c->x() - 1 - area.right(), 0);
+                if (shortArea.isNull() || r.width() < shortArea.width())
+                    shortArea = r;
+            }
         auto fitsSomewhere = [&](const QFont &f) {
             if (fits(f, area))
                 return true;
-            if (shortArea.isNull() || !fits(f, shortArea))
+            if (!m_wrap || shortArea.isNull() || !fits(f, shortArea))
                 return false;
             m_textRight = shortArea.right();
             return true;
@@ -325,18 +341,38 @@ void CaptionPanel::fitFont()
             m_given = font();
             m_givenExplicit = testAttribute(Qt::WA_SetFont);
             QFont f = font();
-            for (double pt = f.pointSizeF() - 0.25; pt >= 5.0; pt -= 0.25) {
+            bool fitted = false;
+            for (double pt = f.pointSizeF() - 0.25; pt >= kReadablePoints && !fitted; pt -= 0.25) {
                 f.setPointSizeF(pt);
-                if (fitsSomewhere(f))
-                    break;
+                fitted = fitsSomewhere(f);
+            }
+            // Too long for any readable size: the smallest shows the most,
+            // never under a control; the tooltip holds the whole text.
+            if (!fitted) {
+                f.setPointSizeF(std::min(m_given.pointSizeF(), kReadablePoints));
+                if (!shortArea.isNull())
+                    m_textRight = shortArea.right();
+                cut = true;
             }
             setFont(f);
             m_fitted = true;
         }
         update();
     }
+    m_cut = cut;
+    // The tooltip is the panel's own only while it stands for a cut caption.
+    if (cut && (toolTip().isEmpty() || toolTip() == m_cutTip)) {
+        setToolTip(captionDisplayText(m_caption));
+        m_cutTip = toolTip();
+    } else if (!cut && !m_cutTip.isEmpty()) {
+        if (toolTip() == m_cutTip)
+            setToolTip(QString());
+        m_cutTip.clear();
+    }
     m_fitting = false;
 }
+
+bool CaptionPanel::isCut() const { return m_cut; }
 
 void CaptionPanel::resizeEvent(QResizeEvent *e)
 {
@@ -357,7 +393,7 @@ void CaptionPanel::changeEvent(QEvent *e)
 
 void CaptionPanel::childEvent(QChildEvent *e)
 {
-    // A spin button shown, hidden or moved inside may change what fits.
+    // A control shown, hidden or moved inside may change what fits.
     if (e->added() && e->child()->isWidgetType())
         e->child()->installEventFilter(this);
     QFrame::childEvent(e);
@@ -370,7 +406,7 @@ bool CaptionPanel::eventFilter(QObject *watched, QEvent *e)
     case QEvent::HideToParent:
     case QEvent::Move:
     case QEvent::Resize:
-        if (qobject_cast<SpinButton *>(watched) && watched->parent() == this && !m_caption.isEmpty())
+        if (watched->isWidgetType() && watched != m_scroll && watched->parent() == this && !m_caption.isEmpty())
             fitFont();
         break;
     default:
@@ -420,7 +456,10 @@ void CaptionPanel::paintEvent(QPaintEvent *)
     if (!m_caption.isEmpty()) {
         p.setPen(m_fore);
         // Text in a flood bar is drawn once, over the bar.
-        drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
+        if (isCut())
+            drawCutCaptionText(p, textRect(), m_caption, font(), textFlags());
+        else
+            drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
     }
 }
 
@@ -514,9 +553,15 @@ void fitButtonFont(QAbstractButton *button)
     QString text = button->text();
     text.remove(u'&');
     // Half a point at a time, never below a readable size.
-    while (f.pointSizeF() > 6 && QFontMetricsF(f).horizontalAdvance(text) > room)
+    while (f.pointSizeF() > kReadablePoints && QFontMetricsF(f).horizontalAdvance(text) > room)
         f.setPointSizeF(f.pointSizeF() - 0.5);
     button->setFont(f);
+    // Still too long: the tooltip shows the whole caption.
+    const bool cut = QFontMetricsF(f).horizontalAdvance(text) > room;
+    if (cut)
+        button->setToolTip(text);
+    else if (button->toolTip() == text)
+        button->setToolTip(QString());
 }
 
 // ---------------------------------------------------------------- InFormPane

@@ -114,6 +114,9 @@ public:
 
     Qt::Alignment qtAlignment() const;
     int textFlags() const;
+    // Whether the caption is too long for the panel at a readable size: its
+    // tooltip then shows it whole, unless the program gave it one of its own.
+    bool isCut() const;
 
 signals:
     void clicked();
@@ -147,10 +150,13 @@ private:
     // the font the panel was given comes back when the caption fits again.
     bool m_fitting = false, m_fitted = false, m_givenExplicit = false;
     QFont m_given;
-    // A wrapping caption that in one line would lie under its spin button
-    // breaks its lines short of the button: the text area's right edge, -1
-    // while it uses the whole area.
+    // A wrapping caption that in one line would lie under a control it holds
+    // breaks its lines short of the control, and a cut one stops short of
+    // it: the text area's right edge, -1 while it uses the whole area.
     int m_textRight = -1;
+    // The tooltip set for a cut caption, empty while the caption fits.
+    QString m_cutTip;
+    bool m_cut = false;
 };
 
 // An up/down button pair.

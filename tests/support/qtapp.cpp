@@ -1,4 +1,6 @@
 // One QApplication for a GUI test executable, created before the first test.
+#include "forms/fonts.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +28,8 @@ public:
         app = new QApplication(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Tallwick"));
         QCoreApplication::setApplicationName(QStringLiteral("Tallwick"));
+        // The fonts as the program's start-up sets them.
+        tw::InstallProgramFonts();
     }
     void TearDown() override
     {

@@ -154,8 +154,10 @@ TEST_F(GuideUiTest, SizePresets)
     EXPECT_NEAR(Height(t), 4680, 15);
     EXPECT_NEAR(Left(t->frmClusterWizbutton(3)), 360 + 4400 - 1000, 15);
     EXPECT_EQ(Left(t->pnlSection), 480); // the section page keeps its place
-    EXPECT_NEAR(Width(t->pnlSection), 6135, 15);
+    // and, in the narrow window, stays inside it: its text is not cut.
+    EXPECT_NEAR(Width(t->pnlSection), 5480 - 2 * 480, 15);
     t->SetSize(3);
+    EXPECT_NEAR(Width(t->pnlSection), 6135, 15);
     EXPECT_NEAR(Width(t), 7280, 15);
     EXPECT_NEAR(Height(t), 5400, 15);
     EXPECT_NEAR(Top(t->frmClusterWizbutton(2)), 4200, 15);

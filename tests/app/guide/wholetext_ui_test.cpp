@@ -2,6 +2,7 @@
 // installed fonts: the guide panel over every frame of several designs, each
 // details page, the wizards, the main window and the variance windows. One
 // right-click opens one pop-up menu.
+#include "longnames.h"
 #include "wholetext.h"
 
 #include "graphwindow/xplot.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QMenu>
 #include <QTest>
 
@@ -95,9 +97,15 @@ TEST_F(WholeTextTest, EveryGuideFrameAndTheWindowsItOpensShowTheirWholeText)
 {
     start();
     std::set<int> frames;
+    for (const Names &names : kNames)
     for (const DesignCase &c : kDesigns) {
-        SCOPED_TRACE(c.name);
+        // Long names on a means and a binary design.
+        if (&names != &kNames[0] && &c != &kDesigns[0] && &c != &kDesigns[4])
+            continue;
+        SCOPED_TRACE(std::string(c.name) + ", " + names.script + " names");
         use(c);
+        if (&names != &kNames[0])
+            useNames(*d, names);
         ExpectWholeTexts(d.get(), std::string("main window, ") + c.name);
         for (int preset : {3, 2, 1}) {
             tips()->SetSize(preset);
@@ -149,9 +157,14 @@ TEST_F(WholeTextTest, EveryGraphGuideStepShowsItsWholeText)
 TEST_F(WholeTextTest, EveryDetailsPageShowsItsWholeText)
 {
     start();
+    for (const Names &names : kNames)
     for (const DesignCase &c : kDesigns) {
-        SCOPED_TRACE(c.name);
+        if (&names != &kNames[0] && &c != &kDesigns[0] && &c != &kDesigns[4])
+            continue;
+        SCOPED_TRACE(std::string(c.name) + ", " + names.script + " names");
         use(c);
+        if (&names != &kNames[0])
+            useNames(*d, names);
         for (int col = 1; col <= 12; ++col)
             for (int row = 0; row <= c.levels; ++row) {
                 QString t, x;
@@ -279,4 +292,30 @@ TEST_F(WholeTextTest, OneRightClickOpensOneMenu)
         QTest::mouseRelease(p, Qt::RightButton, {}, QPoint(2, 2));
     }
     EXPECT_GT(values, 0);
+}
+
+// The program's start-up fonts reach the windows: a caption in Calibri is
+// drawn in Carlito, one in MS Sans Serif in Liberation Sans, never in the
+// fallback that only lends other scripts.
+TEST_F(WholeTextTest, TheWindowsDrawTheirLatinTextInTheMetricTwins)
+{
+    start();
+    FillWorkingDesign(*d, 2, 2, nullptr);
+    d->SynchForms(17, 4);
+    tips()->SetSize(1); // the small preset's texts are in MS Sans Serif
+    int calibri = 0, sans = 0;
+    for (QWidget *window : std::initializer_list<QWidget *>{d.get(), d->loadedForm(17), tips()})
+        for (const tw::CaptionPanel *p : window->findChildren<tw::CaptionPanel *>()) {
+            const QString asked = p->font().family(), drawn = QFontInfo(p->font()).family();
+            if (asked == QLatin1String("Calibri")) {
+                EXPECT_EQ(drawn, QStringLiteral("Carlito")) << wholetext::nameOf(p).toStdString();
+                ++calibri;
+            } else if (asked.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(drawn, QStringLiteral("Liberation Sans")) << wholetext::nameOf(p).toStdString();
+                ++sans;
+            }
+        }
+    EXPECT_GT(calibri, 20);
+    EXPECT_GT(sans, 0);
+    tips()->SetSize(3);
 }

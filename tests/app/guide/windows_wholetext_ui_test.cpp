@@ -2,6 +2,7 @@
 // windows, each opened the way the program opens it, over designs with long
 // level and group names; and the main window's captions over levels, entry
 // modes and outcomes.
+#include "longnames.h"
 #include "wholetext.h"
 
 #include "engine/EngineTexts.h"
@@ -12,6 +13,7 @@
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "mainwindow/designfixture.h"
+#include "optimal/frmmdes.h"
 #include "optimal/windowfixture.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
@@ -21,8 +23,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QSettings>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -30,23 +35,6 @@ using wholetext::CaptionReadable;
 using wholetext::ExpectWholeTexts;
 
 namespace {
-
-// Names as long as users give them; the Parts put them into captions.
-void useLongNames(Design &d)
-{
-    d.EditLevelNames();
-    auto *levels = d.FormAs<frmLevelNames>(7);
-    const char *names[] = {"Patients", "General practices", "Municipalities", "Health regions"};
-    for (int i = 1; i <= 4; ++i)
-        levels->txtLevelNames(i)->setText(QString::fromLatin1(names[i - 1]));
-    levels->cmdLevelNames(2)->click();
-    d.EditGroupNames();
-    auto *groups = d.FormAs<frmGroupNames>(6);
-    groups->txtGroupName(1)->setText(QStringLiteral("Intervention practices"));
-    groups->txtGroupName(2)->setText(QStringLiteral("Usual care practices"));
-    groups->cmdGroupNames(2)->click();
-    d.DoRefresh(-1);
-}
 
 struct Window {
     const char *name;
@@ -171,6 +159,22 @@ const std::vector<Window> &windows()
              d.ActiveBar1->click(QStringLiteral("Set maximum cost"));
              return d.pic(7);
          }},
+        {"series values", false,
+         [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
+             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             d.SeriesVar = d.txtICC(2);
+             d.FormAs<frmLVar>(8)->Init();
+             d.SynchForms(8, 4);
+             return d.loadedForm(8);
+         }},
+        {"x-axis values", false,
+         [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
+             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             d.XVar = d.txtICC(2);
+             d.FormAs<frmXVar>(13)->Init();
+             d.SynchForms(13, 4);
+             return d.loadedForm(13);
+         }},
         {"report preview", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("gfrmPrint"));
@@ -200,14 +204,19 @@ class WindowsWholeTextTest : public DesignTest {};
 
 TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
 {
+    for (const Names &names : kNames)
     for (const DesignCase &c : kDesigns)
         for (const Window &w : windows()) {
             if (w.binaryOnly && !c.outcome)
                 continue;
+            // Long names on two designs, means and binary over four levels,
+            // which between them show every name.
+            if (&names != &kNames[0] && &c != &kDesigns[0] && &c != &kDesigns[2])
+                continue;
             // A risk-ratio design keeps the counts window hidden.
             if (std::string(w.name).rfind("expected cell counts", 0) == 0 && std::string(c.outcome ? c.outcome : "") == "Risk ratio")
                 continue;
-            const std::string where = std::string(w.name) + ", " + c.name;
+            const std::string where = std::string(w.name) + ", " + c.name + ", " + names.script + " names";
             SCOPED_TRACE(where);
             tw::ScriptedUi fresh;
             tw::ScopedUi useFresh(fresh);
@@ -217,7 +226,7 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
             d->EndProgram = [] {};
             d->Form_Load();
             FillWorkingDesign(*d, c.levels, c.assigned, c.outcome);
-            useLongNames(*d);
+            useNames(*d, names);
             QWidget *shown = w.open(*d, fresh, where);
             QApplication::processEvents();
             if (shown) {
@@ -234,14 +243,15 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
 TEST_F(WindowsWholeTextTest, MainWindowCaptionsInEveryEntryMode)
 {
     start();
+    for (const Names &names : kNames)
     for (const char *outcome : {"Mean difference T", "Odds ratio"})
         for (int levels = 2; levels <= 4; ++levels) {
             FillWorkingDesign(*d, levels, 1, outcome);
-            useLongNames(*d);
+            useNames(*d, names);
             for (const char *icc : {"Enter ICC", "Enter span for prevalence"})
                 for (const char *tau : {"Enter tau-squared", "Enter range of effects", "Enter omega"}) {
                     const std::string where = std::string(outcome) + ", " + std::to_string(levels) + " levels, " +
-                                              icc + ", " + tau;
+                                              icc + ", " + tau + ", " + names.script + " names";
                     SCOPED_TRACE(where);
                     d->ActiveBar1->click(QString::fromLatin1(icc));
                     d->ActiveBar1->click(QString::fromLatin1(tau));
@@ -249,4 +259,105 @@ TEST_F(WindowsWholeTextTest, MainWindowCaptionsInEveryEntryMode)
                     ExpectWholeTexts(d.get(), "main window, " + where);
                 }
         }
+}
+
+// On a common laptop screen (1366 x 768 pixels, at 100 % and 125 %) the main
+// window's toolbar shows every tool it holds, in more rows where one is too
+// short, and none behind an overflow button.
+TEST_F(WindowsWholeTextTest, TheCommandBarShowsEveryToolOnALaptopScreen)
+{
+    start();
+    const qreal dpr = d->devicePixelRatioF();
+    d->showNormal();
+    d->resize(qRound(1366 / dpr), qRound(768 / dpr));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    tw::Band *band = d->ActiveBar1->band(QStringLiteral("Band1"));
+    ASSERT_TRUE(band);
+    std::vector<QToolBar *> rows{band->toolBar()};
+    rows.insert(rows.end(), band->moreRows().begin(), band->moreRows().end());
+    for (QToolBar *row : rows) {
+        if (!row->isVisible())
+            continue;
+        EXPECT_LE(row->geometry().right(), d->width()) << "a row passes the window's edge";
+        for (auto *ext : row->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(ext->isVisible()) << "overflow button shown";
+    }
+    int shown = 0;
+    for (tw::Tool *t : band->tools()) {
+        if (!t->Visible())
+            continue;
+        const std::string name = t->Name().toStdString();
+        QWidget *button = nullptr;
+        for (QToolBar *row : rows)
+            if (row->actions().contains(t->action()))
+                button = row->widgetForAction(t->action());
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
+        if (auto *tb = qobject_cast<QToolButton *>(button))
+            EXPECT_TRUE(wholetext::ToolButtonReadable(tb)) << name;
+        ++shown;
+    }
+    // The tools the guide's first page points to among them.
+    for (const char *name : {"gfrmTips", "Graph", "gfrmPrint", "gfrmScenarios", "Add scenario"}) {
+        tw::Tool *t = band->tool(QString::fromLatin1(name));
+        ASSERT_TRUE(t) << name;
+        EXPECT_TRUE(t->Visible()) << name;
+    }
+    EXPECT_GT(shown, 10);
+}
+
+// Pictures of the main window and the optimal wizard with long names, for a
+// person to look at (TW_SCREENSHOT_DIR); the texts they show are whole.
+TEST_F(WindowsWholeTextTest, ScreenshotsWithLongNames)
+{
+    start();
+    const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
+    for (const Names &names : {kNames[1], kNames[2], kNames[3]}) {
+        const std::string where = std::string(names.script) + " names";
+        FillWorkingDesign(*d, 4, 2, "Odds ratio");
+        useNames(*d, names);
+        QApplication::processEvents();
+        ExpectWholeTexts(d.get(), "main window, " + where);
+        const QString tag = QString::fromLatin1(names.script).replace(u' ', u'-');
+        if (!dir.isEmpty())
+            d->grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(tag)));
+        d->SynchForms(17, 4);
+        QWidget *wizard = d->loadedForm(17);
+        ASSERT_TRUE(wizard);
+        ExpectWholeTexts(wizard, "optimal wizard, " + where);
+        if (!dir.isEmpty())
+            wizard->grab().save(QDir(dir).filePath(QStringLiteral("optimal-%1.png").arg(tag)));
+        d->SynchForms(17, 1);
+    }
+}
+
+// A desktop font of 11 points, which the windows that name no face of their
+// own take: the optimal wizard and the MDES window still show every text whole.
+TEST_F(WindowsWholeTextTest, AnElevenPointDesktopFont)
+{
+    const QFont desktop = QApplication::font();
+    QFont larger = desktop;
+    larger.setPointSizeF(11);
+    QApplication::setFont(larger);
+    start();
+    for (const Names &names : {kNames[0], kNames[1]})
+        for (const char *outcome : {static_cast<const char *>(nullptr), "Odds ratio"}) {
+            const std::string where = std::string(names.script) + " names, " + (outcome ? outcome : "means");
+            FillWorkingDesign(*d, 3, 2, outcome);
+            useNames(*d, names);
+            for (int form : {17, 18}) {
+                d->SynchForms(form, 4);
+                QWidget *w = d->loadedForm(form);
+                ASSERT_TRUE(w) << form;
+                QApplication::processEvents();
+                ExpectWholeTexts(w, where + ", window " + std::to_string(form));
+                // A button grown for its caption stays clear of the next column.
+                if (auto *mdes = qobject_cast<frmMDES *>(w))
+                    EXPECT_LT(mdes->cmdComputeMDES(0)->geometry().right(), mdes->cmdMDESClose(1)->x());
+                d->SynchForms(form, 1);
+            }
+        }
+    QApplication::setFont(desktop);
 }

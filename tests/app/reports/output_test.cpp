@@ -7,6 +7,7 @@
 #include "app/reports/model/tables.h"
 #include "app/reports/qtreport.h"
 #include "app/reports/rtfwriter.h"
+#include "forms/fonts.h"
 
 #include <QFile>
 #include <algorithm>
@@ -296,7 +297,7 @@ TEST(ReportPdf, LettersOfOtherScriptsAreDrawnNotBoxes)
         EXPECT_NE(draw("\xE5\xAD\xA6"), draw("\xE6\xA0\xA1"));
     }
     // The faces the windows ask for borrow the same letters.
-    InstallFontFallbacks();
+    tw::InstallProgramFonts();
     for (const char *face : {"Calibri", "MS Sans Serif", "Arial"}) {
         SCOPED_TRACE(face);
         EXPECT_TRUE(QFont::substitutes(QString::fromLatin1(face)).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));

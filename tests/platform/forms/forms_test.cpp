@@ -332,6 +332,74 @@ TEST(CaptionPanel, AWrappingCaptionBreaksShortOfItsSpinButton)
     EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
 }
 
+// A caption too long for any readable size stops shrinking there: its
+// tooltip holds it whole, its lines stop short of the control the panel
+// holds, no line is drawn in part, and a shorter caption gives both back.
+// A tooltip the program set stays.
+TEST(CaptionPanel, ACaptionTooLongForAReadableSizeIsInItsTooltip)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    CaptionPanel p(&window);
+    // Room for two lines and most of a third at the readable size.
+    const int high = int(2.8 * QFontMetricsF(carlito(6)).height()) + 2;
+    p.resize(100, high);
+    SpinButton spin(&p);
+    spin.setGeometry(p.width() - 24, 0, 20, high);
+    spin.show();
+    const QString name = QStringLiteral("Primary care practices taking part in the regional trial of 2026 (20)");
+    p.setCaption(name);
+    EXPECT_TRUE(p.isCut());
+    EXPECT_EQ(p.toolTip(), name);
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 6.0);
+    EXPECT_LT(p.textRect().right(), spin.x());
+    // Painted without its spin button, no letter lies where the button is,
+    // and every row of ink belongs to a whole line.
+    QImage img(p.size(), QImage::Format_RGB32);
+    img.fill(p.BackColor());
+    p.render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect inner = p.contentsRect().adjusted(1, 1, -1, -1);
+    int inkBottom = -1;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (img.pixel(x, y) != p.BackColor().rgb()) {
+                EXPECT_LT(x, spin.x()) << x << "," << y;
+                inkBottom = std::max(inkBottom, y);
+            }
+    const QFontMetricsF fm(p.font());
+    const int whole = int(p.textRect().height() / fm.height());
+    ASSERT_GE(whole, 1);
+    EXPECT_LE(inkBottom, p.textRect().top() + (p.textRect().height() + whole * fm.height()) / 2 + 1);
+
+    p.setCaption(QStringLiteral("Practices (20)"));
+    EXPECT_FALSE(p.isCut());
+    EXPECT_TRUE(p.toolTip().isEmpty());
+    EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 10);
+
+    p.setToolTip(QStringLiteral("Power = 0.80"));
+    p.setCaption(name);
+    EXPECT_EQ(p.toolTip(), QStringLiteral("Power = 0.80"));
+    EXPECT_TRUE(p.isCut());
+}
+
+// A button caption too long for a readable size: the tooltip holds it.
+TEST(Controls, AButtonTooLongForAReadableSizeIsInItsTooltip)
+{
+    QWidget window;
+    OptionButton o(&window);
+    o.setFont(carlito(11));
+    o.resize(120, 25);
+    o.setText(QStringLiteral("Standardized mean difference, d (within)"));
+    fitButtonFont(&o);
+    EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 6.0);
+    EXPECT_EQ(o.toolTip(), o.text());
+    o.resize(400, 25);
+    o.setFont(carlito(11));
+    fitButtonFont(&o);
+    EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 11);
+    EXPECT_TRUE(o.toolTip().isEmpty());
+}
+
 // A press belongs to the panel under the pointer, not also to the panel
 // that holds it.
 TEST(CaptionPanel, APressIsTheInnerPanelsAlone)

@@ -149,6 +149,12 @@ TEST_F(GraphTexts, HeaderAndFooterStayInsideThePlotsWidth)
                     d->MakeGraph(d->XVar, d->SeriesVar, false);
                 }
                 Size(size.width(), size.height());
+                // With TW_SHOTS set the chart is also written there, to be looked at.
+                if (const QString shots = qEnvironmentVariable("TW_SHOTS"); !shots.isEmpty())
+                    chart()->grab().save(shots + QStringLiteral("/graph-%1-%2%3.png")
+                                                     .arg(QString::fromLatin1(n.what))
+                                                     .arg(size.width())
+                                                     .arg(legend ? QStringLiteral("-legend") : QString()));
                 ASSERT_TRUE(chart()->HeaderShown());
                 ASSERT_TRUE(chart()->FooterShown());
                 // Every letter of the texts the graph wrote is shown.

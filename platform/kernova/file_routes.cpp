@@ -66,6 +66,8 @@ std::set<std::pair<dev_t, ino_t>> &own_pipes()
     return *p;
 }
 
+} // namespace
+
 // True when opening name would reach one of the host's standard streams, a
 // terminal, a socket, a named pipe the engine did not make, the process file
 // system (its memory among it), or any device but the harmless ones.
@@ -95,6 +97,8 @@ bool reaches_host_streams(const std::string &name)
     }
     return false;
 }
+
+namespace {
 
 bool names_standard_stream(const octave_value &fid)
 {

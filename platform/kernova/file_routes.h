@@ -18,6 +18,11 @@ namespace kernova {
 // path is fixed by then), where they would run as functions.
 void guard_file_routes(octave::interpreter &in);
 
+// True when opening name would reach one of the host's standard streams, a
+// terminal, a socket, a named pipe the engine did not make, the process file
+// system or a device other than the harmless ones.
+bool reaches_host_streams(const std::string &name);
+
 // True when path lies in or below a folder of the function path.
 bool inside_function_folders(const std::string &path);
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <cerrno>
 #include <cmath>
@@ -177,6 +178,14 @@ const std::string kStreams = "standard input, output and error";
 const std::string kTooLarge = "declares a value larger than it holds";
 
 // ---- helpers of the figure program, loaded code and harmless calls ---------
+
+// On a kernel without Landlock the library says so once on the host's
+// standard error; that line is its own notice, not something a route wrote.
+std::string without_landlock_notice(std::string printed)
+{
+    static const std::regex notice("libkernova: [^\\n]*; the engine runs with its own checks only\\n");
+    return std::regex_replace(printed, notice, "");
+}
 
 std::string read_all(const std::string &path);
 
@@ -1268,7 +1277,7 @@ Outcome run_in_child(const Case &k)
     std::error_code ec;
     if (std::filesystem::exists(child.marker, ec))
         outcome.fired |= kMarker;
-    outcome.printed = read_all(out) + read_all(err);
+    outcome.printed = without_landlock_notice(read_all(out) + read_all(err));
     if (!outcome.printed.empty())
         outcome.fired |= kOutput;
     outcome.message = read_all(result);

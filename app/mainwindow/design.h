@@ -12,6 +12,7 @@
 #include "forms/grid.h"
 #include "graph/model/chartstyle.h"
 #include "graph/model/graphstate.h"
+#include "study/study.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
@@ -468,7 +469,7 @@ public:
     int GraphCode(const tw::NumBox *box) const;
     tw::NumBox *GraphInput(int code) const;
     // Everything one computation reads, copied off the window for the sweep.
-    tw::powergraph::Study ReadStudy();
+    tw::Study ReadStudy();
     void GraphCompute();
     QString GetTitleX(const tw::NumBox *var) const;
     QString GetTitleL(const tw::NumBox *var) const;

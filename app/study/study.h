@@ -1,7 +1,8 @@
 // A plain copy of everything the main window holds for one computation: the
 // engine's inputs, the variance entries and their model, and the result
-// fields. The graph's searches, scans and sweep write trial values into it and
-// recompute, at the speed of the maths and without touching a window.
+// fields. The main window reads its controls into it; the graph's searches,
+// scans and sweep write trial values into it and recompute, at the speed of
+// the maths and without touching a window.
 #pragma once
 
 #include "graphvars.h"
@@ -11,8 +12,10 @@
 #include "engine/DesignInputs.h"
 
 namespace tw::powergraph {
-
 class ScanLogSink;
+}
+
+namespace tw {
 
 struct Study {
     DesignInputs engine;              // counts, covariates, models, costs, alpha, derived effect state
@@ -22,7 +25,7 @@ struct Study {
     bool BatchMode = false;
     bool GraphSweep = false;
     bool DataChanged = false;
-    ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
+    powergraph::ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
 
     // The value of a graph input (0 for none) and its write; per-level
     // inputs of a level outside 1..4 read 0 and take nothing.
@@ -64,4 +67,9 @@ private:
     Study m_saved;
 };
 
+} // namespace tw
+
+namespace tw::powergraph {
+using tw::Study;
+using tw::StudyRestore;
 } // namespace tw::powergraph

@@ -289,9 +289,10 @@ public:
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
-    // The inputs of one computation as the controls and module state hold
-    // them; every caller of the engine reads them through this.
-    tw::DesignInputs ReadDesignInputs() const;
+    // The one reader of the screen: everything a computation reads, as the
+    // controls and module state hold it; every subsystem takes its inputs
+    // from the study this returns.
+    tw::Study ReadStudy();
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
     // Shows or hides the cell-count window by the display mode.
@@ -468,8 +469,6 @@ public:
     // and the box of a code.
     int GraphCode(const tw::NumBox *box) const;
     tw::NumBox *GraphInput(int code) const;
-    // Everything one computation reads, copied off the window for the sweep.
-    tw::Study ReadStudy();
     void GraphCompute();
     QString GetTitleX(const tw::NumBox *var) const;
     QString GetTitleL(const tw::NumBox *var) const;

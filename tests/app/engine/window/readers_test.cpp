@@ -128,8 +128,9 @@ protected:
     std::string readAll()
     {
         Dump o;
-        dump(o, d->ReadDesignInputs());
-        dump(o, ReadVarianceInputs(*d));
+        const tw::Study s = d->ReadStudy();
+        dump(o, s.engine);
+        dump(o, s.var);
         dump(o, d->readVarianceInputs());
         dump(o, d->designSettings());
         return o.text();

@@ -1,0 +1,121 @@
+// The one reader of the screen: the main window's controls and state go into
+// one study; every subsystem takes what it computes from that study.
+#include "mainwindow/design.h"
+
+#include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+
+using namespace tw;
+
+namespace {
+
+std::string str(const QString &q) { return q.toStdString(); }
+
+// The level rows, the alpha panel and the effect boxes as the engine reads them.
+DesignInputs readEngine(const Design &d)
+{
+    DesignInputs in;
+    in.NumLevels = d.NumLevels;
+    in.RandomizedAt = d.RandomizedAt;
+    in.DataType = d.DataType;
+    in.DType = d.DType;
+    in.BinaryType = d.BinaryType;
+    in.PowerOption = d.PowerOption;
+    in.IccMetric = d.IccMetric;
+    in.TauSqMetric = d.TauSqMetric;
+    in.txtAlpha = d.txtAlpha->Value();
+    in.txtTails = d.txtTails->Value();
+    struct Field {
+        const LevelArray<NumBox> *boxes;
+        LevelValues DesignInputs::*values;
+    };
+    const Field fields[] = {{&d.txtNT, &DesignInputs::txtNT},       {&d.txtNC, &DesignInputs::txtNC},
+                            {&d.txtNB, &DesignInputs::txtNB},       {&d.txtICC, &DesignInputs::txtICC},
+                            {&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
+                            {&d.txtQ, &DesignInputs::txtQ},         {&d.txtModel, &DesignInputs::txtModel},
+                            {&d.txtPop, &DesignInputs::txtPop},     {&d.txtCostT, &DesignInputs::txtCostT},
+                            {&d.txtCostC, &DesignInputs::txtCostC}, {&d.txtCostB, &DesignInputs::txtCostB}};
+    for (int k = 1; k <= 4; ++k) {
+        for (const Field &f : fields)
+            if (f.boxes->loaded(k))
+                (in.*f.values)[k] = (*f.boxes)(k)->Value();
+        in.LogitVar[k] = d.LogitVar[k - 1];
+    }
+    in.txtd = d.txtd->Value();
+    in.txtPrev = d.txtPrev->Value();
+    in.txtEvent2 = d.txtEvent2->Value();
+    in.ComputedOR = d.ComputedOR->Value();
+    in.ValidES = static_cast<int>(d.ValidES->wholeValue());
+    in.ValidICC = d.ValidICC[0];
+    in.ValidTauSq = d.ValidTauSq[0];
+    return in;
+}
+
+// The variance and effect-size boxes with the numbers of decimals they show.
+variance::VarianceInputs readVariance(Design &d)
+{
+    variance::VarianceInputs in;
+    in.NumLevels = d.NumLevels;
+    in.RandomizedAt = d.RandomizedAt;
+    in.DataType = d.DataType;
+    in.DType = d.DType;
+    in.BinaryType = d.BinaryType;
+    in.IccMetric = d.IccMetric;
+    in.TauSqMetric = d.TauSqMetric;
+    in.RiskRangeMode = d.RiskRangeMode;
+    for (int i = 0; i < 4; ++i)
+        in.LevelNames[i] = str(d.LevelNames[i]);
+    for (int i = 0; i < 2; ++i)
+        in.GroupNames[i] = str(d.GroupNames[i]);
+    struct Col {
+        LevelArray<NumBox> &boxes;
+        variance::LevelValues &values;
+        variance::LevelDecimals &decimals;
+    };
+    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
+                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
+                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
+                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
+        for (int k = 1; k <= 4; ++k)
+            if (c.boxes.loaded(k)) {
+                c.values[k] = c.boxes(k)->Value();
+                c.decimals[k] = c.boxes(k)->FmtDecDigits();
+            }
+    in.txtSD = d.txtSD->Value();
+    in.txtMean = d.txtMean->Value();
+    in.MeanDecimals = d.txtMean->FmtDecDigits();
+    in.txtPrev = d.txtPrev->Value();
+    in.txtd = d.txtd->Value();
+    in.txtOR = d.txtOR->Value();
+    in.txtRR = d.txtRR->Value();
+    in.txtRD = d.txtRD->Value();
+    in.txtP2 = d.txtP2->Value();
+    in.CurrFmt = d.GetCurrFmt();
+    in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
+    in.BatchMode = d.BatchMode;
+    in.IccWindowBaseHeight = d.IccWindowBaseHeight;
+    in.TauWindowBaseHeight = d.TauWindowBaseHeight;
+    return in;
+}
+
+} // namespace
+
+Study Design::ReadStudy()
+{
+    Study s;
+    s.engine = readEngine(*this);
+    s.var = readVariance(*this);
+    s.model = variance().model;
+    // The derived effect state as the main window's boxes hold it.
+    s.model.es.ValidES = s.engine.ValidES;
+    s.model.es.ComputedOR = s.engine.ComputedOR;
+    s.model.es.txtEvent2 = s.engine.txtEvent2;
+    s.model.icc.ValidICC[0] = ValidICC[0];
+    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
+    s.calc = Calc;
+    s.BatchMode = BatchMode;
+    s.GraphSweep = GraphSweep != 0;
+    s.DataChanged = DataChanged;
+    s.scanLog = Graph.ScanLog;
+    return s;
+}

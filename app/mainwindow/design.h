@@ -205,8 +205,6 @@ public:
     // the arithmetic and the tables in app/mainwindow/model/)
     // ================================================================
     void Reset();
-    // The settings the layout reads: module state and the blocked flags.
-    tw::design::Settings designSettings() const;
     // The refresh that ends a layout change. Inside a group (each layout
     // operation opens one) the refreshes that the steps and every box's new
     // decimals ask for run once, when the outermost group ends.
@@ -228,8 +226,6 @@ public:
     void ShowLevelNameBoxes();
 
     void SetDataType(const QString &name);
-    // The inputs that NeedOk compares and ClearVals writes.
-    tw::design::VarianceInputs readVarianceInputs() const;
     bool NeedOk();
     void ClearVals();
     // The "Effect size" menu's route to SetDataType: asks before clearing

@@ -11,6 +11,8 @@
 #include "engine/CalcFields.h"
 #include "engine/DesignInputs.h"
 
+#include <array>
+
 namespace tw::powergraph {
 class ScanLogSink;
 }
@@ -22,6 +24,8 @@ struct Study {
     variance::VarianceInputs var;     // the variance and effect-size boxes (their one home)
     variance::VarianceModel model;    // what the variance steps keep between refreshes
     CalcFields calc;                  // the hidden result fields
+    std::array<bool, 5> Blocked{};    // the blocked check of levels 1..4 (chkMatch)
+    int TauViewMode = 2;              // the tau-squared window: 1 off, 2 automatic, 3 on
     bool BatchMode = false;
     bool GraphSweep = false;
     bool DataChanged = false;

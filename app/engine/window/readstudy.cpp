@@ -113,6 +113,9 @@ Study Design::ReadStudy()
     s.model.icc.ValidICC[0] = ValidICC[0];
     s.model.tau.ValidTauSq[0] = ValidTauSq[0];
     s.calc = Calc;
+    for (int k = 1; k <= 4; ++k)
+        s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
+    s.TauViewMode = TauViewMode;
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;

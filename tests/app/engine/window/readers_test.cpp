@@ -5,6 +5,11 @@
 #include "computefixture.h"
 #include "optimal/windowfixture.h"
 
+#include "mainwindow/model/design_layout_model.h"
+#include "mainwindow/model/design_outcome.h"
+
+#include "scenarios/model/scenarioblock.h"
+#include "scenarios/scenariowindow.h"
 #include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
 
@@ -106,6 +111,19 @@ void dump(Dump &o, const tw::design::Settings &in)
     o.put("tauSqMetric", in.tauSqMetric), o.put("tauViewMode", in.tauViewMode);
 }
 
+// The whole screen as a scenario block keeps it, cell by cell.
+void dump(Dump &o, const tw::scenarios::ScenarioValues &v)
+{
+    o.section("ScenarioValues");
+    tw::FlexGrid store(1, tw::scenarios::StoreCols);
+    tw::scenarios::SaveScenario(store, QStringLiteral("capture"), QString(), v);
+    for (int r = 1; r < store.Rows(); ++r)
+        for (int c = 0; c < store.Cols(); ++c)
+            if (!store.TextMatrix(r, c).isEmpty())
+                o.put(("cell(" + std::to_string(r) + "," + std::to_string(c) + ")").c_str(),
+                      store.TextMatrix(r, c).toStdString());
+}
+
 std::string golden(const char *name)
 {
     QFile f(QStringLiteral(TW_READERS_DIR "/%1.txt").arg(QString::fromLatin1(name)));
@@ -131,8 +149,9 @@ protected:
         const tw::Study s = d->ReadStudy();
         dump(o, s.engine);
         dump(o, s.var);
-        dump(o, d->readVarianceInputs());
-        dump(o, d->designSettings());
+        dump(o, tw::design::varianceInputsOf(s));
+        dump(o, tw::design::settingsOf(s));
+        dump(o, scenariowindow::ReadScreen(*d));
         return o.text();
     }
 };

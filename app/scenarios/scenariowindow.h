@@ -10,8 +10,6 @@ class frmScenarios;
 
 namespace scenariowindow {
 
-// The main window's screen as one block's values.
-tw::scenarios::ScenarioValues ReadScreen(Design &d);
 // Why the project, with the store as given and the screen as its working
 // block, would be past the bounds of a file, or nothing: Add and a rename
 // ask this first, so that neither leaves the work unsavable.

@@ -98,6 +98,50 @@ variance::VarianceInputs readVariance(Design &d)
     return in;
 }
 
+// The decimals, steps, links, modes and preferences a scenario keeps.
+ScreenState readScreen(const Design &d)
+{
+    ScreenState r;
+    r.txtLevels = d.txtLevels->Value();
+    r.dDecimals = d.txtd->FmtDecDigits();
+    r.prevDecimals = d.txtPrev->FmtDecDigits();
+    r.p2Decimals = d.txtP2->FmtDecDigits();
+    r.orDecimals = d.txtOR->FmtDecDigits();
+    r.rrDecimals = d.txtRR->FmtDecDigits();
+    r.rdDecimals = d.txtRD->FmtDecDigits();
+    r.sdDecimals = d.txtSD->FmtDecDigits();
+    r.rsqDecimals = d.txtRsq(1)->FmtDecDigits();
+    r.Powermode = d.Powermode;
+    r.Costmode = d.Costmode;
+    r.SpanStep = d.SpanStep;
+    r.SDStep = d.SDStep;
+    r.MeanStep = d.MeanStep;
+    r.NStep = d.NStep;
+    r.CostStep = d.CostStep;
+    r.LinkN = d.LinkN;
+    r.LinkCost = d.LinkCost;
+    // The target power is read from the marks: a later checked tool wins.
+    for (int p : {80, 85, 90, 95, 99})
+        if (const Tool *t = d.ActiveBar1->tool(QStringLiteral("popSetPower"),
+                                               QStringLiteral("Set power ") + QString::number(p));
+            t && t->Checked())
+            r.ReqPowerPercent = p;
+    r.MaxCost = d.MaxCost;
+    r.ScenarioNumber = d.ScenarioNumber;
+    r.CurrencySymbol = str(d.CurrencySymbol);
+    r.CurrencyPosition = d.CurrencyPosition;
+    r.RandomizedLevel = d.RandomizedLevel;
+    r.Font = d.Font;
+    r.Paper = d.Paper;
+    r.CountsViewMode = d.CountsViewMode;
+    r.CountsDetail = d.CountsDetail;
+    r.OptimalIterations = d.OptimalIterations;
+    r.AllowLowCounts = d.AllowLowCounts;
+    r.Showspans = d.Showspans;
+    r.ShowCosts = d.ShowCosts;
+    return r;
+}
+
 } // namespace
 
 Study Design::ReadStudy()
@@ -116,6 +160,7 @@ Study Design::ReadStudy()
     for (int k = 1; k <= 4; ++k)
         s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
     s.TauViewMode = TauViewMode;
+    s.screen = readScreen(*this);
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;

@@ -151,7 +151,7 @@ protected:
         dump(o, s.var);
         dump(o, tw::design::varianceInputsOf(s));
         dump(o, tw::design::settingsOf(s));
-        dump(o, scenariowindow::ReadScreen(*d));
+        dump(o, tw::scenarios::scenarioValuesOf(s));
         return o.text();
     }
 };

@@ -8,6 +8,8 @@
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
 
+#include "guide/model/guide_design.h"
+#include "reports/reportread.h"
 #include "scenarios/model/scenarioblock.h"
 #include "scenarios/scenariowindow.h"
 #include "variance/window/varianceforms.h"
@@ -47,6 +49,7 @@ public:
         m_out << name << " = " << buf << '\n';
     }
     void put(const char *name, const std::string &v) { m_out << name << " = \"" << v << "\"\n"; }
+    void put(const char *name, const QString &v) { put(name, v.toStdString()); }
     template <typename Array>
     void array(const char *name, const Array &a)
     {
@@ -124,6 +127,62 @@ void dump(Dump &o, const tw::scenarios::ScenarioValues &v)
                       store.TextMatrix(r, c).toStdString());
 }
 
+// The guide's and the report's inputs; their work-sheet and money texts are
+// functions of the window and stay out.
+void dump(Dump &o, const tw::guide::GuideDesign &g)
+{
+    o.section("GuideDesign");
+    o.put("numLevels", g.numLevels), o.put("randomizedAt", g.randomizedAt), o.put("dataType", g.dataType);
+    o.put("dType", g.dType), o.put("binaryType", g.binaryType), o.put("iccMetric", g.iccMetric);
+    o.put("tauSqMetric", g.tauSqMetric), o.put("iccViewMode", g.iccViewMode);
+    o.array("levelNames", g.levelNames), o.array("groupNames", g.groupNames);
+    for (size_t k = 0; k < g.levels.size(); ++k) {
+        const tw::guide::LevelValues &l = g.levels[k];
+        const std::string at = "levels[" + std::to_string(k) + "].";
+        for (auto [name, v] : {std::pair{"nt", l.nt}, {"nc", l.nc}, {"nb", l.nb}, {"model", l.model}, {"q", l.q},
+                               {"rsq", l.rsq}, {"costT", l.costT}, {"costC", l.costC}, {"costB", l.costB}})
+            o.put((at + name).c_str(), v);
+    }
+    o.put("currentD", g.currentD), o.put("pnld", g.pnld), o.put("pnlPrev", g.pnlPrev);
+    o.put("SSPanel10", g.SSPanel10), o.put("pnlOR", g.pnlOR), o.put("pnlRD", g.pnlRD);
+    o.put("alpha", g.alpha), o.put("tails", g.tails), o.put("mean", g.mean), o.put("meanDecimals", g.meanDecimals);
+    o.put("reqPower", g.reqPower), o.put("validICC", g.validICC), o.put("validTauSq", g.validTauSq);
+    o.put("optimalToolChecked", g.optimalToolChecked), o.put("optimalToolCaption", g.optimalToolCaption);
+    o.put("optimalComputeOrResetVisible", g.optimalComputeOrResetVisible);
+    o.put("optimalStatus", g.optimalStatus), o.put("mdesToolChecked", g.mdesToolChecked);
+    o.put("mdesToolCaption", g.mdesToolCaption), o.put("mdesStatus", g.mdesStatus);
+}
+
+void dump(Dump &o, const tw::reports::ReportInputs &in)
+{
+    o.section("ReportInputs");
+    o.put("NumLevels", in.NumLevels), o.put("DataType", in.DataType), o.put("DType", in.DType);
+    o.put("BinaryType", in.BinaryType), o.put("IncludeSpans", in.IncludeSpans), o.put("ShowCosts", in.ShowCosts);
+    o.put("HasBlocking", in.HasBlocking), o.put("BlockedCase", in.BlockedCase);
+    o.put("FirstBlockedLevel", in.FirstBlockedLevel);
+    for (size_t k = 0; k < in.level.size(); ++k) {
+        const tw::reports::LevelInputs &l = in.level[k];
+        const std::string at = "level[" + std::to_string(k) + "].";
+        for (auto [name, v] : {std::pair{"name", l.name}, {"role", l.role}, {"QText", l.QText}, {"pnlQ", l.pnlQ},
+                               {"pnlRsq", l.pnlRsq}, {"pnlModel", l.pnlModel}})
+            o.put((at + name).c_str(), v);
+        for (auto [name, v] : {std::pair{"blockedCheck", double(l.blockedCheck)}, {"NT", l.NT}, {"NC", l.NC},
+                               {"NB", l.NB}, {"Model", l.Model}, {"Q", l.Q}, {"Rsq", l.Rsq}, {"ICC", l.ICC},
+                               {"CostT", l.CostT}, {"CostC", l.CostC}, {"CostB", l.CostB}})
+            o.put((at + name).c_str(), v);
+    }
+    o.array("groups", in.groups);
+    o.put("alpha", in.alpha), o.put("tails", in.tails), o.put("power", in.power), o.put("cost", in.cost);
+    o.put("costProblem", in.costProblem), o.put("dW", in.dW), o.put("dT", in.dT), o.put("sdW", in.sdW);
+    o.put("sdT", in.sdT), o.put("OR", in.OR), o.put("RD", in.RD), o.put("esDecimals", in.esDecimals);
+    o.put("prevCaption", in.prevCaption), o.put("treatedRateCaption", in.treatedRateCaption);
+    o.put("rdCaption", in.rdCaption), o.put("ICCFormat", in.ICCFormat);
+    o.put("currencySymbol", in.currencySymbol), o.put("currencyPosition", in.currencyPosition);
+    o.put("groupSeparator", in.groupSeparator);
+    o.array("pnlN", in.pnlN), o.array("pnlRate", in.pnlRate), o.array("pnlMean", in.pnlMean);
+    o.array("pnlPctBad", in.pnlPctBad), o.array("LowCountCells", in.LowCountCells);
+}
+
 std::string golden(const char *name)
 {
     QFile f(QStringLiteral(TW_READERS_DIR "/%1.txt").arg(QString::fromLatin1(name)));
@@ -152,6 +211,8 @@ protected:
         dump(o, tw::design::varianceInputsOf(s));
         dump(o, tw::design::settingsOf(s));
         dump(o, tw::scenarios::scenarioValuesOf(s));
+        dump(o, d->guideDesign());
+        dump(o, tw::reports::ReadReportInputs(*d));
         return o.text();
     }
 };

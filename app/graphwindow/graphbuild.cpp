@@ -64,26 +64,6 @@ NumBox *Design::GraphInput(int code) const
     return qobject_cast<NumBox *>(control(QString::fromStdString(NameOf(code)), level >= 1 ? level : -1));
 }
 
-Study Design::ReadStudy()
-{
-    Study s;
-    s.engine = ReadDesignInputs();
-    s.var = ReadVarianceInputs(*this);
-    s.model = variance().model;
-    // The derived effect state as the main window's boxes hold it.
-    s.model.es.ValidES = s.engine.ValidES;
-    s.model.es.ComputedOR = s.engine.ComputedOR;
-    s.model.es.txtEvent2 = s.engine.txtEvent2;
-    s.model.icc.ValidICC[0] = ValidICC[0];
-    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
-    s.calc = Calc;
-    s.BatchMode = BatchMode;
-    s.GraphSweep = GraphSweep != 0;
-    s.DataChanged = DataChanged;
-    s.scanLog = Graph.ScanLog;
-    return s;
-}
-
 void Design::GraphCompute()
 {
     GraphRequest r;

@@ -54,9 +54,7 @@ void Design::GraphAddFooter()
         line.clear();
     Graph.Footer = {};
     if (Graph.Tools.FooterShow) {
-        Study s;
-        s.engine = ReadDesignInputs();
-        s.var = ReadVarianceInputs(*this);
+        const Study s = ReadStudy();
         const FooterLines f = GraphFooterText(s, GraphCode(XVar), GraphCode(SeriesVar),
                                               {SSPanel10->Caption().toStdString(), pnlSD->Caption().toStdString()});
         for (size_t i = 1; i <= 12; ++i)

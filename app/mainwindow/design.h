@@ -12,6 +12,7 @@
 #include "forms/grid.h"
 #include "graph/model/chartstyle.h"
 #include "graph/model/graphstate.h"
+#include "study/study.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
@@ -205,8 +206,6 @@ public:
     // the arithmetic and the tables in app/mainwindow/model/)
     // ================================================================
     void Reset();
-    // The settings the layout reads: module state and the blocked flags.
-    tw::design::Settings designSettings() const;
     // The refresh that ends a layout change. Inside a group (each layout
     // operation opens one) the refreshes that the steps and every box's new
     // decimals ask for run once, when the outermost group ends.
@@ -228,8 +227,6 @@ public:
     void ShowLevelNameBoxes();
 
     void SetDataType(const QString &name);
-    // The inputs that NeedOk compares and ClearVals writes.
-    tw::design::VarianceInputs readVarianceInputs() const;
     bool NeedOk();
     void ClearVals();
     // The "Effect size" menu's route to SetDataType: asks before clearing
@@ -289,9 +286,10 @@ public:
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
-    // The inputs of one computation as the controls and module state hold
-    // them; every caller of the engine reads them through this.
-    tw::DesignInputs ReadDesignInputs() const;
+    // The one reader of the screen: everything a computation reads, as the
+    // controls and module state hold it; every subsystem takes its inputs
+    // from the study this returns.
+    tw::Study ReadStudy();
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
     // Shows or hides the cell-count window by the display mode.
@@ -481,8 +479,6 @@ public:
     // and the box of a code.
     int GraphCode(const tw::NumBox *box) const;
     tw::NumBox *GraphInput(int code) const;
-    // Everything one computation reads, copied off the window for the sweep.
-    tw::powergraph::Study ReadStudy();
     void GraphCompute();
     QString GetTitleX(const tw::NumBox *var) const;
     QString GetTitleL(const tw::NumBox *var) const;

@@ -35,28 +35,9 @@ void Design::SetDataType(const QString &name)
     Reset();
 }
 
-VarianceInputs Design::readVarianceInputs() const
-{
-    VarianceInputs v;
-    v.d = txtd->Value();
-    v.rd = txtRD->Value();
-    v.oddsRatio = txtOR->Value();
-    v.prev = txtPrev->Value();
-    for (int i = 1; i <= 4; ++i) {
-        v.icc[i] = txtICC(i)->Value();
-        v.mRange[i] = txtMRange(i)->Value();
-        v.tauSq[i] = txtTauSq(i)->Value();
-        v.dRange[i] = txtDRange(i)->Value();
-        v.omega[i] = txtOmega(i)->Value();
-        v.q[i] = txtQ(i)->Value();
-        v.rsq[i] = txtRsq(i)->Value();
-    }
-    return v;
-}
-
 bool Design::NeedOk()
 {
-    return needOk(readVarianceInputs());
+    return needOk(varianceInputsOf(ReadStudy()));
 }
 
 void Design::ClearVals()

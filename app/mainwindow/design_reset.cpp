@@ -21,24 +21,9 @@ void apply(QWidget *w, Vis v)
 
 } // namespace
 
-Settings Design::designSettings() const
-{
-    Settings s;
-    s.numLevels = NumLevels;
-    for (int i = 1; i <= MaxLevels; ++i)
-        s.blocked[i] = chkMatch(i)->Value() != 0;
-    s.dataType = DataType;
-    s.dType = DType;
-    s.binaryType = BinaryType;
-    s.iccMetric = IccMetric;
-    s.tauSqMetric = TauSqMetric;
-    s.tauViewMode = TauViewMode;
-    return s;
-}
-
 void Design::Reset()
 {
-    const std::optional<GridLayout> layout = layoutFor(designSettings());
+    const std::optional<GridLayout> layout = layoutFor(settingsOf(ReadStudy()));
     if (!layout)
         return; // the number of levels is checked where it is set
     const GridLayout &g = *layout;

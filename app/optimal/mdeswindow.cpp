@@ -65,7 +65,8 @@ void Design::FindMDES(int which)
     opt::MdesOutcome o;
     {
         EditBusyScope busy(EditBusy);
-        opt::PlainEffectTrial trial(ReadVarianceInputs(*this), variance().model, ReadDesignInputs(), Calc);
+        const Study s = ReadStudy();
+        opt::PlainEffectTrial trial(s.var, variance().model, s.engine, Calc);
         o = opt::FindMDES(trial, r);
     }
     if (o.scanProblem) {

@@ -172,7 +172,7 @@ void Design::ComputeOptimalDesign()
     w->pnlOptimalOuter->setBackColor(fromRGB(PanelColors[0]));
 
     opt::OptimalRequest r;
-    r.in = ReadDesignInputs();
+    r.in = ReadStudy().engine;
     r.cf = Calc;
     r.options.currencySymbol = s(CurrencySymbol);
     r.options.currencyPosition = CurrencyPosition;

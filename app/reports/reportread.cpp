@@ -68,7 +68,7 @@ ReportInputs ReadReportInputs(Design &d)
     in.cost = d.Calc.txtCost;
     in.costProblem = d.Calc.txtCostProblem == 1;
 
-    const DesignInputs di = d.ReadDesignInputs();
+    const DesignInputs di = d.ReadStudy().engine;
     in.dW = GetDW(di);
     in.dT = GetDT(di);
     in.sdW = ShownSD(m.icc.Sheet, variance::IccSheetCols::SDW);

@@ -131,7 +131,7 @@ void Design::ScenariosAdd()
     }
     const QString name = *next;
     FlexGrid trial = vsFile;
-    scenarios::SaveScenario(trial, name, QString(), scenariowindow::ReadScreen(*this));
+    scenarios::SaveScenario(trial, name, QString(), scenarios::scenarioValuesOf(ReadStudy()));
     if (const auto why = scenariowindow::UnsavableWith(*this, std::move(trial))) {
         ScenarioNumber = counter;
         scenariowindow::ListMessage(*this, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));

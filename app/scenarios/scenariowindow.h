@@ -11,8 +11,6 @@ class frmScenarios;
 
 namespace scenariowindow {
 
-// The main window's screen as one block's values.
-tw::scenarios::ScenarioValues ReadScreen(Design &d);
 // The store as given with the screen as its working block: what Save writes.
 tw::FlexGrid WithScreen(Design &d, tw::FlexGrid store);
 // Why the project, with the store as given and the screen as its working

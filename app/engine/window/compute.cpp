@@ -45,45 +45,6 @@ void applyShow(QWidget *w, ShowRequest r)
 
 } // namespace
 
-tw::DesignInputs Design::ReadDesignInputs() const
-{
-    DesignInputs in;
-    in.NumLevels = NumLevels;
-    in.RandomizedAt = RandomizedAt;
-    in.DataType = DataType;
-    in.DType = DType;
-    in.BinaryType = BinaryType;
-    in.PowerOption = PowerOption;
-    in.IccMetric = IccMetric;
-    in.TauSqMetric = TauSqMetric;
-    in.txtAlpha = txtAlpha->Value();
-    in.txtTails = txtTails->Value();
-    struct Field {
-        const LevelArray<NumBox> *boxes;
-        LevelValues DesignInputs::*values;
-    };
-    const Field fields[] = {{&txtNT, &DesignInputs::txtNT},       {&txtNC, &DesignInputs::txtNC},
-                            {&txtNB, &DesignInputs::txtNB},       {&txtICC, &DesignInputs::txtICC},
-                            {&txtTauSq, &DesignInputs::txtTauSq}, {&txtRsq, &DesignInputs::txtRsq},
-                            {&txtQ, &DesignInputs::txtQ},         {&txtModel, &DesignInputs::txtModel},
-                            {&txtPop, &DesignInputs::txtPop},     {&txtCostT, &DesignInputs::txtCostT},
-                            {&txtCostC, &DesignInputs::txtCostC}, {&txtCostB, &DesignInputs::txtCostB}};
-    for (int k = 1; k <= 4; ++k) {
-        for (const Field &f : fields)
-            if (f.boxes->loaded(k))
-                (in.*f.values)[k] = (*f.boxes)(k)->Value();
-        in.LogitVar[k] = LogitVar[k - 1];
-    }
-    in.txtd = txtd->Value();
-    in.txtPrev = txtPrev->Value();
-    in.txtEvent2 = txtEvent2->Value();
-    in.ComputedOR = ComputedOR->Value();
-    in.ValidES = static_cast<int>(ValidES->wholeValue());
-    in.ValidICC = ValidICC[0];
-    in.ValidTauSq = ValidTauSq[0];
-    return in;
-}
-
 QString Design::ReFormatCurrency(std::int32_t amount) const
 {
     return QString::fromStdString(tw::ReFormatCurrency(amount, CurrencySymbol.toStdString(), CurrencyPosition,
@@ -103,7 +64,7 @@ void Design::docompute(int redisplay)
     options.showPowerUsingGraph = toolChecked(ActiveBar1, "Show power using graph");
     options.showPowerUsingDigits = toolChecked(ActiveBar1, "Show power using digits");
 
-    const ComputeOutcome out = tw::docompute(ReadDesignInputs(), Calc, options);
+    const ComputeOutcome out = tw::docompute(ReadStudy().engine, Calc, options);
     const ComputeDisplay &d = out.display;
 
     auto request = [this](int form, ShowRequest r) {

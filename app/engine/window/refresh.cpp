@@ -79,9 +79,9 @@ void Design::DoRefresh(int redisplay)
         }
     }
     if (DType == 1)
-        pnldW->setCaption(formatNumber(tw::GetDW(ReadDesignInputs()), u"0.000"));
+        pnldW->setCaption(formatNumber(tw::GetDW(ReadStudy().engine), u"0.000"));
     else if (DType == 2)
-        pnldT->setCaption(formatNumber(tw::GetDT(ReadDesignInputs()), u"0.000"));
+        pnldT->setCaption(formatNumber(tw::GetDT(ReadStudy().engine), u"0.000"));
 
     Redisplayed();
 }

@@ -3,7 +3,7 @@
 // the corners of the details box and the shared bottom of legend and footer.
 #pragma once
 
-#include "graphvars.h"
+#include "study/graphvars.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "headerfooter.h"
 
-#include "graphvars.h"
+#include "study/graphvars.h"
 
 #include "app/variance/numfmt.h"
 #include "engine/Scales.h"

@@ -2,7 +2,7 @@
 // describe the design behind it.
 #pragma once
 
-#include "study.h"
+#include "study/study.h"
 #include "titles.h"
 
 #include <array>

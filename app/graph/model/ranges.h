@@ -2,8 +2,8 @@
 // search on the study (automatic), read off ladders of round values.
 #pragma once
 
-#include "graphvars.h"
-#include "study.h"
+#include "study/graphvars.h"
+#include "study/study.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ranges.h"
-#include "study.h"
+#include "study/study.h"
 #include "titles.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "titles.h"
 
-#include "graphvars.h"
+#include "study/graphvars.h"
 
 #include "app/variance/numfmt.h"
 #include "texts/textfill.h"

@@ -1,6 +1,6 @@
 #include "dialogrules.h"
 
-#include "graph/model/graphvars.h"
+#include "study/graphvars.h"
 #include "platform/forms/numfmt.h"
 #include "platform/texts/textfill.h"
 

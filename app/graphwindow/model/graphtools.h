@@ -3,7 +3,7 @@
 // captions, visibility and separators that each build applies to them.
 #pragma once
 
-#include "graph/model/graphvars.h"
+#include "study/graphvars.h"
 
 #include <array>
 #include <map>

@@ -1,6 +1,6 @@
 #include "pointdetails.h"
 
-#include "graph/model/graphvars.h"
+#include "study/graphvars.h"
 #include "engine/Format.h"
 #include "platform/forms/numfmt.h"
 

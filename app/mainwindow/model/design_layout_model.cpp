@@ -1,5 +1,7 @@
 #include "mainwindow/model/design_layout_model.h"
 
+#include "study/study.h"
+
 namespace tw::design {
 
 namespace {
@@ -262,6 +264,20 @@ std::optional<GridLayout> layoutFor(const Settings &s)
     g.effect = effectRowsFor(s);
     g.countsMenuShown = binary;
     return g;
+}
+
+Settings settingsOf(const tw::Study &s)
+{
+    Settings r;
+    r.numLevels = s.engine.NumLevels;
+    r.blocked = s.Blocked;
+    r.dataType = s.engine.DataType;
+    r.dType = s.engine.DType;
+    r.binaryType = s.engine.BinaryType;
+    r.iccMetric = s.engine.IccMetric;
+    r.tauSqMetric = s.engine.TauSqMetric;
+    r.tauViewMode = s.TauViewMode;
+    return r;
 }
 
 } // namespace tw::design

@@ -9,6 +9,10 @@
 #include <array>
 #include <optional>
 
+namespace tw {
+struct Study;
+}
+
 namespace tw::design {
 
 inline constexpr int MinLevels = 2;
@@ -34,6 +38,8 @@ struct Settings {
     int tauSqMetric = 2;           // 1 tau-squared, 2 span of effects, 3 omega
     int tauViewMode = 2;           // 1 off, 2 automatic, 3 on
 };
+// The settings of the study the main window holds.
+Settings settingsOf(const tw::Study &s);
 
 // The cells of one level row.
 struct RowCells {

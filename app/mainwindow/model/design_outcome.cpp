@@ -1,6 +1,7 @@
 #include "mainwindow/model/design_outcome.h"
 
 #include "forms/format.h"
+#include "study/study.h"
 
 #include <algorithm>
 
@@ -74,6 +75,23 @@ int boxDecimals(int decimals)
 double roundedForDecimals(double v, int decimals)
 {
     return roundDecimals(v, boxDecimals(decimals));
+}
+
+VarianceInputs varianceInputsOf(const tw::Study &s)
+{
+    VarianceInputs v;
+    v.d = s.var.txtd;
+    v.rd = s.var.txtRD;
+    v.oddsRatio = s.var.txtOR;
+    v.prev = s.var.txtPrev;
+    v.icc = s.var.txtICC;
+    v.mRange = s.var.txtMRange;
+    v.tauSq = s.var.txtTauSq;
+    v.dRange = s.var.txtDRange;
+    v.omega = s.var.txtOmega;
+    v.q = s.engine.txtQ;
+    v.rsq = s.engine.txtRsq;
+    return v;
 }
 
 } // namespace tw::design

@@ -6,6 +6,10 @@
 #include <QString>
 #include <array>
 
+namespace tw {
+struct Study;
+}
+
 namespace tw::design {
 
 // One design name of the "Effect size" menu; 0 in a state field leaves it.
@@ -37,6 +41,8 @@ struct VarianceInputs {
     std::array<double, 5> icc{}, mRange{}, tauSq{}, dRange{}, omega{}, q{}, rsq{};
 };
 VarianceInputs neutralInputs();
+// The inputs of the study the main window holds.
+VarianceInputs varianceInputsOf(const tw::Study &s);
 // True when any input differs from its neutral value (exact comparison).
 bool needOk(const VarianceInputs &v);
 

@@ -1,6 +1,7 @@
 #include "scenarioblock.h"
 
 #include "forms/format.h"
+#include "study/study.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -285,6 +286,87 @@ void ClearStore(FlexGrid &store)
 {
     store.Clear();
     store.setRows(1);
+}
+
+ScenarioValues scenarioValuesOf(const tw::Study &s)
+{
+    const tw::ScreenState &sc = s.screen;
+    const auto whole = [](double v) { return static_cast<int>(toWhole(v)); };
+    const auto q = [](const std::string &text) { return QString::fromStdString(text); };
+    ScenarioValues v;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        LevelValues &l = v.levels[k];
+        l.name = q(s.var.LevelNames[k - 1]);
+        l.blocked = s.Blocked[k] ? 1 : 0;
+        l.nt = s.engine.txtNT[k];
+        l.nc = s.engine.txtNC[k];
+        l.nb = s.engine.txtNB[k];
+        l.icc = s.var.txtICC[k];
+        l.mRange = s.var.txtMRange[k];
+        l.tauSq = s.var.txtTauSq[k];
+        l.dRange = s.var.txtDRange[k];
+        l.omega = s.var.txtOmega[k];
+        l.q = s.engine.txtQ[k];
+        l.rsq = s.engine.txtRsq[k];
+        l.model = s.engine.txtModel[k];
+        l.costT = s.engine.txtCostT[k];
+        l.costC = s.engine.txtCostC[k];
+        l.costB = s.engine.txtCostB[k];
+    }
+    if (s.calc.xValid == 1)
+        v.power1000 = s.calc.txtPower * 1000.0;
+    v.cost = s.calc.txtCost;
+    v.numLevels = sc.txtLevels;
+    v.dataType = s.engine.DataType;
+    v.binaryType = s.engine.BinaryType;
+    v.d = {s.var.txtd, sc.dDecimals};
+    v.prev = {s.var.txtPrev, sc.prevDecimals};
+    v.p2 = {s.var.txtP2, sc.p2Decimals};
+    v.oddsRatio = {s.var.txtOR, sc.orDecimals};
+    v.riskRatio = {s.var.txtRR, sc.rrDecimals};
+    v.riskDifference = {s.var.txtRD, sc.rdDecimals};
+    v.alpha = s.engine.txtAlpha;
+    v.tails = s.engine.txtTails;
+    v.powermode = sc.Powermode;
+    v.costmode = sc.Costmode;
+    v.iccDecimals = s.var.IccDecimals[1];
+    v.mRangeDecimals = s.var.MRangeDecimals[1];
+    v.spanStep = whole(sc.SpanStep);
+    v.tauSqDecimals = s.var.TauSqDecimals[1];
+    v.dRangeDecimals = s.var.DRangeDecimals[1];
+    v.omegaDecimals = s.var.OmegaDecimals[1];
+    v.rsqDecimals = sc.rsqDecimals;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        v.linkN[k] = sc.LinkN[k];
+        v.linkCost[k] = sc.LinkCost[k];
+        v.nStep[k] = whole(sc.NStep[k]);
+        v.costStep[k] = whole(sc.CostStep[k]);
+    }
+    v.reqPowerPercent = sc.ReqPowerPercent;
+    v.powerOption = s.engine.PowerOption;
+    v.maxCost = sc.MaxCost;
+    v.groupNames = {q(s.var.GroupNames[0]), q(s.var.GroupNames[1])};
+    v.iccMetric = s.engine.IccMetric;
+    v.tauSqMetric = s.engine.TauSqMetric;
+    v.mean = {s.var.txtMean, s.var.MeanDecimals};
+    v.meanStep = whole(sc.MeanStep);
+    v.sd = {s.var.txtSD, sc.sdDecimals};
+    v.sdStep = whole(sc.SDStep);
+    v.scenarioNumber = sc.ScenarioNumber;
+    v.dType = s.engine.DType;
+    v.currencySymbol = q(sc.CurrencySymbol);
+    v.currencyPosition = sc.CurrencyPosition;
+    v.randomizedLevel = sc.RandomizedLevel;
+    v.delta = s.var.txtDelta;
+    v.font = sc.Font;
+    v.paper = sc.Paper;
+    v.countsViewMode = sc.CountsViewMode;
+    v.countsDetail = sc.CountsDetail;
+    v.optimalIterations = sc.OptimalIterations;
+    v.allowLowCounts = sc.AllowLowCounts;
+    v.showspans = sc.Showspans;
+    v.showCosts = sc.ShowCosts;
+    return v;
 }
 
 } // namespace tw::scenarios

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace tw {
+struct Study;
+}
+
 namespace tw::scenarios {
 
 inline constexpr int StoreCols = 30;
@@ -86,6 +90,9 @@ struct ScenarioValues {
     bool allowLowCounts = false;
     int showspans = 0, showCosts = 0;
 };
+
+// The screen of the study the main window holds, as one block's values.
+ScenarioValues scenarioValuesOf(const tw::Study &s);
 
 // The text forms the store keeps: numbers exact and free of the locale.
 QString NumberText(double v);

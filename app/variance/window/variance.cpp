@@ -16,7 +16,6 @@ namespace var = tw::variance;
 namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
-std::string s(const QString &q) { return q.toStdString(); }
 
 QColor colourOf(const var::Rgb &c) { return QColor(c.r, c.g, c.b); }
 
@@ -67,52 +66,6 @@ VarianceParts &Design::variance()
     if (!m_variance)
         m_variance = new VarianceParts(*this);
     return *m_variance;
-}
-
-var::VarianceInputs ReadVarianceInputs(Design &d)
-{
-    var::VarianceInputs in;
-    in.NumLevels = d.NumLevels;
-    in.RandomizedAt = d.RandomizedAt;
-    in.DataType = d.DataType;
-    in.DType = d.DType;
-    in.BinaryType = d.BinaryType;
-    in.IccMetric = d.IccMetric;
-    in.TauSqMetric = d.TauSqMetric;
-    in.RiskRangeMode = d.RiskRangeMode;
-    for (int i = 0; i < 4; ++i)
-        in.LevelNames[i] = s(d.LevelNames[i]);
-    for (int i = 0; i < 2; ++i)
-        in.GroupNames[i] = s(d.GroupNames[i]);
-    struct Col {
-        LevelArray<NumBox> &boxes;
-        var::LevelValues &values;
-        var::LevelDecimals &decimals;
-    };
-    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
-                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
-                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
-                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
-        for (int k = 1; k <= 4; ++k)
-            if (c.boxes.loaded(k)) {
-                c.values[k] = c.boxes(k)->Value();
-                c.decimals[k] = c.boxes(k)->FmtDecDigits();
-            }
-    in.txtSD = d.txtSD->Value();
-    in.txtMean = d.txtMean->Value();
-    in.MeanDecimals = d.txtMean->FmtDecDigits();
-    in.txtPrev = d.txtPrev->Value();
-    in.txtd = d.txtd->Value();
-    in.txtOR = d.txtOR->Value();
-    in.txtRR = d.txtRR->Value();
-    in.txtRD = d.txtRD->Value();
-    in.txtP2 = d.txtP2->Value();
-    in.CurrFmt = d.GetCurrFmt();
-    in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
-    in.BatchMode = d.BatchMode;
-    in.IccWindowBaseHeight = d.IccWindowBaseHeight;
-    in.TauWindowBaseHeight = d.TauWindowBaseHeight;
-    return in;
 }
 
 // ------------------------------------------------------------ the steps
@@ -177,7 +130,7 @@ void Design::SynchICC()
 {
     VarianceParts &vp = variance();
     var::IccState &st = vp.model.icc;
-    const var::IccPassResult r = var::SynchICC(ReadVarianceInputs(*this), st);
+    const var::IccPassResult r = var::SynchICC(ReadStudy().var, st);
 
     if (r.txtDelta)
         FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
@@ -201,7 +154,7 @@ void Design::SynchTauSq()
 {
     VarianceParts &vp = variance();
     var::TauState &st = vp.model.tau;
-    const var::TauPassResult r = var::SynchTauSq(ReadVarianceInputs(*this), vp.model.icc.ValidICC[0], st);
+    const var::TauPassResult r = var::SynchTauSq(ReadStudy().var, vp.model.icc.ValidICC[0], st);
 
     WriteLevels(txtTauSq, r.txtTauSq);
     WriteLevels(txtDRange, r.txtDRange);
@@ -249,7 +202,7 @@ void Design::SynchTauSq()
 void Design::ComputeES(int redisplay)
 {
     VarianceParts &vp = variance();
-    const var::EsResult r = var::ComputeES(ReadVarianceInputs(*this), redisplay != 0);
+    const var::EsResult r = var::ComputeES(ReadStudy().var, redisplay != 0);
     var::ApplyTo(r, vp.model.es);
     WriteES(*this, r);
 }
@@ -309,7 +262,7 @@ void Design::SetupfrmDisplayICC()
     // the layout (or the caller's own group) is done.
     tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
     auto *w = FormAs<frmDisplayICC>(4);
-    const var::IccLayout l = var::LayoutICC(ReadVarianceInputs(*this));
+    const var::IccLayout l = var::LayoutICC(ReadStudy().var);
     ApplyStepTools(*this, l.StepTools);
     if (l.SpanStepToOne || (l.SpanStepZeroToOne && SpanStep == 0))
         SpanStep = 1;
@@ -339,13 +292,13 @@ void Design::SetupfrmDisplayICC()
 void Design::DrawICC()
 {
     auto *w = FormAs<frmDisplayICC>(4);
-    w->Draw(var::DrawICC(ReadVarianceInputs(*this), variance().model.icc, w->Frame()));
+    w->Draw(var::DrawICC(ReadStudy().var, variance().model.icc, w->Frame()));
 }
 
 void Design::SetupfrmDisplayTauSq()
 {
     auto *w = FormAs<frmDisplayTauSq>(5);
-    const var::TauLayout l = var::LayoutTauSq(ReadVarianceInputs(*this), ShowOmegaChecked(*this));
+    const var::TauLayout l = var::LayoutTauSq(ReadStudy().var, ShowOmegaChecked(*this));
     if (l.HideOnly) {
         SynchForms(5, 1);
         return;
@@ -378,7 +331,7 @@ void Design::DrawTauSq()
     if (RandomizedAt >= NumLevels)
         return;
     auto *w = FormAs<frmDisplayTauSq>(5);
-    w->Draw(var::DrawTauSq(ReadVarianceInputs(*this), variance().model.tau, w->Frame()));
+    w->Draw(var::DrawTauSq(ReadStudy().var, variance().model.tau, w->Frame()));
 }
 
 void Design::ShowTauSq(bool show)

@@ -207,7 +207,7 @@ void frmLimits::Command1_Click()
     }
     txtOR->setValue(d.txtOR->Value());
     txtRD->setValue(d.txtRD->Value());
-    const tw::DesignInputs in = d.ReadDesignInputs();
+    const tw::DesignInputs in = d.ReadStudy().engine;
     txtDT->setValue(tw::GetDT(in));
     txtDW->setValue(tw::GetDW(in));
 }

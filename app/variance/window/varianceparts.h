@@ -32,6 +32,3 @@ private:
     QPointer<frmSpreadTauSq> m_spreadTau;
     QPointer<frmLimits> m_limits;
 };
-
-// The main window's boxes and state as the variance steps read them.
-tw::variance::VarianceInputs ReadVarianceInputs(Design &d);

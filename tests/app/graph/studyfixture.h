@@ -2,7 +2,7 @@
 // refreshed once so every derived entry agrees with its inputs.
 #pragma once
 
-#include "graph/model/study.h"
+#include "study/study.h"
 
 namespace tw::powergraph::test {
 

@@ -1,7 +1,7 @@
 // The details box's text, the first point after a draw and the arrow moves.
 #include "graphwindow/model/pointdetails.h"
 
-#include "graph/model/graphvars.h"
+#include "study/graphvars.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,11 @@
 
 #include "engine/Compute.h"
 
-namespace tw::powergraph {
+namespace tw {
+
+using powergraph::KindOf;
+using powergraph::LevelOf;
+using powergraph::VarKind;
 
 namespace {
 
@@ -116,4 +120,4 @@ double Study::SynchTauSq()
     return model.tau.ValidTauSq[0];
 }
 
-} // namespace tw::powergraph
+} // namespace tw

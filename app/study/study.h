@@ -1,7 +1,8 @@
 // A plain copy of everything the main window holds for one computation: the
 // engine's inputs, the variance entries and their model, and the result
-// fields. The graph's searches, scans and sweep write trial values into it and
-// recompute, at the speed of the maths and without touching a window.
+// fields. The main window reads its controls into it; the graph's searches,
+// scans and sweep write trial values into it and recompute, at the speed of
+// the maths and without touching a window.
 #pragma once
 
 #include "graphvars.h"
@@ -10,19 +11,50 @@
 #include "engine/CalcFields.h"
 #include "engine/DesignInputs.h"
 
-namespace tw::powergraph {
+#include <array>
+#include <optional>
+#include <string>
 
+namespace tw::powergraph {
 class ScanLogSink;
+}
+
+namespace tw {
+
+// What the main window keeps beside the computation's inputs: the boxes'
+// decimals and steps, the links, the display modes and the preferences that
+// a scenario block saves with the screen.
+struct ScreenState {
+    double txtLevels = 0;               // the levels box as it holds its number
+    int dDecimals = 0, prevDecimals = 0, p2Decimals = 0, orDecimals = 0, rrDecimals = 0, rdDecimals = 0;
+    int sdDecimals = 0, rsqDecimals = 0; // rsq: of level 1's box
+    int Powermode = 0, Costmode = 0;    // 1 digits, 2 bar
+    double SpanStep = 0, SDStep = 0, MeanStep = 0;
+    std::array<double, 5> NStep{}, CostStep{}; // by level 1..4
+    std::array<bool, 5> LinkN{}, LinkCost{};   // by level 1..4
+    std::optional<int> ReqPowerPercent; // the checked "Set power" mark, none when none is
+    double MaxCost = 0;
+    int ScenarioNumber = 0;
+    std::string CurrencySymbol;
+    int CurrencyPosition = 1;
+    int RandomizedLevel = 0;
+    int Font = 0, Paper = 0, CountsViewMode = 0, CountsDetail = 0, OptimalIterations = 0;
+    bool AllowLowCounts = false;
+    int Showspans = 0, ShowCosts = 0;
+};
 
 struct Study {
     DesignInputs engine;              // counts, covariates, models, costs, alpha, derived effect state
     variance::VarianceInputs var;     // the variance and effect-size boxes (their one home)
     variance::VarianceModel model;    // what the variance steps keep between refreshes
     CalcFields calc;                  // the hidden result fields
+    std::array<bool, 5> Blocked{};    // the blocked check of levels 1..4 (chkMatch)
+    int TauViewMode = 2;              // the tau-squared window: 1 off, 2 automatic, 3 on
+    ScreenState screen;
     bool BatchMode = false;
     bool GraphSweep = false;
     bool DataChanged = false;
-    ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
+    powergraph::ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
 
     // The value of a graph input (0 for none) and its write; per-level
     // inputs of a level outside 1..4 read 0 and take nothing.
@@ -64,4 +96,9 @@ private:
     Study m_saved;
 };
 
+} // namespace tw
+
+namespace tw::powergraph {
+using tw::Study;
+using tw::StudyRestore;
 } // namespace tw::powergraph

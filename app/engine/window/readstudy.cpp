@@ -1,0 +1,169 @@
+// The one reader of the screen: the main window's controls and state go into
+// one study; every subsystem takes what it computes from that study.
+#include "mainwindow/design.h"
+
+#include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+
+using namespace tw;
+
+namespace {
+
+std::string str(const QString &q) { return q.toStdString(); }
+
+// The level rows, the alpha panel and the effect boxes as the engine reads them.
+DesignInputs readEngine(const Design &d)
+{
+    DesignInputs in;
+    in.NumLevels = d.NumLevels;
+    in.RandomizedAt = d.RandomizedAt;
+    in.DataType = d.DataType;
+    in.DType = d.DType;
+    in.BinaryType = d.BinaryType;
+    in.PowerOption = d.PowerOption;
+    in.IccMetric = d.IccMetric;
+    in.TauSqMetric = d.TauSqMetric;
+    in.txtAlpha = d.txtAlpha->Value();
+    in.txtTails = d.txtTails->Value();
+    struct Field {
+        const LevelArray<NumBox> *boxes;
+        LevelValues DesignInputs::*values;
+    };
+    const Field fields[] = {{&d.txtNT, &DesignInputs::txtNT},       {&d.txtNC, &DesignInputs::txtNC},
+                            {&d.txtNB, &DesignInputs::txtNB},       {&d.txtICC, &DesignInputs::txtICC},
+                            {&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
+                            {&d.txtQ, &DesignInputs::txtQ},         {&d.txtModel, &DesignInputs::txtModel},
+                            {&d.txtPop, &DesignInputs::txtPop},     {&d.txtCostT, &DesignInputs::txtCostT},
+                            {&d.txtCostC, &DesignInputs::txtCostC}, {&d.txtCostB, &DesignInputs::txtCostB}};
+    for (int k = 1; k <= 4; ++k) {
+        for (const Field &f : fields)
+            if (f.boxes->loaded(k))
+                (in.*f.values)[k] = (*f.boxes)(k)->Value();
+        in.LogitVar[k] = d.LogitVar[k - 1];
+    }
+    in.txtd = d.txtd->Value();
+    in.txtPrev = d.txtPrev->Value();
+    in.txtEvent2 = d.txtEvent2->Value();
+    in.ComputedOR = d.ComputedOR->Value();
+    in.ValidES = static_cast<int>(d.ValidES->wholeValue());
+    in.ValidICC = d.ValidICC[0];
+    in.ValidTauSq = d.ValidTauSq[0];
+    return in;
+}
+
+// The variance and effect-size boxes with the numbers of decimals they show.
+variance::VarianceInputs readVariance(Design &d)
+{
+    variance::VarianceInputs in;
+    in.NumLevels = d.NumLevels;
+    in.RandomizedAt = d.RandomizedAt;
+    in.DataType = d.DataType;
+    in.DType = d.DType;
+    in.BinaryType = d.BinaryType;
+    in.IccMetric = d.IccMetric;
+    in.TauSqMetric = d.TauSqMetric;
+    in.RiskRangeMode = d.RiskRangeMode;
+    for (int i = 0; i < 4; ++i)
+        in.LevelNames[i] = str(d.LevelNames[i]);
+    for (int i = 0; i < 2; ++i)
+        in.GroupNames[i] = str(d.GroupNames[i]);
+    struct Col {
+        LevelArray<NumBox> &boxes;
+        variance::LevelValues &values;
+        variance::LevelDecimals &decimals;
+    };
+    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
+                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
+                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
+                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
+        for (int k = 1; k <= 4; ++k)
+            if (c.boxes.loaded(k)) {
+                c.values[k] = c.boxes(k)->Value();
+                c.decimals[k] = c.boxes(k)->FmtDecDigits();
+            }
+    in.txtSD = d.txtSD->Value();
+    in.txtMean = d.txtMean->Value();
+    in.MeanDecimals = d.txtMean->FmtDecDigits();
+    in.txtPrev = d.txtPrev->Value();
+    in.txtd = d.txtd->Value();
+    in.txtOR = d.txtOR->Value();
+    in.txtRR = d.txtRR->Value();
+    in.txtRD = d.txtRD->Value();
+    in.txtP2 = d.txtP2->Value();
+    in.CurrFmt = d.GetCurrFmt();
+    in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
+    in.BatchMode = d.BatchMode;
+    in.IccWindowBaseHeight = d.IccWindowBaseHeight;
+    in.TauWindowBaseHeight = d.TauWindowBaseHeight;
+    return in;
+}
+
+// The decimals, steps, links, modes and preferences a scenario keeps.
+ScreenState readScreen(const Design &d)
+{
+    ScreenState r;
+    r.txtLevels = d.txtLevels->Value();
+    r.dDecimals = d.txtd->FmtDecDigits();
+    r.prevDecimals = d.txtPrev->FmtDecDigits();
+    r.p2Decimals = d.txtP2->FmtDecDigits();
+    r.orDecimals = d.txtOR->FmtDecDigits();
+    r.rrDecimals = d.txtRR->FmtDecDigits();
+    r.rdDecimals = d.txtRD->FmtDecDigits();
+    r.sdDecimals = d.txtSD->FmtDecDigits();
+    r.rsqDecimals = d.txtRsq(1)->FmtDecDigits();
+    r.Powermode = d.Powermode;
+    r.Costmode = d.Costmode;
+    r.SpanStep = d.SpanStep;
+    r.SDStep = d.SDStep;
+    r.MeanStep = d.MeanStep;
+    r.NStep = d.NStep;
+    r.CostStep = d.CostStep;
+    r.LinkN = d.LinkN;
+    r.LinkCost = d.LinkCost;
+    // The target power is read from the marks: a later checked tool wins.
+    for (int p : {80, 85, 90, 95, 99})
+        if (const Tool *t = d.ActiveBar1->tool(QStringLiteral("popSetPower"),
+                                               QStringLiteral("Set power ") + QString::number(p));
+            t && t->Checked())
+            r.ReqPowerPercent = p;
+    r.MaxCost = d.MaxCost;
+    r.ScenarioNumber = d.ScenarioNumber;
+    r.CurrencySymbol = str(d.CurrencySymbol);
+    r.CurrencyPosition = d.CurrencyPosition;
+    r.RandomizedLevel = d.RandomizedLevel;
+    r.Font = d.Font;
+    r.Paper = d.Paper;
+    r.CountsViewMode = d.CountsViewMode;
+    r.CountsDetail = d.CountsDetail;
+    r.OptimalIterations = d.OptimalIterations;
+    r.AllowLowCounts = d.AllowLowCounts;
+    r.Showspans = d.Showspans;
+    r.ShowCosts = d.ShowCosts;
+    return r;
+}
+
+} // namespace
+
+Study Design::ReadStudy()
+{
+    Study s;
+    s.engine = readEngine(*this);
+    s.var = readVariance(*this);
+    s.model = variance().model;
+    // The derived effect state as the main window's boxes hold it.
+    s.model.es.ValidES = s.engine.ValidES;
+    s.model.es.ComputedOR = s.engine.ComputedOR;
+    s.model.es.txtEvent2 = s.engine.txtEvent2;
+    s.model.icc.ValidICC[0] = ValidICC[0];
+    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
+    s.calc = Calc;
+    for (int k = 1; k <= 4; ++k)
+        s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
+    s.TauViewMode = TauViewMode;
+    s.screen = readScreen(*this);
+    s.BatchMode = BatchMode;
+    s.GraphSweep = GraphSweep != 0;
+    s.DataChanged = DataChanged;
+    s.scanLog = Graph.ScanLog;
+    return s;
+}

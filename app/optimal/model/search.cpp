@@ -3,6 +3,7 @@
 #include "minimums.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,11 +13,71 @@ namespace tw::optimal {
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
   options.redisplay = false;
   options.batchMode = true;
+  // Past the entry gate, with a procedure for the design that forms the
+  // noncentrality and degrees of freedom itself, a computation writes the
+  // same fields from the same counts whatever the fields held before.
+  const bool inTable = in.NumLevels >= 2 && in.NumLevels <= 4 && in.RandomizedAt >= 1 && in.RandomizedAt <= in.NumLevels;
+  const bool gatePassed = in.ValidES != 0 && in.ValidICC != 0 && in.ValidTauSq != 0;
+  const bool ownLambda = in.DataType == 1 || (in.DataType == 2 && (in.BinaryType == 1 || in.BinaryType == 3));
+  m_rememberable = inTable && gatePassed && ownLambda;
+}
+
+CountTrial::Key CountTrial::KeyOf() const {
+  Key key{};
+  for (int k = 1; k <= 4; ++k) {
+    key[k - 1] = std::bit_cast<std::uint64_t>(in.txtNT[k]);
+    key[k + 3] = std::bit_cast<std::uint64_t>(in.txtNC[k]);
+    key[k + 7] = std::bit_cast<std::uint64_t>(in.txtNB[k]);
+  }
+  return key;
 }
 
 void CountTrial::Recompute() {
-  ++trials;
-  docompute(in, cf, options);
+  if (!remember || !m_rememberable) {
+    ++trials;
+    docompute(in, cf, options);
+    return;
+  }
+  const CalcFields before = cf;
+  auto [it, fresh] = m_memo.try_emplace(KeyOf());
+  RememberedTrial &r = it->second;
+  if (fresh) {
+    ++trials;
+    // Neither field is read by the computation; a power it writes is always
+    // finite, so a NaN left there says the power was not written, and the
+    // overflow flag, raised but never cleared, tells this design's own.
+    cf.txtPower = cf.txtCritT = std::numeric_limits<double>::quiet_NaN();
+    cf.txtCostProblem = 0;
+    docompute(in, cf, options);
+    r.powerWritten = !std::isnan(cf.txtPower);
+    r.costOverflow = cf.txtCostProblem == 1;
+    r.cf = cf;
+  } else {
+    ++remembered;
+    cf.xLambda = r.cf.xLambda;
+    cf.xdf = r.cf.xdf;
+    if (in.DataType == 2 && in.BinaryType == 3) {
+      cf.txtBinaryES = r.cf.txtBinaryES;
+      cf.txtVarPooled = r.cf.txtVarPooled;
+      cf.txtVarSep = r.cf.txtVarSep;
+    }
+    cf.txtCost = r.cf.txtCost;
+    cf.xValid = r.cf.xValid;
+    cf.xValidDF = r.cf.xValidDF;
+    cf.xValidQ = r.cf.xValidQ;
+    cf.xValidTestdf = r.cf.xValidTestdf;
+    cf.xValidTotICC = r.cf.xValidTotICC;
+    if (r.powerWritten) {
+      cf.txtPower = r.cf.txtPower;
+      cf.txtCritT = r.cf.txtCritT;
+    }
+  }
+  // What the computation leaves from the fields before.
+  if (!r.powerWritten) {
+    cf.txtPower = before.txtPower;
+    cf.txtCritT = before.txtCritT;
+  }
+  cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
 }
 
 void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }

@@ -30,7 +30,7 @@ struct OptimalRequest {
   double ReqPower = 0.8;
   int OptimalIterations = 30;
   bool AllowLowCounts = false;
-  // Off only to check that designs met again and not computed change nothing.
+  // Off only to check that designs decided without a trial change nothing.
   bool rememberTrials = true;
 };
 

@@ -290,10 +290,45 @@ private:
     }
     return it->second;
   }
-  // Valid and at the target, whatever its cost.
+  // Valid and at the target, whatever its cost. Where power never falls
+  // when a count rises, neither do the degrees of freedom: a design at or
+  // above every count of one that reaches also reaches, and one at or below
+  // every count of a valid one that falls short falls short too, without a
+  // trial.
   bool Reaches(const Counts &n) {
+    const Point p = PointOf(n);
+    if (m_t.remember && !m_seen.contains(p)) {
+      for (const Point &r : m_reaching)
+        if (AtMost(r, p)) return true;
+      for (const Point &f : m_short)
+        if (AtMost(p, f)) return false;
+    }
     const Candidate &c = Evaluate(n);
-    return c.valid == 1 && c.power >= m_s.ReqPower;
+    const bool reached = c.valid == 1 && c.power >= m_s.ReqPower;
+    if (reached) Keep(m_reaching, p, false);
+    else if (c.valid == 1) Keep(m_short, p, true);
+    return reached;
+  }
+
+  using Point = std::array<int, 5>;
+  Point PointOf(const Counts &n) const {
+    Point p{};
+    for (int k = 1; k <= m_t.in.NumLevels; ++k) p[k] = static_cast<int>(n[k]);
+    return p;
+  }
+  static bool AtMost(const Point &a, const Point &b) {
+    for (size_t k = 1; k < a.size(); ++k)
+      if (a[k] > b[k]) return false;
+    return true;
+  }
+  // Keeps only the designs that bound others: the least of those that reach,
+  // the greatest of those that fall short.
+  static void Keep(std::vector<Point> &bounds, const Point &p, bool greatest) {
+    auto covers = [&](const Point &a, const Point &b) { return greatest ? AtMost(b, a) : AtMost(a, b); };
+    for (const Point &q : bounds)
+      if (covers(q, p)) return;
+    std::erase_if(bounds, [&](const Point &q) { return covers(p, q); });
+    bounds.push_back(p);
   }
 
   static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
@@ -467,6 +502,7 @@ private:
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
   std::map<std::array<int, 5>, Candidate> m_seen;
+  std::vector<Point> m_reaching, m_short; // the designs that decide others
 };
 
 } // namespace

@@ -45,6 +45,8 @@ struct CountTrial {
   ComputeOptions options;
   long trials = 0;     // computations run
   long remembered = 0; // designs met again and not computed
+  // Off, every trial is computed: designs met again, and in the further
+  // search those that designs already computed decide.
   bool remember = true;
 
   CountTrial(const DesignInputs &inputs, const CalcFields &fields);

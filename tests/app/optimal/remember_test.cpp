@@ -1,6 +1,7 @@
 // A design met again during the least-cost search is taken from what its
-// first computation left, not computed again: the run must come out the same
-// to the bit as the one that computes every trial.
+// first computation left, and in the further search one that computed
+// designs bound on every side is decided without a trial: the run must come
+// out the same to the bit as the one that computes every trial.
 #include "optimal/model/driver.h"
 
 #include "fixtures.h"

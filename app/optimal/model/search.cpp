@@ -53,7 +53,6 @@ void CountTrial::Recompute() {
     r.costOverflow = cf.txtCostProblem == 1;
     r.cf = cf;
   } else {
-    ++remembered;
     cf.xLambda = r.cf.xLambda;
     cf.xdf = r.cf.xdf;
     if (in.DataType == 2 && in.BinaryType == 3) {

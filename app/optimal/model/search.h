@@ -43,8 +43,7 @@ struct CountTrial {
   DesignInputs in;
   CalcFields cf;
   ComputeOptions options;
-  long trials = 0;     // computations run
-  long remembered = 0; // designs met again and not computed
+  long trials = 0; // computations run
   // Off, every trial is computed: designs met again, and in the further
   // search those that designs already computed decide.
   bool remember = true;

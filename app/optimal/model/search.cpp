@@ -487,6 +487,18 @@ private:
         cap = std::min(cap, LargestCheaper(n, L, bottom, cap));
       }
       if (top == bottom) break; // the top count can fall no further
+      // Until one top unit fewer reaches, the top count stays where it is
+      // and every count of the lower level costs more than this one: the
+      // walk goes on from the first that lets the top count fall.
+      if (m_t.remember && x < high) {
+        const int next = FitCount(x + 1, x + 1, high, [&](int lower) {
+          n[m] = lower;
+          n[L] = top - 1;
+          return Reaches(n);
+        });
+        if (next == 0) break;
+        x = next - 1;
+      }
     }
   }
 

@@ -45,7 +45,8 @@ struct CountTrial {
   ComputeOptions options;
   long trials = 0; // computations run
   // Off, every trial is computed: designs met again, and in the further
-  // search those that designs already computed decide.
+  // search those that designs already computed decide, and the walk of the
+  // lowest level steps one count at a time.
   bool remember = true;
 
   CountTrial(const DesignInputs &inputs, const CalcFields &fields);

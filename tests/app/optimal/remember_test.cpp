@@ -1,7 +1,9 @@
 // A design met again during the least-cost search is taken from what its
 // first computation left, and in the further search one that computed
-// designs bound on every side is decided without a trial: the run must come
-// out the same to the bit as the one that computes every trial.
+// designs bound on every side is decided without a trial, and the walk of
+// the lowest level leaps over counts at which the top count cannot fall: the
+// run must come out the same to the bit as the one that computes every
+// trial.
 #include "optimal/model/driver.h"
 
 #include "fixtures.h"

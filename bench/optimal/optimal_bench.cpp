@@ -39,22 +39,20 @@ void Optimal(benchmark::State &state, DesignInputs in) {
   state.counters["trials"] = static_cast<double>(trials);
 }
 
-DesignInputs MeansDesign(int levels) {
-  DesignInputs in = optimaltest::Means(levels, levels);
-  in.txtd = 0.3;
-  return in;
-}
-
-void BM_OptimalMeans2(benchmark::State &s) { Optimal(s, MeansDesign(2)); }
-void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, MeansDesign(3)); }
-void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, MeansDesign(4)); }
-void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::Binary(2, 2)); }
+void BM_OptimalMeans2(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[0]); }
+void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[1]); }
+void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[2]); }
+void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[3]); }
 
 // The whole search on each design of a set; the spread over the designs of
 // each one's fastest run: median, 90th and 99th percentile and the slowest.
-void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs) {
+// With `remember` off every trial is computed, designs met again too.
+void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, bool remember = true) {
   std::vector<OptimalRequest> requests;
-  for (const DesignInputs &in : designs) requests.push_back(RequestOf(in));
+  for (const DesignInputs &in : designs) {
+    requests.push_back(RequestOf(in));
+    requests.back().rememberTrials = remember;
+  }
   std::vector<double> fastest(requests.size(), 1e300);
   long trials = 0;
   for (auto _ : state) {
@@ -80,10 +78,12 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs) {
   state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(sorted.size());
 }
 
-void BM_OptimalSpreadBenchDesigns(benchmark::State &s) {
-  Spread(s, {MeansDesign(2), MeansDesign(3), MeansDesign(4), optimaltest::Binary(2, 2)});
-}
+void BM_OptimalSpreadBenchDesigns(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns()); }
 void BM_OptimalSpreadSeeded(benchmark::State &s) { Spread(s, optimaltest::SeededDesigns(20261215, 200)); }
+void BM_OptimalSpreadBenchDesignsComputeAll(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns(), false); }
+void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
+  Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
+}
 
 void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference, int which = 1) {
   const variance::VarianceInputs vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
@@ -107,7 +107,7 @@ void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double ris
   state.counters["trials"] = static_cast<double>(trials);
 }
 
-void BM_MdesD(benchmark::State &s) { Mdes(s, MeansDesign(2), 1, 0); }
+void BM_MdesD(benchmark::State &s) { Mdes(s, optimaltest::BenchDesigns()[0], 1, 0); }
 DesignInputs LargeBinary(int binaryType) {
   DesignInputs in = optimaltest::Binary(2, 2);
   in.BinaryType = binaryType;
@@ -137,6 +137,8 @@ BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MdesD)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatioSmaller)->Unit(benchmark::kMillisecond);

@@ -130,6 +130,7 @@ OptimalRun ComputeOptimalDesign(const OptimalRequest &q, const std::function<voi
   }
 
   CountTrial t(in, cf);
+  t.remember = q.rememberTrials;
   for (int k = 1; k < L; ++k) {
     double &n = run.OptimalN[k];
     if (n < 1) n = 1;

@@ -30,6 +30,8 @@ struct OptimalRequest {
   double ReqPower = 0.8;
   int OptimalIterations = 30;
   bool AllowLowCounts = false;
+  // Off only to check that designs decided without a trial change nothing.
+  bool rememberTrials = true;
 };
 
 // A red frame from one control of the main window to another.

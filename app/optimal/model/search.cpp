@@ -3,6 +3,7 @@
 #include "minimums.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,11 +13,70 @@ namespace tw::optimal {
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
   options.redisplay = false;
   options.batchMode = true;
+  // Past the entry gate, with a procedure for the design that forms the
+  // noncentrality and degrees of freedom itself, a computation writes the
+  // same fields from the same counts whatever the fields held before.
+  const bool inTable = in.NumLevels >= 2 && in.NumLevels <= 4 && in.RandomizedAt >= 1 && in.RandomizedAt <= in.NumLevels;
+  const bool gatePassed = in.ValidES != 0 && in.ValidICC != 0 && in.ValidTauSq != 0;
+  const bool ownLambda = in.DataType == 1 || (in.DataType == 2 && (in.BinaryType == 1 || in.BinaryType == 3));
+  m_rememberable = inTable && gatePassed && ownLambda;
+}
+
+CountTrial::Key CountTrial::KeyOf() const {
+  Key key{};
+  for (int k = 1; k <= 4; ++k) {
+    key[k - 1] = std::bit_cast<std::uint64_t>(in.txtNT[k]);
+    key[k + 3] = std::bit_cast<std::uint64_t>(in.txtNC[k]);
+    key[k + 7] = std::bit_cast<std::uint64_t>(in.txtNB[k]);
+  }
+  return key;
 }
 
 void CountTrial::Recompute() {
-  ++trials;
-  docompute(in, cf, options);
+  if (!remember || !m_rememberable) {
+    ++trials;
+    docompute(in, cf, options);
+    return;
+  }
+  const CalcFields before = cf;
+  auto [it, fresh] = m_memo.try_emplace(KeyOf());
+  RememberedTrial &r = it->second;
+  if (fresh) {
+    ++trials;
+    // Neither field is read by the computation; a power it writes is always
+    // finite, so a NaN left there says the power was not written, and the
+    // overflow flag, raised but never cleared, tells this design's own.
+    cf.txtPower = cf.txtCritT = std::numeric_limits<double>::quiet_NaN();
+    cf.txtCostProblem = 0;
+    docompute(in, cf, options);
+    r.powerWritten = !std::isnan(cf.txtPower);
+    r.costOverflow = cf.txtCostProblem == 1;
+    r.cf = cf;
+  } else {
+    cf.xLambda = r.cf.xLambda;
+    cf.xdf = r.cf.xdf;
+    if (in.DataType == 2 && in.BinaryType == 3) {
+      cf.txtBinaryES = r.cf.txtBinaryES;
+      cf.txtVarPooled = r.cf.txtVarPooled;
+      cf.txtVarSep = r.cf.txtVarSep;
+    }
+    cf.txtCost = r.cf.txtCost;
+    cf.xValid = r.cf.xValid;
+    cf.xValidDF = r.cf.xValidDF;
+    cf.xValidQ = r.cf.xValidQ;
+    cf.xValidTestdf = r.cf.xValidTestdf;
+    cf.xValidTotICC = r.cf.xValidTotICC;
+    if (r.powerWritten) {
+      cf.txtPower = r.cf.txtPower;
+      cf.txtCritT = r.cf.txtCritT;
+    }
+  }
+  // What the computation leaves from the fields before.
+  if (!r.powerWritten) {
+    cf.txtPower = before.txtPower;
+    cf.txtCritT = before.txtCritT;
+  }
+  cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
 }
 
 void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
@@ -229,10 +289,45 @@ private:
     }
     return it->second;
   }
-  // Valid and at the target, whatever its cost.
+  // Valid and at the target, whatever its cost. Where power never falls
+  // when a count rises, neither do the degrees of freedom: a design at or
+  // above every count of one that reaches also reaches, and one at or below
+  // every count of a valid one that falls short falls short too, without a
+  // trial.
   bool Reaches(const Counts &n) {
+    const Point p = PointOf(n);
+    if (m_t.remember && !m_seen.contains(p)) {
+      for (const Point &r : m_reaching)
+        if (AtMost(r, p)) return true;
+      for (const Point &f : m_short)
+        if (AtMost(p, f)) return false;
+    }
     const Candidate &c = Evaluate(n);
-    return c.valid == 1 && c.power >= m_s.ReqPower;
+    const bool reached = c.valid == 1 && c.power >= m_s.ReqPower;
+    if (reached) Keep(m_reaching, p, false);
+    else if (c.valid == 1) Keep(m_short, p, true);
+    return reached;
+  }
+
+  using Point = std::array<int, 5>;
+  Point PointOf(const Counts &n) const {
+    Point p{};
+    for (int k = 1; k <= m_t.in.NumLevels; ++k) p[k] = static_cast<int>(n[k]);
+    return p;
+  }
+  static bool AtMost(const Point &a, const Point &b) {
+    for (size_t k = 1; k < a.size(); ++k)
+      if (a[k] > b[k]) return false;
+    return true;
+  }
+  // Keeps only the designs that bound others: the least of those that reach,
+  // the greatest of those that fall short.
+  static void Keep(std::vector<Point> &bounds, const Point &p, bool greatest) {
+    auto covers = [&](const Point &a, const Point &b) { return greatest ? AtMost(b, a) : AtMost(a, b); };
+    for (const Point &q : bounds)
+      if (covers(q, p)) return;
+    std::erase_if(bounds, [&](const Point &q) { return covers(p, q); });
+    bounds.push_back(p);
   }
 
   static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
@@ -392,6 +487,18 @@ private:
         cap = std::min(cap, LargestCheaper(n, L, bottom, cap));
       }
       if (top == bottom) break; // the top count can fall no further
+      // Until one top unit fewer reaches, the top count stays where it is
+      // and every count of the lower level costs more than this one: the
+      // walk goes on from the first that lets the top count fall.
+      if (m_t.remember && x < high) {
+        const int next = FitCount(x + 1, x + 1, high, [&](int lower) {
+          n[m] = lower;
+          n[L] = top - 1;
+          return Reaches(n);
+        });
+        if (next == 0) break;
+        x = next - 1;
+      }
     }
   }
 
@@ -406,6 +513,7 @@ private:
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
   std::map<std::array<int, 5>, Candidate> m_seen;
+  std::vector<Point> m_reaching, m_short; // the designs that decide others
 };
 
 } // namespace

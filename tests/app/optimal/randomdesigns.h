@@ -60,4 +60,17 @@ inline std::vector<tw::DesignInputs> SeededDesigns(std::uint32_t seed, int count
   return out;
 }
 
+// The designs of the optimal benchmarks: means designs assigned at the top
+// of 2, 3 and 4 levels with d = 0.3, and a two-level odds-ratio design.
+inline std::vector<tw::DesignInputs> BenchDesigns() {
+  std::vector<tw::DesignInputs> out;
+  for (int levels = 2; levels <= 4; ++levels) {
+    tw::DesignInputs in = Means(levels, levels);
+    in.txtd = 0.3;
+    out.push_back(in);
+  }
+  out.push_back(Binary(2, 2));
+  return out;
+}
+
 } // namespace optimaltest

@@ -81,6 +81,11 @@ bool reaches_host_streams(const std::string &name)
     struct statfs fs {};
     if (statfs(name.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
         return true;
+    // A descriptor link such as /proc/<pid>/fd/1 leads off the process file
+    // system to whatever it names: its folder tells where it lies.
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    if (!folder.empty() && statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+        return true;
     if (S_ISFIFO(s.st_mode))
         return !own_pipes().count({s.st_dev, s.st_ino});
     for (int fd = 0; fd <= 2; ++fd) {

@@ -163,6 +163,18 @@ std::vector<fs::path> function_folders()
     return out;
 }
 
+// True when a folder above path is a shared one (world-writable and
+// sticky, as /tmp is).
+bool below_shared_folder(const fs::path &path)
+{
+    for (fs::path p = path.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat s {};
+        if (stat(p.c_str(), &s) == 0 && (s.st_mode & S_IWOTH) && (s.st_mode & S_ISVTX))
+            return true;
+    }
+    return false;
+}
+
 std::string landlock(bool pretend_absent)
 {
     if (pretend_absent)
@@ -216,6 +228,11 @@ std::string landlock(bool pretend_absent)
     for (const fs::path &program : programs)
         if (!program.empty())
             kept.push_back(program);
+    // Landlock only grants: keeping a folder unwritable leaves every folder
+    // above it without the right to make entries of its own. Below a shared
+    // folder such as /tmp that would refuse everyone's files there, so such a
+    // folder is left to the engine's own check.
+    std::erase_if(kept, below_shared_folder);
     kept.emplace_back("/proc");
     rules.allow_except("/", write, kept);
 

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <octave/defaults.h>
 
@@ -99,7 +100,17 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
         GTEST_SKIP() << "this kernel has no Landlock";
     const std::string octave_m = octave::config::fcn_file_dir();
     EXPECT_EQ(confined([&] { return creates(octave_m + "/kn_planted.m"); }), EACCES);
-    EXPECT_EQ(confined([] { return creates(own_folder() + "/kn_planted.m"); }), EACCES);
+    // Below a shared folder (a build under /tmp) the kernel cannot keep the
+    // engine's own folder without refusing every file made in /tmp itself;
+    // there the engine's own check holds it.
+    bool shared = false;
+    for (std::filesystem::path p = std::filesystem::path(own_folder()).parent_path(); p != p.root_path();
+         p = p.parent_path()) {
+        struct stat st {};
+        shared = shared || (stat(p.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) && (st.st_mode & S_ISVTX));
+    }
+    if (!shared)
+        EXPECT_EQ(confined([] { return creates(own_folder() + "/kn_planted.m"); }), EACCES);
     // Elsewhere files are written as before.
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }), 0);
 }

@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <octave/file-ops.h>
 #include <octave/interpreter.h>
 
 namespace kernova {
@@ -71,8 +72,10 @@ std::set<std::pair<dev_t, ino_t>> &own_pipes()
 // True when opening name would reach one of the host's standard streams, a
 // terminal, a socket, a named pipe the engine did not make, the process file
 // system (its memory among it), or any device but the harmless ones.
-bool reaches_host_streams(const std::string &name)
+bool reaches_host_streams(const std::string &given)
 {
+    // Octave opens "~user/..." names after expanding them: check what it opens.
+    const std::string name = octave::sys::file_ops::tilde_expand(given);
     if (name == "-" || name.empty())
         return name == "-";
     struct stat s {};
@@ -122,7 +125,7 @@ bool names_standard_stream(const octave_value &fid)
 bool inside_function_folders(const std::string &path)
 {
     std::error_code ec;
-    const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    const fs::path p = fs::weakly_canonical(fs::absolute(octave::sys::file_ops::tilde_expand(path), ec), ec);
     if (ec)
         return false;
     for (const fs::path &d : function_folders()) {

@@ -176,11 +176,13 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
         GTEST_SKIP() << "this kernel has no Landlock";
     const Ran r = in_child({}, [] {
         const std::string target = std::string(KERNOVA_FUNCTIONS) + "/planted.m";
-        // Named through root's home, which Octave expands after the
-        // engine's own name checks: the kernel is what stops it.
+        // Named through root's home: the engine's check refuses it as Octave
+        // expands it, and where it did not, the kernel would (fopen's -1).
         Call f = call(fopen_v, 1, {text("~root/.." + target), text("w")});
-        ASSERT_EQ(f.status, 0) << f.message;
-        EXPECT_EQ(knGetR1(&f.out[0], 1), -1); // fopen's answer for a file it cannot open
+        if (f.status == 0)
+            EXPECT_EQ(knGetR1(&f.out[0], 1), -1) << "opened for writing";
+        else
+            EXPECT_NE(f.message.find("take no files"), std::string::npos) << f.message;
         EXPECT_NE(access(target.c_str(), F_OK), 0);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

@@ -176,6 +176,7 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
         GTEST_SKIP() << "this kernel has no Landlock";
     const Ran r = in_child({}, [] {
         const std::string target = std::string(KERNOVA_FUNCTIONS) + "/planted.m";
+        unlink(target.c_str()); // left by an earlier run that let it through
         // Named through root's home: the engine's check refuses it as Octave
         // expands it, and where it did not, the kernel would (fopen's -1).
         Call f = call(fopen_v, 1, {text("~root/.." + target), text("w")});

@@ -17,8 +17,6 @@ using kernova::table;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 std::int32_t clamp32(octave_idx_type n)
 {
     return static_cast<std::int32_t>(std::min<octave_idx_type>(n, std::numeric_limits<std::int32_t>::max()));
@@ -40,32 +38,6 @@ R with_value(const kn_handle *h, R fallback, F f)
     } catch (...) {
         return fallback;
     }
-}
-
-double get_part(const kn_handle *h, std::initializer_list<int> subscripts, bool imaginary)
-{
-    return with_value(h, kNaN, [&](octave_value &v) {
-        octave_idx_type n;
-        if (!kernova::linear_index(v, subscripts, n))
-            return kNaN;
-        return kernova::element_part(v, n, imaginary);
-    });
-}
-
-void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool imaginary, double x)
-{
-    with_value(h, 0, [&](octave_value &v) {
-        octave_idx_type n;
-        // Outside the matrix nothing is set: a set never grows a matrix.
-        if (!kernova::linear_index(v, subscripts, n))
-            return 0;
-        // Plain doubles never reach Octave's assignment, so they need no guard.
-        if (v.is_double_type() && !v.issparse())
-            kernova::set_element_part(v, n, imaginary, x);
-        else
-            kernova::run_guarded([&] { kernova::set_element_part(v, n, imaginary, x); });
-        return 0;
-    });
 }
 
 // Collects the index values; false when a handle names nothing.
@@ -259,89 +231,6 @@ KERNOVA_API std::int32_t knLiveMatrices()
 KERNOVA_API std::int32_t knIsSparse(kn_handle *h)
 {
     return with_value(h, std::int32_t{0}, [](octave_value &v) { return std::int32_t{v.issparse()}; });
-}
-
-// The column-major elements of a real full double matrix, valid until the
-// matrix is next changed, copied or destroyed; nullptr for any other kind.
-KERNOVA_API double *knGetPr(kn_handle *h)
-{
-    return with_value(h, static_cast<double *>(nullptr), [](octave_value &v) -> double * {
-        if (!v.is_double_type() || v.iscomplex() || v.issparse())
-            return nullptr;
-        NDArray a = v.array_value();
-        v = octave_value();
-        double *data = a.fortran_vec();
-        // A matrix representation of its own, never narrowed to a scalar.
-        v = octave_value(new octave_matrix(a));
-        return data;
-    });
-}
-
-// Octave keeps complex elements interleaved; there is no separate array of
-// imaginary parts to hand out.
-KERNOVA_API double *knGetPi(kn_handle *)
-{
-    return nullptr;
-}
-
-KERNOVA_API double knGetR1(kn_handle *h, std::int32_t i)
-{
-    return get_part(h, {i}, false);
-}
-
-KERNOVA_API double knGetR2(kn_handle *h, std::int32_t i, std::int32_t j)
-{
-    return get_part(h, {i, j}, false);
-}
-
-KERNOVA_API double knGetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k)
-{
-    return get_part(h, {i, j, k}, false);
-}
-
-KERNOVA_API double knGetI1(kn_handle *h, std::int32_t i)
-{
-    return get_part(h, {i}, true);
-}
-
-KERNOVA_API double knGetI2(kn_handle *h, std::int32_t i, std::int32_t j)
-{
-    return get_part(h, {i, j}, true);
-}
-
-KERNOVA_API double knGetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k)
-{
-    return get_part(h, {i, j, k}, true);
-}
-
-KERNOVA_API void knSetR1(kn_handle *h, std::int32_t i, double v)
-{
-    set_part(h, {i}, false, v);
-}
-
-KERNOVA_API void knSetR2(kn_handle *h, std::int32_t i, std::int32_t j, double v)
-{
-    set_part(h, {i, j}, false, v);
-}
-
-KERNOVA_API void knSetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v)
-{
-    set_part(h, {i, j, k}, false, v);
-}
-
-KERNOVA_API void knSetI1(kn_handle *h, std::int32_t i, double v)
-{
-    set_part(h, {i}, true, v);
-}
-
-KERNOVA_API void knSetI2(kn_handle *h, std::int32_t i, std::int32_t j, double v)
-{
-    set_part(h, {i, j}, true, v);
-}
-
-KERNOVA_API void knSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v)
-{
-    set_part(h, {i, j, k}, true, v);
 }
 
 // Marking turns a real matrix of character codes into a character matrix

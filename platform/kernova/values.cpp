@@ -44,19 +44,6 @@ octave_value complex_value(const ComplexNDArray &a)
     return octave_value(new octave_complex_matrix(a));
 }
 
-bool linear_index(const octave_value &v, std::initializer_list<int> subscripts, octave_idx_type &n)
-{
-    const dim_vector d = v.dims();
-    std::vector<octave_idx_type> extents(static_cast<std::size_t>(d.ndims()));
-    for (int k = 0; k < d.ndims(); ++k)
-        extents[static_cast<std::size_t>(k)] = d(k);
-    std::int64_t at = 0;
-    if (!linear_index_of(extents.data(), d.ndims(), d.numel(), subscripts, at))
-        return false;
-    n = static_cast<octave_idx_type>(at);
-    return true;
-}
-
 double element_part(const octave_value &v, octave_idx_type n, bool imaginary)
 {
     if (v.is_double_type() && !v.issparse()) {

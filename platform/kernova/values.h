@@ -16,11 +16,6 @@ octave_value stored_form(const octave_value &v);
 // A complex value that stays complex even when every imaginary part is 0.
 octave_value complex_value(const ComplexNDArray &a);
 
-// Zero-based linear index of 1-based subscripts, folding trailing
-// dimensions into the last subscript as Octave does; false when any
-// subscript is outside the value.
-bool linear_index(const octave_value &v, std::initializer_list<int> subscripts, octave_idx_type &n);
-
 // Real or imaginary part of element n; NaN for an element that is not a number.
 double element_part(const octave_value &v, octave_idx_type n, bool imaginary);
 

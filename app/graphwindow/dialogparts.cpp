@@ -68,7 +68,7 @@ void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text
 
 GraphDialog::GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
                          int msgLeft, int msgTop, int msgWidth)
-    : SatelliteForm(design, number, title, 0)
+    : DesignForm(design, number, title, 0)
 {
     using namespace tw::graphwin;
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);

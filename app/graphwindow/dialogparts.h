@@ -38,7 +38,7 @@ void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::stri
 
 // Both dialogs: a fixed window kept on top, the background, the title with
 // its rule, and the message line inside its frame (places in twips).
-class GraphDialog : public SatelliteForm {
+class GraphDialog : public DesignForm {
 public:
     GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
                 int msgLeft, int msgTop, int msgWidth);

@@ -1,6 +1,6 @@
 #include "frmtest.h"
 
-#include "mainwindow/alwaysontop.h"
+#include "host/alwaysontop.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

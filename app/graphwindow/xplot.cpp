@@ -31,7 +31,7 @@
 using namespace tw;
 using namespace tw::powergraph;
 
-xPlot::xPlot(Design &design) : SatelliteForm(design, 14, QStringLiteral("Graph"))
+xPlot::xPlot(Design &design) : DesignForm(design, 14, QStringLiteral("Graph"))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -297,7 +297,7 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
-frmTable::frmTable(Design &design) : SatelliteForm(design, 11, QStringLiteral("Graph data"))
+frmTable::frmTable(Design &design) : DesignForm(design, 11, QStringLiteral("Graph data"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);

@@ -28,7 +28,7 @@ struct TableLayout;
 class GraphTable;
 } // namespace tw::powergraph
 
-class xPlot : public SatelliteForm, public tw::powergraph::ScanLogSink {
+class xPlot : public DesignForm, public tw::powergraph::ScanLogSink {
     Q_OBJECT
 public:
     explicit xPlot(Design &design);
@@ -129,7 +129,7 @@ private:
 };
 
 // The data table window (window 11) with the grid of the graph's table.
-class frmTable : public SatelliteForm {
+class frmTable : public DesignForm {
     Q_OBJECT
 public:
     explicit frmTable(Design &design);

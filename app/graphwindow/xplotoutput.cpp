@@ -5,7 +5,7 @@
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
-#include "mainwindow/alwaysontop.h"
+#include "host/alwaysontop.h"
 #include "mainwindow/design.h"
 #include "model/graphexport.h"
 

@@ -9,7 +9,7 @@
 #include "forms/commandbar.h"
 #include "forms/controls.h"
 #include "forms/geometry.h"
-#include "mainwindow/alwaysontop.h"
+#include "host/alwaysontop.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
@@ -68,7 +68,7 @@ void Design::AlphaEdit()
 
 // ---------------------------------------------------------------- frmAlpha
 
-frmAlpha::frmAlpha(Design &design) : SatelliteForm(design, 2, QStringLiteral("Alpha"), 0)
+frmAlpha::frmAlpha(Design &design) : DesignForm(design, 2, QStringLiteral("Alpha"), 0)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 3600, 2100);

@@ -12,7 +12,7 @@ class CaptionPanel;
 class NumBox;
 } // namespace tw
 
-class frmAlpha : public SatelliteForm {
+class frmAlpha : public DesignForm {
     Q_OBJECT
 public:
     explicit frmAlpha(Design &design);

@@ -59,7 +59,7 @@ constexpr Preset kPresets[3] = {
 // ---------------------------------------------------------------- GuidePanel
 
 GuidePanel::GuidePanel(Design &design, int formNumber, const QString &caption)
-    : SatelliteForm(design, formNumber, caption)
+    : DesignForm(design, formNumber, caption)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     frmClusterWizpnlTitle = new CaptionPanel(this, QStringLiteral("frmClusterWizpnlTitle"));
@@ -253,7 +253,7 @@ void frmTipsGraph::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- frmDetails
 
-frmDetails::frmDetails(Design &design) : SatelliteForm(design, 3, QStringLiteral("Details"))
+frmDetails::frmDetails(Design &design) : DesignForm(design, 3, QStringLiteral("Details"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     applyFont(this, QStringLiteral("Calibri"), 9.75, false);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ void setTag(QWidget *w, const QString &tag);
 
 // What both guide panels have: title, rule, text, section page and the
 // Modify, Details, Back and Next buttons, in three size presets.
-class GuidePanel : public SatelliteForm {
+class GuidePanel : public DesignForm {
     Q_OBJECT
 public:
     GuidePanel(Design &design, int formNumber, const QString &caption);
@@ -79,7 +79,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 };
 
-class frmDetails : public SatelliteForm {
+class frmDetails : public DesignForm {
     Q_OBJECT
 public:
     explicit frmDetails(Design &design);

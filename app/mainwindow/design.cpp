@@ -4,6 +4,8 @@
 #include "satellite.h"
 #include "placedpanel.h"
 
+#include "composition/composition.h"
+
 #include "forms/geometry.h"
 
 #include <QApplication>
@@ -47,7 +49,7 @@ Design::Design(QWidget *parent) : QMainWindow(parent)
     setFont(QFont(QStringLiteral("Calibri"), 10));
     buildWindowDefinition();
     CreateActiveBar1();
-    InstallFormFactories();
+    tw::ComposeWindows(*this);
     WireCommandControls();
 }
 

@@ -3,8 +3,17 @@
 // folders: each section below names the folder whose .cpp files define it.
 #pragma once
 
-#include "ctlarray.h"
-#include "engine/CalcFields.h"
+// The main window's class is the main window's own: a satellite window sees
+// it only through tw::Host (host/host.h), and the build holds that.
+#ifndef TW_MAIN_WINDOW
+#error "design.h is the main window's; a satellite window reaches it through tw::Host"
+#endif
+
+#include "host/announcement.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
+#include "host/sharedstate.h"
 #include "engine/DesignInputs.h"
 #include "forms/commandbar.h"
 #include "forms/controls.h"
@@ -26,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,147 +49,20 @@ struct GuideDesign;
 enum class Effect;
 } // namespace tw::guide
 
-// An event of the main window and its listeners, connected once at start-up
-// and run in the order connected.
-template <class... Args>
-struct Announcement {
-    struct Listener {
-        const char *name;
-        std::function<void(Args...)> run;
-    };
-    std::vector<Listener> listeners;
-    void connect(const char *name, std::function<void(Args...)> run) { listeners.push_back({name, std::move(run)}); }
-    void operator()(Args... args) const
-    {
-        for (const Listener &l : listeners)
-            l.run(args...);
-    }
-};
-
-// Per-level control arrays: index 0 is the template row, 1 to 4 the levels.
-inline constexpr int kLevelRows = 5;
-template <class T>
-using LevelArray = CtlArray<T, kLevelRows>;
-
-class Design : public QMainWindow {
+class Design : public QMainWindow, public tw::Host, public tw::SharedState, public tw::GridControls {
     Q_OBJECT
 public:
     explicit Design(QWidget *parent = nullptr);
     ~Design() override;
 
-    // ================================================================
-    // Shared state of the application (every subsystem reads it)
-    // ================================================================
-    int NumLevels = 0;
-    int RandomizedAt = 0;
-    int DataType = 0;   // 1 means, 2 binary
-    int DType = 0;      // 1 within, 2 total
-    int BinaryType = 0; // 1 odds ratio, 3 risk difference
-    int IccMetric = 0;  // 1 ICC, 2 span
-    int TauSqMetric = 0; // 1 tau-squared, 2 span of effects, 3 omega
-    int IccViewMode = 0, TauViewMode = 0, CountsViewMode = 0; // 1 off, 2 automatic, 3 on
-    std::array<QString, 4> LevelNames;  // element 0 names level 1
-    std::array<QString, 2> GroupNames;  // treated, control
-    std::array<double, 5> NStep{};      // by level 1..4
-    double SpanStep = 0, SDStep = 0, MeanStep = 0;
-    double MaxSpan = 0;
-    int CountsDetail = 0;
-    int OptimalIterations = 0;
-    bool AllowLowCounts = false;
-    int RiskRangeMode = 0;
-    bool BatchMode = false;
-    bool ResetFrames = false;
-    bool OptimalRedisplay = false;
-    int MdesRefresh = 0; // -1 true, 0 false
-    int Font = 0, Paper = 0, ShowCosts = 0, Showspans = 0, IncludeSpans = 0;
-    int LabelCorner = 0;
-    tw::NumBox *XVar = nullptr, *SeriesVar = nullptr; // txtNone when no graph variable
-    std::array<int, 2> PanelColors{};   // RGB long values
-    std::array<int, 31> WindowStates{}; // by window number 1..30
-    QString CurrencySymbol;
-    int CurrencyPosition = 1;
-    bool FirstActivation = false;
-    bool DataChanged = false;
-    QString CurrentFile;
-    int TipFrame = 0;
-    int ScenarioNumber = 0;
-    std::array<int, 2> NamesDirty{};
-    std::array<double, 4> LogitVar{}; // by level - 1
-    int RandomizedLevel = 0;
-    int LowestBlockedLevel = 0;
-    // The command line: the path of a project file to open, taken whole.
-    QString CommandLine;
-
-    // ================================================================
-    // State of the main window's procedures
-    // ================================================================
-    std::array<QString, 6> DecFormats;
-    std::array<double, 4> AlphaLadder{};
-    double ReqPower = 0;
-    int PowerOption = 0; // 1 t, 2 normal
-    int Powermode = 0, Costmode = 0; // 1 digits, 2 bar
-    double MaxCost = 0;
-    std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
-    std::array<double, 5> CostStep{};        // by level 1..4
-    int GraphCostFlag = 0;
-    int GraphSweep = 0;
-    std::array<int, 4> CountCellNumbers{};
-    std::array<QString, 5> DesignTitles; // by assignment level 1..4
-    int DetailsCol = 0, DetailsLevel = 0;
-
-    // ================================================================
-    // Controls of the window definition (app/mainwindow/design.cpp)
-    // ================================================================
-    QWidget *client = nullptr;       // the twips surface of the window
-    tw::CaptionPanel *pnlHeader = nullptr;  // header strip above the grid
-    CtlArray<tw::CaptionPanel, 14> SSPanel1; // column headers
-    CtlArray<QFrame, 6> lineHeader;           // rules under the headers
-    QFrame *Line2 = nullptr;
-
-    // Level rows (app/mainwindow/levelrows.cpp)
-    LevelArray<tw::CaptionPanel> BpnlLevel, txtName, pnlLevel;
-    LevelArray<tw::TextBox> txtAssignName;
-    LevelArray<tw::CheckBox3D> chkMatch;
-    LevelArray<tw::CaptionPanel> pnlNT, pnlNC, pnlNB, pnlICC, pnlMRange, pnlTauSq, pnlDRange, pnlOmega, pnlQ,
-        pnlRsq, pnlModel, pnlPop, pnlCostT, pnlCostC, pnlCostB;
-    LevelArray<tw::NumBox> txtNT, txtNC, txtNB, txtICC, txtMRange, txtTauSq, txtDRange, txtOmega, txtQ, txtRsq,
-        txtModel, txtPop, txtCostT, txtCostC, txtCostB;
-    LevelArray<tw::SpinButton> spnNT, spnNC, spnNB, spnIcc, spnMRange, spnTauSq, spnDRange, spnOmega, spnQ, spnRsq,
-        spnModel, spnPop, spnCostT, spnCostC, spnCostB;
-
-    // Effect size panel and its rows
-    tw::CaptionPanel *pnlEffectSize = nullptr;
-    CtlArray<tw::CaptionPanel, 9> pnlesOuter;
-    tw::CaptionPanel *pnlD = nullptr, *pnldW = nullptr, *pnldT = nullptr, *pnlPrev = nullptr, *pnlOR = nullptr,
-                     *pnlRR = nullptr, *pnlRD = nullptr, *pnlP2 = nullptr, *pnlExplainES = nullptr,
-                     *SSPanel10 = nullptr, *pnlMean = nullptr, *pnlSD = nullptr;
-    tw::SpinButton *spnD = nullptr;
-
-    // Power, cost, alpha
-    tw::CaptionPanel *pnlPower = nullptr, *pnlPowerOuter = nullptr, *pnlPowerBar = nullptr;
-    tw::CaptionPanel *pnlCost = nullptr, *pnlCostOuter = nullptr, *pnlCostBar = nullptr;
-    tw::CaptionPanel *pnlAlphaTails = nullptr;
-
-    // Inputs without a visible cell and hidden fields (on a hidden page)
-    QWidget *hiddenPage = nullptr;
-    tw::NumBox *txtLevels = nullptr, *txtAlpha = nullptr, *txtTails = nullptr, *txtd = nullptr,
-               *txtPrev = nullptr, *txtOR = nullptr, *txtRR = nullptr, *txtRD = nullptr, *txtP2 = nullptr,
-               *txtMean = nullptr, *txtSD = nullptr, *txtNone = nullptr, *ComputedOR = nullptr,
-               *txtEvent2 = nullptr;
-    tw::WholeBox *ValidES = nullptr;
-
-    // Hidden grids: the scenario store and the recent-files list
-    tw::FlexGrid vsFile{1, 1};
-    tw::FlexGrid flexfiles{11, 1};
-
-    // The maximum-cost pane, moved onto the window by start-up
-    CtlArray<QWidget, 8> pic;
-    CtlArray<tw::InFormPane, 8> vs;
-    tw::CaptionPanel *SSPanel13 = nullptr;
-    tw::WholeBox *txtMaxCost = nullptr;
-
-    // Menus and toolbars
-    tw::CommandBar *ActiveBar1 = nullptr;
+    // The host every satellite window is given.
+    tw::SharedState &state() override { return *this; }
+    tw::GridControls &controls() override { return *this; }
+    QWidget *mainWindow() override { return this; }
+    tw::Satellites &satellites() override { return *m_satellites; }
+    // Set by the composition of the windows (app/composition).
+    tw::Satellites *m_satellites = nullptr;
+    std::unique_ptr<tw::Satellites> m_satellitesOwned;
 
     // Finds a control of the main window by its name and index ("txtNT", 3);
     // index -1 for a control that is no array.
@@ -190,8 +73,6 @@ public:
     // ================================================================
     void Form_Load();
     void Form_Activate();
-    // Connects the satellites that follow the refresh and the window manager.
-    void ConnectListeners();
 
     // Level rows (app/mainwindow/levelrows.cpp)
     void TemplateRowGeometry();
@@ -259,37 +140,35 @@ public:
         const char *title;   // the window's role, shown by a placeholder
     };
     static const FormInfo *formInfo(int number);
-    void SynchForms(int formNumber, int newState);
+    void SynchForms(int formNumber, int newState) override;
     // Every request to a window (number, request), after the manager applied it.
     Announcement<int, int> FormSynched;
-    void SuspendForms(int suspendType);
-    void RestoreForms(int restoreType);
+    void SuspendForms(int suspendType) override;
+    void RestoreForms(int restoreType) override;
     // The window of that number, loading it hidden when it is not loaded.
-    SatelliteForm *Form(int number);
+    SatelliteForm *Form(int number) override;
     // The loaded window of that number, nullptr when closed.
-    SatelliteForm *loadedForm(int number) const;
-    template <class T>
-    T *FormAs(int number) { return qobject_cast<T *>(Form(number)); }
+    SatelliteForm *loadedForm(int number) const override;
+    using tw::Host::FormAs;
+    QString FormName(int number) const override;
     using FormFactory = std::function<SatelliteForm *(Design &)>;
-    // Which class each numbered window is (app/mainwindow/formtable.cpp).
-    void InstallFormFactories();
     void setFormFactory(int number, FormFactory f) { m_factories[number] = std::move(f); }
     // Unloads a window: it is created anew on its next use.
-    void UnloadForm(int number);
+    void UnloadForm(int number) override;
     // Ends the program (the exit confirmation's OK); tests replace it.
     std::function<void()> EndProgram;
 
     // ================================================================
     // Refresh and computation (app/engine/window/)
     // ================================================================
-    void DoRefresh(int redisplay);
+    void DoRefresh(int redisplay) override;
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
     // The one reader of the screen: everything a computation reads, as the
     // controls and module state hold it; every subsystem takes its inputs
     // from the study this returns.
-    tw::Study ReadStudy();
+    tw::Study ReadStudy() override;
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
     // Shows or hides the cell-count window by the display mode.
@@ -299,9 +178,6 @@ public:
     // A result field by the name of its hidden box ("txtPower", "xValidDF"
     // with a level); nothing for an unknown name or index.
     std::optional<double> CalcField(const QString &name, int index = 0) const;
-    tw::CalcFields Calc;                 // the hidden result fields
-    std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
-    int CellCountsLow = 0;               // -1 when the last check found a low cell
 
     // ================================================================
     // Variance components and effect size (app/variance/window/)

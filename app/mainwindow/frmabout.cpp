@@ -1,6 +1,6 @@
 #include "frmabout.h"
 
-#include "alwaysontop.h"
+#include "host/alwaysontop.h"
 
 #include "forms/geometry.h"
 #include "ui/ui.h"

@@ -1,6 +1,6 @@
 #include "frmdesigns.h"
 
-#include "alwaysontop.h"
+#include "host/alwaysontop.h"
 #include "design.h"
 #include "mainwindow/model/design_chooser_model.h"
 

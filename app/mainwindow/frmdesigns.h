@@ -2,7 +2,7 @@
 // presets the number of levels, the assignment level and the outcome kind.
 #pragma once
 
-#include "ctlarray.h"
+#include "host/ctlarray.h"
 #include "forms/controls.h"
 
 #include <QDialog>

@@ -3,6 +3,8 @@
 #include "design.h"
 #include "satellite.h"
 
+#include "composition/composition.h"
+
 #include "forms/geometry.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/varianceforms.h"
@@ -16,19 +18,9 @@
 
 using namespace tw;
 
-void Design::ConnectListeners()
-{
-    // A redisplay ends with the windows that show its results, in this order.
-    Redisplayed.connect("frmMDES status", [this] { RefreshMdesStatus(); });
-    Redisplayed.connect("dotips", [this] { dotips(0); });
-    Redisplayed.connect("ReDisplayOptimal", [this] { ReDisplayOptimal(); });
-    Redisplayed.connect("GetDetails", [this] { RefreshDetails(); });
-    FormSynched.connect("guide", [this](int formNumber, int newState) { GuideFormSynched(formNumber, newState); });
-}
-
 void Design::Form_Load()
 {
-    ConnectListeners();
+    tw::ConnectWindows(*this);
     // 1
     CountCellNumbers = {1, 2, 3, 4}; // treated events, treated non-events, control events, control non-events
     txtMRange(0)->setFmtDecDigits(0);

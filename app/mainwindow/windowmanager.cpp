@@ -2,7 +2,7 @@
 // suspend and restore of a group, keeping on top, and the end of the program.
 #include "design.h"
 #include "satellite.h"
-#include "alwaysontop.h"
+#include "host/alwaysontop.h"
 
 #include "forms/geometry.h"
 #include "ui/ui.h"
@@ -245,51 +245,20 @@ void Design::changeEvent(QEvent *e)
 
 // ---------------------------------------------------------------- satellites
 
-SatelliteForm::SatelliteForm(Design &design, int formNumber, const QString &title, int closeRequest)
-    : QDialog(&design), m_design(design), m_number(formNumber), m_closeRequest(closeRequest)
+DesignForm::DesignForm(Design &design, int formNumber, const QString &title, int closeRequest)
+    : SatelliteForm(design, formNumber, title, closeRequest), m_design(design)
 {
-    if (const auto *info = Design::formInfo(formNumber))
-        setObjectName(QString::fromLatin1(info->name));
-    setWindowTitle(title);
-    setModal(false);
 }
 
-void SatelliteForm::keepOnTop() { SetAlwaysOnTop(this, -1); }
-
-void SatelliteForm::done(int r)
-{
-    QDialog::done(r);
-    if (m_design.WindowStates[m_number] == 4 && m_design.loadedForm(m_number) == this)
-        m_design.SynchForms(m_number, m_closeRequest);
-}
-
-void SatelliteForm::closeEvent(QCloseEvent *e)
-{
-    // The window's own close goes through the manager, which hides or unloads it.
-    e->ignore();
-    if (m_design.WindowStates[m_number] == 4)
-        m_design.SynchForms(m_number, m_closeRequest);
-    else
-        hide();
-}
-
-PlaceholderForm::PlaceholderForm(Design &design, int formNumber, const QString &title, int closeRequest)
-    : SatelliteForm(design, formNumber, title, closeRequest)
+PlaceholderForm::PlaceholderForm(tw::Host &host, int formNumber, const QString &title, int closeRequest)
+    : SatelliteForm(host, formNumber, title, closeRequest)
 {
     Move(this, 0, 0, 4800, 3000);
 }
 
-// ---------------------------------------------------------------- Module1
 
-void SetAlwaysOnTop(QWidget *w, int topmost)
+QString Design::FormName(int number) const
 {
-    if (!w)
-        return;
-    const bool on = topmost == -1;
-    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
-        return;
-    const bool visible = w->isVisible();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible)
-        w->show(); // changing the flags hides the window
+    const FormInfo *info = formInfo(number);
+    return info ? QString::fromLatin1(info->name) : QString();
 }

@@ -28,7 +28,7 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
 
 } // namespace
 
-frmMDES::frmMDES(Design &design) : SatelliteForm(design, 18, q(text::MdesCaption))
+frmMDES::frmMDES(Design &design) : DesignForm(design, 18, q(text::MdesCaption))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 8835, 3135);

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 class QFrame;
 class QPushButton;
 
-class frmMDES : public SatelliteForm {
+class frmMDES : public DesignForm {
     Q_OBJECT
 public:
     explicit frmMDES(Design &design);

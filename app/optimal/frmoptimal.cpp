@@ -40,7 +40,7 @@ SpinButton *spinner(QWidget *parent, const QString &name, int index, int left)
 
 } // namespace
 
-frmOptimal::frmOptimal(Design &design) : SatelliteForm(design, 17, q(text::WizardTitle).trimmed())
+frmOptimal::frmOptimal(Design &design) : DesignForm(design, 17, q(text::WizardTitle).trimmed())
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 9960, 6315);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 class QFrame;
@@ -15,7 +15,7 @@ namespace tw {
 class CommandBar;
 }
 
-class frmOptimal : public SatelliteForm {
+class frmOptimal : public DesignForm {
     Q_OBJECT
 public:
     explicit frmOptimal(Design &design);

@@ -35,7 +35,7 @@ const QStringList kPageTools{QStringLiteral("First"), QStringLiteral("Previous")
 
 } // namespace
 
-frmPrint::frmPrint(Design &design) : SatelliteForm(design, 22, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution)
+frmPrint::frmPrint(Design &design) : DesignForm(design, 22, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(Qt::WindowMaximized);

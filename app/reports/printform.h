@@ -12,7 +12,7 @@
 class QCloseEvent;
 class QResizeEvent;
 
-class frmPrint : public SatelliteForm {
+class frmPrint : public DesignForm {
     Q_OBJECT
 public:
     explicit frmPrint(Design &design);

@@ -249,7 +249,7 @@ void frmGroupNames::cmdGroupNames_Click(int index) { namesButton(index); }
 
 // ---------------------------------------------------------------- scenario list
 
-frmScenarios::frmScenarios(Design &design) : SatelliteForm(design, 9, scenarios::Text(T::ListCaption))
+frmScenarios::frmScenarios(Design &design) : DesignForm(design, 9, scenarios::Text(T::ListCaption))
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -363,7 +363,7 @@ void frmScenariosName::leave() { m_design.SynchForms(10, 1); }
 
 // ---------------------------------------------------------------- start wizard
 
-frmStart::frmStart(Design &design) : SatelliteForm(design, 20, QStringLiteral("Welcome"), 0)
+frmStart::frmStart(Design &design) : DesignForm(design, 20, QStringLiteral("Welcome"), 0)
 {
     setModal(true);
     keepOnTop();

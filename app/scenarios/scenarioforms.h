@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 #include <array>
@@ -15,10 +15,10 @@ class QTableWidget;
 // A names dialog: closing it with unapplied edits asks first. From the
 // keyboard, Tab follows its fields and then its buttons, Enter presses its
 // default button and Escape its cancel button.
-class NamesDialog : public SatelliteForm {
+class NamesDialog : public DesignForm {
     Q_OBJECT
 public:
-    using SatelliteForm::SatelliteForm;
+    using DesignForm::DesignForm;
     // Unapplied edits are settled as the close box would settle them;
     // false when the dialog stays open with them (Cancel, a refused name).
     bool settleEdits();
@@ -78,7 +78,7 @@ protected:
 };
 
 // The scenario list (window 9).
-class frmScenarios : public SatelliteForm {
+class frmScenarios : public DesignForm {
     Q_OBJECT
 public:
     explicit frmScenarios(Design &design);
@@ -111,7 +111,7 @@ protected:
 };
 
 // The start wizard "Welcome" (window 20), shown modally at start-up.
-class frmStart : public SatelliteForm {
+class frmStart : public DesignForm {
     Q_OBJECT
 public:
     explicit frmStart(Design &design);

@@ -9,7 +9,7 @@ class QPushButton;
 
 // "Problem with data" (window 15). Only the program hides or unloads it: every
 // close request from outside is refused.
-class frmProblems : public SatelliteForm {
+class frmProblems : public DesignForm {
     Q_OBJECT
 public:
     explicit frmProblems(Design &design);

@@ -107,7 +107,7 @@ void CountsCloseRequest(Design &design)
 
 } // namespace
 
-frmCounts::frmCounts(Design &design) : SatelliteForm(design, 25, QStringLiteral("Expected cell counts"))
+frmCounts::frmCounts(Design &design) : DesignForm(design, 25, QStringLiteral("Expected cell counts"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 15360, 4515);

@@ -5,11 +5,11 @@
 
 #include "engine/CellCounts.h"
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 
 // The figures in columns pnlA(0..5), arranged by FormatCounts.
-class frmCounts : public SatelliteForm {
+class frmCounts : public DesignForm {
     Q_OBJECT
 public:
     explicit frmCounts(Design &design);

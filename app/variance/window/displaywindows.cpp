@@ -157,7 +157,7 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 // ---------------------------------------------------------------- ICC window
 
-frmDisplayICC::frmDisplayICC(Design &design) : SatelliteForm(design, 4, QStringLiteral("  ICC and range of means"))
+frmDisplayICC::frmDisplayICC(Design &design) : DesignForm(design, 4, QStringLiteral("  ICC and range of means"))
 {
     keepOnTop();
     useSchematicWindowLook(this, design);
@@ -348,7 +348,7 @@ void frmDisplayICC::reject() { close(); }
 
 // -------------------------------------------------------- tau-squared window
 
-frmDisplayTauSq::frmDisplayTauSq(Design &design) : SatelliteForm(design, 5, QStringLiteral("TauSq"))
+frmDisplayTauSq::frmDisplayTauSq(Design &design) : DesignForm(design, 5, QStringLiteral("TauSq"))
 {
     keepOnTop();
     useSchematicWindowLook(this, design);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 #include "schematicpanel.h"
 
@@ -24,7 +24,7 @@ struct MessagePanel {
 };
 
 // The ICC window (window 4): a second view of the main window's ICCs and spans.
-class frmDisplayICC : public SatelliteForm {
+class frmDisplayICC : public DesignForm {
     Q_OBJECT
 public:
     explicit frmDisplayICC(Design &design);
@@ -62,7 +62,7 @@ private:
 };
 
 // The tau-squared window (window 5).
-class frmDisplayTauSq : public SatelliteForm {
+class frmDisplayTauSq : public DesignForm {
     Q_OBJECT
 public:
     explicit frmDisplayTauSq(Design &design);

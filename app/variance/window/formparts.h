@@ -3,7 +3,7 @@
 
 #include "forms/controls.h"
 #include "forms/geometry.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 
 #include <QPushButton>
 #include <QString>

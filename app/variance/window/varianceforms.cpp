@@ -8,7 +8,7 @@
 #include "app/variance/risklimits.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "mainwindow/alwaysontop.h"
+#include "host/alwaysontop.h"
 #include "mainwindow/design.h"
 #include "ui/ui.h"
 
@@ -26,7 +26,7 @@ using varforms::panel;
 
 // ------------------------------------------------- effect-size problem window
 
-frmProblemES::frmProblemES(Design &design) : SatelliteForm(design, 16, QStringLiteral("Problem with effect size"))
+frmProblemES::frmProblemES(Design &design) : DesignForm(design, 16, QStringLiteral("Problem with effect size"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     keepOnTop();
@@ -49,7 +49,7 @@ void frmProblemES::reject() {}
 
 // ------------------------------------------------------------ delta dialog
 
-frmDelta::frmDelta(Design &design) : SatelliteForm(design, 23, QStringLiteral("Risk limits for odds ratio"))
+frmDelta::frmDelta(Design &design) : DesignForm(design, 23, QStringLiteral("Risk limits for odds ratio"))
 {
     keepOnTop();
     Move(this, 0, 0, 6765, 4365);
@@ -296,7 +296,7 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 // ------------------------------------------------------- control-group mean
 
-frmSetMean::frmSetMean(Design &design) : SatelliteForm(design, 24, QStringLiteral("Set control-group mean"), 0)
+frmSetMean::frmSetMean(Design &design) : DesignForm(design, 24, QStringLiteral("Set control-group mean"), 0)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/controls.h"
-#include "mainwindow/ctlarray.h"
+#include "host/ctlarray.h"
 #include "mainwindow/satellite.h"
 #include "app/variance/worksheet.h"
 #include "displaywindows.h"
@@ -16,7 +16,7 @@ class QTableWidget;
 class QFrame;
 
 // "Problem with effect size" (window 16). Only the program closes it.
-class frmProblemES : public SatelliteForm {
+class frmProblemES : public DesignForm {
     Q_OBJECT
 public:
     explicit frmProblemES(Design &design);
@@ -29,7 +29,7 @@ protected:
 };
 
 // The lowest allowed risk (window 23).
-class frmDelta : public SatelliteForm {
+class frmDelta : public DesignForm {
     Q_OBJECT
 public:
     explicit frmDelta(Design &design);
@@ -99,7 +99,7 @@ public:
 
 // The control-group mean dialog (window 24); EditMean writes its texts and
 // values.
-class frmSetMean : public SatelliteForm {
+class frmSetMean : public DesignForm {
     Q_OBJECT
 public:
     explicit frmSetMean(Design &design);

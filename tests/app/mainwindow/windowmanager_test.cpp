@@ -1,7 +1,7 @@
 #include "designfixture.h"
 
 #include "forms/geometry.h"
-#include "mainwindow/alwaysontop.h"
+#include "host/alwaysontop.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

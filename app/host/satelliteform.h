@@ -1,0 +1,31 @@
+// Base of the numbered satellite windows. A window reports its own close to
+// the window manager with its close request (1 hides it and keeps it loaded,
+// 0 unloads it), as each window's close handler does.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace tw {
+class Host;
+}
+
+class SatelliteForm : public QDialog {
+    Q_OBJECT
+public:
+    SatelliteForm(tw::Host &host, int formNumber, const QString &title, int closeRequest = 1);
+
+    int FormNumber() const { return m_number; }
+    int CloseRequest() const { return m_closeRequest; }
+    tw::Host &host() const { return m_host; }
+
+    void done(int r) override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keepOnTop();
+
+    tw::Host &m_host;
+    int m_number;
+    int m_closeRequest;
+};

@@ -41,6 +41,16 @@ void ShowSpanTools(frmPrint &w, bool visible)
 
 std::string str(const QString &q) { return q.toStdString(); }
 
+ReportDocument MakeDocument(Reports &r, int paperCode, const std::string &font)
+{
+    ReportDocument doc;
+    doc.page = PageSetup::ForPaper(paperCode);
+    doc.font = font;
+    QtTextMeasurer measure(font);
+    ReportGenerate(r.ReadReportInputs(), doc, measure);
+    return doc;
+}
+
 } // namespace
 
 VarianceTexts Reports::ReadVarianceTexts()
@@ -68,20 +78,6 @@ ReportInputs Reports::ReadReportInputs()
     const Study s = m_host.ReadStudy();
     return reports::ReadReportInputs(s, ReadVarianceTexts());
 }
-
-namespace {
-
-ReportDocument MakeDocument(Reports &r, int paperCode, const std::string &font)
-{
-    ReportDocument doc;
-    doc.page = PageSetup::ForPaper(paperCode);
-    doc.font = font;
-    QtTextMeasurer measure(font);
-    ReportGenerate(r.ReadReportInputs(), doc, measure);
-    return doc;
-}
-
-} // namespace
 
 void Reports::ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate)
 {

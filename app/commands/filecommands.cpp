@@ -6,7 +6,6 @@
 #include "grid/commandsupport.h"
 
 #include "forms/commandbar.h"
-#include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
 #include "ui/ui.h"
 
@@ -56,16 +55,14 @@ void report(Design &d, const QString &tool)
         return;
     }
     bool cancel = false;
-    d.ReportMake(cancel, d.ReportFileName, 1, 1, true);
+    Satellites &s = d.satellites();
+    s.ReportMake(cancel, s.ReportFileName(), 1, 1, true);
     if (cancel)
         return;
     d.SynchForms(22, 4);
-    auto *preview = d.FormAs<frmPrint>(22);
-    if (preview)
-        preview->Displaypage();
+    s.ReportDisplaypage();
     d.SuspendForms(1);
-    if (preview)
-        preview->VSPrinter1->setFocus();
+    s.ReportFocusPreview();
 }
 
 void graph(Design &d)

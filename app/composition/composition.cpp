@@ -17,6 +17,7 @@
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
 #include "reports/printform.h"
+#include "reports/reports.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
@@ -35,6 +36,31 @@ public:
     // (end of optimal)
 
     // ---- the reports (app/reports)
+    void ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate) override
+    {
+        windows.reports->ReportMake(cancel, fileName, destination, openFlag, validate);
+    }
+    QString ReportFileName() override { return windows.reports->ReportFileName; }
+    void ReportDisplaypage() override { windows.reports->Displaypage(); }
+    void ReportFocusPreview() override { windows.reports->FocusPreview(); }
+    // The variance windows' until they have a controller of their own.
+    QString ReportInsertICC(int xrow, int xCol, bool AddPoints) override { return d.GetInsertICC(xrow, xCol, AddPoints); }
+    QString ReportInsertTauSq(int xrow, int xCol) override { return d.GetInsertTauSq(xrow, xCol); }
+    QString ReportCountsCaption(const QString &panel, int index) override
+    {
+        auto *counts = d.FormAs<frmCounts>(25);
+        if (!counts)
+            return {};
+        if (panel == QLatin1String("pnlN"))
+            return counts->pnlN(index)->Caption();
+        if (panel == QLatin1String("pnlRate"))
+            return counts->pnlRate(index)->Caption();
+        if (panel == QLatin1String("pnlMean"))
+            return counts->pnlMean(index)->Caption();
+        if (panel == QLatin1String("pnlPctBad"))
+            return counts->pnlPctBad(index)->Caption();
+        return {};
+    }
     // (end of reports)
 
     // ---- the power graph window (app/graphwindow)
@@ -73,7 +99,8 @@ void ComposeWindows(Design &d)
     d.setFormFactory(17, [](Design &d) -> SatelliteForm * { return new frmOptimal(d); });
     // (end of optimal)
     // reports
-    d.setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
+    w.reports = std::make_unique<reports::Reports>(d);
+    d.setFormFactory(22, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
     // (end of reports)
     // graphwindow
     d.setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });

@@ -5,6 +5,9 @@
 #include <memory>
 
 class Design;
+namespace tw::reports {
+class Reports;
+}
 
 namespace tw {
 struct Windows {
@@ -13,6 +16,7 @@ struct Windows {
     // ---- the optimal design and the detectable effect (app/optimal)
     // (end of optimal)
     // ---- the reports (app/reports)
+    std::unique_ptr<reports::Reports> reports;
     // (end of reports)
     // ---- the power graph window (app/graphwindow)
     // (end of graphwindow)

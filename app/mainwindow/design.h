@@ -277,8 +277,6 @@ public:
     void FileSave(int index, bool &success);        // app/scenarios
     void ScenariosAdd();                            // app/scenarios
     void ScenariosRestore();                        // app/scenarios
-    void ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate); // app/reports
-    QString ReportFileName;                         // app/reports
     void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost); // app/graphwindow
     bool GraphBuilt = false;                        // app/graphwindow
     std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324}; // app/guide

@@ -4,7 +4,8 @@
 #include "app/reports/qtreport.h"
 #include "platform/texts/textfill.h"
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
+#include "app/reports/reports.h"
+#include "host/host.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
@@ -35,7 +36,8 @@ const QStringList kPageTools{QStringLiteral("First"), QStringLiteral("Previous")
 
 } // namespace
 
-frmPrint::frmPrint(Design &design) : DesignForm(design, 22, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution)
+frmPrint::frmPrint(tw::Host &host, tw::reports::Reports &reports)
+    : SatelliteForm(host, 22, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution), m_reports(reports)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(Qt::WindowMaximized);
@@ -112,7 +114,7 @@ void frmPrint::checkOne(const QString &band, const QStringList &group, const QSt
 
 void frmPrint::Form_Load()
 {
-    const Design &d = m_design;
+    const SharedState &d = m_host.state();
     for (const QString &name : {QStringLiteral("Paper size 8.5 x 11 inches"), QStringLiteral("Paper size A4")})
         ActiveBar1->tool(QStringLiteral("popReport"), name)->setChecked(false);
     auto pick = [](const QStringList &g, int code) { return code >= 1 && code <= g.size() ? g[code - 1] : QString(); };
@@ -205,12 +207,12 @@ void frmPrint::printRange(bool all)
 void frmPrint::remake()
 {
     bool cancel = false;
-    m_design.ReportMake(cancel, m_design.ReportFileName, 1, 1, false);
+    m_reports.ReportMake(cancel, m_reports.ReportFileName, 1, 1, false);
 }
 
 void frmPrint::ActiveBar1_ToolClick(const QString &name)
 {
-    Design &d = m_design;
+    SharedState &d = m_host.state();
     if (name == QLatin1String("Close")) {
         close();
         return; // the window is on its way out: nothing left to place
@@ -233,10 +235,10 @@ void frmPrint::ActiveBar1_ToolClick(const QString &name)
         setPage(page);
         Displaypage();
     } else if (name == QLatin1String("RTF Save")) {
-        d.ReportFileName = GetFileName();
-        if (!d.ReportFileName.isEmpty()) {
+        m_reports.ReportFileName = GetFileName();
+        if (!m_reports.ReportFileName.isEmpty()) {
             bool cancel = false;
-            d.ReportMake(cancel, d.ReportFileName, 3, 2, false);
+            m_reports.ReportMake(cancel, m_reports.ReportFileName, 3, 2, false);
         }
     } else if (kFontTools.contains(name)) {
         checkOne(QStringLiteral("popReport"), kFontTools, name);
@@ -262,5 +264,5 @@ void frmPrint::closeEvent(QCloseEvent *e)
 {
     SatelliteForm::closeEvent(e);
     // The report command suspended the satellites while the preview shows.
-    m_design.RestoreForms(1);
+    m_host.RestoreForms(1);
 }

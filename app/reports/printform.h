@@ -4,7 +4,7 @@
 
 #include "app/reports/model/reportdoc.h"
 #include "forms/commandbar.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -12,10 +12,14 @@
 class QCloseEvent;
 class QResizeEvent;
 
-class frmPrint : public DesignForm {
+namespace tw::reports {
+class Reports;
+}
+
+class frmPrint : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmPrint(Design &design);
+    frmPrint(tw::Host &host, tw::reports::Reports &reports);
 
     // Writes "Page n of m" and shows the page from its top.
     void Displaypage();
@@ -49,6 +53,7 @@ private:
     void checkOne(const QString &band, const QStringList &group, const QString &on);
     void remake();
 
+    tw::reports::Reports &m_reports;
     tw::reports::ReportDocument m_doc;
     bool m_inDisplay = false;
 };

@@ -1,10 +1,7 @@
 #include "reportread.h"
 
 #include "engine/Scales.h"
-#include "variance/window/countswindow.h"
-#include "mainwindow/design.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "variance/worksheet.h"
 
 #include <QLocale>
 #include <cmath>
@@ -12,15 +9,6 @@
 namespace tw::reports {
 
 namespace {
-
-std::string s(const QString &q) { return q.toStdString(); }
-
-double value(const LevelArray<tw::NumBox> &boxes, int k) { return boxes.loaded(k) ? boxes(k)->Value() : 0.0; }
-
-std::string caption(const LevelArray<tw::CaptionPanel> &panels, int k)
-{
-    return panels.loaded(k) ? s(panels(k)->Caption()) : std::string();
-}
 
 // The work sheet shows three decimals; the number is taken as shown, but
 // from the cell's value, not from its text.
@@ -31,74 +19,70 @@ double ShownSD(const variance::WorkSheet &sheet, int col)
 
 } // namespace
 
-ReportInputs ReadReportInputs(Design &d)
+ReportInputs ReadReportInputs(const Study &s, VarianceTexts texts)
 {
+    const DesignInputs &e = s.engine;
+    const Study::ReportCaptions &c = s.reportCaptions;
     ReportInputs in;
-    in.NumLevels = d.NumLevels;
-    in.DataType = d.DataType;
-    in.DType = d.DType;
-    in.BinaryType = d.BinaryType;
-    in.IncludeSpans = d.IncludeSpans;
-    in.ShowCosts = d.ShowCosts;
-    const variance::VarianceModel &m = d.variance().model;
+    in.NumLevels = e.NumLevels;
+    in.DataType = e.DataType;
+    in.DType = e.DType;
+    in.BinaryType = e.BinaryType;
+    in.IncludeSpans = s.IncludeSpans;
+    in.ShowCosts = s.screen.ShowCosts;
+    const variance::VarianceModel &m = s.model;
     in.HasBlocking = m.tau.HasBlocking;
     in.BlockedCase = m.tau.BlockedCase;
     in.FirstBlockedLevel = m.tau.FirstBlockedLevel;
     in.ICCFormat = m.icc.ICCFormat;
     for (int k = 1; k <= 4; ++k) {
-        LevelInputs &l = in.level[k];
-        l.name = s(d.LevelNames[k - 1]);
-        l.role = caption(d.pnlLevel, k);
-        l.blockedCheck = d.chkMatch.loaded(k) && d.chkMatch(k)->Value() != 0;
-        l.NT = value(d.txtNT, k), l.NC = value(d.txtNC, k), l.NB = value(d.txtNB, k);
-        l.Model = value(d.txtModel, k);
-        l.Q = value(d.txtQ, k);
-        l.QText = d.txtQ.loaded(k) ? s(d.txtQ(k)->Text()) : std::string();
-        l.Rsq = value(d.txtRsq, k);
-        l.ICC = value(d.txtICC, k);
-        l.CostT = value(d.txtCostT, k), l.CostC = value(d.txtCostC, k), l.CostB = value(d.txtCostB, k);
-        l.pnlQ = caption(d.pnlQ, k);
-        l.pnlRsq = caption(d.pnlRsq, k);
-        l.pnlModel = caption(d.pnlModel, k);
+        const auto i = static_cast<size_t>(k);
+        LevelInputs &l = in.level[i];
+        l.name = s.var.LevelNames[i - 1];
+        l.role = c.pnlLevel[i];
+        l.blockedCheck = s.Blocked[i];
+        l.NT = e.txtNT[i], l.NC = e.txtNC[i], l.NB = e.txtNB[i];
+        l.Model = e.txtModel[i];
+        l.Q = e.txtQ[i];
+        l.QText = c.txtQ[i];
+        l.Rsq = e.txtRsq[i];
+        l.ICC = e.txtICC[i];
+        l.CostT = e.txtCostT[i], l.CostC = e.txtCostC[i], l.CostB = e.txtCostB[i];
+        l.pnlQ = c.pnlQ[i];
+        l.pnlRsq = c.pnlRsq[i];
+        l.pnlModel = c.pnlModel[i];
     }
-    in.groups = {s(d.GroupNames[0]), s(d.GroupNames[1])};
-    in.alpha = d.txtAlpha->Value();
-    in.tails = int(std::lround(d.txtTails->Value()));
-    in.power = d.Calc.txtPower;
-    in.cost = d.Calc.txtCost;
-    in.costProblem = d.Calc.txtCostProblem == 1;
+    in.groups = {s.var.GroupNames[0], s.var.GroupNames[1]};
+    in.alpha = e.txtAlpha;
+    in.tails = int(std::lround(e.txtTails));
+    in.power = s.calc.txtPower;
+    in.cost = s.calc.txtCost;
+    in.costProblem = s.calc.txtCostProblem == 1;
 
-    const DesignInputs di = d.ReadStudy().engine;
-    in.dW = GetDW(di);
-    in.dT = GetDT(di);
+    in.dW = GetDW(e);
+    in.dT = GetDT(e);
     in.sdW = ShownSD(m.icc.Sheet, variance::IccSheetCols::SDW);
     in.sdT = ShownSD(m.icc.Sheet, variance::IccSheetCols::SDC);
-    in.OR = d.txtOR->Value();
-    in.RD = d.txtRD->Value();
-    in.esDecimals = d.GetCurrFmt();
-    in.prevCaption = s(d.pnlPrev->Caption());
-    in.treatedRateCaption = s(d.SSPanel10->Caption());
-    in.rdCaption = s(d.pnlRD->Caption());
+    in.OR = s.var.txtOR;
+    in.RD = s.var.txtRD;
+    in.esDecimals = s.var.CurrFmt;
+    in.prevCaption = c.pnlPrev;
+    in.treatedRateCaption = c.SSPanel10;
+    in.rdCaption = c.pnlRD;
 
-    Design *dp = &d;
-    in.icc = [dp](int k, int col, bool points) { return dp->GetInsertICC(k, col, points).toStdString(); };
-    in.tau = [dp](int k, int col) { return dp->GetInsertTauSq(k, col).toStdString(); };
+    in.icc = std::move(texts.icc);
+    in.tau = std::move(texts.tau);
 
-    in.currencySymbol = s(d.CurrencySymbol);
-    in.currencyPosition = d.CurrencyPosition;
-    in.groupSeparator = s(QLocale().groupSeparator());
+    in.currencySymbol = s.screen.CurrencySymbol;
+    in.currencyPosition = s.screen.CurrencyPosition;
+    in.groupSeparator = QLocale().groupSeparator().toStdString();
 
-    in.LowCountCells = d.LowCountCells;
-    if (d.DataType == 2) {
-        if (auto *counts = d.FormAs<frmCounts>(25)) {
-            for (int g = 1; g <= 2; ++g)
-                in.pnlN[g] = s(counts->pnlN(g)->Caption());
-            for (int c = 1; c <= 4; ++c) {
-                in.pnlRate[c] = s(counts->pnlRate(c)->Caption());
-                in.pnlMean[c] = s(counts->pnlMean(c)->Caption());
-                in.pnlPctBad[c] = s(counts->pnlPctBad(c)->Caption());
-            }
-        }
+    in.LowCountCells = s.LowCountCells;
+    if (in.DataType == 2) {
+        in.pnlN = texts.pnlN;
+        in.pnlRate = texts.pnlRate;
+        in.pnlMean = texts.pnlMean;
+        in.pnlPctBad = texts.pnlPctBad;
     }
     return in;
 }

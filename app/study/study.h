@@ -79,6 +79,17 @@ struct Study {
 
     // The power of the last computation when its inputs were valid.
     bool Valid() const { return calc.xValid == 1; }
+
+    // What a report quotes as the grid shows it (app/reports): the level
+    // rows' and the effect size's captions, txtQ as displayed, the report's
+    // span option and the low-count flags of the last check.
+    struct ReportCaptions {
+        std::array<std::string, 5> pnlLevel, pnlQ, pnlRsq, pnlModel, txtQ; // by level 1..4
+        std::string pnlPrev, SSPanel10, pnlRD;
+    };
+    ReportCaptions reportCaptions;
+    int IncludeSpans = 0;
+    std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
 };
 
 // Puts the whole study back as it was when the guard was made, on every way

@@ -6,6 +6,7 @@
 #include "engine/window/computefixture.h"
 #include "optimal/windowfixture.h"
 
+#include "composition/windows.h"
 #include "forms/commandbar.h"
 #include "guide/guideforms.h"
 #include "guide/model/guide_design.h"
@@ -13,7 +14,7 @@
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
 #include "reports/printform.h"
-#include "reports/reportread.h"
+#include "reports/reports.h"
 #include "variance/window/varianceforms.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ protected:
     void checkRoles(const Kind &k)
     {
         ASSERT_EQ(d->RandomizedAt, k.at);
-        const tw::reports::ReportInputs in = tw::reports::ReadReportInputs(*d);
+        const tw::reports::ReportInputs in = tw::windows(*d).reports->ReadReportInputs();
         const tw::guide::GuideDesign g = d->guideDesign();
         ASSERT_EQ(in.NumLevels, k.levels);
         ASSERT_EQ(g.numLevels, k.levels);

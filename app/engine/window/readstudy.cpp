@@ -142,6 +142,25 @@ ScreenState readScreen(const Design &d)
     return r;
 }
 
+// The captions a report quotes; a row not loaded has none.
+void readReportCaptions(const Design &d, Study::ReportCaptions &c)
+{
+    auto caption = [](const LevelArray<CaptionPanel> &panels, int k) {
+        return panels.loaded(k) ? str(panels(k)->Caption()) : std::string();
+    };
+    for (int k = 1; k <= 4; ++k) {
+        const auto i = static_cast<size_t>(k);
+        c.pnlLevel[i] = caption(d.pnlLevel, k);
+        c.pnlQ[i] = caption(d.pnlQ, k);
+        c.pnlRsq[i] = caption(d.pnlRsq, k);
+        c.pnlModel[i] = caption(d.pnlModel, k);
+        c.txtQ[i] = d.txtQ.loaded(k) ? str(d.txtQ(k)->Text()) : std::string();
+    }
+    c.pnlPrev = str(d.pnlPrev->Caption());
+    c.SSPanel10 = str(d.SSPanel10->Caption());
+    c.pnlRD = str(d.pnlRD->Caption());
+}
+
 } // namespace
 
 Study Design::ReadStudy()
@@ -165,5 +184,8 @@ Study Design::ReadStudy()
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
     s.scanLog = Graph.ScanLog;
+    readReportCaptions(*this, s.reportCaptions);
+    s.IncludeSpans = IncludeSpans;
+    s.LowCountCells = LowCountCells;
     return s;
 }

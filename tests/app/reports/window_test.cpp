@@ -5,6 +5,8 @@
 #include "rtfreader.h"
 
 #include "app/reports/printform.h"
+#include "app/reports/reports.h"
+#include "composition/windows.h"
 #include "app/reports/rtfwriter.h"
 #include "forms/geometry.h"
 
@@ -42,7 +44,7 @@ protected:
     bool make(bool validate = true, int dest = 1, const QString &file = {})
     {
         bool cancel = false;
-        d->ReportMake(cancel, file, dest, dest == 1 ? 1 : 2, validate);
+        tw::windows(*d).reports->ReportMake(cancel, file, dest, dest == 1 ? 1 : 2, validate);
         return !cancel;
     }
     void click(const QString &tool) { preview()->ActiveBar1->click(tool); }
@@ -197,7 +199,7 @@ TEST_F(ReportWindowTest, RtfSaveWritesTheFileThenSaysSo)
     script.queueSave(path);
     script.queueAnswer(MsgAnswer::OK);
     click(QStringLiteral("RTF Save"));
-    EXPECT_EQ(d->ReportFileName, path);
+    EXPECT_EQ(tw::windows(*d).reports->ReportFileName, path);
     ASSERT_FALSE(script.fileRequests().empty());
     EXPECT_EQ(script.fileRequests().back().title, QStringLiteral("Save report"));
     EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + path +
@@ -213,7 +215,7 @@ TEST_F(ReportWindowTest, RtfSaveWritesTheFileThenSaysSo)
     const size_t said = script.messages().size();
     script.queueSave(std::nullopt);
     click(QStringLiteral("RTF Save"));
-    EXPECT_TRUE(d->ReportFileName.isEmpty());
+    EXPECT_TRUE(tw::windows(*d).reports->ReportFileName.isEmpty());
     EXPECT_EQ(script.messages().size(), said);
 
     // A file that cannot be written is reported as such, never as saved.

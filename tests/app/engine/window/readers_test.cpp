@@ -9,7 +9,8 @@
 #include "mainwindow/model/design_outcome.h"
 
 #include "guide/model/guide_design.h"
-#include "reports/reportread.h"
+#include "composition/windows.h"
+#include "reports/reports.h"
 #include "scenarios/model/scenarioblock.h"
 #include "scenarios/scenariowindow.h"
 #include "variance/window/varianceforms.h"
@@ -212,7 +213,7 @@ protected:
         dump(o, tw::design::settingsOf(s));
         dump(o, tw::scenarios::scenarioValuesOf(s));
         dump(o, d->guideDesign());
-        dump(o, tw::reports::ReadReportInputs(*d));
+        dump(o, tw::reports::ReadReportInputs(s, tw::windows(*d).reports->ReadVarianceTexts()));
         return o.text();
     }
 };

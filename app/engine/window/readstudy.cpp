@@ -164,6 +164,6 @@ Study Design::ReadStudy()
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
-    s.scanLog = Graph.ScanLog;
+    s.scanLog = satellites().graphState().ScanLog;
     return s;
 }

@@ -4,7 +4,6 @@
 
 #include "graph/model/ranges.h"
 #include "graphwindow.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/controls.h"

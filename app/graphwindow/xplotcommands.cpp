@@ -4,7 +4,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/commandbar.h"

@@ -6,8 +6,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "host/alwaysontop.h"
-#include "graphwindow.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 #include "model/graphexport.h"
 

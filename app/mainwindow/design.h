@@ -19,8 +19,6 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
-#include "graph/model/chartstyle.h"
-#include "graph/model/graphstate.h"
 #include "study/study.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"

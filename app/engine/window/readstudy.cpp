@@ -2,6 +2,8 @@
 // one study; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
+#include "graph/model/graphstate.h"
+
 #include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
 

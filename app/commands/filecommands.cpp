@@ -69,12 +69,12 @@ void graph(Design &d)
 {
     d.SuspendForms(1);
     d.DoGraph();
-    d.RestoreForms(d.GraphBuilt ? 2 : 1);
+    d.RestoreForms(d.satellites().GraphBuilt() ? 2 : 1);
 }
 
 } // namespace
 
-void Design::DoGraph() { MakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
+void Design::DoGraph() { satellites().MakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
 
 void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c)
 {

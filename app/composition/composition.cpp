@@ -10,8 +10,11 @@
 
 #include "grid/frmalpha.h"
 #include "engine/window/computeforms.h"
+#include "forms/geometry.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
+#include "graphwindow/graphwindow.h"
+#include "graphwindow/model/graphguide.h"
 #include "graphwindow/xplot.h"
 #include "guide/guideforms.h"
 #include "optimal/frmmdes.h"
@@ -21,6 +24,8 @@
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
+
+#include <QPushButton>
 
 namespace tw {
 namespace {
@@ -64,6 +69,39 @@ public:
     // (end of reports)
 
     // ---- the power graph window (app/graphwindow)
+    void MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost) override
+    {
+        windows.graph->MakeGraph(xInput, seriesInput, showCost);
+    }
+    bool GraphBuilt() const override { return windows.graph->GraphBuilt; }
+    void Setcolors() override { windows.graph->Setcolors(); }
+    powergraph::GraphState &graphState() override { return windows.graph->Graph; }
+    void ShowGraphTip(const graphwin::GraphTip &tip) override
+    {
+        auto *panel = d.FormAs<frmTipsGraph>(19);
+        if (!panel->onStep) {
+            // Back, Next and Modify come back to the graph window, which is never unloaded.
+            panel->onStep = [this](int change) { d.FormAs<xPlot>(14)->dotips(change); };
+            panel->onModify = [this](const QString &band) { d.PopupBand(band); };
+        }
+        const auto q = [](const std::string &t) { return QString::fromStdString(t); };
+        const graphwin::GraphTip &t = tip;
+        panel->frmClusterWizpnlTitle->setVisible(!t.section);
+        panel->frmClusterWizpnlTips->setVisible(!t.section);
+        panel->frmClusterWizLine1->setVisible(!t.section);
+        panel->pnlSection->setVisible(t.section);
+        panel->frmClusterWizpnlTitle->setCaption(q(t.title));
+        (t.section ? panel->pnlSection : panel->frmClusterWizpnlTips)->setCaption(q(t.text));
+        QPushButton *modify = panel->frmClusterWizbutton(0);
+        // Every step draws Modify wide: the preset's width would cut the longer
+        // captions.
+        setWidth(modify, 3000);
+        setTag(modify, q(t.modifyTag));
+        panel->setModifyCaption(q(t.modifyCaption));
+        modify->setVisible(!t.modifyTag.empty());
+        panel->frmClusterWizbutton(2)->setVisible(t.backShown);
+        panel->frmClusterWizbutton(3)->setVisible(t.nextShown);
+    }
     // (end of graphwindow)
 
     // ---- the variance windows (app/variance/window)
@@ -103,10 +141,12 @@ void ComposeWindows(Design &d)
     d.setFormFactory(22, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
     // (end of reports)
     // graphwindow
-    d.setFormFactory(14, [](Design &d) -> SatelliteForm * { return new xPlot(d); });
+    w.graph = std::make_unique<graphwindow::GraphWindow>(d);
+    graphwindow::GraphWindow *graph = w.graph.get();
+    d.setFormFactory(14, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
     d.setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
-    d.setFormFactory(13, [](Design &d) -> SatelliteForm * { return new frmXVar(d); });
-    d.setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
+    d.setFormFactory(13, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
+    d.setFormFactory(8, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // (end of graphwindow)
     // variance
     d.setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });

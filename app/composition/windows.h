@@ -2,6 +2,8 @@
 // composition and the tests name them.
 #pragma once
 
+#include "graphwindow/graphwindow.h"
+
 #include <memory>
 
 class Design;
@@ -19,6 +21,7 @@ struct Windows {
     std::unique_ptr<reports::Reports> reports;
     // (end of reports)
     // ---- the power graph window (app/graphwindow)
+    std::unique_ptr<graphwindow::GraphWindow> graph;
     // (end of graphwindow)
     // ---- the variance windows (app/variance/window)
     // (end of variance)

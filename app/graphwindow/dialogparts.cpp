@@ -66,9 +66,9 @@ void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text
 
 } // namespace tw::graphwin
 
-GraphDialog::GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
-                         int msgLeft, int msgTop, int msgWidth)
-    : DesignForm(design, number, title, 0)
+GraphDialog::GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, int number, const QString &title,
+                         int width, int height, int backHeight, int msgLeft, int msgTop, int msgWidth)
+    : SatelliteForm(host, number, title, 0), m_graph(graph)
 {
     using namespace tw::graphwin;
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);

@@ -2,7 +2,7 @@
 // rules and the message with its frame.
 #pragma once
 
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 #include <QColor>
 #include <array>
@@ -14,8 +14,13 @@ class QWidget;
 
 namespace tw {
 class CaptionPanel;
+class Host;
 class NumBox;
 } // namespace tw
+
+namespace tw::graphwindow {
+class GraphWindow;
+} // namespace tw::graphwindow
 
 namespace tw::graphwin {
 
@@ -38,14 +43,15 @@ void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::stri
 
 // Both dialogs: a fixed window kept on top, the background, the title with
 // its rule, and the message line inside its frame (places in twips).
-class GraphDialog : public DesignForm {
+class GraphDialog : public SatelliteForm {
 public:
-    GraphDialog(Design &design, int number, const QString &title, int width, int height, int backHeight,
-                int msgLeft, int msgTop, int msgWidth);
+    GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, int number, const QString &title, int width,
+                int height, int backHeight, int msgLeft, int msgTop, int msgWidth);
 
     tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;
     std::array<QFrame *, 2> Line1{};
 
 protected:
+    tw::graphwindow::GraphWindow &m_graph;
     void Message(const std::string &text, bool error) { tw::graphwin::ShowMessage(pnlMsgOuter, pnlMsg, text, error); }
 };

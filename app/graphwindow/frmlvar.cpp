@@ -2,7 +2,9 @@
 #include "dialogparts.h"
 #include "xplot.h"
 
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"
@@ -15,8 +17,8 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmLVar::frmLVar(Design &design)
-    : GraphDialog(design, 8, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
+frmLVar::frmLVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
+    : GraphDialog(host, graph, 8, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
 {
     for (int i = 1; i <= 5; ++i) {
         txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
@@ -51,16 +53,15 @@ bool frmLVar::eventFilter(QObject *watched, QEvent *event)
 void frmLVar::ShowBoxes()
 {
     for (int i = 1; i <= 5; ++i)
-        txtLVar[size_t(i)]->setVisible(i <= int(m_design.Graph.SeriesCount));
+        txtLVar[size_t(i)]->setVisible(i <= int(m_graph.Graph.SeriesCount));
 }
 
 void frmLVar::Init()
 {
-    Design &d = m_design;
-    GraphState &g = d.Graph;
-    g.SeriesCode = d.GraphCode(d.SeriesVar);
+    GraphState &g = m_graph.Graph;
+    g.SeriesCode = m_graph.GraphCode(m_host.state().SeriesVar);
     m_rule = SeriesRuleOf(g.SeriesCode);
-    pnlTitle->setCaption(d.GetTitleX(d.SeriesVar));
+    pnlTitle->setCaption(m_graph.GetTitleX(m_host.state().SeriesVar));
     const auto &stored = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))];
     g.SeriesCount = stored[0];
     for (int i = 1; i <= 5; ++i) {
@@ -69,7 +70,8 @@ void frmLVar::Init()
     }
     if (g.SeriesCount < 2) {
         g.SeriesCount = 2;
-        const double first = d.SeriesVar ? d.SeriesVar->Value() : 0;
+        const NumBox *series = m_host.state().SeriesVar;
+        const double first = series ? series->Value() : 0;
         txtLVar[1]->setValue(first);
         // A second value that the checks pass, not one that is always refused.
         txtLVar[2]->setValue(DefaultSecondValue(first, m_rule));
@@ -82,15 +84,14 @@ void frmLVar::Init()
 
 void frmLVar::cmdAddRemove_Click(int index)
 {
-    double &count = m_design.Graph.SeriesCount;
+    double &count = m_graph.Graph.SeriesCount;
     count = std::clamp(count + (index == 1 ? 1 : -1), 2.0, 5.0);
     ShowBoxes();
 }
 
 void frmLVar::Command1_Click(int index)
 {
-    Design &d = m_design;
-    GraphState &g = d.Graph;
+    GraphState &g = m_graph.Graph;
     txtvalid = 0;
     const int count = int(g.SeriesCount);
     for (int i = 1; i <= count; ++i)
@@ -113,13 +114,13 @@ void frmLVar::Command1_Click(int index)
     stored[0] = g.SeriesCount;
     for (int i = 1; i <= 5; ++i)
         stored[size_t(i)] = txtLVar[size_t(i)]->Value();
-    auto *plot = d.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     if (g.SeriesCount <= 1) {
-        d.SeriesVar = d.txtNone;
+        m_host.state().SeriesVar = m_host.controls().txtNone;
         plot->SetLButton();
     }
     if (index == 1)
-        d.SynchForms(8, 0);
+        m_host.SynchForms(8, 0);
     txtvalid = 1;
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
@@ -127,24 +128,22 @@ void frmLVar::Command1_Click(int index)
 
 void frmLVar::cmdCancel_Click()
 {
-    Design &d = m_design;
-    d.SeriesVar = d.txtNone;
-    auto *plot = d.FormAs<xPlot>(14);
+    m_host.state().SeriesVar = m_host.controls().txtNone;
+    auto *plot = m_host.FormAs<xPlot>(14);
     plot->SetLButton();
-    d.SynchForms(8, 1);
+    m_host.SynchForms(8, 1);
     plot->GoRun();
 }
 
 void frmLVar::closeEvent(QCloseEvent *e)
 {
     // Back to the series that the drawn graph has; the live count with it.
-    Design &d = m_design;
-    auto *plot = qobject_cast<xPlot *>(d.loadedForm(14));
+    auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14));
     if (plot) {
-        NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : d.txtNone;
-        d.SeriesVar = before;
-        d.Graph.SeriesCode = d.GraphCode(before);
-        d.Graph.SeriesCount = d.Graph.SeriesValues[size_t(d.Graph.SeriesCode)][0];
+        NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : m_host.controls().txtNone;
+        m_host.state().SeriesVar = before;
+        m_graph.Graph.SeriesCode = m_graph.GraphCode(before);
+        m_graph.Graph.SeriesCount = m_graph.Graph.SeriesValues[size_t(m_graph.Graph.SeriesCode)][0];
         plot->SetXButton();
         plot->SetLButton();
     }

@@ -3,7 +3,8 @@
 #include "xplot.h"
 
 #include "graph/model/ranges.h"
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "host/host.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"
@@ -16,8 +17,8 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmXVar::frmXVar(Design &design)
-    : GraphDialog(design, 13, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
+frmXVar::frmXVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
+    : GraphDialog(host, graph, 13, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
 {
     optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
     optManual[0]->setText(QStringLiteral("Use the default range"));
@@ -53,24 +54,23 @@ bool frmXVar::eventFilter(QObject *watched, QEvent *event)
 
 void frmXVar::Init()
 {
-    Design &d = m_design;
     Message(pnlMsg->Caption().toStdString(), false);
     for (int i : {1, 2})
         SetBoxColor(txtXVar[size_t(i)], kWhite);
-    const int code = d.GraphCode(d.XVar);
+    const int code = m_graph.GraphCode(m_host.state().XVar);
     if (code != kNoVar)
-        d.Graph.XCode = code;
+        m_graph.Graph.XCode = code;
     m_rule = XRangeRuleOf(code);
     if (m_rule.scanned) {
         // On a copy of the study: no box of the main window holds a trial value.
-        Study s = d.ReadStudy();
+        Study s = m_host.ReadStudy();
         double lowest = 0, highest = 0;
         GetValidRange(s, code, lowest, highest);
         m_rule.lowest = lowest;
         m_rule.highest = highest;
     }
-    pnlTitle->setCaption(d.GetTitleX(d.XVar));
-    const XRangeEntry &e = d.Graph.XRange[size_t(std::clamp(d.Graph.XCode, 0, kVarCodes - 1))];
+    pnlTitle->setCaption(m_graph.GetTitleX(m_host.state().XVar));
+    const XRangeEntry &e = m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))];
     const int mode = e.mode == 1 ? 1 : 0;
     optManual[size_t(mode)]->setValue(true);
     SetDisplay(mode);
@@ -91,7 +91,6 @@ void frmXVar::SetDisplay(int mode)
 
 void frmXVar::Command1_Click(int index)
 {
-    Design &d = m_design;
     for (int i : {1, 2})
         SetBoxColor(txtXVar[size_t(i)], kWhite);
     const int mode = optManual[1]->Value() ? 1 : 0;
@@ -103,10 +102,10 @@ void frmXVar::Command1_Click(int index)
     Message(c.message, !c.ok);
     if (!c.ok)
         return;
-    d.Graph.XRange[size_t(std::clamp(d.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};
-    auto *plot = d.FormAs<xPlot>(14);
+    m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};
+    auto *plot = m_host.FormAs<xPlot>(14);
     if (index == 1)
-        d.SynchForms(13, 0);
+        m_host.SynchForms(13, 0);
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
 }

@@ -1,13 +1,13 @@
 // The graph build: the checks and their messages, the sweep on a copy of the
 // main window's inputs, the chart loaded from the finished table, its dress,
 // the legend order and the first point.
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "xplot.h"
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/sweep.h"
-#include "graphwindow/xplot.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "forms/geometry.h"
 #include "ui/ui.h"
@@ -19,6 +19,8 @@
 
 using namespace tw;
 using namespace tw::powergraph;
+
+namespace tw::graphwindow {
 
 namespace {
 
@@ -49,23 +51,27 @@ QString M4(const QString &level)
 
 } // namespace
 
-int Design::GraphCode(const NumBox *box) const
+int GraphWindow::GraphCode(const NumBox *box) const
 {
-    if (!box || box == txtNone)
+    if (!box || box == m_host.controls().txtNone)
         return kNoVar;
-    return CodeOfName(box->objectName().toStdString(), RowIndexOf(box));
+    // The level row a box of the grid carries, -1 for a box that is no array.
+    const QVariant row = box->property("Index");
+    return CodeOfName(box->objectName().toStdString(), row.isValid() ? row.toInt() : -1);
 }
 
-NumBox *Design::GraphInput(int code) const
+NumBox *GraphWindow::GraphInput(int code) const
 {
     if (code == kNoVar)
-        return txtNone;
+        return m_host.controls().txtNone;
     const int level = LevelOf(code);
-    return qobject_cast<NumBox *>(control(QString::fromStdString(NameOf(code)), level >= 1 ? level : -1));
+    return qobject_cast<NumBox *>(m_host.control(QString::fromStdString(NameOf(code)), level >= 1 ? level : -1));
 }
 
-void Design::GraphCompute()
+void GraphWindow::GraphCompute()
 {
+    const SharedState &st = m_host.state();
+    NumBox *XVar = st.XVar, *SeriesVar = st.SeriesVar;
     GraphRequest r;
     r.xCode = GraphCode(XVar);
     r.seriesCode = GraphCode(SeriesVar);
@@ -75,14 +81,14 @@ void Design::GraphCompute()
     r.groupSeparator = QLocale().groupSeparator().toStdString();
     // The sweep runs on a copy, so no box of the window ever holds a trial
     // value; the window then shows the design it kept.
-    Study s = ReadStudy();
+    Study s = m_host.ReadStudy();
     Graph.Sweep = tw::powergraph::GraphCompute(s, r, Graph.Table);
-    DoRefresh(-1);
+    m_host.DoRefresh(-1);
 }
 
 namespace {
 
-TitleContext TitlesOfDesign(const Design &d)
+TitleContext TitlesOfDesign(const SharedState &d)
 {
     TitleContext c;
     for (size_t i = 0; i < 4; ++i)
@@ -96,35 +102,39 @@ TitleContext TitlesOfDesign(const Design &d)
 
 } // namespace
 
-QString Design::GetTitleX(const NumBox *var) const
+QString GraphWindow::GetTitleX(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(*this)));
+    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(m_host.state())));
 }
 
-QString Design::GetTitleL(const NumBox *var) const
+QString GraphWindow::GetTitleL(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(*this)));
+    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(m_host.state())));
 }
 
-void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
+void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
 {
+    SharedState &st = m_host.state();
+    GridControls &c = m_host.controls();
+    NumBox *&XVar = st.XVar, *&SeriesVar = st.SeriesVar;
+    NumBox *const txtNone = c.txtNone;
     (void)showCost; // cost lines follow the graph window's "Show cost"
     // Both callers pass XVar and SeriesVar themselves: what changes here lands there.
     XVar = xInput ? xInput : txtNone;
     SeriesVar = seriesInput ? seriesInput : txtNone;
     GraphBuilt = false;
 
-    if (Calc.xValid == 0) {
-        SuspendForms(1);
+    if (st.Calc.xValid == 0) {
+        m_host.SuspendForms(1);
         MsgBox(M1(), MsgButtons::OK, MsgIcon::Information, kTitle);
-        RestoreForms(1);
+        m_host.RestoreForms(1);
         return;
     }
-    auto *plot = FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     int xCode = GraphCode(XVar);
     int seriesCode = GraphCode(SeriesVar);
     if (xCode != kNoVar && seriesCode == xCode) {
-        SuspendForms(1);
+        m_host.SuspendForms(1);
         MsgBox(M2(), MsgButtons::OK, MsgIcon::Information, QStringLiteral("Please modify the series variable"));
         SeriesVar = txtNone;
         seriesCode = kNoVar;
@@ -136,16 +146,16 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         return size < 0.0001 && KindOf(xCode) != KindOf(GraphCode(box)) && KindOf(seriesCode) != KindOf(GraphCode(box));
     };
     bool missing = false;
-    if (DataType == 1)
-        missing = esMissing(txtd, std::fabs(txtd->Value()));
-    else if (DataType == 2 && BinaryType == 1)
-        missing = esMissing(txtOR, std::fabs(txtOR->Value() - 1));
-    else if (DataType == 2 && BinaryType == 3)
-        missing = esMissing(txtRD, std::fabs(txtRD->Value()));
+    if (st.DataType == 1)
+        missing = esMissing(c.txtd, std::fabs(c.txtd->Value()));
+    else if (st.DataType == 2 && st.BinaryType == 1)
+        missing = esMissing(c.txtOR, std::fabs(c.txtOR->Value() - 1));
+    else if (st.DataType == 2 && st.BinaryType == 3)
+        missing = esMissing(c.txtRD, std::fabs(c.txtRD->Value()));
     if (missing) {
-        SuspendForms(1);
+        m_host.SuspendForms(1);
         if (MsgBox(M3(), MsgButtons::YesNo, MsgIcon::Information, kTitle, 2) == MsgAnswer::No) {
-            RestoreForms(1);
+            m_host.RestoreForms(1);
             return;
         }
     }
@@ -156,7 +166,7 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         if (!IsCount(KindOf(code)))
             continue;
         const int level = LevelOf(code);
-        const bool blocked = chkMatch.loaded(level) && chkMatch(level)->Value() != 0;
+        const bool blocked = c.chkMatch.loaded(level) && c.chkMatch(level)->Value() != 0;
         *var = GraphInput(CodeOf(blocked ? VarKind::NB : VarKind::NT, level));
     }
 
@@ -181,9 +191,9 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         chart->resize(plot->width(), toPx(Height(plot) - 1000));
 
     chart->ClearGroups();
-    BatchMode = true;
+    st.BatchMode = true;
     GraphCompute();
-    BatchMode = false;
+    st.BatchMode = false;
     chart->setBatch(true);
 
     const SweepResult &sweep = Graph.Sweep;
@@ -230,7 +240,7 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     }
     chart->setBatch(false);
     plot->DoInit2();
-    SynchForms(14, 4);
+    m_host.SynchForms(14, 4);
     plot->GetInitialPoint();
     plot->dotips(0);
     busy.end();
@@ -241,10 +251,12 @@ void Design::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         if (KindOf(code) != VarKind::Rsq)
             continue;
         const int level = LevelOf(code);
-        if (txtQ.loaded(level) && txtQ(level)->Value() == 0) {
-            MsgBox(M4(LevelNames[static_cast<size_t>(level - 1)]), MsgButtons::OK, MsgIcon::Information,
+        if (c.txtQ.loaded(level) && c.txtQ(level)->Value() == 0) {
+            MsgBox(M4(st.LevelNames[static_cast<size_t>(level - 1)]), MsgButtons::OK, MsgIcon::Information,
                    QStringLiteral("Compute power as a function of R-squared    "));
             return;
         }
     }
 }
+
+} // namespace tw::graphwindow

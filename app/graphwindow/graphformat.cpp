@@ -1,27 +1,29 @@
 // The dress of the chart after a sweep: header, footer, labels, fonts, legend,
 // layout, size, cost axis, colours and the data table.
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "xplot.h"
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
-#include "graphwindow/xplot.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "forms/geometry.h"
 
 using namespace tw;
 using namespace tw::powergraph;
 
+namespace tw::graphwindow {
+
 namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
-GraphChart *ChartOf(Design &d) { return d.FormAs<xPlot>(14)->CurrChart; }
+GraphChart *ChartOf(Host &host) { return host.FormAs<xPlot>(14)->CurrChart; }
 
 } // namespace
 
-void Design::Setcolors()
+void GraphWindow::Setcolors()
 {
     GraphColors = tw::powergraph::Setcolors();
     for (size_t s = 1; s <= 3; ++s)
@@ -31,13 +33,13 @@ void Design::Setcolors()
         }
 }
 
-void Design::GraphAddHeader()
+void GraphWindow::GraphAddHeader()
 {
-    auto *plot = FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     GraphChart *chart = plot->CurrChart;
     if (Graph.Tools.HeaderShow) {
-        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(XVar).toStdString(),
-                                           GetTitleX(SeriesVar).toStdString())) {
+        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_host.state().XVar).toStdString(),
+                                           GetTitleX(m_host.state().SeriesVar).toStdString())) {
             plot->txtHeader[1] = q(h->line1);
             plot->txtHeader[2] = q(h->line2);
             Graph.Header = {"", h->line1, h->line2};
@@ -47,16 +49,17 @@ void Design::GraphAddHeader()
     chart->SetHeader(chart->HeaderText(), Graph.Tools.HeaderShow);
 }
 
-void Design::GraphAddFooter()
+void GraphWindow::GraphAddFooter()
 {
-    auto *plot = FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     for (QString &line : plot->txtFooter)
         line.clear();
     Graph.Footer = {};
     if (Graph.Tools.FooterShow) {
-        const Study s = ReadStudy();
-        const FooterLines f = GraphFooterText(s, GraphCode(XVar), GraphCode(SeriesVar),
-                                              {SSPanel10->Caption().toStdString(), pnlSD->Caption().toStdString()});
+        const Study s = m_host.ReadStudy();
+        const FooterLines f = GraphFooterText(s, GraphCode(m_host.state().XVar), GraphCode(m_host.state().SeriesVar),
+                                              {m_host.controls().SSPanel10->Caption().toStdString(),
+                                               m_host.controls().pnlSD->Caption().toStdString()});
         for (size_t i = 1; i <= 12; ++i)
             plot->txtFooter[i] = q(f.lines[i]);
         Graph.Footer = f.lines;
@@ -66,41 +69,41 @@ void Design::GraphAddFooter()
     GraphSetPosition();
 }
 
-void Design::GraphAddLabels()
+void GraphWindow::GraphAddLabels()
 {
-    ChartOf(*this)->CreateLabels();
+    ChartOf(m_host)->CreateLabels();
     GraphPositionLabel();
 }
 
-void Design::GraphPositionLabel()
+void GraphWindow::GraphPositionLabel()
 {
-    GraphChart *chart = ChartOf(*this);
-    chart->PositionDetails(LabelCornerPoint(LabelCorner, chart->XMin(), chart->XMax()));
+    GraphChart *chart = ChartOf(m_host);
+    chart->PositionDetails(LabelCornerPoint(m_host.state().LabelCorner, chart->XMin(), chart->XMax()));
 }
 
-void Design::GraphSetFonts() { ChartOf(*this)->SetFontFamily(QStringLiteral("Arial")); }
+void GraphWindow::GraphSetFonts() { ChartOf(m_host)->SetFontFamily(QStringLiteral("Arial")); }
 
-void Design::GraphAddLegend()
+void GraphWindow::GraphAddLegend()
 {
-    auto *plot = FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     GraphChart *chart = plot->CurrChart;
     GraphChart::BatchHold hold(chart);
     const int n = chart->PowerSeriesCount();
-    const int code = GraphCode(SeriesVar);
+    const int code = GraphCode(m_host.state().SeriesVar);
     QStringList labels;
     if (n > 1)
         for (int i = 1; i <= n && i <= 5; ++i)
             labels << q(SeriesLabel(code, Graph.SeriesValues[static_cast<size_t>(code)][static_cast<size_t>(i)]));
     Graph.CostLinesShown = CostLinesShownFor(n, code, Graph.Tools.ShowCost);
-    chart->SetLegend(labels, n > 1 ? GetTitleL(SeriesVar) : QString(), n > 1);
+    chart->SetLegend(labels, n > 1 ? GetTitleL(m_host.state().SeriesVar) : QString(), n > 1);
     plot->ShowPoint(Graph.SelectedSeries, Graph.SelectedPoint, true);
 }
 
-void Design::GraphSetPosition() { ChartOf(*this)->Relayout(); }
+void GraphWindow::GraphSetPosition() { ChartOf(m_host)->Relayout(); }
 
-void Design::GraphSetSize()
+void GraphWindow::GraphSetSize()
 {
-    GraphChart *chart = ChartOf(*this);
+    GraphChart *chart = ChartOf(m_host);
     Graph.GraphSizeSteps[0] = GraphSizeStep(toTwips(chart->width()), toTwips(chart->height()));
     if (Graph.GraphSizeSteps[1] == 0)
         Graph.GraphSizeSteps[1] = 3;
@@ -108,9 +111,9 @@ void Design::GraphSetSize()
     GraphSetPosition();
 }
 
-void Design::GraphDisplayCost()
+void GraphWindow::GraphDisplayCost()
 {
-    GraphChart *chart = ChartOf(*this);
+    GraphChart *chart = ChartOf(m_host);
     const bool show = Graph.Tools.ShowCost;
     const std::optional<std::string> cost = show ? CostAxisTitle(Graph.ColorScheme, Graph.CostScale) : std::nullopt;
     chart->SetCostAxis(show, cost ? std::optional<QString>(q(*cost)) : std::nullopt);
@@ -120,9 +123,9 @@ void Design::GraphDisplayCost()
     GraphSetPosition();
 }
 
-void Design::GraphSetColors()
+void GraphWindow::GraphSetColors()
 {
-    GraphChart *chart = ChartOf(*this);
+    GraphChart *chart = ChartOf(m_host);
     const int s = std::clamp(Graph.ColorScheme, 1, 3);
     std::vector<LineStyle> power, cost;
     for (int i = 1; i <= chart->PowerSeriesCount(); ++i) {
@@ -133,14 +136,16 @@ void Design::GraphSetColors()
     GraphDisplayCost();
 }
 
-void Design::GraphFormatTable()
+void GraphWindow::GraphFormatTable()
 {
-    auto *plot = FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(14);
     const TableLayout layout = tw::powergraph::GraphFormatTable(
         Graph.Table, plot->txtHeader[1].toStdString(), plot->txtHeader[2].toStdString(),
         plot->CurrChart->XTitle().toStdString(), plot->CurrChart->PowerSeriesCount(), Graph.Tools.ShowCostInTable,
-        PanelColors[0]);
-    auto *table = FormAs<frmTable>(11);
+        m_host.state().PanelColors[0]);
+    auto *table = m_host.FormAs<frmTable>(11);
     table->Fill(Graph.Table, layout);
     table->DoResize();
 }
+
+} // namespace tw::graphwindow

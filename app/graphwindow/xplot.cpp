@@ -5,7 +5,8 @@
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "host/host.h"
 
 #include "engine/Cost.h"
 #include "forms/commandbar.h"
@@ -31,7 +32,8 @@
 using namespace tw;
 using namespace tw::powergraph;
 
-xPlot::xPlot(Design &design) : DesignForm(design, 14, QStringLiteral("Graph"))
+xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
+    : SatelliteForm(host, 14, QStringLiteral("Graph")), m_graph(graph)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -44,12 +46,12 @@ xPlot::xPlot(Design &design) : DesignForm(design, 14, QStringLiteral("Graph"))
     CurrChart = new GraphChart(m_client);
     CurrChart->viewport()->installEventFilter(this);
     // The window lives to the end of the program, so the pointer is never left dangling.
-    m_design.Graph.ScanLog = this;
+    m_graph.Graph.ScanLog = this;
     Move(this, 0, 0, 13335, 9000);
     setWindowState(Qt::WindowMaximized);
     // Load: the graph guide at its step, and its window.
     dotips(0);
-    m_design.SynchForms(19, 4);
+    m_host.SynchForms(19, 4);
 }
 
 // ------------------------------------------------------------ the frame
@@ -57,7 +59,7 @@ xPlot::xPlot(Design &design) : DesignForm(design, 14, QStringLiteral("Graph"))
 bool xPlot::DialogOpen() const
 {
     for (int n : {13, 8})
-        if (SatelliteForm *f = m_design.loadedForm(n); f && f->isVisible())
+        if (SatelliteForm *f = m_host.loadedForm(n); f && f->isVisible())
             return true;
     return false;
 }
@@ -69,9 +71,9 @@ bool xPlot::QueryUnload(bool byCode)
                MsgIcon::Information, QStringLiteral("Dialog box open"));
         return false;
     }
-    m_design.SuspendForms(2);
-    m_design.RestoreForms(1);
-    m_design.SynchForms(14, 1);
+    m_host.SuspendForms(2);
+    m_host.RestoreForms(1);
+    m_host.SynchForms(14, 1);
     return true;
 }
 
@@ -94,11 +96,11 @@ void xPlot::FitChart(bool reCenter)
 {
     {
         GraphChart::BatchHold hold(CurrChart);
-        m_design.GraphSetPosition();
-        m_design.GraphSetSize();
-        m_design.GraphAddLabels();
+        m_graph.GraphSetPosition();
+        m_graph.GraphSetSize();
+        m_graph.GraphAddLabels();
     }
-    ShowPoint(m_design.Graph.SelectedSeries, m_design.Graph.SelectedPoint, reCenter);
+    ShowPoint(m_graph.Graph.SelectedSeries, m_graph.Graph.SelectedPoint, reCenter);
 }
 
 void xPlot::resizeEvent(QResizeEvent *e)
@@ -110,7 +112,7 @@ void xPlot::resizeEvent(QResizeEvent *e)
 
 void xPlot::HoldTable()
 {
-    SatelliteForm *t = m_design.loadedForm(11);
+    SatelliteForm *t = m_host.loadedForm(11);
     TableWasVisible = t && t->isVisible();
     if (t)
         t->hide();
@@ -118,7 +120,7 @@ void xPlot::HoldTable()
 
 void xPlot::RestoreTable()
 {
-    if (SatelliteForm *t = m_design.loadedForm(11)) {
+    if (SatelliteForm *t = m_host.loadedForm(11)) {
         t->setVisible(TableWasVisible);
         if (TableWasVisible)
             t->raise();
@@ -157,7 +159,7 @@ void xPlot::ApplyLegendChoice()
     if (!Checked(QStringLiteral("popLegend"), QStringLiteral("Legend hide")) || !CurrChart->LegendShown())
         return;
     CurrChart->SetLegend(CurrChart->LegendLabels(), CurrChart->LegendTitle(), false);
-    m_design.GraphSetPosition();
+    m_graph.GraphSetPosition();
 }
 
 
@@ -174,25 +176,26 @@ void xPlot::GetInitialPoint()
 
 void xPlot::ShowPoint(int series, int point, bool reCenter)
 {
-    Design &d = m_design;
     if (series < 1 || point < 1 || series > CurrChart->PowerSeriesCount() || point > CurrChart->PointCount(series))
         return;
-    d.Graph.SelectedSeries = series;
-    d.Graph.SelectedPoint = point;
+    GraphState &g = m_graph.Graph;
+    const SharedState &s = m_host.state();
+    g.SelectedSeries = series;
+    g.SelectedPoint = point;
     tw::graphwindow::PointDetails p;
     p.power = CurrChart->PowerAt(series, point).value_or(0);
-    p.xTitle = d.GetTitleX(d.XVar).toStdString();
-    p.xCode = d.GraphCode(d.XVar);
+    p.xTitle = m_graph.GetTitleX(s.XVar).toStdString();
+    p.xCode = m_graph.GraphCode(s.XVar);
     p.x = CurrChart->XAt(point);
     p.severalLines = CurrChart->PowerSeriesCount() > 1;
-    p.seriesTitle = d.GetTitleL(d.SeriesVar).toStdString();
-    p.seriesCode = d.Graph.SeriesCode;
-    p.seriesValue = d.Graph.SeriesValues[size_t(std::clamp(d.Graph.SeriesCode, 0, kVarCodes - 1))]
-                                        [size_t(std::min(series, 5))];
+    p.seriesTitle = m_graph.GetTitleL(s.SeriesVar).toStdString();
+    p.seriesCode = g.SeriesCode;
+    p.seriesValue = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))]
+                                  [size_t(std::min(series, 5))];
     p.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
-    p.cost = d.Graph.Table.Value(13 + series, point);
-    p.currencySymbol = d.CurrencySymbol.toStdString();
-    p.currencyPosition = d.CurrencyPosition;
+    p.cost = g.Table.Value(13 + series, point);
+    p.currencySymbol = s.CurrencySymbol.toStdString();
+    p.currencyPosition = s.CurrencyPosition;
     p.groupSeparator = QLocale().groupSeparator().toStdString();
     {
         // The marker and the details box change together.
@@ -206,7 +209,7 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
 
 void xPlot::FindPoint(int index)
 {
-    const tw::powergraph::GraphState &g = m_design.Graph;
+    const tw::powergraph::GraphState &g = m_graph.Graph;
     if (const auto to = tw::graphwindow::FindPoint(index, g.SelectedSeries, g.SelectedPoint,
                                                    CurrChart->PowerSeriesCount(), CurrChart->PointCount(1)))
         ShowPoint(to->first, to->second, true);
@@ -214,13 +217,13 @@ void xPlot::FindPoint(int index)
 
 void xPlot::LocateTableCell(int series, int point, bool reCenter)
 {
-    auto *table = m_design.FormAs<frmTable>(11);
+    auto *table = m_host.FormAs<frmTable>(11);
     QTableWidget *g = table->vsTable;
     const int R = g->rowCount(), C = g->columnCount();
     if (R == 0 || C == 0)
         return;
     g->setUpdatesEnabled(false);
-    const QColor heading = fromRGB(m_design.PanelColors[0]);
+    const QColor heading = fromRGB(m_host.state().PanelColors[0]);
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < C; ++c)
             if (QTableWidgetItem *it = g->item(r, c)) {
@@ -253,10 +256,9 @@ void xPlot::LocateTableCell(int series, int point, bool reCenter)
 void xPlot::DisplayOnOff()
 {
     // The selection is shown again with the box as the tool says.
-    const Design &d = m_design;
-    if (d.Graph.SelectedSeries >= 1 && d.Graph.SelectedPoint >= 1 &&
-        d.Graph.SelectedSeries <= CurrChart->PowerSeriesCount())
-        ShowPoint(d.Graph.SelectedSeries, d.Graph.SelectedPoint, false);
+    const GraphState &g = m_graph.Graph;
+    if (g.SelectedSeries >= 1 && g.SelectedPoint >= 1 && g.SelectedSeries <= CurrChart->PowerSeriesCount())
+        ShowPoint(g.SelectedSeries, g.SelectedPoint, false);
     else
         CurrChart->SetDetails(QString(), false);
     dotips(0);
@@ -297,7 +299,7 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
-frmTable::frmTable(Design &design) : DesignForm(design, 11, QStringLiteral("Graph data"))
+frmTable::frmTable(tw::Host &host) : SatelliteForm(host, 11, QStringLiteral("Graph data"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);
@@ -312,7 +314,7 @@ frmTable::frmTable(Design &design) : DesignForm(design, 11, QStringLiteral("Grap
         return s ? s->availableGeometry() : QRect();
     };
     connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+        if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14)))
             plot->ShowPoint(row - 3, column, false);
     });
 }
@@ -325,7 +327,7 @@ void frmTable::closeEvent(QCloseEvent *e)
 
 void frmTable::UncheckShowTable()
 {
-    if (auto *plot = qobject_cast<xPlot *>(m_design.loadedForm(14)))
+    if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14)))
         if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
             t->setChecked(false);
 }
@@ -430,7 +432,7 @@ bool frmTable::DoResize()
     m_fitting = false;
     if (!fits) {
         // Hidden rather than shown with a wrong size.
-        m_design.SynchForms(11, 1);
+        m_host.SynchForms(11, 1);
         UncheckShowTable();
     }
     return fits;

@@ -6,7 +6,7 @@
 #include "graphwindow/model/graphguide.h"
 #include "graphwindow/model/graphtools.h"
 #include "graph/model/scanlog.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 #include <QRect>
 #include <QString>
@@ -19,8 +19,13 @@ class frmTest;
 
 namespace tw {
 class CommandBar;
+class Host;
 class NumBox;
 } // namespace tw
+
+namespace tw::graphwindow {
+class GraphWindow;
+} // namespace tw::graphwindow
 
 namespace tw::powergraph {
 class GraphChart;
@@ -28,10 +33,10 @@ struct TableLayout;
 class GraphTable;
 } // namespace tw::powergraph
 
-class xPlot : public DesignForm, public tw::powergraph::ScanLogSink {
+class xPlot : public SatelliteForm, public tw::powergraph::ScanLogSink {
     Q_OBJECT
 public:
-    explicit xPlot(Design &design);
+    xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph);
 
     // The scans' log goes to the hidden window frmTest, made on the first one.
     void ScanLogged(const std::vector<tw::powergraph::ScanLogLine> &lines) override;
@@ -123,16 +128,17 @@ private:
     void CopyPicture(const QString &holder, const QString &tool);
     void ShowStatePicture(const QString &tool, const QString &holderStem);
 
+    tw::graphwindow::GraphWindow &m_graph;
     QWidget *m_client = nullptr;
     frmTest *m_test = nullptr;
     tw::graphwin::MenuState m_menus;
 };
 
 // The data table window (window 11) with the grid of the graph's table.
-class frmTable : public DesignForm {
+class frmTable : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmTable(Design &design);
+    explicit frmTable(tw::Host &host);
     QTableWidget *vsTable = nullptr;
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);

@@ -3,7 +3,8 @@
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "host/host.h"
 
 #include "forms/commandbar.h"
 #include "ui/ui.h"
@@ -43,7 +44,6 @@ int IndexIn(const QString &name, const std::vector<const char *> &names)
 
 void xPlot::ToolClick(const QString &name)
 {
-    Design &d = m_design;
     Tool *clicked = ActiveBar1->tool(name);
     const auto toggle = [&] {
         if (clicked)
@@ -53,45 +53,45 @@ void xPlot::ToolClick(const QString &name)
     };
 
     if (name == QLatin1String("Interactive guide")) {
-        d.SynchForms(19, toggle() ? 4 : 1);
+        m_host.SynchForms(19, toggle() ? 4 : 1);
         return;
     }
     if (const int corner = IndexIn(name, kCorners)) {
         Radio(QStringLiteral("Band1"), kCorners, name);
         for (const char *c : kCorners)
             ShowStatePicture(QLatin1String(c), QLatin1String(c));
-        d.LabelCorner = corner;
+        m_host.state().LabelCorner = corner;
         ActiveBar1->RecalcLayout();
-        d.GraphPositionLabel();
+        m_graph.GraphPositionLabel();
         return;
     }
     if (name == QLatin1String("Show table")) {
         if (toggle()) {
             // A table that could not fit before is fitted again first.
-            if (!d.FormAs<frmTable>(11)->DoResize())
+            if (!m_host.FormAs<frmTable>(11)->DoResize())
                 return;
-            d.SynchForms(11, 4);
-            if (SatelliteForm *t = d.loadedForm(11)) {
+            m_host.SynchForms(11, 4);
+            if (SatelliteForm *t = m_host.loadedForm(11)) {
                 t->setWindowState(Qt::WindowNoState);
                 t->show();
                 t->raise();
             }
         } else {
-            d.SynchForms(11, 1);
+            m_host.SynchForms(11, 1);
         }
         return;
     }
     if (const int scheme = IndexIn(name, kColors)) {
         Radio(QStringLiteral("popColors"), kColors, name);
-        d.Graph.ColorScheme = scheme;
+        m_graph.Graph.ColorScheme = scheme;
         GraphChart::BatchHold held(CurrChart);
-        d.GraphSetColors();
+        m_graph.GraphSetColors();
         return;
     }
     if (IndexIn(name, kLegend)) {
         Radio(QStringLiteral("popLegend"), kLegend, name);
-        d.GraphAddLegend();
-        d.GraphSetPosition();
+        m_graph.GraphAddLegend();
+        m_graph.GraphSetPosition();
         ApplyLegendChoice();
         return;
     }
@@ -108,25 +108,25 @@ void xPlot::ToolClick(const QString &name)
     if (name == QLatin1String("Footer show")) {
         toggle();
         GraphChart::BatchHold held(CurrChart);
-        d.GraphAddFooter();
-        d.GraphPositionLabel();
-        d.GraphSetPosition();
+        m_graph.GraphAddFooter();
+        m_graph.GraphPositionLabel();
+        m_graph.GraphSetPosition();
         ShowStatePicture(name, QStringLiteral("Footer"));
         return;
     }
     if (name == QLatin1String("Header show")) {
         toggle();
         GraphChart::BatchHold held(CurrChart);
-        d.GraphAddHeader();
-        d.GraphPositionLabel();
+        m_graph.GraphAddHeader();
+        m_graph.GraphPositionLabel();
         ShowStatePicture(name, QStringLiteral("Header"));
         return;
     }
     if (const int step = IndexIn(name, kFooterSizes)) {
         Radio(QStringLiteral("popFooter"), kFooterSizes, name);
-        d.Graph.GraphSizeSteps[1] = step;
-        d.GraphSetPosition();
-        d.GraphSetSize();
+        m_graph.Graph.GraphSizeSteps[1] = step;
+        m_graph.GraphSetPosition();
+        m_graph.GraphSetSize();
         return;
     }
     if (IndexIn(name, kFooterWeights)) {
@@ -137,19 +137,19 @@ void xPlot::ToolClick(const QString &name)
     if (name == QLatin1String("Show cost")) {
         toggle();
         GraphChart::BatchHold held(CurrChart);
-        d.GraphDisplayCost();
-        d.GraphSetColors();
-        d.GraphPositionLabel();
+        m_graph.GraphDisplayCost();
+        m_graph.GraphSetColors();
+        m_graph.GraphPositionLabel();
         return;
     }
     if (name == QLatin1String("Show cost when click on point")) {
         toggle();
-        ShowPoint(d.Graph.SelectedSeries, d.Graph.SelectedPoint, true);
+        ShowPoint(m_graph.Graph.SelectedSeries, m_graph.Graph.SelectedPoint, true);
         return;
     }
     if (name == QLatin1String("Show cost in table")) {
         toggle();
-        d.GraphFormatTable();
+        m_graph.GraphFormatTable();
         return;
     }
 
@@ -184,15 +184,15 @@ void xPlot::ToolClick(const QString &name)
             return;
         }
         if (NumBox *box = ControlOf(target)) {
-            d.XVar = box;
+            m_host.state().XVar = box;
             redraw = true;
         }
     }
     SetXButton();
     if (target.seriesTool) {
-        SeriesBefore = d.SeriesVar;
+        SeriesBefore = m_host.state().SeriesVar;
         if (NumBox *box = ControlOf(target)) {
-            d.SeriesVar = box;
+            m_host.state().SeriesVar = box;
             redraw = target.none;
         }
     }

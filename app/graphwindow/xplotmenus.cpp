@@ -6,7 +6,9 @@
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
-#include "mainwindow/design.h"
+#include "graphwindow.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "forms/commandbar.h"
 
@@ -227,7 +229,7 @@ void xPlot::Radio(const QString &band, const std::vector<const char *> &group, c
 
 void xPlot::SyncTools()
 {
-    GraphTools &t = m_design.Graph.Tools;
+    GraphTools &t = m_graph.Graph.Tools;
     t.ShowCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost"));
     t.ShowCostInTable = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost in table"));
     t.ShowCostOnClick = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
@@ -238,20 +240,21 @@ void xPlot::SyncTools()
 
 void xPlot::DoInit()
 {
-    Design &d = m_design;
+    SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
     AxisMenusBusy = true;
     MenuDesign md;
-    md.NumLevels = d.NumLevels;
+    md.NumLevels = s.NumLevels;
     for (size_t i = 0; i < 4; ++i)
-        md.LevelNames[i] = d.LevelNames[i].toStdString();
-    md.DataType = d.DataType;
-    md.DType = d.DType;
-    md.BinaryType = d.BinaryType;
-    md.IccMetric = d.IccMetric;
-    md.TauSqMetric = d.TauSqMetric;
+        md.LevelNames[i] = s.LevelNames[i].toStdString();
+    md.DataType = s.DataType;
+    md.DType = s.DType;
+    md.BinaryType = s.BinaryType;
+    md.IccMetric = s.IccMetric;
+    md.TauSqMetric = s.TauSqMetric;
     for (int k = 1; k <= 4; ++k) {
-        md.blocked[size_t(k)] = d.chkMatch.loaded(k) && d.chkMatch(k)->Value() != 0;
-        md.covariates[size_t(k)] = d.txtQ.loaded(k) ? d.txtQ(k)->Value() : 0;
+        md.blocked[size_t(k)] = c.chkMatch.loaded(k) && c.chkMatch(k)->Value() != 0;
+        md.covariates[size_t(k)] = c.txtQ.loaded(k) ? c.txtQ(k)->Value() : 0;
     }
     PlanMenus(m_menus, md);
     for (const auto &[name, tool] : m_menus)
@@ -259,9 +262,9 @@ void xPlot::DoInit()
             t->setLiteralCaption(QString::fromStdString(tool.caption));
             t->setVisible(tool.visible);
         }
-    if (d.GraphCode(d.XVar) == kNoVar) {
-        const int top = d.NumLevels;
-        d.XVar = d.GraphInput(CodeOf(md.blocked[size_t(top)] ? VarKind::NB : VarKind::NT, top));
+    if (m_graph.GraphCode(s.XVar) == kNoVar) {
+        const int top = s.NumLevels;
+        s.XVar = m_graph.GraphInput(CodeOf(md.blocked[size_t(top)] ? VarKind::NB : VarKind::NT, top));
     }
     SetXButton();
     SetLButton();
@@ -273,34 +276,33 @@ void xPlot::DoInit()
 
 void xPlot::SetXButton()
 {
-    Design &d = m_design;
     for (Tool *t : ActiveBar1->band(QStringLiteral("popXAxis"))->tools())
         t->setChecked(false);
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setEnabled(true);
-    const int code = d.GraphCode(d.XVar);
+    const int code = m_graph.GraphCode(m_host.state().XVar);
     if (code == kNoVar)
         return;
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popXAxis"), QString::fromStdString(XTool(code))))
         t->setChecked(true);
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popLAxis"), QString::fromStdString(LTool(code))))
         t->setEnabled(false);
-    if (d.GraphCode(d.SeriesVar) == code) {
-        d.SeriesVar = d.txtNone;
+    if (m_graph.GraphCode(m_host.state().SeriesVar) == code) {
+        m_host.state().SeriesVar = m_host.controls().txtNone;
         SetLButton();
     }
-    d.Graph.XCode = code;
+    m_graph.Graph.XCode = code;
 }
 
 void xPlot::SetLButton()
 {
-    Design &d = m_design;
+    NumBox *const SeriesVar = m_host.state().SeriesVar;
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setChecked(false);
-    const int code = d.GraphCode(d.SeriesVar);
+    const int code = m_graph.GraphCode(SeriesVar);
     const QString name = code == kNoVar ? QStringLiteral("L None") : QString::fromStdString(LTool(code));
     // A box that is neither txtNone nor an input of the table checks nothing.
-    if (code == kNoVar && d.SeriesVar && d.SeriesVar != d.txtNone)
+    if (code == kNoVar && SeriesVar && SeriesVar != m_host.controls().txtNone)
         return;
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popLAxis"), name))
         t->setChecked(true);
@@ -310,36 +312,36 @@ namespace {
 
 // A dialog of the graph window filled afresh and shown, its first line on top.
 template <class Dialog>
-void OpenDialog(Design &d, int formNumber)
+void OpenDialog(tw::Host &host, int formNumber)
 {
-    auto *f = d.FormAs<Dialog>(formNumber);
+    auto *f = host.FormAs<Dialog>(formNumber);
     f->Init();
-    d.SynchForms(formNumber, 4);
+    host.SynchForms(formNumber, 4);
     f->Line1[0]->raise();
 }
 
 } // namespace
 
-void xPlot::SetXVar() { OpenDialog<frmXVar>(m_design, 13); }
+void xPlot::SetXVar() { OpenDialog<frmXVar>(m_host, 13); }
 
-void xPlot::SetLVar() { OpenDialog<frmLVar>(m_design, 8); }
+void xPlot::SetLVar() { OpenDialog<frmLVar>(m_host, 8); }
 
 void xPlot::GoRun()
 {
     SyncTools();
-    m_design.MakeGraph(m_design.XVar, m_design.SeriesVar, false);
+    m_graph.MakeGraph(m_host.state().XVar, m_host.state().SeriesVar, false);
 }
 
 NumBox *xPlot::ControlOf(const ToolTarget &t) const
 {
-    const Design &d = m_design;
+    const GridControls &c = m_host.controls();
     if (t.none)
-        return d.txtNone;
+        return c.txtNone;
     if (t.kind == VarKind::None)
         return nullptr;
     VarKind kind = t.kind;
     // The units of a blocked level are its blocks, read at the click.
-    if (kind == VarKind::NT && d.chkMatch.loaded(t.level) && d.chkMatch(t.level)->Value() != 0)
+    if (kind == VarKind::NT && c.chkMatch.loaded(t.level) && c.chkMatch(t.level)->Value() != 0)
         kind = VarKind::NB;
-    return d.GraphInput(CodeOf(kind, t.level));
+    return m_graph.GraphInput(CodeOf(kind, t.level));
 }

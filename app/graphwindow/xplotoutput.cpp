@@ -6,7 +6,7 @@
 
 #include "graph/chart/graphchart.h"
 #include "host/alwaysontop.h"
-#include "mainwindow/design.h"
+#include "host/host.h"
 #include "model/graphexport.h"
 
 #include "forms/geometry.h"
@@ -73,7 +73,7 @@ void xPlot::SaveTable(int index)
         RestoreTable();
         return;
     }
-    auto *table = m_design.FormAs<frmTable>(11);
+    auto *table = m_host.FormAs<frmTable>(11);
     const Sheet sheet =
         BuildExportSheet(table->Texts(), table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
     // The writer makes its file in a folder of its own; the bytes then go

@@ -57,6 +57,9 @@ public:
     // (end of reports)
 
     // ---- what the power graph window (app/graphwindow) asks of the main window
+    // The main window's control of a name and an index, -1 for a control
+    // that is no array; nullptr for none.
+    virtual QWidget *control(const QString &name, int index = -1) const = 0;
     // (end of graphwindow)
 
     // ---- what the variance windows (app/variance/window) asks of the main window

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <QString>
+namespace tw::powergraph {
+struct GraphState;
+} // namespace tw::powergraph
+namespace tw::graphwin {
+struct GraphTip;
+} // namespace tw::graphwin
 
 namespace tw {
+class NumBox;
+
 class Satellites {
 public:
     virtual ~Satellites() = default;
@@ -33,6 +41,17 @@ public:
     // (end of reports)
 
     // ---- the power graph window (app/graphwindow)
+    // The graph command: the graph of the X and series inputs built and
+    // shown; GraphBuilt tells whether the last build drew one.
+    virtual void MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost) = 0;
+    virtual bool GraphBuilt() const = 0;
+    // The series colours and line styles, set at start-up.
+    virtual void Setcolors() = 0;
+    // The graph window's choices and its last build; the study carries its
+    // scans' log.
+    virtual powergraph::GraphState &graphState() = 0;
+    // A step of the graph guide drawn into the guide's panel (window 19).
+    virtual void ShowGraphTip(const graphwin::GraphTip &tip) = 0;
     // (end of graphwindow)
 
     // ---- the variance windows (app/variance/window)

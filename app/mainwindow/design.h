@@ -19,8 +19,6 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "forms/grid.h"
-#include "graph/model/chartstyle.h"
-#include "graph/model/graphstate.h"
 #include "study/study.h"
 #include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
@@ -66,7 +64,7 @@ public:
 
     // Finds a control of the main window by its name and index ("txtNT", 3);
     // index -1 for a control that is no array.
-    QWidget *control(const QString &name, int index = -1) const;
+    QWidget *control(const QString &name, int index = -1) const override;
 
     // ================================================================
     // Start-up and defaults (app/mainwindow/startup.cpp)
@@ -277,8 +275,6 @@ public:
     void FileSave(int index, bool &success);        // app/scenarios
     void ScenariosAdd();                            // app/scenarios
     void ScenariosRestore();                        // app/scenarios
-    void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost); // app/graphwindow
-    bool GraphBuilt = false;                        // app/graphwindow
     std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324}; // app/guide
 
     // ================================================================
@@ -340,33 +336,6 @@ public:
     int ScenarioRow = 0;
     int ScenarioNameDirty = 0;   // -1 while the name dialog holds unapplied edits
     bool RecentFilesRead = false; // GetFiles ran in this run
-
-    // ================================================================
-    // Power graph construction (app/graphwindow/, over the sweep and chart of app/graph/)
-    // ================================================================
-    void Setcolors();
-    std::array<std::array<int, 5>, 3> SeriesColors{}; // scheme, series
-    std::array<std::array<int, 5>, 3> SeriesStyles{};
-    tw::powergraph::ColorTables GraphColors;  // what Setcolors fills
-    tw::powergraph::GraphState Graph;         // the graph window's choices and the last build
-    // The graph input code of a main-window box (0 for txtNone or any other),
-    // and the box of a code.
-    int GraphCode(const tw::NumBox *box) const;
-    tw::NumBox *GraphInput(int code) const;
-    void GraphCompute();
-    QString GetTitleX(const tw::NumBox *var) const;
-    QString GetTitleL(const tw::NumBox *var) const;
-    void GraphAddHeader();
-    void GraphAddFooter();
-    void GraphAddLabels();
-    void GraphPositionLabel();
-    void GraphSetFonts();
-    void GraphAddLegend();
-    void GraphSetPosition();
-    void GraphSetSize();
-    void GraphDisplayCost();
-    void GraphSetColors();
-    void GraphFormatTable();
 
     // ================================================================
     // Interactive guide and details (app/guide/)

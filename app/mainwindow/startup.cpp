@@ -66,7 +66,7 @@ void Design::Form_Load()
     CurrencySymbol = currency.symbol;
     CurrencyPosition = currency.position;
     GraphSweep = 0;
-    Setcolors();
+    satellites().Setcolors();
 
     // 5
     if (auto *scen = FormAs<frmScenarios>(9))

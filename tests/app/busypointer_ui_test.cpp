@@ -9,6 +9,7 @@
 #include "grid/commandsupport.h"
 #include "optimal/frmoptimal.h"
 #include "scenarios/scenarioforms.h"
+#include "composition/windows.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -140,8 +141,8 @@ TEST_F(BusyPointerTest, AGraphBuildIsBusyUntilItsWindowShows)
     // A refusal before the build never shows the pointer.
     d->Calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
-    d->MakeGraph(d->XVar, d->SeriesVar, false);
-    EXPECT_FALSE(d->GraphBuilt);
+    tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+    EXPECT_FALSE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_EQ(lastMessageBusy(), 0);
     EXPECT_EQ(script.busyBegins(), begins);
 
@@ -151,8 +152,8 @@ TEST_F(BusyPointerTest, AGraphBuildIsBusyUntilItsWindowShows)
     d->XVar = d->txtRsq(2);
     d->SeriesVar = d->txtNone;
     script.queueAnswer(MsgAnswer::OK);
-    d->MakeGraph(d->XVar, d->SeriesVar, false);
-    EXPECT_TRUE(d->GraphBuilt);
+    tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+    EXPECT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_TRUE(script.messages().back().text.startsWith(
         QStringLiteral("You are trying to specify an R-squared value for ")));
     EXPECT_EQ(lastMessageBusy(), 0);

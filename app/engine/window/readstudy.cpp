@@ -2,6 +2,8 @@
 // one study; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
+#include "graph/model/graphstate.h"
+
 #include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
 
@@ -183,7 +185,7 @@ Study Design::ReadStudy()
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
-    s.scanLog = Graph.ScanLog;
+    s.scanLog = satellites().graphState().ScanLog;
     readReportCaptions(*this, s.reportCaptions);
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;

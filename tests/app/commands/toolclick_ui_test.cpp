@@ -3,6 +3,7 @@
 #include "grid/commandsupport.h"
 #include "commands/model/commandtable.h"
 #include "forms/geometry.h"
+#include "composition/windows.h"
 
 #include <QDialog>
 #include <QDir>
@@ -268,7 +269,7 @@ const std::vector<ToolCase> &cases()
         // No effect size yet: the build asks first, and No draws nothing.
         {"Graph", [](Design &, tw::ScriptedUi &s) { s.queueAnswer(tw::MsgAnswer::No); },
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_FALSE(d.GraphBuilt);
+             EXPECT_FALSE(tw::windows(d).graph->GraphBuilt);
              EXPECT_EQ(d.WindowStates[12], 4);
          }},
         {"gfrmOptimal", {},

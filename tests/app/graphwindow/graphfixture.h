@@ -6,6 +6,7 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow/xplot.h"
+#include "composition/windows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -52,8 +53,8 @@ protected:
         start();
         d->txtd->setValue(0.3);
         d->DoRefresh(-1);
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+        ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     }
     xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
     static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }

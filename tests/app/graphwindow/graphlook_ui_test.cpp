@@ -34,14 +34,14 @@ protected:
         return plot()->ActiveBar1->tool(QString::fromLatin1(band), QString::fromLatin1(name));
     }
     void click(const char *name) { plot()->ActiveBar1->click(QString::fromLatin1(name)); }
-    void Build() { d->MakeGraph(d->XVar, d->SeriesVar, false); }
+    void Build() { tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false); }
     // Three lines: a series of unit counts of level 1, so the legend shows.
     void BuildWithLegend()
     {
-        const int code = d->GraphCode(d->txtNT(1));
+        const int code = tw::windows(*d).graph->GraphCode(d->txtNT(1));
         d->SeriesVar = d->txtNT(1);
-        d->Graph.SeriesCount = 3;
-        d->Graph.SeriesValues[size_t(code)] = {3, 10, 20, 40, 0, 0};
+        tw::windows(*d).graph->Graph.SeriesCount = 3;
+        tw::windows(*d).graph->Graph.SeriesValues[size_t(code)] = {3, 10, 20, 40, 0, 0};
         Build();
         ASSERT_TRUE(chart()->LegendShown());
     }
@@ -228,7 +228,7 @@ TEST_F(GraphLook, XAxisTicksAtRoundValues)
     };
     for (const Case &c : cases) {
         d->XVar = c.x;
-        d->Graph.XRange[size_t(d->GraphCode(c.x))] = {1, c.from, c.to};
+        tw::windows(*d).graph->Graph.XRange[size_t(tw::windows(*d).graph->GraphCode(c.x))] = {1, c.from, c.to};
         Build();
         GraphChart *g = chart();
         ASSERT_GT(g->XTickStep(), 0);
@@ -258,12 +258,12 @@ TEST_F(GraphLook, TableThatCannotFitItsScreenIsHidden)
     const int fitted = toPx(toTwips(rows) + 800);
 
     table->AvailableArea = [&] { return QRect(0, 0, 1600, fitted + 100); };
-    d->GraphFormatTable();
+    tw::windows(*d).graph->GraphFormatTable();
     EXPECT_TRUE(table->isVisible());
     EXPECT_NEAR(table->height(), fitted, 1);
 
     table->AvailableArea = [&] { return QRect(0, 0, 1600, fitted - 20); };
-    d->GraphFormatTable();
+    tw::windows(*d).graph->GraphFormatTable();
     EXPECT_FALSE(table->isVisible());
     EXPECT_FALSE(tool("Band1", "Show table")->Checked());
     EXPECT_EQ(d->WindowStates[11], 1);
@@ -300,7 +300,7 @@ TEST_F(GraphLook, TableFitsOnItsOwnResizeAndAgainWhenShownAfterAFailedFit)
 
     // Too tall for the screen: hidden. The cost rows go while it is hidden.
     table->AvailableArea = [] { return QRect(0, 0, 1600, 60); };
-    d->GraphFormatTable();
+    tw::windows(*d).graph->GraphFormatTable();
     ASSERT_FALSE(table->isVisible());
     ASSERT_FALSE(tool("Band1", "Show table")->Checked());
     click("Show cost in table");

@@ -57,11 +57,11 @@ protected:
     // Three lines of the ICC of level 2: the legend's title names the level.
     void BuildWithLegend()
     {
-        const int code = d->GraphCode(d->txtICC(2));
+        const int code = tw::windows(*d).graph->GraphCode(d->txtICC(2));
         d->SeriesVar = d->txtICC(2);
-        d->Graph.SeriesCount = 3;
-        d->Graph.SeriesValues[size_t(code)] = {3, 0.01, 0.05, 0.1, 0, 0};
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
+        tw::windows(*d).graph->Graph.SeriesCount = 3;
+        tw::windows(*d).graph->Graph.SeriesValues[size_t(code)] = {3, 0.01, 0.05, 0.1, 0, 0};
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
         ASSERT_TRUE(chart()->LegendShown());
     }
     // The chart laid out at a size, as the window gives it one.
@@ -146,7 +146,7 @@ TEST_F(GraphTexts, HeaderAndFooterStayInsideThePlotsWidth)
                     BuildWithLegend();
                 else {
                     d->SeriesVar = d->txtNone;
-                    d->MakeGraph(d->XVar, d->SeriesVar, false);
+                    tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
                 }
                 Size(size.width(), size.height());
                 // With TW_SHOTS set the chart is also written there, to be looked at.
@@ -210,7 +210,7 @@ TEST_F(GraphTexts, ALongAxisTitleTakesASecondLineBeforeItIsShortened)
         SCOPED_TRACE(std::string(c.names.what) + " " + std::to_string(c.width));
         Name(c.names);
         d->SeriesVar = d->txtNone;
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
         // Without header and footer, so a small chart has the height for the plot.
         if (chart()->HeaderShown())
             plot()->ActiveBar1->click(QStringLiteral("Header show"));
@@ -252,7 +252,7 @@ TEST_F(GraphTexts, ALongAxisTitleTakesASecondLineBeforeItIsShortened)
 TEST_F(GraphTexts, NamesWithMarkupLettersStayLetters)
 {
     d->LevelNames[size_t(d->NumLevels - 1)] = QStringLiteral("R&D <b>units</b> & co");
-    d->MakeGraph(d->XVar, d->SeriesVar, false);
+    tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     Size(1200, 800);
     const QString title = chart()->XTitle();
     ASSERT_TRUE(title.contains(QStringLiteral("r&d <b>units</b> & co")));

@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         CostedDesign::SetUp();
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+        ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     }
     Tool *tool(const char *band, const QString &name) { return plot()->ActiveBar1->tool(QString::fromLatin1(band), name); }
     void click(const QString &name) { plot()->ActiveBar1->click(name); }
@@ -75,7 +75,7 @@ TEST_F(GraphWindow, AnXToolRedrawsAndTheCheckedOneOpensTheRangeDialog)
 {
     click(QStringLiteral("X ICC for Level 2"));
     EXPECT_EQ(d->XVar, d->txtICC(2));
-    EXPECT_EQ(d->Graph.XCode, 10);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XCode, 10);
     EXPECT_EQ(plot()->CurrChart->XTitle(), QStringLiteral("ICC for ") + d->LevelNames[1]);
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X ICC for Level 2"))->Checked());
     EXPECT_FALSE(tool("popLAxis", QStringLiteral("L ICC for Level 2"))->Enabled());
@@ -106,7 +106,7 @@ TEST_F(GraphWindow, RangeDialogRefusesThenStoresAndRedraws)
     EXPECT_EQ(x->pnlMsg->Caption(), QStringLiteral("Values must fall in the range of -10.000 to 10.000."));
     EXPECT_EQ(x->pnlMsgOuter->BackColor(), kRed);
     EXPECT_EQ(d->WindowStates[13], 4);
-    EXPECT_EQ(d->Graph.XRange[33].mode, 0);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XRange[33].mode, 0);
 
     x->txtXVar[2]->setValue(0.1);
     x->Command1[0]->click(); // Apply
@@ -118,9 +118,9 @@ TEST_F(GraphWindow, RangeDialogRefusesThenStoresAndRedraws)
     x->Command1[0]->click();
     EXPECT_EQ(BoxColor(x->txtXVar[1]), kWhiteBox);
     EXPECT_NE(x->pnlMsgOuter->BackColor(), kRed);
-    EXPECT_EQ(d->Graph.XRange[33].mode, 1);
-    EXPECT_EQ(d->Graph.XRange[33].from, 0.8);
-    EXPECT_EQ(d->Graph.XRange[33].to, 0.1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XRange[33].mode, 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XRange[33].from, 0.8);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XRange[33].to, 0.1);
     settle();
     EXPECT_NEAR(plot()->CurrChart->XAt(1), 0.1, 1e-9);
     EXPECT_EQ(d->WindowStates[13], 4); // Apply keeps the dialog
@@ -147,7 +147,7 @@ TEST_F(GraphWindow, GuardedToolsWaitForTheDialogOthersWork)
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("Dialog box open"));
     EXPECT_EQ(d->XVar, x);
     click(QStringLiteral("Colors 2"));
-    EXPECT_EQ(d->Graph.ColorScheme, 2);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.ColorScheme, 2);
     EXPECT_TRUE(tool("popColors", QStringLiteral("Colors 2"))->Checked());
     EXPECT_FALSE(tool("popColors", QStringLiteral("Colors 1"))->Checked());
     // The close box too waits, with its own text.
@@ -165,15 +165,15 @@ TEST_F(GraphWindow, SeriesDialogChecksSortsStoresAndDraws)
     frmLVar *l = lDialog();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(d->SeriesVar, d->txtICC(2));
-    EXPECT_EQ(d->Graph.SeriesCode, 10);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesCode, 10);
     EXPECT_EQ(l->txtLVar[1]->Value(), icc);
     EXPECT_TRUE(l->txtLVar[2]->isVisibleTo(l));
     EXPECT_FALSE(l->txtLVar[3]->isVisibleTo(l));
     EXPECT_EQ(l->pnlMsg->Caption(), QStringLiteral("Click <Add> and then enter a value."));
     l->cmdAddRemove[0]->click(); // Remove holds two
-    EXPECT_EQ(d->Graph.SeriesCount, 2);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesCount, 2);
     l->cmdAddRemove[1]->click();
-    EXPECT_EQ(d->Graph.SeriesCount, 3);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesCount, 3);
     l->txtLVar[1]->setValue(0.1);
     l->txtLVar[2]->setValue(0.1);
     l->txtLVar[3]->setValue(0.2);
@@ -184,12 +184,12 @@ TEST_F(GraphWindow, SeriesDialogChecksSortsStoresAndDraws)
     EXPECT_EQ(l->pnlMsg->Caption(), QStringLiteral("Each value must be unique."));
     EXPECT_EQ(l->pnlMsgOuter->BackColor(), kRed);
     EXPECT_EQ(l->txtvalid, 0);
-    EXPECT_EQ(d->Graph.SeriesValues[10][0], 0);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesValues[10][0], 0);
 
     l->txtLVar[2]->setValue(0.05);
     l->Command1[1]->click();
     EXPECT_EQ(d->WindowStates[8], 0);
-    EXPECT_EQ(d->Graph.SeriesValues[10], (std::array<double, 6>{3, 0.05, 0.1, 0.2, 0, 0}));
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesValues[10], (std::array<double, 6>{3, 0.05, 0.1, 0.2, 0, 0}));
     settle();
     EXPECT_EQ(plot()->CurrChart->PowerSeriesCount(), 3);
     EXPECT_TRUE(tool("Band1", QStringLiteral("Up"))->Visible());
@@ -209,11 +209,11 @@ TEST_F(GraphWindow, SeriesDialogChecksSortsStoresAndDraws)
     click(QStringLiteral("Down"));
     click(QStringLiteral("Down"));
     click(QStringLiteral("Down"));
-    EXPECT_EQ(d->Graph.SelectedSeries, 3);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedSeries, 3);
     click(QStringLiteral("Left"));
-    EXPECT_EQ(d->Graph.SelectedPoint, 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, 1);
     click(QStringLiteral("Left"));
-    EXPECT_EQ(d->Graph.SelectedPoint, 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, 1);
 
     // "L None" redraws at once with one line.
     click(QStringLiteral("L None"));
@@ -234,7 +234,7 @@ TEST_F(GraphWindow, SeriesDialogsCloseBoxCancels)
     l->close();
     EXPECT_EQ(d->WindowStates[8], 0);
     EXPECT_EQ(d->SeriesVar, d->txtNone);
-    EXPECT_EQ(d->Graph.SeriesCount, 0);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesCount, 0);
     EXPECT_TRUE(tool("popLAxis", QStringLiteral("L None"))->Checked());
     settle();
     EXPECT_EQ(plot()->CurrChart->PowerSeriesCount(), 1);
@@ -250,18 +250,18 @@ TEST_F(GraphWindow, OptionToolsChangeWhatTheirCaptionsSay)
         {"TopLeft", [&] { return d->LabelCorner == 1 && tool("Band1", "TopLeft")->Checked() && !tool("Band1", "BottomRight")->Checked(); }},
         {"TopLeft", [&] { return d->LabelCorner == 1 && tool("Band1", "TopLeft")->Checked(); }},
         {"BottomRight", [&] { return d->LabelCorner == 4; }},
-        {"Header show", [&] { return !c->HeaderShown() && !d->Graph.Tools.HeaderShow; }},
+        {"Header show", [&] { return !c->HeaderShown() && !tw::windows(*d).graph->Graph.Tools.HeaderShow; }},
         {"Header show", [&] { return c->HeaderShown(); }},
         {"Footer show", [&] { return !c->FooterShown() && plot()->txtFooter[1].isEmpty(); }},
         {"Footer show", [&] { return c->FooterShown() && !plot()->txtFooter[1].isEmpty(); }},
-        {"Footer large", [&] { return d->Graph.GraphSizeSteps[1] == 4 && !tool("popFooter", "Footer medium")->Checked(); }},
-        {"Footer large", [&] { return d->Graph.GraphSizeSteps[1] == 4 && tool("popFooter", "Footer large")->Checked(); }},
+        {"Footer large", [&] { return tw::windows(*d).graph->Graph.GraphSizeSteps[1] == 4 && !tool("popFooter", "Footer medium")->Checked(); }},
+        {"Footer large", [&] { return tw::windows(*d).graph->Graph.GraphSizeSteps[1] == 4 && tool("popFooter", "Footer large")->Checked(); }},
         {"Footer bold", [&] { return tool("popFooter", "Footer bold")->Checked() && !tool("popFooter", "Footer normal")->Checked(); }},
-        {"Show cost", [&] { return c->CostAxisShown() && d->Graph.Tools.ShowCost; }},
+        {"Show cost", [&] { return c->CostAxisShown() && tw::windows(*d).graph->Graph.Tools.ShowCost; }},
         {"Show cost", [&] { return !c->CostAxisShown(); }},
         {"Show cost in table", [&] { return d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
         {"Show cost in table", [&] { return !d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
-        {"Show cost when click on point", [&] { return !d->Graph.Tools.ShowCostOnClick; }},
+        {"Show cost when click on point", [&] { return !tw::windows(*d).graph->Graph.Tools.ShowCostOnClick; }},
         {"Interactive guide", [&] { return d->WindowStates[19] == 1; }},
         {"Interactive guide", [&] { return d->WindowStates[19] == 4; }},
     };
@@ -287,9 +287,9 @@ TEST_F(GraphWindow, CloseHidesTheWindowAndItsSatellites)
 TEST_F(GraphWindow, FirstPointReachesTheTargetPowerWhereTheLineRises)
 {
     GraphChart *c = plot()->CurrChart;
-    const int i = d->Graph.SelectedPoint;
+    const int i = tw::windows(*d).graph->Graph.SelectedPoint;
     ASSERT_GE(i, 1);
-    EXPECT_EQ(d->Graph.SelectedSeries, 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedSeries, 1);
     const double p = c->PowerAt(1, i).value_or(0), last = c->PowerAt(1, c->PointCount(1)).value_or(0);
     if (last >= 0.80) {
         EXPECT_GE(p, 0.80);
@@ -303,13 +303,13 @@ TEST_F(GraphWindow, FirstPointReachesTheTargetPowerWhereTheLineRises)
     // A click on a heading or the cost block selects nothing.
     plot()->ShowPoint(10 - 3, 1, false);
     plot()->ShowPoint(0, 1, false);
-    EXPECT_EQ(d->Graph.SelectedPoint, i);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, i);
     // A press on a point selects it; a right press does not.
     const QPointF px = c->PixelOf(c->XAt(1), c->PowerAt(1, 1).value_or(0));
     plot()->ChartMouse(Qt::RightButton, Qt::NoModifier, px.toPoint());
-    EXPECT_EQ(d->Graph.SelectedPoint, i);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, i);
     plot()->ChartMouse(Qt::LeftButton, Qt::NoModifier, (px + QPointF(12, 12)).toPoint());
-    EXPECT_EQ(d->Graph.SelectedPoint, 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, 1);
 }
 
 // Unzips one member of a workbook.
@@ -463,7 +463,7 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     EXPECT_EQ(plot()->GraphTipStep, 0);
     EXPECT_TRUE(plot()->CurrentTip.section);
     click(QStringLiteral("Display off"));
-    EXPECT_FALSE(d->Graph.Tools.DisplayOn);
+    EXPECT_FALSE(tw::windows(*d).graph->Graph.Tools.DisplayOn);
     for (int i = 0; i < 11; ++i)
         plot()->dotips(1);
     EXPECT_NE(plot()->CurrentTip.text.find("currently off."), std::string::npos);
@@ -471,7 +471,7 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     EXPECT_EQ(plot()->GraphTipStep, 12);
     EXPECT_TRUE(tool("Band1", QStringLiteral("Display on"))->Checked());
     EXPECT_FALSE(tool("Band1", QStringLiteral("Display off"))->Checked());
-    EXPECT_TRUE(d->Graph.Tools.DisplayOn);
+    EXPECT_TRUE(tw::windows(*d).graph->Graph.Tools.DisplayOn);
     // A new X input reaches step 5's text at the next draw.
     for (int i = 0; i < 7; ++i)
         plot()->dotips(-1);
@@ -538,7 +538,7 @@ TEST_F(GraphWindow, OneGraphPerOutcomeKind)
     const auto shoot = [&](const char *name) {
         const QImage picture = plot()->GraphPicture(2);
         EXPECT_EQ(picture.size(), QSize(toPx(8640), toPx(8640 - 1200)));
-        EXPECT_GE(d->Graph.SelectedPoint, 1);
+        EXPECT_GE(tw::windows(*d).graph->Graph.SelectedPoint, 1);
         EXPECT_TRUE(plot()->CurrChart->MarkerShown());
         if (!shots.isEmpty()) {
             plot()->grab().save(shots + QStringLiteral("/window-%1.png").arg(QString::fromLatin1(name)));
@@ -557,8 +557,8 @@ TEST_F(GraphWindow, OneGraphPerOutcomeKind)
     d->txtPrev->setValue(0.3);
     d->DoRefresh(-1);
     ASSERT_EQ(d->Calc.xValid, 1);
-    d->MakeGraph(d->XVar, d->SeriesVar, false);
-    ASSERT_TRUE(d->GraphBuilt);
+    tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+    ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Event rate in control group"))->Visible());
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Odds ratio"))->Visible());
     EXPECT_FALSE(tool("popXAxis", QStringLiteral("X Std difference, d"))->Visible());

@@ -29,7 +29,7 @@ protected:
                 out[{b->objectName(), Design::RowIndexOf(b)}] = b->Value();
         return out;
     }
-    void Build() { d->MakeGraph(d->XVar, d->SeriesVar, false); }
+    void Build() { tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false); }
 };
 
 TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
@@ -37,7 +37,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     const auto before = Inputs();
     const double power = d->Calc.txtPower;
     Build();
-    ASSERT_TRUE(d->GraphBuilt);
+    ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_EQ(d->WindowStates[14], 4);
     const int top = d->NumLevels;
     EXPECT_EQ(d->XVar, d->txtNT(top));
@@ -46,8 +46,8 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     EXPECT_TRUE(d->DataChanged);
 
     // Each point's power as the main window computes it at that count.
-    const GraphTable &t = d->Graph.Table;
-    const int points = d->Graph.Sweep.NumIntervals;
+    const GraphTable &t = tw::windows(*d).graph->Graph.Table;
+    const int points = tw::windows(*d).graph->Graph.Sweep.NumIntervals;
     ASSERT_GT(points, 3);
     const double nt = d->txtNT(top)->Value(), nc = d->txtNC(top)->Value();
     for (int i = 1; i <= points; i += std::max(1, points / 6)) {
@@ -73,7 +73,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     EXPECT_EQ(plot()->txtFooter[5], QStringLiteral("Two-level clustered design."));
     EXPECT_EQ(chart()->PowerSeriesCount(), 1);
     EXPECT_EQ(chart()->PointCount(1), points);
-    EXPECT_DOUBLE_EQ(chart()->XMax(), d->Graph.Sweep.interval.xEnd + 0.0001);
+    EXPECT_DOUBLE_EQ(chart()->XMax(), tw::windows(*d).graph->Graph.Sweep.interval.xEnd + 0.0001);
 
     auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
     ASSERT_NE(table, nullptr);
@@ -95,7 +95,7 @@ TEST_F(GraphBuild, InvalidDesignIsRefused)
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text, QStringLiteral("Please modify data and try again.             "));
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("  Create graph"));
-    EXPECT_FALSE(d->GraphBuilt);
+    EXPECT_FALSE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_EQ(d->WindowStates[14], 0);
 }
 
@@ -111,12 +111,12 @@ TEST_F(GraphBuild, MissingEffectSizeAsksFirst)
               QStringLiteral("You have not yet entered an effect size. Would you like to proceed anyway?       "));
     EXPECT_EQ(script.messages()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(script.messages()[0].defaultButton, 2);
-    EXPECT_FALSE(d->GraphBuilt);
+    EXPECT_FALSE(tw::windows(*d).graph->GraphBuilt);
     // With d itself on the X axis nothing is asked.
     d->XVar = d->txtd;
     Build();
     EXPECT_EQ(script.messages().size(), 1u);
-    EXPECT_TRUE(d->GraphBuilt);
+    EXPECT_TRUE(tw::windows(*d).graph->GraphBuilt);
 }
 
 TEST_F(GraphBuild, SeriesSameAsXIsDropped)
@@ -137,11 +137,11 @@ TEST_F(GraphBuild, SeriesSameAsXIsDropped)
 TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
 {
     const int level = 1;
-    const int code = d->GraphCode(d->txtNT(level));
+    const int code = tw::windows(*d).graph->GraphCode(d->txtNT(level));
     d->SeriesVar = d->txtNT(level);
-    d->Graph.SeriesCount = 3;
-    d->Graph.SeriesValues[size_t(code)] = {3, 10, 20, 40, 0, 0};
-    d->Graph.Tools.ShowCost = true;
+    tw::windows(*d).graph->Graph.SeriesCount = 3;
+    tw::windows(*d).graph->Graph.SeriesValues[size_t(code)] = {3, 10, 20, 40, 0, 0};
+    tw::windows(*d).graph->Graph.Tools.ShowCost = true;
     const auto before = Inputs();
     Build();
     EXPECT_EQ(Inputs(), before);
@@ -150,7 +150,7 @@ TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
               QStringList({"10 per condition", "20 per condition", "40 per condition"}));
     EXPECT_TRUE(chart()->LegendShown());
     EXPECT_EQ(chart()->LegendTitle(), QStringLiteral("Number of ") + d->LevelNames[0].toLower());
-    EXPECT_EQ(d->Graph.CostLinesShown, 3);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.CostLinesShown, 3);
     EXPECT_EQ(chart()->PowerTitle(), QStringLiteral("Power (solid line)"));
     EXPECT_TRUE(chart()->CostAxisShown());
     EXPECT_EQ(chart()->CostStyle(2).pattern, 5);
@@ -166,7 +166,7 @@ TEST_F(GraphBuild, NegativeDReversesTheAxisAndCostScales)
     d->DoRefresh(-1);
     d->XVar = d->txtd;
     Build();
-    const XInterval &x = d->Graph.Sweep.interval;
+    const XInterval &x = tw::windows(*d).graph->Graph.Sweep.interval;
     EXPECT_TRUE(x.xReverse);
     EXPECT_TRUE(chart()->XReversed());
     EXPECT_LT(chart()->XMin(), 0);
@@ -175,9 +175,9 @@ TEST_F(GraphBuild, NegativeDReversesTheAxisAndCostScales)
     EXPECT_EQ(d->txtd->Value(), -0.3);
     // The largest cost decides the scale of the cost lines.
     double largest = 0;
-    for (int i = 1; i <= d->Graph.Sweep.NumIntervals; ++i)
-        largest = std::max(largest, d->Graph.Table.Value(14, i));
-    EXPECT_EQ(d->Graph.CostScale, largest > 1000 ? 1000 : 1);
+    for (int i = 1; i <= tw::windows(*d).graph->Graph.Sweep.NumIntervals; ++i)
+        largest = std::max(largest, tw::windows(*d).graph->Graph.Table.Value(14, i));
+    EXPECT_EQ(tw::windows(*d).graph->Graph.CostScale, largest > 1000 ? 1000 : 1);
 }
 
 // Every X input of every kind of design and outcome draws its table, its
@@ -206,18 +206,18 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
             if (LevelOf(code) > d->NumLevels)
                 continue;
             SCOPED_TRACE(testing::Message() << k.levels << "/" << k.assigned << "/" << k.outcome << " code " << code);
-            d->XVar = d->GraphInput(code);
+            d->XVar = tw::windows(*d).graph->GraphInput(code);
             d->SeriesVar = d->txtNone;
             d->Calc.xValid = 1;
             const auto before = Inputs();
             Build();
-            ASSERT_TRUE(d->GraphBuilt);
+            ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
             EXPECT_EQ(Inputs(), before);
-            EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of ") + d->GetTitleX(d->XVar));
+            EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of ") + tw::windows(*d).graph->GetTitleX(d->XVar));
             EXPECT_FALSE(plot()->txtFooter[5].isEmpty());
             EXPECT_FALSE(plot()->txtFooter[1].isEmpty());
-            EXPECT_LE(d->Graph.Sweep.NumIntervals, kMaxPoints);
-            EXPECT_EQ(chart()->PointCount(1), d->Graph.Sweep.NumIntervals);
+            EXPECT_LE(tw::windows(*d).graph->Graph.Sweep.NumIntervals, kMaxPoints);
+            EXPECT_EQ(chart()->PointCount(1), tw::windows(*d).graph->Graph.Sweep.NumIntervals);
             ++built;
         }
     }
@@ -231,7 +231,7 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
 {
     const int top = d->NumLevels;
     d->XVar = d->txtNT(top);
-    d->Graph.XRange[size_t(d->GraphCode(d->XVar))] = {1, 1, 30};
+    tw::windows(*d).graph->Graph.XRange[size_t(tw::windows(*d).graph->GraphCode(d->XVar))] = {1, 1, 30};
     Build();
     GraphChart *c = chart();
     QImage image = Picture();
@@ -256,16 +256,16 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     EXPECT_TRUE(c->HeaderShown());
     EXPECT_TRUE(c->MarkerShown());
     // The first point shown is where the line first reaches 0.80.
-    const int at = d->Graph.SelectedPoint;
+    const int at = tw::windows(*d).graph->Graph.SelectedPoint;
     ASSERT_GT(at, 1);
     EXPECT_GE(*c->PowerAt(1, at), 0.80);
     EXPECT_LT(c->PowerAt(1, at - 1).value_or(0), 0.80);
     EXPECT_TRUE(c->DetailsText().startsWith(QStringLiteral("Power = ")));
     plot()->FindPoint(2);
-    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, at + 1);
     EXPECT_TRUE(c->DetailsText().contains(QString::number(at + 1) + QStringLiteral(" x 2")));
     plot()->FindPoint(3);
-    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, at + 1);
     // The point's cells are marked in the table, the others are not.
     auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
     EXPECT_EQ(table->vsTable->item(4, at + 1)->background().color(), QColor(255, 255, 192));
@@ -273,13 +273,13 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     EXPECT_EQ(table->vsTable->item(4, at)->background().color(), QColor(255, 255, 255));
     // A click on a heading row selects nothing.
     emit table->vsTable->cellClicked(1, at);
-    EXPECT_EQ(d->Graph.SelectedPoint, at + 1);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, at + 1);
     emit table->vsTable->cellClicked(4, at);
-    EXPECT_EQ(d->Graph.SelectedPoint, at);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, at);
     EXPECT_FALSE(c->DetailsRect().isEmpty());
 
-    d->Graph.ColorScheme = 2;
-    d->GraphSetColors();
+    tw::windows(*d).graph->Graph.ColorScheme = 2;
+    tw::windows(*d).graph->GraphSetColors();
     c->Relayout();
     image.fill(Qt::magenta);
     {

@@ -148,8 +148,8 @@ TEST_F(GraphOutputs, TableSheetReadBack)
     EXPECT_TRUE(script.fileRequests().back().fileName.isEmpty());
 
     const auto cells = ReadSheet(path + QStringLiteral(".xlsx"));
-    const tw::powergraph::GraphTable &t = d->Graph.Table;
-    const int points = d->Graph.Sweep.NumIntervals;
+    const tw::powergraph::GraphTable &t = tw::windows(*d).graph->Graph.Table;
+    const int points = tw::windows(*d).graph->Graph.Sweep.NumIntervals;
     const auto column = [](int c) {
         QString name;
         for (int n = c + 1; n > 0; n = (n - 1) / 26)

@@ -35,7 +35,7 @@ TEST_F(XRangeDialog, RefusedValuesTurnRedAndStoreNothing)
     EXPECT_EQ(dialog->pnlMsg->Caption(), QStringLiteral("Values must fall in the range of -10.000 to 10.000."));
     EXPECT_EQ(dialog->pnlMsgOuter->BackColor(), QColor(255, 0, 0));
     EXPECT_EQ(d->WindowStates[13], 4); // still open after Ok
-    EXPECT_EQ(d->Graph.XRange[size_t(d->GraphCode(d->txtd))].mode, 0);
+    EXPECT_EQ(tw::windows(*d).graph->Graph.XRange[size_t(tw::windows(*d).graph->GraphCode(d->txtd))].mode, 0);
 
     dialog->txtXVar[2]->setValue(0.5);
     dialog->Command1[0]->click();
@@ -50,7 +50,7 @@ TEST_F(XRangeDialog, ApplyStoresInTheOrderTypedAndRedraws)
     dialog->txtXVar[1]->setValue(0.25);
     dialog->txtXVar[2]->setValue(0.05);
     dialog->Command1[0]->click();
-    const XRangeEntry e = d->Graph.XRange[size_t(d->GraphCode(d->txtICC(2)))];
+    const XRangeEntry e = tw::windows(*d).graph->Graph.XRange[size_t(tw::windows(*d).graph->GraphCode(d->txtICC(2)))];
     EXPECT_EQ(e.mode, 1);
     EXPECT_EQ(e.from, 0.25);
     EXPECT_EQ(e.to, 0.05);
@@ -58,8 +58,8 @@ TEST_F(XRangeDialog, ApplyStoresInTheOrderTypedAndRedraws)
     EXPECT_EQ(d->WindowStates[13], 4);
     // The redraw follows once the click is done.
     QApplication::processEvents();
-    EXPECT_NEAR(d->Graph.Sweep.interval.xStart, 0.05, 1e-12);
-    EXPECT_NEAR(d->Graph.Sweep.interval.xEnd, 0.25, 1e-12);
+    EXPECT_NEAR(tw::windows(*d).graph->Graph.Sweep.interval.xStart, 0.05, 1e-12);
+    EXPECT_NEAR(tw::windows(*d).graph->Graph.Sweep.interval.xEnd, 0.25, 1e-12);
 
     // Reopened, the dialog shows what was stored; Ok closes it.
     dialog->Command1[1]->click();

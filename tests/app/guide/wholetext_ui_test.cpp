@@ -16,6 +16,7 @@
 
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
+#include "composition/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,8 +134,8 @@ TEST_F(WholeTextTest, EveryGraphGuideStepShowsItsWholeText)
     for (const DesignCase &c : {kDesigns[0], kDesigns[4]}) {
         SCOPED_TRACE(c.name);
         use(c);
-        d->MakeGraph(d->XVar, d->SeriesVar, false);
-        ASSERT_TRUE(d->GraphBuilt);
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+        ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
         auto *plot = qobject_cast<xPlot *>(d->loadedForm(14));
         ASSERT_TRUE(plot);
         auto *panel = d->FormAs<frmTipsGraph>(19);

@@ -20,6 +20,7 @@
 #include "variance/window/varianceforms.h"
 
 #include "forms/commandbar.h"
+#include "composition/windows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,7 +162,7 @@ const std::vector<Window> &windows()
          }},
         {"series values", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
-             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             tw::windows(d).graph->MakeGraph(d.XVar, d.SeriesVar, false);
              d.SeriesVar = d.txtICC(2);
              d.FormAs<frmLVar>(8)->Init();
              d.SynchForms(8, 4);
@@ -169,7 +170,7 @@ const std::vector<Window> &windows()
          }},
         {"x-axis values", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
-             d.MakeGraph(d.XVar, d.SeriesVar, false);
+             tw::windows(d).graph->MakeGraph(d.XVar, d.SeriesVar, false);
              d.XVar = d.txtICC(2);
              d.FormAs<frmXVar>(13)->Init();
              d.SynchForms(13, 4);

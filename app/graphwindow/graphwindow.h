@@ -1,0 +1,55 @@
+// The power graph's controller: the graph window's choices and its last
+// build, the colour tables, and the build of the chart and the data table
+// from the main window's inputs, which it reaches through its host.
+#pragma once
+
+#include "graph/model/chartstyle.h"
+#include "graph/model/graphstate.h"
+
+#include <QString>
+#include <array>
+
+namespace tw {
+class Host;
+class NumBox;
+} // namespace tw
+
+namespace tw::graphwindow {
+
+class GraphWindow {
+public:
+    explicit GraphWindow(Host &host) : m_host(host) {}
+    Host &host() const { return m_host; }
+
+    void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost);
+    bool GraphBuilt = false;
+
+    void Setcolors();
+    std::array<std::array<int, 5>, 3> SeriesColors{}; // scheme, series
+    std::array<std::array<int, 5>, 3> SeriesStyles{};
+    tw::powergraph::ColorTables GraphColors;  // what Setcolors fills
+    tw::powergraph::GraphState Graph;         // the graph window's choices and the last build
+    // The graph input code of a main-window box (0 for txtNone or any other),
+    // and the box of a code.
+    int GraphCode(const tw::NumBox *box) const;
+    tw::NumBox *GraphInput(int code) const;
+    void GraphCompute();
+    QString GetTitleX(const tw::NumBox *var) const;
+    QString GetTitleL(const tw::NumBox *var) const;
+    void GraphAddHeader();
+    void GraphAddFooter();
+    void GraphAddLabels();
+    void GraphPositionLabel();
+    void GraphSetFonts();
+    void GraphAddLegend();
+    void GraphSetPosition();
+    void GraphSetSize();
+    void GraphDisplayCost();
+    void GraphSetColors();
+    void GraphFormatTable();
+
+private:
+    Host &m_host;
+};
+
+} // namespace tw::graphwindow

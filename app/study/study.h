@@ -79,6 +79,12 @@ struct Study {
 
     // The power of the last computation when its inputs were valid.
     bool Valid() const { return calc.xValid == 1; }
+
+    // What the guide reads beside the inputs (app/guide): the ICC window's
+    // display mode, the target power and the effect-size captions as drawn.
+    int IccViewMode = 2;
+    double ReqPower = 0.80;
+    std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 
 // Puts the whole study back as it was when the guard was made, on every way

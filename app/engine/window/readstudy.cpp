@@ -165,5 +165,13 @@ Study Design::ReadStudy()
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
     s.scanLog = Graph.ScanLog;
+    s.IccViewMode = IccViewMode;
+    s.ReqPower = ReqPower;
+    auto caption = [](const CaptionPanel *p) { return p ? str(p->Caption()) : std::string(); };
+    s.pnlD = caption(pnlD);
+    s.pnlPrev = caption(pnlPrev);
+    s.SSPanel10 = caption(SSPanel10);
+    s.pnlOR = caption(pnlOR);
+    s.pnlRD = caption(pnlRD);
     return s;
 }

@@ -38,11 +38,7 @@ public:
         windows.guide->GetDetails(col, level, title, text, force);
     }
     const std::array<int, 12> &TipSectionStart() override { return windows.guide->TipSectionStart; }
-    void MarkGuideOutcome(int option) override
-    {
-        if (auto *tips = d.FormAs<frmTips>(12); tips && tips->optdatatype.loaded(option))
-            tips->optdatatype(option)->setValue(true);
-    }
+    void MarkGuideOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
     void ShowICC(bool show) override { d.ShowICC(show); }
     void DisplayOptimalOptions() override { d.DisplayOptimalOptions(); }
     bool OptimalNextStepShown() override

@@ -185,6 +185,12 @@ void Guide::dotips(int change)
     }
 }
 
+void Guide::MarkGuideOutcome(int option)
+{
+    if (auto *tips = host.FormAs<frmTips>(12); tips && tips->optdatatype.loaded(option))
+        tips->optdatatype(option)->setValue(true);
+}
+
 void Guide::GuideFormSynched(int formNumber, int newState)
 {
     if (formNumber != 12)

@@ -27,6 +27,8 @@ public:
     // The design, names, values and captions the guide and the details read.
     guide::GuideDesign guideDesign();
     void runGuideEffect(guide::Effect e);
+    // The effect-size option of an outcome marked, loading the guide.
+    void MarkGuideOutcome(int option);
 
     int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
     int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move

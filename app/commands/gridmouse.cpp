@@ -51,7 +51,7 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
     if (!c)
         return;
     QString title, text;
-    d.GetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
+    d.satellites().GetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
     if (c->after == model::AfterClick::ShowIcc)
         d.ShowICC(true);
     else if (c->after == model::AfterClick::ShowTauSq)
@@ -63,11 +63,12 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
 void Design::GuideStep(int section, int detailsCode)
 {
     SynchForms(12, 4);
-    if (section >= 0 && section < static_cast<int>(TipSectionStart.size()))
-        TipFrame = TipSectionStart[static_cast<size_t>(section)];
-    dotips(0);
+    const std::array<int, 12> &starts = satellites().TipSectionStart();
+    if (section >= 0 && section < static_cast<int>(starts.size()))
+        TipFrame = starts[static_cast<size_t>(section)];
+    satellites().dotips(0);
     QString title, text;
-    GetDetails(detailsCode, 0, title, text, 0);
+    satellites().GetDetails(detailsCode, 0, title, text, 0);
 }
 
 void Design::CellClick(const QString &cell, int level)
@@ -116,7 +117,7 @@ void Design::PanelDblClick(const QString &panel)
     if (!p || !p->effectSizeRow)
         return;
     QString title, text;
-    GetDetails(model::kEffectSizeDetails, 0, title, text, -1);
+    satellites().GetDetails(model::kEffectSizeDetails, 0, title, text, -1);
 }
 
 void Design::HeaderMouseDown(int index, int button)
@@ -142,8 +143,8 @@ void Design::AlphaTailsMouseDown(int button)
         return;
     if (button == 1) {
         SynchForms(12, 4);
-        TipFrame = TipSectionStart[model::SecAlphaTails];
-        dotips(0);
+        TipFrame = satellites().TipSectionStart()[model::SecAlphaTails];
+        satellites().dotips(0);
     } else if (button == 2) {
         PopupBand(QStringLiteral("popAlpha"));
     }

@@ -130,7 +130,7 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
         break;
     case Cmd::Details: {
         QString title, text;
-        d.GetDetails(c.arg, 1, title, text, -1);
+        d.satellites().GetDetails(c.arg, 1, title, text, -1);
         break;
     }
     case Cmd::ShowOmega:

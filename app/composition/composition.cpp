@@ -16,6 +16,7 @@
 #include "graphwindow/graphwindow.h"
 #include "graphwindow/model/graphguide.h"
 #include "graphwindow/xplot.h"
+#include "guide/guide.h"
 #include "guide/guideforms.h"
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
@@ -35,6 +36,30 @@ public:
     explicit WindowSatellites(Design &d) : d(d) {}
 
     // ---- the interactive guide and the details (app/guide)
+    void dotips(int change) override { windows.guide->dotips(change); }
+    void GetDetails(int col, int level, QString &title, QString &text, int force) override
+    {
+        windows.guide->GetDetails(col, level, title, text, force);
+    }
+    const std::array<int, 12> &TipSectionStart() override { return windows.guide->TipSectionStart; }
+    void MarkGuideOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
+    void ShowICC(bool show) override { d.ShowICC(show); }
+    void DisplayOptimalOptions() override { d.DisplayOptimalOptions(); }
+    bool OptimalNextStepShown() override
+    {
+        auto *opt = qobject_cast<frmOptimal *>(d.loadedForm(17));
+        return opt && (!opt->cmdOpt(2)->isHidden() || !opt->cmdOpt(3)->isHidden());
+    }
+    QString OptimalStatus() override
+    {
+        auto *opt = qobject_cast<frmOptimal *>(d.loadedForm(17));
+        return opt ? opt->pnlOptimalInner->Caption() : QString();
+    }
+    QString MdesStatus() override
+    {
+        auto *mdes = qobject_cast<frmMDES *>(d.loadedForm(18));
+        return mdes ? mdes->pnlMDES(0)->Caption() : QString();
+    }
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
@@ -128,7 +153,8 @@ void ComposeWindows(Design &d)
     d.setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     // (end of main window)
     // guide
-    d.setFormFactory(12, [](Design &d) -> SatelliteForm * { return new frmTips(d); });
+    w.guide = std::make_unique<Guide>(d);
+    d.setFormFactory(12, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
     d.setFormFactory(3, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
     d.setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     // (end of guide)
@@ -171,9 +197,11 @@ void ConnectWindows(Design &d)
 {
     // A redisplay ends with the windows that show its results, in this order.
     d.Redisplayed.connect("frmMDES status", [&d] { d.RefreshMdesStatus(); });
-    d.Redisplayed.connect("dotips", [&d] { d.dotips(0); });
+    d.Redisplayed.connect("dotips", [g = windows(d).guide.get()] { g->dotips(0); });
     d.Redisplayed.connect("ReDisplayOptimal", [&d] { d.ReDisplayOptimal(); });
-    d.Redisplayed.connect("GetDetails", [&d] { d.RefreshDetails(); });
-    d.FormSynched.connect("guide", [&d](int formNumber, int newState) { d.GuideFormSynched(formNumber, newState); });
+    d.Redisplayed.connect("GetDetails", [g = windows(d).guide.get()] { g->RefreshDetails(); });
+    d.FormSynched.connect("guide", [g = windows(d).guide.get()](int formNumber, int newState) {
+        g->GuideFormSynched(formNumber, newState);
+    });
 }
 } // namespace tw

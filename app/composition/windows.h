@@ -14,6 +14,7 @@ class Reports;
 namespace tw {
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
+    std::unique_ptr<class Guide> guide; // guide/guide.h
     // (end of guide)
     // ---- the optimal design and the detectable effect (app/optimal)
     // (end of optimal)

@@ -1,14 +1,14 @@
-// The guide's drawing and the details dispatcher as the main window runs
-// them: the design is read into the guide's model, the model decides, and
-// the result is written onto the panels.
-#include "mainwindow/design.h"
+// The guide's drawing and the details dispatcher: the study is read into the
+// guide's model, the model decides, and the result is written onto the panels.
+#include "guide.h"
 
-#include "optimal/frmmdes.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
-#include "guide/model/guide_frames.h"
 #include "guideforms.h"
-#include "optimal/frmoptimal.h"
+#include "guidestudy.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,16 +19,17 @@ using namespace tw::guide;
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
-tw::Tool *band1Tool(Design &d, const char *name)
+tw::Tool *band1Tool(Host &host, const char *name)
 {
-    return d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("Band1"), QString::fromLatin1(name)) : nullptr;
+    CommandBar *bar = host.controls().ActiveBar1;
+    return bar ? bar->tool(QStringLiteral("Band1"), QString::fromLatin1(name)) : nullptr;
 }
 
 // Places a wizard window and the guide panel side by side near the bottom.
-void placeBesideGuide(Design &d, int formNumber)
+void placeBesideGuide(Host &host, int formNumber)
 {
-    QWidget *w = d.loadedForm(formNumber);
-    QWidget *tips = d.loadedForm(12);
+    QWidget *w = host.loadedForm(formNumber);
+    QWidget *tips = host.loadedForm(12);
     if (!w || !tips)
         return;
     setTop(w, ScreenHeight() - Height(w) - 1000);
@@ -42,97 +43,63 @@ void placeBesideGuide(Design &d, int formNumber)
 }
 } // namespace
 
-GuideDesign Design::guideDesign()
+Guide::Guide(Host &host) : host(host) {}
+
+GuideDesign Guide::guideDesign()
 {
-    GuideDesign g;
-    g.numLevels = NumLevels;
-    g.randomizedAt = RandomizedAt;
-    g.dataType = DataType;
-    g.dType = DType;
-    g.binaryType = BinaryType;
-    g.iccMetric = IccMetric;
-    g.tauSqMetric = TauSqMetric;
-    g.iccViewMode = IccViewMode;
-    g.levelNames = LevelNames;
-    g.groupNames = GroupNames;
-    for (int k = 1; k <= 4; ++k) {
-        if (!txtNT.loaded(k))
-            continue;
-        tw::guide::LevelValues &v = g.levels[static_cast<size_t>(k)];
-        v = {txtNT(k)->Value(),   txtNC(k)->Value(),    txtNB(k)->Value(),
-             txtModel(k)->Value(), txtQ(k)->Value(),     txtRsq(k)->Value(),
-             txtCostT(k)->Value(), txtCostC(k)->Value(), txtCostB(k)->Value()};
-    }
-    // Both scales return d as entered for the scale it was entered on.
-    g.currentD = txtd ? txtd->Value() : 0;
-    auto caption = [](const CaptionPanel *p) { return p ? p->Caption() : QString(); };
-    g.pnld = caption(pnlD);
-    g.pnlPrev = caption(pnlPrev);
-    g.SSPanel10 = caption(SSPanel10);
-    g.pnlOR = caption(pnlOR);
-    g.pnlRD = caption(pnlRD);
-    g.alpha = txtAlpha ? txtAlpha->Value() : 0;
-    g.tails = txtTails ? static_cast<int>(txtTails->Value()) : 0;
-    g.mean = txtMean ? txtMean->Value() : 0;
-    g.meanDecimals = txtMean ? txtMean->FmtDecDigits() : 0;
-    g.reqPower = ReqPower;
-    g.validICC = ValidICC[0];
-    g.validTauSq = ValidTauSq[0];
-    g.iccInsert = [this](int row, int col, bool points) { return GetInsertICC(row, col, points); };
-    g.tauInsert = [this](int row, int col) { return GetInsertTauSq(row, col); };
-    g.currency = [this](long long amount) { return ReFormatCurrency(static_cast<std::int32_t>(amount)); };
-    if (Tool *t = band1Tool(*this, "gfrmOptimal")) {
+    GuideDesign g = guideDesignOf(host.ReadStudy());
+    if (Tool *t = band1Tool(host, "gfrmOptimal")) {
         g.optimalToolChecked = t->Checked();
         g.optimalToolCaption = t->Caption();
     }
-    if (Tool *t = band1Tool(*this, "gfrmMDES")) {
+    if (Tool *t = band1Tool(host, "gfrmMDES")) {
         g.mdesToolChecked = t->Checked();
         g.mdesToolCaption = t->Caption();
     }
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
-    if (auto *opt = qobject_cast<frmOptimal *>(loadedForm(17))) {
-        g.optimalComputeOrResetVisible = !opt->cmdOpt(2)->isHidden() || !opt->cmdOpt(3)->isHidden();
-        g.optimalStatus = opt->pnlOptimalInner->Caption();
-    }
-    if (auto *mdes = qobject_cast<frmMDES *>(loadedForm(18)))
-        g.mdesStatus = mdes->pnlMDES(0)->Caption();
+    Satellites &others = host.satellites();
+    g.optimalComputeOrResetVisible = others.OptimalNextStepShown();
+    g.optimalStatus = others.OptimalStatus();
+    g.mdesStatus = others.MdesStatus();
     return g;
 }
 
-void Design::GetTip(int &currTip, int &change) { tw::guide::GetTip(guideDesign(), currTip, change); }
+void Guide::GetTip(int &currTip, int &change) { tw::guide::GetTip(guideDesign(), currTip, change); }
 
-void Design::runGuideEffect(Effect e)
+void Guide::runGuideEffect(Effect e)
 {
     QString title, text;
     switch (e) {
-    case Effect::ShowICC: ShowICC(true); break;
-    case Effect::HideICC: ShowICC(false); break;
+    case Effect::ShowICC: host.satellites().ShowICC(true); break;
+    case Effect::HideICC: host.satellites().ShowICC(false); break;
     case Effect::DetailsLevels: GetDetails(ColLevels, 2, title, text, 0); break;
     case Effect::DetailsRole: GetDetails(ColRole, 2, title, text, 0); break;
     case Effect::EnsureOptimal:
-        if (Tool *t = band1Tool(*this, "gfrmOptimal"); t && !t->Checked()) {
+        if (Tool *t = band1Tool(host, "gfrmOptimal"); t && !t->Checked()) {
             t->setChecked(true);
-            DisplayOptimalOptions();
-            SynchForms(17, 4);
+            host.satellites().DisplayOptimalOptions();
+            host.SynchForms(17, 4);
         }
         break;
-    case Effect::PlaceOptimal: placeBesideGuide(*this, 17); break;
-    case Effect::ShowOptimal: SynchForms(17, 4); break;
-    case Effect::HideOptimal: SynchForms(17, 1); break;
-    case Effect::ShowMDES: SynchForms(18, 4); break;
-    case Effect::PlaceMDES: placeBesideGuide(*this, 18); break;
-    case Effect::HideMDES: SynchForms(18, 1); break;
+    case Effect::PlaceOptimal: placeBesideGuide(host, 17); break;
+    case Effect::ShowOptimal: host.SynchForms(17, 4); break;
+    case Effect::HideOptimal: host.SynchForms(17, 1); break;
+    case Effect::ShowMDES: host.SynchForms(18, 4); break;
+    case Effect::PlaceMDES: placeBesideGuide(host, 18); break;
+    case Effect::HideMDES: host.SynchForms(18, 1); break;
     }
 }
 
-void Design::dotips(int change)
+void Guide::dotips(int change)
 {
+    SharedState &st = host.state();
+    GridControls &ui = host.controls();
     TipSectionStart = kTipSectionStart;
     TipStyle = 1;
     if (change == 4)
         change = 0;
-    auto *tips = FormAs<frmTips>(12);
+    auto *tips = host.FormAs<frmTips>(12);
     if (!tips)
         return;
     for (int i = 0; i < 3; ++i)
@@ -147,12 +114,12 @@ void Design::dotips(int change)
     tips->frmClusterWizpnlTips->setForeColor(Qt::black);
 
     const int asked = change;
-    GetTip(TipFrame, change);
-    const bool moved = asked != 0 || change != 0 || TipFrame != TipFrameDrawn;
-    TipFrameDrawn = TipFrame;
+    GetTip(st.TipFrame, change);
+    const bool moved = asked != 0 || change != 0 || st.TipFrame != TipFrameDrawn;
+    TipFrameDrawn = st.TipFrame;
 
-    const int L = NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1;
-    DrawHighlightBox(false, 1, 60, 60, 125, txtName(L), txtName(1));
+    const int L = st.NumLevels >= 1 && st.NumLevels <= 4 ? st.NumLevels : 1;
+    host.DrawHighlightBox(false, 1, 60, 60, 125, ui.txtName(L), ui.txtName(1));
     back->show();
     next->show();
     modify->hide();
@@ -166,9 +133,9 @@ void Design::dotips(int change)
     // The frame's windows are opened, closed and placed when the user moves
     // onto it, not again on every redraw.
     if (moved)
-        for (Effect e : FrameEffects(guideDesign(), TipFrame))
+        for (Effect e : FrameEffects(guideDesign(), st.TipFrame))
             runGuideEffect(e);
-    const FrameContent c = BuildFrame(guideDesign(), TipFrame);
+    const FrameContent c = BuildFrame(guideDesign(), st.TipFrame);
     if (c.style == 2) {
         TipStyle = 2;
         setTag(tips->cmdPDF, q(c.docTag));
@@ -178,8 +145,8 @@ void Design::dotips(int change)
         setTag(modify, q(c.modifyTag));
         tips->setModifyCaption(q(c.modifyCaption));
         if (c.highlight)
-            DrawHighlightBox(true, 1, 60, 60, 125, control(q(c.highlight->first), c.highlight->firstRow),
-                             control(q(c.highlight->last), c.highlight->lastRow));
+            host.DrawHighlightBox(true, 1, 60, 60, 125, host.control(q(c.highlight->first), c.highlight->firstRow),
+                                  host.control(q(c.highlight->last), c.highlight->lastRow));
         if (c.optionGroup)
             tips->pnlDataType(0)->show();
     }
@@ -205,51 +172,62 @@ void Design::dotips(int change)
         CaptionPanel *s = tips->pnlSection;
         s->show();
         s->setCaption(q(c.text));
-        s->setBackColor(fromRGB(PanelColors[0]));
+        s->setBackColor(fromRGB(st.PanelColors[0]));
         s->setAlignment(7);
         s->setForeColor(QColor(244, 252, 88));
         QFont f(QStringLiteral("Candara"));
         f.setPointSizeF(20);
         s->setFont(f);
-        tips->setStyleSheet(QStringLiteral("frmTips { background-color: %1; }").arg(fromRGB(PanelColors[0]).name()));
+        tips->setStyleSheet(QStringLiteral("frmTips { background-color: %1; }").arg(fromRGB(st.PanelColors[0]).name()));
         modify->hide();
         tips->cmdPDF->setVisible(!Tag(tips->cmdPDF).isEmpty());
         tips->cmdVideo->setVisible(!Tag(tips->cmdVideo).isEmpty());
     }
 }
 
-void Design::GuideFormSynched(int formNumber, int newState)
+void Guide::MarkGuideOutcome(int option)
+{
+    if (auto *tips = host.FormAs<frmTips>(12); tips && tips->optdatatype.loaded(option))
+        tips->optdatatype(option)->setValue(true);
+}
+
+void Guide::GuideFormSynched(int formNumber, int newState)
 {
     if (formNumber != 12)
         return;
     if (newState == 3 || newState == 4)
         dotips(0);
-    else
-        DrawHighlightBox(false, 1, 60, 60, 125, txtName(NumLevels >= 1 && NumLevels <= 4 ? NumLevels : 1),
-                         txtName(1));
+    else {
+        const SharedState &st = host.state();
+        GridControls &ui = host.controls();
+        host.DrawHighlightBox(false, 1, 60, 60, 125,
+                              ui.txtName(st.NumLevels >= 1 && st.NumLevels <= 4 ? st.NumLevels : 1), ui.txtName(1));
+    }
 }
 
-void Design::RefreshDetails()
+void Guide::RefreshDetails()
 {
+    SharedState &st = host.state();
     // A cell of a level that no longer exists is forgotten.
-    if (DetailsLevel > NumLevels) {
-        DetailsLevel = 0;
-        DetailsCol = 0;
+    if (st.DetailsLevel > st.NumLevels) {
+        st.DetailsLevel = 0;
+        st.DetailsCol = 0;
     }
     QString title, text;
-    GetDetails(DetailsCol, DetailsLevel, title, text, 0);
+    GetDetails(st.DetailsCol, st.DetailsLevel, title, text, 0);
 }
 
-void Design::GetDetails(int col, int level, QString &title, QString &text, int force)
+void Guide::GetDetails(int col, int level, QString &title, QString &text, int force)
 {
-    auto *w = FormAs<frmDetails>(3);
+    SharedState &st = host.state();
+    auto *w = host.FormAs<frmDetails>(3);
     if (!w)
         return;
     w->pnlCover->hide();
-    if (col != DetailsCol)
+    if (col != st.DetailsCol)
         w->selectFirstPage();
-    DetailsCol = col;
-    DetailsLevel = level;
+    st.DetailsCol = col;
+    st.DetailsLevel = level;
     if (col == 0) {
         w->showCover();
         return;
@@ -267,10 +245,10 @@ void Design::GetDetails(int col, int level, QString &title, QString &text, int f
             w->Command1(i)->setVisible(!texts[i]->empty());
     }
     QFont f = w->xDesc(1)->font();
-    f.setPointSizeF(definitionPointSize(col, NumLevels));
+    f.setPointSizeF(definitionPointSize(col, st.NumLevels));
     w->xDesc(1)->setFont(f);
     if (force == -1)
-        SynchForms(3, 4);
+        host.SynchForms(3, 4);
     title = q(t.yWiz);
     text = q(t.xWiz);
 }

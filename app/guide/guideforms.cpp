@@ -2,7 +2,8 @@
 
 #include "forms/captiontext.h"
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
+#include "guide.h"
+#include "host/host.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -58,8 +59,8 @@ constexpr Preset kPresets[3] = {
 
 // ---------------------------------------------------------------- GuidePanel
 
-GuidePanel::GuidePanel(Design &design, int formNumber, const QString &caption)
-    : DesignForm(design, formNumber, caption)
+GuidePanel::GuidePanel(tw::Host &host, int formNumber, const QString &caption)
+    : SatelliteForm(host, formNumber, caption)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     frmClusterWizpnlTitle = new CaptionPanel(this, QStringLiteral("frmClusterWizpnlTitle"));
@@ -130,7 +131,8 @@ void GuidePanel::setModifyCaption(const QString &caption)
 
 // ------------------------------------------------------------------- frmTips
 
-frmTips::frmTips(Design &design) : GuidePanel(design, 12, QStringLiteral("Interactive guide for main screen"))
+frmTips::frmTips(tw::Host &host, tw::Guide &guide)
+    : GuidePanel(host, 12, QStringLiteral("Interactive guide for main screen")), m_guide(guide)
 {
     cmdPDF = button(this, QStringLiteral("cmdPDF"), QStringLiteral("PDF"), -1);
     cmdVideo = button(this, QStringLiteral("cmdVideo"), QStringLiteral("Video"), -1);
@@ -194,25 +196,25 @@ void frmTips::placeDataTypes()
 void frmTips::buttonClicked(int index)
 {
     if (index == 0)
-        m_design.PopupBand(Tag(frmClusterWizbutton(0)));
+        m_host.PopupBand(Tag(frmClusterWizbutton(0)));
     else if (index == 2)
-        m_design.dotips(-1);
+        m_guide.dotips(-1);
     else if (index == 3)
-        m_design.dotips(1);
+        m_guide.dotips(1);
 }
 
 void frmTips::Showmenu()
 {
-    const int f = m_design.TipFrame;
-    if (f >= m_design.TipSectionStart[2] && f < m_design.TipSectionStart[3])
-        m_design.PopupBand(QStringLiteral("popAlpha"));
+    const int f = m_host.state().TipFrame;
+    if (f >= m_guide.TipSectionStart[2] && f < m_guide.TipSectionStart[3])
+        m_host.PopupBand(QStringLiteral("popAlpha"));
 }
 
-void frmTips::cmdPDF_Click() { m_design.ShowHelpFile(QStringLiteral("PDF-Files"), Tag(cmdPDF), QStringLiteral(".pdf")); }
+void frmTips::cmdPDF_Click() { m_host.ShowHelpFile(QStringLiteral("PDF-Files"), Tag(cmdPDF), QStringLiteral(".pdf")); }
 
 void frmTips::cmdVideo_Click()
 {
-    m_design.ShowHelpFile(QStringLiteral("MP4-Files"), Tag(cmdVideo), QStringLiteral(".mp4"));
+    m_host.ShowHelpFile(QStringLiteral("MP4-Files"), Tag(cmdVideo), QStringLiteral(".mp4"));
 }
 
 void frmTips::optdatatype_Click(int index)
@@ -221,16 +223,16 @@ void frmTips::optdatatype_Click(int index)
     if (index < 1 || index > 4)
         return;
     // The same route as the menu: it asks before clearing entered values.
-    m_design.ChooseOutcome(QString::fromLatin1(tools[index]));
+    m_host.ChooseOutcome(QString::fromLatin1(tools[index]));
     // A refused switch leaves the mark on the outcome still in force.
-    const Design &d = m_design;
+    const tw::SharedState &d = m_host.state();
     const int current = d.DataType == 1 ? (d.DType == 2 ? 2 : 1) : (d.BinaryType == 3 ? 4 : 3);
     optdatatype(current)->setValue(true);
 }
 
 // -------------------------------------------------------------- frmTipsGraph
 
-frmTipsGraph::frmTipsGraph(Design &design) : GuidePanel(design, 19, QStringLiteral("Interactive guide for graph"))
+frmTipsGraph::frmTipsGraph(tw::Host &host) : GuidePanel(host, 19, QStringLiteral("Interactive guide for graph"))
 {
     keepOnTop();
     SetSize(3);
@@ -253,7 +255,7 @@ void frmTipsGraph::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- frmDetails
 
-frmDetails::frmDetails(Design &design) : DesignForm(design, 3, QStringLiteral("Details"))
+frmDetails::frmDetails(tw::Host &host) : SatelliteForm(host, 3, QStringLiteral("Details"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     applyFont(this, QStringLiteral("Calibri"), 9.75, false);

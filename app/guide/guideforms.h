@@ -3,13 +3,16 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 #include <functional>
 
 class QFrame;
 class QPushButton;
 class QTabWidget;
+namespace tw {
+class Guide;
+}
 
 // A control's Tag, the text a frame leaves on it.
 QString Tag(const QWidget *w);
@@ -17,10 +20,10 @@ void setTag(QWidget *w, const QString &tag);
 
 // What both guide panels have: title, rule, text, section page and the
 // Modify, Details, Back and Next buttons, in three size presets.
-class GuidePanel : public DesignForm {
+class GuidePanel : public SatelliteForm {
     Q_OBJECT
 public:
-    GuidePanel(Design &design, int formNumber, const QString &caption);
+    GuidePanel(tw::Host &host, int formNumber, const QString &caption);
     // 1 "Small", 2 "Medium", 3 "Large"; any other value changes nothing here.
     virtual void SetSize(int preset);
     virtual void Showmenu() {}
@@ -45,7 +48,7 @@ private:
 class frmTips : public GuidePanel {
     Q_OBJECT
 public:
-    explicit frmTips(Design &design);
+    frmTips(tw::Host &host, tw::Guide &guide);
     void SetSize(int preset) override;
     // Pops the alpha-and-tails menu while the guide is in that section.
     void Showmenu() override;
@@ -62,6 +65,9 @@ public:
 
 protected:
     void buttonClicked(int index) override;
+
+private:
+    tw::Guide &m_guide;
 };
 
 // The graph window's guide panel: the graph window's guide script draws into
@@ -69,7 +75,7 @@ protected:
 class frmTipsGraph : public GuidePanel {
     Q_OBJECT
 public:
-    explicit frmTipsGraph(Design &design);
+    explicit frmTipsGraph(tw::Host &host);
     std::function<void(int change)> onStep;          // Back -1, Next +1
     std::function<void(const QString &band)> onModify; // Modify: a band of the graph window
     std::function<void()> onUserClose;               // before the panel hides
@@ -79,10 +85,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 };
 
-class frmDetails : public DesignForm {
+class frmDetails : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDetails(Design &design);
+    explicit frmDetails(tw::Host &host);
     void SetSize();
     void Command1_Click(int index);
     // Page 0 selected, button 0 bold and the others regular.

@@ -48,6 +48,14 @@ public:
     virtual Satellites &satellites() = 0;
 
     // ---- what the interactive guide and the details (app/guide) asks of the main window
+    // A control of the main window by its name and index, -1 for no array.
+    virtual QWidget *control(const QString &name, int index = -1) const = 0;
+    virtual void PopupBand(const QString &band) = 0;
+    virtual void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) = 0;
+    // The "Effect size" menu's route: asks before clearing entered values.
+    virtual void ChooseOutcome(const QString &name) = 0;
+    virtual void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
+                                  QWidget *last) = 0;
     // (end of guide)
 
     // ---- what the optimal design and the detectable effect (app/optimal) asks of the main window
@@ -57,9 +65,6 @@ public:
     // (end of reports)
 
     // ---- what the power graph window (app/graphwindow) asks of the main window
-    // The main window's control of a name and an index, -1 for a control
-    // that is no array; nullptr for none.
-    virtual QWidget *control(const QString &name, int index = -1) const = 0;
     // (end of graphwindow)
 
     // ---- what the variance windows (app/variance/window) asks of the main window

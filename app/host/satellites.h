@@ -11,6 +11,8 @@ namespace tw::graphwin {
 struct GraphTip;
 } // namespace tw::graphwin
 
+#include <array>
+
 namespace tw {
 class NumBox;
 
@@ -19,6 +21,20 @@ public:
     virtual ~Satellites() = default;
 
     // ---- the interactive guide and the details (app/guide)
+    virtual void dotips(int change) = 0;
+    virtual void GetDetails(int col, int level, QString &title, QString &text, int force) = 0;
+    // The first frame of each section of the guide.
+    virtual const std::array<int, 12> &TipSectionStart() = 0;
+    // The guide's effect-size option of an outcome marked, loading the guide.
+    virtual void MarkGuideOutcome(int option) = 0;
+    // Of the windows that have not their own controllers yet: the ICC window
+    // by its view mode, the wizard's layout, and the wizard's and the MDES
+    // window's lines as the guide reads them (false and empty while closed).
+    virtual void ShowICC(bool show) = 0;
+    virtual void DisplayOptimalOptions() = 0;
+    virtual bool OptimalNextStepShown() = 0;
+    virtual QString OptimalStatus() = 0;
+    virtual QString MdesStatus() = 0;
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)

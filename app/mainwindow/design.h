@@ -42,10 +42,6 @@ class QPushButton;
 class SatelliteForm;
 class frmDesigns;
 class VarianceParts;
-namespace tw::guide {
-struct GuideDesign;
-enum class Effect;
-} // namespace tw::guide
 
 class Design : public QMainWindow, public tw::Host, public tw::SharedState, public tw::GridControls {
     Q_OBJECT
@@ -110,7 +106,7 @@ public:
     void ClearVals();
     // The "Effect size" menu's route to SetDataType: asks before clearing
     // inputs that differ from their neutral values.
-    void ChooseOutcome(const QString &name);
+    void ChooseOutcome(const QString &name) override;
     void EditGroupNames();
     void EditMean();
     void DisplayPowerMode(int mode);
@@ -241,7 +237,7 @@ public:
 
     // Highlight frames, sets 1 to 8 (app/grid/).
     void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
-                          QWidget *last);
+                          QWidget *last) override;
     CtlArray<tw::CaptionPanel, 36> HighlightPanels; // set f edge e (1 top, 2 left, 3 bottom, 4 right) at 4*(f-1)+e-1
 
     // The mouse on grid cells, panels and headers; PopupBand shows a band
@@ -256,7 +252,7 @@ public:
     void HeaderMouseDown(int index, int button);
     void AlphaTailsMouseDown(int button);
     void PowerTooltip(tw::CaptionPanel *panel);
-    void PopupBand(const QString &band);
+    void PopupBand(const QString &band) override;
     void GuideStep(int section, int detailsCode);
 
     // The maximum-cost pane.
@@ -275,7 +271,6 @@ public:
     void FileSave(int index, bool &success);        // app/scenarios
     void ScenariosAdd();                            // app/scenarios
     void ScenariosRestore();                        // app/scenarios
-    std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324}; // app/guide
 
     // ================================================================
     // Optimal design and detectable effect (app/optimal/)
@@ -338,23 +333,11 @@ public:
     bool RecentFilesRead = false; // GetFiles ran in this run
 
     // ================================================================
-    // Interactive guide and details (app/guide/)
+    // Interactive guide and details: app/guide, reached through tw::Satellites
     // ================================================================
-    void dotips(int change);
-    void GetDetails(int col, int level, QString &title, QString &text, int force);
-    void GetTip(int &currTip, int &change);
-    // The details window refilled for the cell last explained, after a refresh.
-    void RefreshDetails();
-    // The guide's frame redrawn or its highlight hidden when its window changes.
-    void GuideFormSynched(int formNumber, int newState);
-    // The design, names, values and captions the guide and the details read.
-    tw::guide::GuideDesign guideDesign();
-    void runGuideEffect(tw::guide::Effect e);
     // A help document or video of the program's data folder, opened by the
     // shell; a missing file or a refusal is reported (app/grid/).
-    void ShowHelpFile(const QString &folder, const QString &name, const QString &extension);
-    int TipStyle = 0;       // 1 text frame, 2 section page, during one drawing
-    int TipFrameDrawn = -1; // the frame drawn last: a redraw of it is no move
+    void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -2,7 +2,6 @@
 // and cost display modes, and the decimals of an input box.
 #include "design.h"
 
-#include "guide/guideforms.h"
 #include "mainwindow/model/design_outcome.h"
 #include "mainwindow/model/design_texts.h"
 #include "scenarios/scenarioforms.h"
@@ -25,8 +24,7 @@ void Design::SetDataType(const QString &name)
     if (choice && selectsOutcome(*choice)) {
         if (Tool *t = ActiveBar1->tool(BandDesign, choice->name))
             t->setChecked(true);
-        if (auto *tips = FormAs<frmTips>(12); tips && tips->optdatatype.loaded(choice->guideOption))
-            tips->optdatatype(choice->guideOption)->setValue(true);
+        satellites().MarkGuideOutcome(choice->guideOption);
     }
     const OutcomeState s = applyOutcome({DataType, DType, BinaryType}, name);
     DataType = s.dataType;

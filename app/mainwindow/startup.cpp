@@ -126,7 +126,7 @@ void Design::Form_Load()
     Reset();
 
     // 14, 15
-    dotips(0);
+    satellites().dotips(0);
     const double lowest = FormAs<frmDelta>(23)->txtDelta->Value();
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
         t->setCaption(QStringLiteral("Modify limits for risks (currently ") + formatNumber(lowest, u"0.0000")

@@ -203,7 +203,7 @@ void frmOptimal::cmdOpt_Click(int index)
             cmdOpt(1)->setFont(f);
         }
         cmdOpt(3)->hide();
-        d.dotips(0);
+        d.satellites().dotips(0);
         BinaryRule();
         break;
     case 4:

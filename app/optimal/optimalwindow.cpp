@@ -145,7 +145,7 @@ void Design::ReDisplayOptimal()
             DrawHighlightBox(false, 2, 60, 60, kProblemColour, nullptr, nullptr);
         OptimalFrameShown = false;
     }
-    dotips(0);
+    satellites().dotips(0);
 }
 
 double Design::GetOmega(int level)

@@ -90,6 +90,11 @@ struct Study {
     ReportCaptions reportCaptions;
     int IncludeSpans = 0;
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
+    // What the guide reads beside the inputs (app/guide): the ICC window's
+    // display mode, the target power and the effect-size captions as drawn.
+    int IccViewMode = 2;
+    double ReqPower = 0.80;
+    std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 
 // Puts the whole study back as it was when the guard was made, on every way

@@ -8,6 +8,7 @@
 
 #include "composition/windows.h"
 #include "forms/commandbar.h"
+#include "guide/guide.h"
 #include "guide/guideforms.h"
 #include "guide/model/guide_design.h"
 #include "guide/model/guide_frames.h"
@@ -71,7 +72,7 @@ protected:
     {
         ASSERT_EQ(d->RandomizedAt, k.at);
         const tw::reports::ReportInputs in = tw::windows(*d).reports->ReadReportInputs();
-        const tw::guide::GuideDesign g = d->guideDesign();
+        const tw::guide::GuideDesign g = tw::windows(*d).guide->guideDesign();
         ASSERT_EQ(in.NumLevels, k.levels);
         ASSERT_EQ(g.numLevels, k.levels);
         for (int lv = 1; lv <= k.levels; ++lv) {
@@ -161,7 +162,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         auto *t = d->FormAs<frmTips>(12);
         ASSERT_TRUE(t->isVisible());
         d->TipFrame = 0;
-        d->dotips(0);
+        d->satellites().dotips(0);
         int steps = 0;
         while (d->TipFrame < tw::guide::LastFrame && steps < 400) {
             const int before = d->TipFrame;

@@ -189,5 +189,13 @@ Study Design::ReadStudy()
     readReportCaptions(*this, s.reportCaptions);
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;
+    s.IccViewMode = IccViewMode;
+    s.ReqPower = ReqPower;
+    auto caption = [](const CaptionPanel *p) { return p ? str(p->Caption()) : std::string(); };
+    s.pnlD = caption(pnlD);
+    s.pnlPrev = caption(pnlPrev);
+    s.SSPanel10 = caption(SSPanel10);
+    s.pnlOR = caption(pnlOR);
+    s.pnlRD = caption(pnlRD);
     return s;
 }

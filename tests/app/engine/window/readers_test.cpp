@@ -8,6 +8,8 @@
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
 
+#include "composition/windows.h"
+#include "guide/guide.h"
 #include "guide/model/guide_design.h"
 #include "composition/windows.h"
 #include "reports/reports.h"
@@ -212,7 +214,7 @@ protected:
         dump(o, tw::design::varianceInputsOf(s));
         dump(o, tw::design::settingsOf(s));
         dump(o, tw::scenarios::scenarioValuesOf(s));
-        dump(o, d->guideDesign());
+        dump(o, tw::windows(*d).guide->guideDesign());
         dump(o, tw::reports::ReadReportInputs(s, tw::windows(*d).reports->ReadVarianceTexts()));
         return o.text();
     }

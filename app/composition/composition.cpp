@@ -16,6 +16,8 @@
 #include "guide/guideforms.h"
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
+#include "optimal/optimal.h"
+#include "variance/window/varianceparts.h"
 #include "reports/printform.h"
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
@@ -32,6 +34,20 @@ public:
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
+    void DisplayOptimalOptions() override { windows.optimal->DisplayOptimalOptions(); }
+    void ReDisplayOptimal() override { windows.optimal->ReDisplayOptimal(); }
+    void ComputeOptimalDesign() override { windows.optimal->ComputeOptimalDesign(); }
+    void FindMDES(int which) override { windows.optimal->FindMDES(which); }
+    void PasteMDES() override { windows.optimal->PasteMDES(); }
+    void MdesStale() override { windows.optimal->MdesStale(); }
+    void WizardNextStep(bool &computeOrPasteVisible, QString &status) override
+    {
+        windows.optimal->WizardNextStep(computeOrPasteVisible, status);
+    }
+    void MdesStatusLine(QString &line0) override { windows.optimal->MdesStatusLine(line0); }
+    void ComputeES(int redisplay) override { d.ComputeES(redisplay); }
+    const variance::VarianceModel &varianceModel() override { return d.variance().model; }
+    void dotips(int change) override { d.dotips(change); }
     // (end of optimal)
 
     // ---- the reports (app/reports)
@@ -69,8 +85,9 @@ void ComposeWindows(Design &d)
     d.setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     // (end of guide)
     // optimal
-    d.setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
-    d.setFormFactory(17, [](Design &d) -> SatelliteForm * { return new frmOptimal(d); });
+    w.optimal = std::make_unique<optimal::Optimal>(d);
+    d.setFormFactory(18, [&w](Design &d) -> SatelliteForm * { return new frmMDES(d, *w.optimal); });
+    d.setFormFactory(17, [&w](Design &d) -> SatelliteForm * { return new frmOptimal(d, *w.optimal); });
     // (end of optimal)
     // reports
     d.setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
@@ -103,9 +120,10 @@ Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellite
 void ConnectWindows(Design &d)
 {
     // A redisplay ends with the windows that show its results, in this order.
-    d.Redisplayed.connect("frmMDES status", [&d] { d.RefreshMdesStatus(); });
+    Windows &w = windows(d);
+    d.Redisplayed.connect("frmMDES status", [&w] { w.optimal->RefreshMdesStatus(); });
     d.Redisplayed.connect("dotips", [&d] { d.dotips(0); });
-    d.Redisplayed.connect("ReDisplayOptimal", [&d] { d.ReDisplayOptimal(); });
+    d.Redisplayed.connect("ReDisplayOptimal", [&w] { w.optimal->ReDisplayOptimal(); });
     d.Redisplayed.connect("GetDetails", [&d] { d.RefreshDetails(); });
     d.FormSynched.connect("guide", [&d](int formNumber, int newState) { d.GuideFormSynched(formNumber, newState); });
 }

@@ -7,10 +7,15 @@
 class Design;
 
 namespace tw {
+namespace optimal {
+class Optimal; // app/optimal
+}
+
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
     // (end of guide)
     // ---- the optimal design and the detectable effect (app/optimal)
+    std::unique_ptr<optimal::Optimal> optimal;
     // (end of optimal)
     // ---- the reports (app/reports)
     // (end of reports)

@@ -3,12 +3,10 @@
 // the result is written onto the panels.
 #include "mainwindow/design.h"
 
-#include "optimal/frmmdes.h"
 #include "forms/geometry.h"
 #include "guide/model/details.h"
 #include "guide/model/guide_frames.h"
 #include "guideforms.h"
-#include "optimal/frmoptimal.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -89,14 +87,8 @@ GuideDesign Design::guideDesign()
         g.mdesToolChecked = t->Checked();
         g.mdesToolCaption = t->Caption();
     }
-    // The wizard's next step is Compute or Paste while either shows; with
-    // both gone only Reset is left.
-    if (auto *opt = qobject_cast<frmOptimal *>(loadedForm(17))) {
-        g.optimalComputeOrResetVisible = !opt->cmdOpt(2)->isHidden() || !opt->cmdOpt(3)->isHidden();
-        g.optimalStatus = opt->pnlOptimalInner->Caption();
-    }
-    if (auto *mdes = qobject_cast<frmMDES *>(loadedForm(18)))
-        g.mdesStatus = mdes->pnlMDES(0)->Caption();
+    satellites().WizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
+    satellites().MdesStatusLine(g.mdesStatus);
     return g;
 }
 
@@ -113,7 +105,7 @@ void Design::runGuideEffect(Effect e)
     case Effect::EnsureOptimal:
         if (Tool *t = band1Tool(*this, "gfrmOptimal"); t && !t->Checked()) {
             t->setChecked(true);
-            DisplayOptimalOptions();
+            satellites().DisplayOptimalOptions();
             SynchForms(17, 4);
         }
         break;

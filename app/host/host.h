@@ -51,6 +51,19 @@ public:
     // (end of guide)
 
     // ---- what the optimal design and the detectable effect (app/optimal) asks of the main window
+    // A control of the main window by its name and index ("txtNT", 3);
+    // index -1 for a control that is no array.
+    virtual QWidget *control(const QString &name, int index = -1) const = 0;
+    // Highlight frames, sets 1 to 8.
+    virtual void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
+                                  QWidget *last) = 0;
+    // The main window's handler of its bar's tools.
+    virtual void ActiveBar1_ToolClick(const QString &toolName) = 0;
+    // The flag an edit, a command or a search holds while it runs
+    // (EditBusyScope).
+    virtual bool &editBusy() = 0;
+    // The title of the main window's message boxes.
+    virtual QString appTitle() const = 0;
     // (end of optimal)
 
     // ---- what the reports (app/reports) asks of the main window

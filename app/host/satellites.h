@@ -3,7 +3,13 @@
 // composition names a satellite.
 #pragma once
 
+#include <QString>
+
 namespace tw {
+namespace variance {
+struct VarianceModel; // app/optimal reads it
+}
+
 class Satellites {
 public:
     virtual ~Satellites() = default;
@@ -12,6 +18,26 @@ public:
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
+    // Lays the wizard out for the design and redisplays it.
+    virtual void DisplayOptimalOptions() = 0;
+    virtual void ReDisplayOptimal() = 0;
+    // The wizard's Compute and the MDES window's searches and paste.
+    virtual void ComputeOptimalDesign() = 0;
+    virtual void FindMDES(int which) = 0;
+    virtual void PasteMDES() = 0;
+    // An earlier result of the MDES window no longer answers a new target.
+    virtual void MdesStale() = 0;
+    // What the guide reads of the wizard: whether Compute or Paste shows and
+    // the message line; nothing changes while the wizard is not loaded.
+    virtual void WizardNextStep(bool &computeOrPasteVisible, QString &status) = 0;
+    // The MDES window's first status line; nothing changes while it is not
+    // loaded.
+    virtual void MdesStatusLine(QString &line0) = 0;
+    // What the wizard and the MDES window ask of the variance windows and the
+    // guide.
+    virtual void ComputeES(int redisplay) = 0;
+    virtual const variance::VarianceModel &varianceModel() = 0;
+    virtual void dotips(int change) = 0;
     // (end of optimal)
 
     // ---- the reports (app/reports)

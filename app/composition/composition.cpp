@@ -86,8 +86,8 @@ void ComposeWindows(Design &d)
     // (end of guide)
     // optimal
     w.optimal = std::make_unique<optimal::Optimal>(d);
-    d.setFormFactory(18, [&w](Design &d) -> SatelliteForm * { return new frmMDES(d, *w.optimal); });
-    d.setFormFactory(17, [&w](Design &d) -> SatelliteForm * { return new frmOptimal(d, *w.optimal); });
+    d.setFormFactory(18, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
+    d.setFormFactory(17, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
     // (end of optimal)
     // reports
     d.setFormFactory(22, [](Design &d) -> SatelliteForm * { return new frmPrint(d); });
@@ -121,9 +121,9 @@ void ConnectWindows(Design &d)
 {
     // A redisplay ends with the windows that show its results, in this order.
     Windows &w = windows(d);
-    d.Redisplayed.connect("frmMDES status", [&w] { w.optimal->RefreshMdesStatus(); });
+    d.Redisplayed.connect("frmMDES status", [&o = *w.optimal] { o.RefreshMdesStatus(); });
     d.Redisplayed.connect("dotips", [&d] { d.dotips(0); });
-    d.Redisplayed.connect("ReDisplayOptimal", [&w] { w.optimal->ReDisplayOptimal(); });
+    d.Redisplayed.connect("ReDisplayOptimal", [&o = *w.optimal] { o.ReDisplayOptimal(); });
     d.Redisplayed.connect("GetDetails", [&d] { d.RefreshDetails(); });
     d.FormSynched.connect("guide", [&d](int formNumber, int newState) { d.GuideFormSynched(formNumber, newState); });
 }

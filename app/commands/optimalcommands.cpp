@@ -9,8 +9,6 @@
 #include "forms/controls.h"
 #include "forms/format.h"
 #include "ui/ui.h"
-#include "optimal/frmmdes.h"
-#include "optimal/model/mdes.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -25,7 +23,7 @@ void wizard(Design &d, const QString &tool)
 {
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked())
-        d.ReDisplayOptimal();
+        d.satellites().ReDisplayOptimal();
     if (d.Calc.xValid == 0) {
         d.SuspendForms(1);
         MsgBox(QStringLiteral("Please modify data and try again.            "), MsgButtons::OK, MsgIcon::Information,
@@ -37,7 +35,7 @@ void wizard(Design &d, const QString &tool)
         return;
     t->setChecked(!t->Checked());
     if (t->Checked()) {
-        d.DisplayOptimalOptions();
+        d.satellites().DisplayOptimalOptions();
         d.SynchForms(17, 4);
     } else {
         d.SynchForms(17, 1);
@@ -53,23 +51,10 @@ void mdes(Design &d, const QString &tool)
     if (t->Checked()) {
         d.SynchForms(18, 4);
         // As a press of "Compute mininum effect size" would.
-        d.FindMDES(1);
+        d.satellites().FindMDES(1);
     } else {
         d.SynchForms(18, 1);
     }
-}
-
-// An earlier result of the MDES window no longer answers the new target.
-void mdesStale(Design &d)
-{
-    auto *w = d.FormAs<frmMDES>(18);
-    w->pnlMDESTop->setCaption(QString::fromStdString(tw::optimal::MdesTitle(d.ReqPower)));
-    w->cmdMDESClose(2)->hide();
-    w->pnlMDES(0)->setCaption(
-        QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));
-    w->pnlMDES(1)->setCaption(QString());
-    w->Line9(2)->update();
-    w->Line12->update();
 }
 
 void setPower(Design &d, const QString &tool, double power)
@@ -82,7 +67,7 @@ void setPower(Design &d, const QString &tool, double power)
     if (Tool *clicked = d.ActiveBar1->tool(tool))
         clicked->setChecked(true);
     d.ActiveBar1->RecalcLayout();
-    mdesStale(d);
+    d.satellites().MdesStale();
     d.DoRefresh(-1);
 }
 

@@ -20,6 +20,8 @@
 #include "guide/guideforms.h"
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
+#include "optimal/optimal.h"
+#include "variance/window/varianceparts.h"
 #include "reports/printform.h"
 #include "reports/reports.h"
 #include "scenarios/scenarioforms.h"
@@ -44,25 +46,22 @@ public:
     const std::array<int, 12> &TipSectionStart() override { return windows.guide->TipSectionStart; }
     void MarkGuideOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
     void ShowICC(bool show) override { d.ShowICC(show); }
-    void DisplayOptimalOptions() override { d.DisplayOptimalOptions(); }
-    bool OptimalNextStepShown() override
-    {
-        auto *opt = qobject_cast<frmOptimal *>(d.loadedForm(17));
-        return opt && (!opt->cmdOpt(2)->isHidden() || !opt->cmdOpt(3)->isHidden());
-    }
-    QString OptimalStatus() override
-    {
-        auto *opt = qobject_cast<frmOptimal *>(d.loadedForm(17));
-        return opt ? opt->pnlOptimalInner->Caption() : QString();
-    }
-    QString MdesStatus() override
-    {
-        auto *mdes = qobject_cast<frmMDES *>(d.loadedForm(18));
-        return mdes ? mdes->pnlMDES(0)->Caption() : QString();
-    }
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
+    void DisplayOptimalOptions() override { windows.optimal->DisplayOptimalOptions(); }
+    void ReDisplayOptimal() override { windows.optimal->ReDisplayOptimal(); }
+    void ComputeOptimalDesign() override { windows.optimal->ComputeOptimalDesign(); }
+    void FindMDES(int which) override { windows.optimal->FindMDES(which); }
+    void PasteMDES() override { windows.optimal->PasteMDES(); }
+    void MdesStale() override { windows.optimal->MdesStale(); }
+    void WizardNextStep(bool &computeOrPasteVisible, QString &status) override
+    {
+        windows.optimal->WizardNextStep(computeOrPasteVisible, status);
+    }
+    void MdesStatusLine(QString &line0) override { windows.optimal->MdesStatusLine(line0); }
+    void ComputeES(int redisplay) override { d.ComputeES(redisplay); }
+    const variance::VarianceModel &varianceModel() override { return d.variance().model; }
     // (end of optimal)
 
     // ---- the reports (app/reports)
@@ -159,8 +158,9 @@ void ComposeWindows(Design &d)
     d.setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     // (end of guide)
     // optimal
-    d.setFormFactory(18, [](Design &d) -> SatelliteForm * { return new frmMDES(d); });
-    d.setFormFactory(17, [](Design &d) -> SatelliteForm * { return new frmOptimal(d); });
+    w.optimal = std::make_unique<optimal::Optimal>(d);
+    d.setFormFactory(18, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
+    d.setFormFactory(17, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
     // (end of optimal)
     // reports
     w.reports = std::make_unique<reports::Reports>(d);
@@ -196,12 +196,13 @@ Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellite
 void ConnectWindows(Design &d)
 {
     // A redisplay ends with the windows that show its results, in this order.
-    d.Redisplayed.connect("frmMDES status", [&d] { d.RefreshMdesStatus(); });
-    d.Redisplayed.connect("dotips", [g = windows(d).guide.get()] { g->dotips(0); });
-    d.Redisplayed.connect("ReDisplayOptimal", [&d] { d.ReDisplayOptimal(); });
-    d.Redisplayed.connect("GetDetails", [g = windows(d).guide.get()] { g->RefreshDetails(); });
-    d.FormSynched.connect("guide", [g = windows(d).guide.get()](int formNumber, int newState) {
-        g->GuideFormSynched(formNumber, newState);
+    Windows &w = windows(d);
+    d.Redisplayed.connect("frmMDES status", [&o = *w.optimal] { o.RefreshMdesStatus(); });
+    d.Redisplayed.connect("dotips", [&g = *w.guide] { g.dotips(0); });
+    d.Redisplayed.connect("ReDisplayOptimal", [&o = *w.optimal] { o.ReDisplayOptimal(); });
+    d.Redisplayed.connect("GetDetails", [&g = *w.guide] { g.RefreshDetails(); });
+    d.FormSynched.connect("guide", [&g = *w.guide](int formNumber, int newState) {
+        g.GuideFormSynched(formNumber, newState);
     });
 }
 } // namespace tw

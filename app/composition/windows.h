@@ -12,11 +12,16 @@ class Reports;
 }
 
 namespace tw {
+namespace optimal {
+class Optimal; // app/optimal
+}
+
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
     std::unique_ptr<class Guide> guide; // guide/guide.h
     // (end of guide)
     // ---- the optimal design and the detectable effect (app/optimal)
+    std::unique_ptr<optimal::Optimal> optimal;
     // (end of optimal)
     // ---- the reports (app/reports)
     std::unique_ptr<reports::Reports> reports;

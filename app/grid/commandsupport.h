@@ -3,6 +3,7 @@
 
 #include "mainwindow/design.h"
 #include "mainwindow/satellite.h"
+#include "host/editbusy.h"
 
 #include <QString>
 #include <string>
@@ -37,17 +38,3 @@ QString dataFolder();
 QString appTitle();
 
 } // namespace cmdsupport
-
-// Keeps a second edit from starting while one is under way: trial values may
-// sit in the boxes while a frame or a search yields to pending messages.
-class EditBusyScope {
-public:
-    explicit EditBusyScope(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~EditBusyScope() { m_flag = m_was; }
-    EditBusyScope(const EditBusyScope &) = delete;
-    EditBusyScope &operator=(const EditBusyScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};

@@ -59,9 +59,8 @@ GuideDesign Guide::guideDesign()
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
     Satellites &others = host.satellites();
-    g.optimalComputeOrResetVisible = others.OptimalNextStepShown();
-    g.optimalStatus = others.OptimalStatus();
-    g.mdesStatus = others.MdesStatus();
+    others.WizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
+    others.MdesStatusLine(g.mdesStatus);
     return g;
 }
 

@@ -59,6 +59,13 @@ public:
     // (end of guide)
 
     // ---- what the optimal design and the detectable effect (app/optimal) asks of the main window
+    // The main window's handler of its bar's tools.
+    virtual void ActiveBar1_ToolClick(const QString &toolName) = 0;
+    // The flag an edit, a command or a search holds while it runs
+    // (EditBusyScope).
+    virtual bool &editBusy() = 0;
+    // The title of the main window's message boxes.
+    virtual QString appTitle() const = 0;
     // (end of optimal)
 
     // ---- what the reports (app/reports) asks of the main window

@@ -4,14 +4,17 @@
 #pragma once
 
 #include <QString>
+#include <array>
+
 namespace tw::powergraph {
 struct GraphState;
 } // namespace tw::powergraph
 namespace tw::graphwin {
 struct GraphTip;
 } // namespace tw::graphwin
-
-#include <array>
+namespace tw::variance {
+struct VarianceModel;
+} // namespace tw::variance
 
 namespace tw {
 class NumBox;
@@ -28,16 +31,29 @@ public:
     // The guide's effect-size option of an outcome marked, loading the guide.
     virtual void MarkGuideOutcome(int option) = 0;
     // Of the windows that have not their own controllers yet: the ICC window
-    // by its view mode, the wizard's layout, and the wizard's and the MDES
-    // window's lines as the guide reads them (false and empty while closed).
+    // by its view mode.
     virtual void ShowICC(bool show) = 0;
-    virtual void DisplayOptimalOptions() = 0;
-    virtual bool OptimalNextStepShown() = 0;
-    virtual QString OptimalStatus() = 0;
-    virtual QString MdesStatus() = 0;
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
+    // Lays the wizard out for the design and redisplays it.
+    virtual void DisplayOptimalOptions() = 0;
+    virtual void ReDisplayOptimal() = 0;
+    // The wizard's Compute and the MDES window's searches and paste.
+    virtual void ComputeOptimalDesign() = 0;
+    virtual void FindMDES(int which) = 0;
+    virtual void PasteMDES() = 0;
+    // An earlier result of the MDES window no longer answers a new target.
+    virtual void MdesStale() = 0;
+    // What the guide reads of the wizard: whether Compute or Paste shows and
+    // the message line; nothing changes while the wizard is not loaded.
+    virtual void WizardNextStep(bool &computeOrPasteVisible, QString &status) = 0;
+    // The MDES window's first status line; nothing changes while it is not
+    // loaded.
+    virtual void MdesStatusLine(QString &line0) = 0;
+    // What the wizard and the MDES window ask of the variance windows.
+    virtual void ComputeES(int redisplay) = 0;
+    virtual const variance::VarianceModel &varianceModel() = 0;
     // (end of optimal)
 
     // ---- the reports (app/reports)

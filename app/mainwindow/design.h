@@ -206,7 +206,7 @@ public:
     // ================================================================
     // The bar built from the table of bands, and its one click handler.
     void CreateActiveBar1();
-    void ActiveBar1_ToolClick(const QString &toolName);
+    void ActiveBar1_ToolClick(const QString &toolName) override;
     // Shows each treated-group spinner only while its pair is unlinked.
     void ShowTreatedSpinners();
     // True while an edit, a command or a search runs: trial values may sit in
@@ -273,26 +273,11 @@ public:
     void ScenariosRestore();                        // app/scenarios
 
     // ================================================================
-    // Optimal design and detectable effect (app/optimal/)
+    // What the optimal design and the detectable effect (app/optimal/) ask
+    // of the main window
     // ================================================================
-    void DisplayOptimalOptions();
-    void ReDisplayOptimal();
-    // The wizard's Compute and the MDES window's searches and paste; the
-    // searches themselves are plain code (app/optimal/model).
-    void ComputeOptimalDesign();
-    void FindMDES(int which);
-    void PasteMDES();
-    // The MDES window's status lines after a refresh (while MdesRefresh is -1).
-    void RefreshMdesStatus();
-    // Omega of a blocked level as the tau-squared window holds it.
-    double GetOmega(int level);
-    int OptimalCase = 1;
-    std::array<double, 4> OptimalN{};                       // by lower level 1..3
-    std::array<double, 4> ResultNT{}, ResultNC{}, ResultNB{}; // element k - 1 for level k
-    int OptimalLevel1Mode = 0;     // level-1 option at the last Compute: 1 automatic, 2 by hand
-    bool OptimalFrameShown = false; // the wizard's red frame (set 2) is up
-    double MDES = 0;               // the effect at which the last MDES search stopped
-    tw::FlexGrid vsA{32, 7};       // the candidate table of the last least-cost search
+    bool &editBusy() override { return EditBusy; }
+    QString appTitle() const override;
 
     // ================================================================
     // Scenarios and project files (app/scenarios/)

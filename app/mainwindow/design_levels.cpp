@@ -40,7 +40,7 @@ bool Design::DoRandomize(int level)
     if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(level)))
         t->setChecked(true);
     Reset();
-    DisplayOptimalOptions();
+    satellites().DisplayOptimalOptions();
     return true;
 }
 
@@ -118,7 +118,7 @@ bool Design::ApplyNumLevels()
     ActiveBar1->RecalcLayout();
     DoRandomize(NumLevels);
     Reset();
-    DisplayOptimalOptions();
+    satellites().DisplayOptimalOptions();
     return true;
 }
 
@@ -149,7 +149,7 @@ void Design::ApplyLevels()
     for (const ToolCaption &c : levelToolCaptions(LevelNames))
         if (Tool *t = ActiveBar1->tool(c.band, c.tool))
             t->setLiteralCaption(c.caption);
-    DisplayOptimalOptions();
+    satellites().DisplayOptimalOptions();
     SetupfrmDisplayICC();
     SetupfrmDisplayTauSq();
     ActiveBar1->RecalcLayout();

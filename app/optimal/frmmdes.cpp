@@ -1,20 +1,21 @@
 #include "frmmdes.h"
 
 #include "model/optimaltexts.h"
+#include "optimal.h"
+#include "qstrings.h"
 
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
-#include "mainwindow/placedpanel.h"
+#include "forms/placedpanel.h"
+#include "host/host.h"
 
 #include <QFrame>
 #include <QPushButton>
 
 using namespace tw;
 namespace text = tw::optimal::text;
+using tw::optimal::q;
 
 namespace {
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, std::string_view caption)
 {
@@ -28,7 +29,8 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
 
 } // namespace
 
-frmMDES::frmMDES(Design &design) : DesignForm(design, 18, q(text::MdesCaption))
+frmMDES::frmMDES(Host &host, optimal::Optimal &optimal)
+    : SatelliteForm(host, 18, q(text::MdesCaption)), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 8835, 3135);
@@ -61,20 +63,20 @@ frmMDES::frmMDES(Design &design) : DesignForm(design, 18, q(text::MdesCaption))
         connect(cmdComputeMDES(i), &QPushButton::clicked, this, [this, i] { cmdComputeMDES_Click(i); });
     for (int i = 1; i <= 2; ++i)
         connect(cmdMDESClose(i), &QPushButton::clicked, this, [this, i] { cmdMDESClose_Click(i); });
-    pnlMDESOuter->setBackColor(fromRGB(design.PanelColors[0]));
+    pnlMDESOuter->setBackColor(fromRGB(host.state().PanelColors[0]));
     keepOnTop();
 }
 
 void frmMDES::cmdComputeMDES_Click(int index)
 {
     if (index == 0 || index == 1)
-        m_design.FindMDES(index);
+        m_optimal.FindMDES(index);
 }
 
 void frmMDES::cmdMDESClose_Click(int index)
 {
     if (index == 0 || index == 1)
-        m_design.SynchForms(18, 1);
+        m_host.SynchForms(18, 1);
     else if (index == 2)
-        m_design.PasteMDES();
+        m_optimal.PasteMDES();
 }

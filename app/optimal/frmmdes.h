@@ -5,15 +5,19 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 class QFrame;
 class QPushButton;
 
-class frmMDES : public DesignForm {
+namespace tw::optimal {
+class Optimal;
+}
+
+class frmMDES : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmMDES(Design &design);
+    frmMDES(tw::Host &host, tw::optimal::Optimal &optimal);
     tw::CaptionPanel *SSPanel20;
     tw::CaptionPanel *pnlMDESTop;
     tw::CaptionPanel *pnlMDESOuter;
@@ -26,4 +30,7 @@ public:
 
     void cmdComputeMDES_Click(int index);
     void cmdMDESClose_Click(int index);
+
+private:
+    tw::optimal::Optimal &m_optimal;
 };

@@ -1,12 +1,16 @@
 #include "frmoptimal.h"
 
 #include "model/optimaltexts.h"
+#include "optimal.h"
+#include "qstrings.h"
 
 #include "grid/model/spin.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
-#include "mainwindow/placedpanel.h"
+#include "forms/placedpanel.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -14,10 +18,9 @@
 
 using namespace tw;
 namespace text = tw::optimal::text;
+using tw::optimal::q;
 
 namespace {
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, int width, int height,
                     const QString &caption)
@@ -40,7 +43,8 @@ SpinButton *spinner(QWidget *parent, const QString &name, int index, int left)
 
 } // namespace
 
-frmOptimal::frmOptimal(Design &design) : DesignForm(design, 17, q(text::WizardTitle).trimmed())
+frmOptimal::frmOptimal(Host &host, optimal::Optimal &optimal)
+    : SatelliteForm(host, 17, q(text::WizardTitle).trimmed()), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 9960, 6315);
@@ -143,13 +147,13 @@ frmOptimal::frmOptimal(Design &design) : DesignForm(design, 17, q(text::WizardTi
         ActiveBar1->addBand(band, BandKind::Popup);
         for (int step : {1, 10, 100}) {
             const QString name = QStringLiteral("Increment Level %1 by %2").arg(k).arg(step);
-            ActiveBar1->addTool(band, name, name, design.NStep[static_cast<size_t>(k)] == step);
+            ActiveBar1->addTool(band, name, name, host.state().NStep[static_cast<size_t>(k)] == step);
         }
     }
     ActiveBar1->setClickHandler([this](const QString &tool) { ToolClick(tool); });
 
     keepOnTop();
-    pnlOptimalOuter->setBackColor(fromRGB(design.PanelColors[0]));
+    pnlOptimalOuter->setBackColor(fromRGB(host.state().PanelColors[0]));
 }
 
 void frmOptimal::ShowCommand(int index)
@@ -164,7 +168,7 @@ void frmOptimal::ShowCommand(int index)
 void frmOptimal::BinaryRule()
 {
     // Selecting an option already selected is no click.
-    if (m_design.DataType == 2 && m_design.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
+    if (m_host.state().DataType == 2 && m_optimal.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
         optAuto(1)->setChecked(true);
         OptionClick(1);
     }
@@ -172,29 +176,31 @@ void frmOptimal::BinaryRule()
 
 void frmOptimal::cmdOpt_Click(int index)
 {
-    Design &d = m_design;
+    optimal::Optimal &o = m_optimal;
+    SharedState &st = m_host.state();
+    GridControls &c = m_host.controls();
     switch (index) {
     case 1:
-        d.ReDisplayOptimal();
+        o.ReDisplayOptimal();
         BinaryRule();
         break;
     case 2:
-        d.OptimalLevel1Mode = optAuto(1)->isChecked() ? 1 : 2;
-        d.OptimalRedisplay = false;
-        d.ComputeOptimalDesign();
+        o.OptimalLevel1Mode = optAuto(1)->isChecked() ? 1 : 2;
+        st.OptimalRedisplay = false;
+        o.ComputeOptimalDesign();
         BinaryRule();
-        d.OptimalRedisplay = true;
+        st.OptimalRedisplay = true;
         break;
     case 3:
-        for (int k = 1; k <= d.NumLevels; ++k) {
-            d.txtNT(k)->setValue(d.ResultNT[static_cast<size_t>(k - 1)]);
-            d.txtNC(k)->setValue(d.ResultNC[static_cast<size_t>(k - 1)]);
-            d.txtNB(k)->setValue(d.ResultNB[static_cast<size_t>(k - 1)]);
+        for (int k = 1; k <= st.NumLevels; ++k) {
+            c.txtNT(k)->setValue(o.ResultNT[static_cast<size_t>(k - 1)]);
+            c.txtNC(k)->setValue(o.ResultNC[static_cast<size_t>(k - 1)]);
+            c.txtNB(k)->setValue(o.ResultNB[static_cast<size_t>(k - 1)]);
         }
-        d.ComputeES(-1);
-        d.OptimalRedisplay = false;
-        d.DoRefresh(-1);
-        d.OptimalRedisplay = true;
+        m_host.satellites().ComputeES(-1);
+        st.OptimalRedisplay = false;
+        m_host.DoRefresh(-1);
+        st.OptimalRedisplay = true;
         ShowCommand(4);
         pnlOptimalInner->setCaption(q(text::Pasted));
         {
@@ -203,13 +209,13 @@ void frmOptimal::cmdOpt_Click(int index)
             cmdOpt(1)->setFont(f);
         }
         cmdOpt(3)->hide();
-        d.satellites().dotips(0);
+        m_host.satellites().dotips(0);
         BinaryRule();
         break;
     case 4:
-        d.ReDisplayOptimal();
+        o.ReDisplayOptimal();
         BinaryRule();
-        d.SynchForms(17, 1);
+        m_host.SynchForms(17, 1);
         break;
     default:
         break;
@@ -222,18 +228,18 @@ void frmOptimal::cmdAdjustClose_Click(int)
         pnlAdjustOuter(k)->hide();
 }
 
-void frmOptimal::OptionClick(int) { m_design.ReDisplayOptimal(); }
+void frmOptimal::OptionClick(int) { m_optimal.ReDisplayOptimal(); }
 
 void frmOptimal::Spin(int level, int direction)
 {
     if (level < 1 || level > 4)
         return;
-    const int step = static_cast<int>(m_design.NStep[static_cast<size_t>(level)]);
+    const int step = static_cast<int>(m_host.state().NStep[static_cast<size_t>(level)]);
     NumBox *box = txtNumReps(level);
     double v = commands::Spin(direction, box->Value(), box->FmtDecDigits(), {1, true, 1000000, true}, step);
     v = commands::SnapToStep(v, step, direction);
     box->setValue(v);
-    m_design.ReDisplayOptimal();
+    m_optimal.ReDisplayOptimal();
 }
 
 void frmOptimal::PanelMouseDown(int level, int button)
@@ -247,12 +253,12 @@ void frmOptimal::ToolClick(const QString &tool)
     // The main window's handler of the same tools sets the step and keeps
     // the marks of both menus in step.
     if (tool.startsWith(QLatin1String("Increment Level ")) && !tool.contains(QLatin1String("cost")))
-        m_design.ActiveBar1_ToolClick(tool);
+        m_host.ActiveBar1_ToolClick(tool);
 }
 
 void frmOptimal::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_design.ReDisplayOptimal();
-    m_design.SynchForms(17, 1);
+    m_optimal.ReDisplayOptimal();
+    m_host.SynchForms(17, 1);
 }

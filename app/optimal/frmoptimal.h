@@ -5,7 +5,7 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 class QFrame;
 class QPushButton;
@@ -14,11 +14,14 @@ class QCloseEvent;
 namespace tw {
 class CommandBar;
 }
+namespace tw::optimal {
+class Optimal;
+}
 
-class frmOptimal : public DesignForm {
+class frmOptimal : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmOptimal(Design &design);
+    frmOptimal(tw::Host &host, tw::optimal::Optimal &optimal);
 
     tw::CaptionPanel *SSPanel18;
     tw::CaptionPanel *pnlFindPower;
@@ -52,4 +55,6 @@ protected:
 private:
     // Gives level 1 of a binary outcome back the option the user had.
     void BinaryRule();
+
+    tw::optimal::Optimal &m_optimal;
 };

@@ -1,18 +1,23 @@
 // The optimal-design window as the main window drives it: its layout, its
 // set-up redisplay, and the Compute run, which reads the main window into the
 // plain driver and writes the outcome back.
-#include "mainwindow/design.h"
+#include "optimal.h"
 
 #include "frmoptimal.h"
 #include "model/driver.h"
 #include "model/optimaltexts.h"
+#include "qstrings.h"
 
-#include "grid/commandsupport.h"
+#include "host/editbusy.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
+#include "forms/commandbar.h"
+#include "forms/format.h"
 #include "forms/geometry.h"
 #include "ui/ui.h"
 #include "texts/textfill.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "app/variance/refresh.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -21,39 +26,45 @@
 using namespace tw;
 namespace opt = tw::optimal;
 namespace text = tw::optimal::text;
-using cmdsupport::q;
-using cmdsupport::s;
+using opt::q;
+using opt::s;
+using opt::Optimal;
 
 namespace {
 
 constexpr int kProblemColour = RGB(200, 0, 0);
 
-bool viewToolChecked(const Design &d)
+bool viewToolChecked(Host &host)
 {
-    const Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal")) : nullptr;
+    CommandBar *bar = host.controls().ActiveBar1;
+    const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal")) : nullptr;
     return t && t->Checked();
 }
 
 // A notice under the program's own title, the satellite windows suspended.
-void notice(Design &d, std::string_view text)
+void notice(Host &host, std::string_view text)
 {
-    d.SuspendForms(1);
-    MsgBox(q(text), MsgButtons::OK, MsgIcon::None, cmdsupport::appTitle());
-    d.RestoreForms(1);
+    host.SuspendForms(1);
+    MsgBox(q(text), MsgButtons::OK, MsgIcon::None, host.appTitle());
+    host.RestoreForms(1);
 }
 
 } // namespace
 
-void Design::DisplayOptimalOptions()
+Optimal::Optimal(Host &host) : host(host) {}
+
+void Optimal::DisplayOptimalOptions()
 {
+    SharedState &st = host.state();
+    GridControls &ctl = host.controls();
     // Pending paints run first; input waits until the layout is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    auto *w = FormAs<frmOptimal>(17);
+    auto *w = host.FormAs<frmOptimal>(17);
     if (!w)
         return;
     for (int i = 1; i <= 4; ++i) {
-        if (txtName.loaded(i))
-            w->optPanelName(i)->setCaption(txtName(i)->Caption());
+        if (ctl.txtName.loaded(i))
+            w->optPanelName(i)->setCaption(ctl.txtName(i)->Caption());
         w->optAuto(i)->setText(q(text::UseOptimalNumber));
         w->optAuto(i)->show();
         setWidth(w->optAuto(i), widthToShow(w->optAuto(i), 2000));
@@ -66,7 +77,7 @@ void Design::DisplayOptimalOptions()
         setLeft(w->OptimalpnlNC(i), Left(w->OptimalpnlNT(i)) + Width(w->OptimalpnlNT(i)));
         setLeft(w->OptimalpnlNB(i), Left(w->OptimalpnlNT(i)));
         // The role of a level comes from the assignment level alone.
-        const bool blocked = opt::RoleOf(i, RandomizedAt) == opt::LevelRole::Blocked;
+        const bool blocked = opt::RoleOf(i, st.RandomizedAt) == opt::LevelRole::Blocked;
         w->OptimalpnlNT(i)->setVisible(!blocked);
         w->OptimalpnlNC(i)->setVisible(!blocked);
         w->OptimalpnlNB(i)->setVisible(blocked);
@@ -74,7 +85,7 @@ void Design::DisplayOptimalOptions()
     int y = 800;
     for (int i = 4; i >= 1; --i) {
         CaptionPanel *row = w->optPanelOuter(i);
-        if (i > NumLevels) {
+        if (i > st.NumLevels) {
             row->hide();
             continue;
         }
@@ -94,17 +105,18 @@ void Design::DisplayOptimalOptions()
     ReDisplayOptimal();
 }
 
-void Design::ReDisplayOptimal()
+void Optimal::ReDisplayOptimal()
 {
-    if (!OptimalRedisplay || !viewToolChecked(*this))
+    SharedState &st = host.state();
+    if (!st.OptimalRedisplay || !viewToolChecked(host))
         return;
-    auto *w = FormAs<frmOptimal>(17);
+    auto *w = host.FormAs<frmOptimal>(17);
     if (!w)
         return;
-    const int L = NumLevels;
+    const int L = st.NumLevels;
     w->Line9(1)->update();
-    w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(LevelNames[static_cast<size_t>(L - 1)].toLower()),
-                                                              s(formatNumber(ReqPower * 100, u"0"))})));
+    w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(st.LevelNames[static_cast<size_t>(L - 1)].toLower()),
+                                                              s(formatNumber(st.ReqPower * 100, u"0"))})));
     for (int i = 1; i <= 4; ++i) {
         const bool automatic = w->optAuto(i)->isChecked();
         const QString caption =
@@ -130,7 +142,7 @@ void Design::ReDisplayOptimal()
         OptimalCase = opt::CaseFromManual(L, manual);
     }
     w->pnlOptimalInner->setCaption(q(text::SetOptions));
-    w->pnlOptimalOuter->setBackColor(fromRGB(PanelColors[0]));
+    w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
     w->pnlOptimalCost->hide();
     w->ShowCommand(2);
     w->raise();
@@ -140,42 +152,45 @@ void Design::ReDisplayOptimal()
     // Only the wizard's own red frame goes: the computation's frames round
     // covariate cells stay while the design is still invalid.
     if (OptimalFrameShown) {
-        const bool computeFramedLevel1 = Calc.xValid == 0 && (Calc.xValidDF[1] == 0 || Calc.xValidQ[1] == 0);
+        const bool computeFramedLevel1 =
+            st.Calc.xValid == 0 && (st.Calc.xValidDF[1] == 0 || st.Calc.xValidQ[1] == 0);
         if (!computeFramedLevel1)
-            DrawHighlightBox(false, 2, 60, 60, kProblemColour, nullptr, nullptr);
+            host.DrawHighlightBox(false, 2, 60, 60, kProblemColour, nullptr, nullptr);
         OptimalFrameShown = false;
     }
-    satellites().dotips(0);
+    host.satellites().dotips(0);
 }
 
-double Design::GetOmega(int level)
+double Optimal::GetOmega(int level)
 {
     if (level < 0 || level > 4)
         return 0;
-    return variance().model.tau.txtOmega[static_cast<size_t>(level)];
+    return host.satellites().varianceModel().tau.txtOmega[static_cast<size_t>(level)];
 }
 
-void Design::ComputeOptimalDesign()
+void Optimal::ComputeOptimalDesign()
 {
-    auto *w = FormAs<frmOptimal>(17);
+    SharedState &st = host.state();
+    CalcFields &Calc = st.Calc;
+    auto *w = host.FormAs<frmOptimal>(17);
     Calc.txtCostProblem = 0;
     if (Calc.xValid == 0) {
-        SuspendForms(1);
+        host.SuspendForms(1);
         MsgBox(q(text::ModifyData), MsgButtons::OK, MsgIcon::Information, q(text::WizardTitle));
-        RestoreForms(1);
+        host.RestoreForms(1);
         return;
     }
-    EditBusyScope busy(EditBusy);
+    EditBusyScope busy(host.editBusy());
     for (int i = 1; i <= 4; ++i)
         w->cmdOpt(i)->hide();
     w->pnlOptimalInner->setCaption(q(text::SetOptions));
-    w->pnlOptimalOuter->setBackColor(fromRGB(PanelColors[0]));
+    w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
 
     opt::OptimalRequest r;
-    r.in = ReadStudy().engine;
+    r.in = host.ReadStudy().engine;
     r.cf = Calc;
-    r.options.currencySymbol = s(CurrencySymbol);
-    r.options.currencyPosition = CurrencyPosition;
+    r.options.currencySymbol = s(st.CurrencySymbol);
+    r.options.currencyPosition = st.CurrencyPosition;
     r.options.groupSeparator = s(QLocale().groupSeparator());
     for (int k = 1; k <= 3; ++k) {
         r.manual[static_cast<size_t>(k)] = w->optManual(k)->isChecked();
@@ -183,30 +198,30 @@ void Design::ComputeOptimalDesign()
     }
     r.OptimalN = OptimalN;
     for (int k = 0; k < 4; ++k)
-        r.LevelNames[static_cast<size_t>(k)] = s(LevelNames[static_cast<size_t>(k)]);
-    r.ReqPower = ReqPower;
-    r.OptimalIterations = OptimalIterations;
-    r.AllowLowCounts = AllowLowCounts;
+        r.LevelNames[static_cast<size_t>(k)] = s(st.LevelNames[static_cast<size_t>(k)]);
+    r.ReqPower = st.ReqPower;
+    r.OptimalIterations = st.OptimalIterations;
+    r.AllowLowCounts = st.AllowLowCounts;
 
     // The progress line gains a dot per try; it is painted at once, without
     // letting any input through.
     const QString saved = w->pnlOptimalInner->Caption();
-    w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(OptimalIterations)})));
+    w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(st.OptimalIterations)})));
     w->pnlOptimalInner->setAlignment(1); // left
     w->pnlOptimalInner->repaint();
-    BatchMode = true;
+    st.BatchMode = true;
     BusyPointer pointer;
     const opt::OptimalRun run = opt::ComputeOptimalDesign(r, [w](int) {
         w->pnlOptimalInner->setCaption(w->pnlOptimalInner->Caption() + QStringLiteral("."));
         w->pnlOptimalInner->repaint();
     });
-    BatchMode = false;
+    st.BatchMode = false;
     pointer.end();
     w->pnlOptimalInner->setCaption(saved);
     w->pnlOptimalInner->setAlignment(7); // centred again
 
     if (run.unknownCase)
-        notice(*this, text::NoFunction);
+        notice(host, text::NoFunction);
     OptimalN = run.OptimalN;
     OptimalCase = run.OptimalCase;
     for (LevelFlags CalcFields::*f : {&CalcFields::xValidQ, &CalcFields::xValidCost, &CalcFields::xValidICC,
@@ -221,19 +236,20 @@ void Design::ComputeOptimalDesign()
     if (run.level1Count) {
         w->txtNumReps(1)->setValue(*run.level1Count);
         w->optManual(1)->setChecked(true);
-        OptimalRedisplay = true;
+        st.OptimalRedisplay = true;
         ReDisplayOptimal();
         for (int i = 1; i <= 4; ++i)
             w->cmdOpt(i)->hide();
-        OptimalRedisplay = false;
+        st.OptimalRedisplay = false;
     }
 
     std::string wizardMessage = run.message;
-    const int L = NumLevels;
+    const int L = st.NumLevels;
     if (run.state == opt::OptimalRun::State::Problem) {
         if (run.frame) {
-            DrawHighlightBox(true, 2, 60, 60, kProblemColour, control(q(run.frame->first), run.frame->firstLevel),
-                             control(q(run.frame->last), run.frame->lastLevel));
+            host.DrawHighlightBox(true, 2, 60, 60, kProblemColour,
+                                  host.control(q(run.frame->first), run.frame->firstLevel),
+                                  host.control(q(run.frame->last), run.frame->lastLevel));
             OptimalFrameShown = true;
         }
         w->pnlOptimalOuter->setBackColor(fromRGB(RGB(192, 0, 0)));
@@ -276,7 +292,7 @@ void Design::ComputeOptimalDesign()
         }
         for (int k = 1; k <= L; ++k) {
             const auto i = static_cast<size_t>(k - 1);
-            if (opt::RoleOf(k, RandomizedAt) == opt::LevelRole::Blocked) {
+            if (opt::RoleOf(k, st.RandomizedAt) == opt::LevelRole::Blocked) {
                 w->OptimalpnlNB(k)->setCaption(formatNumber(ResultNB[i], u"0"));
             } else {
                 w->OptimalpnlNT(k)->setCaption(formatNumber(ResultNT[i], u"0"));
@@ -296,8 +312,8 @@ void Design::ComputeOptimalDesign()
             vsA.setTextMatrix(at, 6, formatNumber(c.power, u"0.00000"));
         }
         if (run.searchProblem)
-            notice(*this, text::SearchProblem);
-        w->pnlOptimalOuter->setBackColor(fromRGB(PanelColors[0]));
+            notice(host, text::SearchProblem);
+        w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
         w->pnlOptimalCost->show();
         for (int i = 1; i <= 4; ++i)
             w->cmdOpt(i)->show();
@@ -306,14 +322,24 @@ void Design::ComputeOptimalDesign()
         w->cmdOpt(3)->setVisible(run.pasteAllowed);
     }
 
-    OptimalRedisplay = false;
+    st.OptimalRedisplay = false;
     if (Calc.txtCostProblem == 1) {
         wizardMessage = std::string(text::CostOverflow);
         w->cmdOpt(3)->hide();
     }
     w->pnlOptimalInner->setCaption(q(wizardMessage));
-    SynchForms(25, 1);
-    ResetFrames = false;
-    DoRefresh(-1);
-    ResetFrames = true;
+    host.SynchForms(25, 1);
+    st.ResetFrames = false;
+    host.DoRefresh(-1);
+    st.ResetFrames = true;
+}
+
+void Optimal::WizardNextStep(bool &computeOrPasteVisible, QString &status)
+{
+    // The wizard's next step is Compute or Paste while either shows; with
+    // both gone only Reset is left.
+    if (auto *w = qobject_cast<frmOptimal *>(host.loadedForm(17))) {
+        computeOrPasteVisible = !w->cmdOpt(2)->isHidden() || !w->cmdOpt(3)->isHidden();
+        status = w->pnlOptimalInner->Caption();
+    }
 }

@@ -181,7 +181,7 @@ TEST_F(BusyPointerTest, TheLeastCostSearchIsBusyOnlyWhileItRuns)
     ASSERT_EQ(d->Calc.xValid, 0);
     w = d->FormAs<frmOptimal>(17);
     script.queueAnswer(MsgAnswer::OK);
-    d->ComputeOptimalDesign();
+    d->satellites().ComputeOptimalDesign();
     EXPECT_EQ(lastMessageBusy(), 0);
     EXPECT_EQ(script.busyBegins(), begins + 1);
     expectRestored();

@@ -3,8 +3,10 @@
 #include "../mainwindow/designfixture.h"
 #include "windowfixture.h"
 
+#include "composition/windows.h"
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
+#include "optimal/optimal.h"
 
 #include "forms/geometry.h"
 
@@ -63,6 +65,8 @@ protected:
         return v;
     }
     QString line0() { return d->FormAs<frmMDES>(18)->pnlMDES(0)->Caption(); }
+    // The wizard's and the MDES window's controller, with what the last runs found.
+    tw::optimal::Optimal &optimal() { return *tw::windows(*d).optimal; }
 };
 
 } // namespace
@@ -103,8 +107,8 @@ TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
 
         w->cmdOpt(3)->click();
         for (int lv = 1; lv <= k.levels; ++lv) {
-            EXPECT_EQ(d->txtNT(lv)->Value(), d->ResultNT[static_cast<size_t>(lv - 1)]);
-            EXPECT_EQ(d->txtNB(lv)->Value(), d->ResultNB[static_cast<size_t>(lv - 1)]);
+            EXPECT_EQ(d->txtNT(lv)->Value(), optimal().ResultNT[static_cast<size_t>(lv - 1)]);
+            EXPECT_EQ(d->txtNB(lv)->Value(), optimal().ResultNB[static_cast<size_t>(lv - 1)]);
         }
         EXPECT_EQ(d->Calc.xValid, 1);
         EXPECT_GE(d->Calc.txtPower, d->ReqPower);
@@ -167,13 +171,13 @@ TEST_F(OptimalWindowTest, OptionsSpinnersAndClose)
     design({4, 4, nullptr});
     frmOptimal *w = openWizard();
     w->optManual(3)->click();
-    EXPECT_EQ(d->OptimalCase, 4);
+    EXPECT_EQ(optimal().OptimalCase, 4);
     EXPECT_EQ(w->OptimalpnlNC(3)->Caption(), QStringLiteral("Set at 2"));
     EXPECT_FALSE(w->OptimalspnNC(3)->isHidden());
     EXPECT_TRUE(w->OptimalspnNT(3)->isHidden());
     w->optManual(1)->click();
     w->optManual(2)->click();
-    EXPECT_EQ(d->OptimalCase, 8);
+    EXPECT_EQ(optimal().OptimalCase, 8);
 
     d->NStep[2] = 10;
     w->txtNumReps(2)->setValue(5);
@@ -240,7 +244,7 @@ TEST_F(OptimalWindowTest, MdesPasteAsksAboutDecimalsAndChangesAreStale)
     script.queueAnswer(MsgAnswer::OK);
     m->cmdMDESClose(2)->click();
     EXPECT_EQ(d->txtd->FmtDecDigits(), 3);
-    EXPECT_EQ(d->txtd->Value(), d->MDES);
+    EXPECT_EQ(d->txtd->Value(), optimal().MDES);
     EXPECT_GE(d->Calc.txtPower, 0.8);
     // Lines and paste stay as the search left them.
     EXPECT_TRUE(line0().startsWith(QStringLiteral("The m")));
@@ -267,11 +271,11 @@ TEST_F(OptimalWindowTest, MdesRefusesTheLowerDirectionOfAOneTailedTest)
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
     auto *m = d->FormAs<frmMDES>(18);
     ASSERT_TRUE(line0().startsWith(QStringLiteral("The m")));
-    const double found = d->MDES;
+    const double found = optimal().MDES;
     m->cmdComputeMDES(0)->click();
     EXPECT_TRUE(line0().startsWith(QStringLiteral("There")));
     EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
-    EXPECT_EQ(d->MDES, found);
+    EXPECT_EQ(optimal().MDES, found);
 }
 
 TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
@@ -293,13 +297,13 @@ TEST_F(OptimalWindowTest, BinaryLevelOneKeepsTheUsersChoice)
     frmOptimal *w = openWizard();
     w->optManual(1)->click();
     w->txtNumReps(1)->setValue(30);
-    d->ReDisplayOptimal();
+    optimal().ReDisplayOptimal();
     w->cmdOpt(2)->click();
     EXPECT_TRUE(w->optManual(1)->isChecked());
     // The level-1 size the search held is the user's own, at least the
     // smallest free of low counts.
     EXPECT_GE(w->txtNumReps(1)->Value(), 30);
-    EXPECT_EQ(d->ResultNT[0], w->txtNumReps(1)->Value());
+    EXPECT_EQ(optimal().ResultNT[0], w->txtNumReps(1)->Value());
 }
 
 TEST_F(OptimalWindowTest, ComputationFramesStayWhileTheWizardIsOpen)

@@ -5,6 +5,9 @@
 #include <memory>
 
 class Design;
+namespace tw::scenarios {
+class Scenarios;
+}
 
 namespace tw {
 struct Windows {
@@ -19,6 +22,7 @@ struct Windows {
     // ---- the variance windows (app/variance/window)
     // (end of variance)
     // ---- the scenarios and project files (app/scenarios)
+    std::unique_ptr<scenarios::Scenarios> scenarios;
     // (end of scenarios)
 };
 

@@ -66,3 +66,5 @@ QString dataFolder()
 QString appTitle() { return QStringLiteral("Tallwick"); }
 
 } // namespace cmdsupport
+
+QString Design::DataFolder() { return cmdsupport::dataFolder(); }

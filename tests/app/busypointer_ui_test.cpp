@@ -9,6 +9,8 @@
 #include "grid/commandsupport.h"
 #include "optimal/frmoptimal.h"
 #include "scenarios/scenarioforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -45,7 +47,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
 
     // Cancel in the save dialog: the dialog came up during the save.
     script.queueSave(std::nullopt);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.fileBusyDepths().back(), 1);
     expectRestored();
@@ -54,7 +56,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     const QString templ = QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("Template Means.Tallwick"));
     script.queueSave(templ);
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.messages().back().title, "File not saved");
     EXPECT_EQ(lastMessageBusy(), 1);
@@ -63,7 +65,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     // A write that fails.
     script.queueSave(QStringLiteral("/no/such/folder/study.Tallwick"));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(lastMessageBusy(), 1);
     expectRestored();
@@ -71,7 +73,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     // A save that succeeds confirms while busy and ends normal.
     script.queueSave(dir.filePath(QStringLiteral("trial")));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(script.messages().back().title, "File saved");
     EXPECT_EQ(lastMessageBusy(), 1);
@@ -88,7 +90,7 @@ TEST_F(BusyPointerTest, TheWizardsOpenIsBusyAndEndsNormal)
     bool ok = false;
     script.queueSave(dir.filePath(QStringLiteral("trial")));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     ASSERT_TRUE(ok);
     const QString saved = d->CurrentFile;
     d.reset();

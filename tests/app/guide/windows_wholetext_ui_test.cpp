@@ -20,6 +20,8 @@
 #include "variance/window/varianceforms.h"
 
 #include "forms/commandbar.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -79,7 +81,7 @@ const std::vector<Window> &windows()
          }},
         {"level names", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
-             d.EditLevelNames();
+             tw::windows(d).scenarios->EditLevelNames();
              return d.loadedForm(7);
          }},
         {"about", false,

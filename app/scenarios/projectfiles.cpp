@@ -169,7 +169,9 @@ void Scenarios::SetCaption()
         kind = QStringLiteral(",  odds ratio");
     else if (DataType == 2 && BinaryType == 3)
         kind = QStringLiteral(",  risk difference");
-    const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4 ? QString()
-                                                                                   : st.DesignTitles[RandomizedAt] + kind;
-    h.mainWindow()->setWindowTitle(st.CurrentFile.isEmpty() ? design : st.CurrentFile + QStringLiteral("  ") + design);
+    const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4
+                               ? QString()
+                               : st.DesignTitles[RandomizedAt] + kind;
+    const QString &file = st.CurrentFile;
+    h.mainWindow()->setWindowTitle(file.isEmpty() ? design : file + QStringLiteral("  ") + design);
 }

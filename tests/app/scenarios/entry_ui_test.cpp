@@ -136,7 +136,11 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
     const QString names = QStringLiteral("The names cannot be taken: {0}");
     const QString rename = QStringLiteral("The scenario cannot be renamed: {0}");
     const std::vector<Box> boxes = {
-        {"a level name", [](Design &d) { tw::windows(d).scenarios->EditLevelNames(); return d.FormAs<frmLevelNames>(7)->txtLevelNames(1); },
+        {"a level name",
+         [](Design &d) {
+             tw::windows(d).scenarios->EditLevelNames();
+             return d.FormAs<frmLevelNames>(7)->txtLevelNames(1);
+         },
          [](Design &d) { d.FormAs<frmLevelNames>(7)->cmdLevelNames(2)->click(); }, names,
          [](Design &d) { return d.LevelNames[0]; }},
         {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(6)->txtGroupName(2); },

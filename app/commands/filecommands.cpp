@@ -6,7 +6,6 @@
 #include "grid/commandsupport.h"
 
 #include "forms/commandbar.h"
-#include "scenarios/scenarioforms.h"
 #include "ui/ui.h"
 
 #include <QDir>
@@ -23,7 +22,7 @@ const QString kClearText = QStringLiteral("This will clear all data and saved sc
 // "Clear" and "Open": confirm while the data have changed, then open.
 void clearOrOpen(Design &d, const QString &file)
 {
-    if (d.ProjectChanged()) {
+    if (d.satellites().ProjectChanged()) {
         d.SuspendForms(1);
         const MsgAnswer a = MsgBox(kClearText, MsgButtons::OKCancel, MsgIcon::Information,
                                    QStringLiteral("Confirmation needed"));
@@ -33,15 +32,14 @@ void clearOrOpen(Design &d, const QString &file)
         }
     }
     // OpenFile takes the satellite windows over from here.
-    d.OpenFile(file);
+    d.satellites().OpenFile(file);
 }
 
 // Presses a button of the scenario window as the user would, so that its
 // own handler runs.
 void pressScenarios(Design &d, int index)
 {
-    if (auto *w = d.FormAs<frmScenarios>(9))
-        w->cmdScenarios(index)->click();
+    d.satellites().PressScenarios(index);
 }
 
 void report(Design &d, const QString &tool)
@@ -90,7 +88,7 @@ void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c
         break;
     case Cmd::Save: {
         bool success = false;
-        d.FileSave(c.arg, success);
+        d.satellites().FileSave(c.arg, success);
         break;
     }
     case Cmd::AddScenario:

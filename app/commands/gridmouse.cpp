@@ -91,7 +91,7 @@ void Design::CellMouseDown(const QString &cell, int level, int button, int shift
     if (!c)
         return;
     if (c->rightEditsNames)
-        EditLevelNames();
+        satellites().EditLevelNames();
     else
         PopupBand(q(model::CellBand(*c, level)));
 }
@@ -131,7 +131,7 @@ void Design::HeaderMouseDown(int index, int button)
         GuideStep(h->section, h->detailsCode);
     else if (button == 2) {
         if (h->rightEditsNames)
-            EditLevelNames();
+            satellites().EditLevelNames();
         else
             PopupBand(q(h->band));
     }

@@ -119,7 +119,7 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
         else if (marked(d, tool))
             d.SynchForms(c.arg, c.arg2);
         else if (c.arg == 7)
-            d.EditLevelNames();
+            d.satellites().EditLevelNames();
         else if (c.arg == 6)
             d.EditGroupNames();
         else

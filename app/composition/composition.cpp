@@ -25,6 +25,7 @@
 #include "reports/printform.h"
 #include "reports/reports.h"
 #include "scenarios/scenarioforms.h"
+#include "scenarios/scenarios.h"
 #include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
 
@@ -132,6 +133,27 @@ public:
     // (end of variance)
 
     // ---- the scenarios and project files (app/scenarios)
+    void ScenariosSetup() override { windows.scenarios->ScenariosSetup(); }
+    void PlaceScenariosPanel() override { windows.scenarios->PlaceScenariosPanel(); }
+    bool ProjectChanged() override { return windows.scenarios->ProjectChanged(); }
+    void TakeSavedText() override { windows.scenarios->TakeSavedText(); }
+    void GetFiles() override { windows.scenarios->GetFiles(); }
+    bool OpenFile(const QString &name) override { return windows.scenarios->OpenFile(name); }
+    void FileSave(int index, bool &success) override { windows.scenarios->FileSave(index, success); }
+    void SetCaption() override { windows.scenarios->SetCaption(); }
+    void EditLevelNames() override { windows.scenarios->EditLevelNames(); }
+    bool SettleNameEdits() override { return windows.scenarios->SettleNameEdits(); }
+    void PressScenarios(int index) override { windows.scenarios->PressScenarios(index); }
+    QString LevelNameBox(int level) override { return windows.scenarios->LevelNameBox(level); }
+    void FillGroupNames() override { windows.scenarios->FillGroupNames(); }
+    // The variance windows' own, until they have a controller of their own.
+    void RestoreIccColumnDecimals(int decimals) override { d.SetIccColumnDecimals(decimals); }
+    void RestoreDelta(double delta) override { d.FormAs<frmDelta>(23)->txtDelta->setValue(delta); }
+    void SetupVarianceWindows() override
+    {
+        d.SetupfrmDisplayICC();
+        d.SetupfrmDisplayTauSq();
+    }
     // (end of scenarios)
 
     Windows windows;
@@ -183,11 +205,13 @@ void ComposeWindows(Design &d)
     d.setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
     // (end of variance)
     // scenarios
-    d.setFormFactory(6, [](Design &d) -> SatelliteForm * { return new frmGroupNames(d); });
-    d.setFormFactory(7, [](Design &d) -> SatelliteForm * { return new frmLevelNames(d); });
-    d.setFormFactory(9, [](Design &d) -> SatelliteForm * { return new frmScenarios(d); });
-    d.setFormFactory(10, [](Design &d) -> SatelliteForm * { return new frmScenariosName(d); });
-    d.setFormFactory(20, [](Design &d) -> SatelliteForm * { return new frmStart(d); });
+    w.scenarios = std::make_unique<scenarios::Scenarios>(d);
+    scenarios::Scenarios *sc = w.scenarios.get();
+    d.setFormFactory(6, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
+    d.setFormFactory(7, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });
+    d.setFormFactory(9, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d, *sc); });
+    d.setFormFactory(10, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d, *sc); });
+    d.setFormFactory(20, [sc](Design &d) -> SatelliteForm * { return new frmStart(d, *sc); });
     // (end of scenarios)
 }
 

@@ -7,14 +7,18 @@
 #include <memory>
 
 class Design;
+
+namespace tw::optimal {
+class Optimal;
+}
 namespace tw::reports {
 class Reports;
 }
+namespace tw::scenarios {
+class Scenarios;
+}
 
 namespace tw {
-namespace optimal {
-class Optimal; // app/optimal
-}
 
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
@@ -32,6 +36,7 @@ struct Windows {
     // ---- the variance windows (app/variance/window)
     // (end of variance)
     // ---- the scenarios and project files (app/scenarios)
+    std::unique_ptr<scenarios::Scenarios> scenarios;
     // (end of scenarios)
 };
 

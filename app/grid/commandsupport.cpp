@@ -68,3 +68,4 @@ QString appTitle() { return QStringLiteral("Tallwick"); }
 } // namespace cmdsupport
 
 QString Design::appTitle() const { return cmdsupport::appTitle(); }
+QString Design::DataFolder() { return cmdsupport::dataFolder(); }

@@ -78,6 +78,18 @@ public:
     // (end of variance)
 
     // ---- what the scenarios and project files (app/scenarios) asks of the main window
+    // The layout steps a restored scenario runs, as the main window runs them.
+    virtual bool ApplyNumLevels() = 0;
+    virtual void ApplyLevels() = 0;
+    virtual void ApplyBlocked() = 0;
+    virtual void Reset() = 0;
+    virtual bool DoRandomize(int level) = 0;
+    virtual void DisplayPowerMode(int mode) = 0;
+    virtual void DisplayCostMode(int mode) = 0;
+    virtual void AlphaApply() = 0;
+    virtual void TailsApply() = 0;
+    // The folder of the files the program ships (the template behind "New").
+    virtual QString DataFolder() = 0;
     // (end of scenarios)
 };
 } // namespace tw

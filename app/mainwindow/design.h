@@ -80,7 +80,7 @@ public:
     // formats, design chooser, about window (app/mainwindow/design_*.cpp;
     // the arithmetic and the tables in app/mainwindow/model/)
     // ================================================================
-    void Reset();
+    void Reset() override;
     // The refresh that ends a layout change. Inside a group (each layout
     // operation opens one) the refreshes that the steps and every box's new
     // decimals ask for run once, when the outermost group ends.
@@ -91,14 +91,14 @@ public:
     tw::design::TauWindowSpins TauWindowSpinState;
 
     // False, with nothing changed, for a level outside 1 to NumLevels.
-    bool DoRandomize(int level);
+    bool DoRandomize(int level) override;
     void chkMatch_Click(int index, int value);
-    void ApplyBlocked();
+    void ApplyBlocked() override;
     // False, with nothing changed, when txtLevels is not 2, 3 or 4.
-    bool ApplyNumLevels();
+    bool ApplyNumLevels() override;
     void AddLevel();
     void RemoveLevel();
-    void ApplyLevels();
+    void ApplyLevels() override;
     void ShowLevelNameBoxes();
 
     void SetDataType(const QString &name);
@@ -109,8 +109,8 @@ public:
     void ChooseOutcome(const QString &name) override;
     void EditGroupNames();
     void EditMean();
-    void DisplayPowerMode(int mode);
-    void DisplayCostMode(int mode);
+    void DisplayPowerMode(int mode) override;
+    void DisplayCostMode(int mode) override;
     void SETDECS(tw::NumBox *box, int decimals);
 
     // Presets levels, assignment level and outcome (1 continuous, 2 binary);
@@ -226,9 +226,9 @@ public:
     int GetCurrFmt();
 
     // Alpha and tails (app/grid/).
-    void AlphaApply();
+    void AlphaApply() override;
     void AlphaEdit();
-    void TailsApply();
+    void TailsApply() override;
 
     // Help documents from the program's data folder (app/grid/); the graph
     // command.
@@ -268,9 +268,6 @@ public:
     QWidget *WorkSheet(const QString &name);        // app/variance/window
     // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and
     // ShowDesignChooser are the study design's, above.)
-    void FileSave(int index, bool &success);        // app/scenarios
-    void ScenariosAdd();                            // app/scenarios
-    void ScenariosRestore();                        // app/scenarios
 
     // ================================================================
     // What the optimal design and the detectable effect (app/optimal/) ask
@@ -280,42 +277,10 @@ public:
     QString appTitle() const override;
 
     // ================================================================
-    // Scenarios and project files (app/scenarios/)
+    // What the scenarios and project files (app/scenarios/) ask beyond the
+    // layout steps above
     // ================================================================
-    void ScenariosSetup();
-    // Whether New, Open and Exit ask first: the data are marked changed, or
-    // what Save would write differs from the text last saved, opened or
-    // started with. Derived, so that no command can change the project
-    // unmarked.
-    bool ProjectChanged();
-    // What Save would write now.
-    QByteArray ProjectText();
-    // Takes what Save would write now as the text the project holds on disk.
-    void TakeSavedText();
-    QByteArray SavedProjectText;
-    void GetFiles();
-    bool OpenFile(const QString &name);
-    void SetCaption();
-    void EditLevelNames();
-    // The store's blocks, the list window, saving and the recent files.
-    void SaveScenario(const QString &name, const QString &description);
-    void DeleteScenario(const QString &name);
-    // False, with nothing changed, when no block bears the name.
-    bool RestoreScenario(const QString &name);
-    void ScenariosDelete();
-    void ScenariosEdit();
-    void ShowProgress(int row, int direction);
-    void ReplaceName(const QString &oldName, const QString &newName, const QString &description);
-    bool SaveFlexFile(const QString &path);
-    void SaveFiles();
-    void SetFlex();
-    void ApplyGroupNames();
-    // Each open names dialog with unapplied edits asks its question, as its
-    // close box would; false when one of them stays open.
-    bool SettleNameEdits();
-    int ScenarioRow = 0;
-    int ScenarioNameDirty = 0;   // -1 while the name dialog holds unapplied edits
-    bool RecentFilesRead = false; // GetFiles ran in this run
+    QString DataFolder() override;
 
     // ================================================================
     // Interactive guide and details: app/guide, reached through tw::Satellites

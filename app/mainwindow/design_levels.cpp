@@ -4,7 +4,6 @@
 
 #include "mainwindow/model/design_captions.h"
 #include "mainwindow/model/design_layout_model.h"
-#include "scenarios/scenarioforms.h"
 #include "variance/window/displaywindows.h"
 
 #include "forms/geometry.h"
@@ -137,9 +136,8 @@ void Design::RemoveLevel()
 void Design::ApplyLevels()
 {
     DeferredAction::Group refreshOnce(layoutRefresh);
-    auto *names = FormAs<frmLevelNames>(7);
     for (int i = 1; i <= MaxLevels; ++i) {
-        LevelNames[static_cast<std::size_t>(i - 1)] = names->txtLevelNames(i)->text();
+        LevelNames[static_cast<std::size_t>(i - 1)] = satellites().LevelNameBox(i);
         txtName(i)->setCaption(LevelNames[static_cast<std::size_t>(i - 1)]);
         txtAssignName(i)->hide();
         txtName(i)->show();

@@ -4,7 +4,6 @@
 
 #include "mainwindow/model/design_outcome.h"
 #include "mainwindow/model/design_texts.h"
-#include "scenarios/scenarioforms.h"
 #include "variance/window/varianceforms.h"
 
 #include <QPushButton>
@@ -76,13 +75,7 @@ void Design::ChooseOutcome(const QString &name)
 void Design::EditGroupNames()
 {
     SynchForms(6, 4);
-    auto *dlg = FormAs<frmGroupNames>(6);
-    if (!dlg)
-        return;
-    for (int i = 1; i <= 2; ++i) {
-        dlg->pnlGroupNamesOuter(i)->setBevelOuter(0);
-        dlg->txtGroupName(i)->setText(GroupNames[static_cast<std::size_t>(i - 1)]);
-    }
+    satellites().FillGroupNames();
 }
 
 void Design::EditMean()

@@ -69,7 +69,7 @@ void Design::Reset()
             DesignTitles[k] = *g.titles[k];
     if (g.showTauSq)
         ShowTauSq(*g.showTauSq);
-    SetCaption();
+    satellites().SetCaption();
 
     // Blocked flag of level 1, sampling models, level-1 covariates.
     apply(chkMatch(1), g.rows[1].chkMatch);

@@ -6,7 +6,6 @@
 #include "composition/composition.h"
 
 #include "forms/geometry.h"
-#include "scenarios/scenarioforms.h"
 #include "variance/window/varianceforms.h"
 
 #include "ui/ui.h"
@@ -69,10 +68,9 @@ void Design::Form_Load()
     satellites().Setcolors();
 
     // 5
-    if (auto *scen = FormAs<frmScenarios>(9))
-        Move(scen->pnlScenarios, 0, 0);
+    satellites().PlaceScenariosPanel();
     vsFile.setCols(30);
-    ScenariosSetup();
+    satellites().ScenariosSetup();
 
     // 6
     MaxCost = 100000;
@@ -141,12 +139,12 @@ void Design::Form_Load()
 
     // 17, 18, 19
     if (CurrentFile.isEmpty()) {
-        GetFiles();
+        satellites().GetFiles();
         SynchForms(20, 4);
     }
     SynchForms(12, 4);
     DataChanged = false;
-    TakeSavedText();
+    satellites().TakeSavedText();
 }
 
 void Design::Form_Activate()
@@ -158,7 +156,7 @@ void Design::Form_Activate()
     // The path is taken whole: the shell has already removed any quotes.
     // A file that cannot be opened is reported by OpenFile with its reason;
     // an empty argument opens the open dialog.
-    OpenFile(CommandLine);
+    satellites().OpenFile(CommandLine);
 }
 
 bool Design::event(QEvent *e)

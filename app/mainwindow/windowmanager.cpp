@@ -199,11 +199,11 @@ void Design::RestoreForms(int restoreType)
 bool Design::QueryUnload()
 {
     // Edits still open in a names dialog are settled by its own question first.
-    if (!SettleNameEdits())
+    if (!satellites().SettleNameEdits())
         return false;
     SuspendForms(1);
     MsgAnswer a;
-    if (ProjectChanged())
+    if (satellites().ProjectChanged())
         a = MsgBox(QStringLiteral("This will clear all data and saved scenarios. Ok to exit?         "),
                    MsgButtons::OKCancel, MsgIcon::Information, QStringLiteral("Confirmation needed"));
     else

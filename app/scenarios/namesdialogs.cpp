@@ -1,8 +1,11 @@
 // Taking over the group names, and opening the level-names dialog laid out
-// for the levels in use.
-#include "mainwindow/design.h"
-
+// for the levels in use; what the main window reads and fills of the dialogs.
+#include "scenarios.h"
 #include "scenarioforms.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
 
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
@@ -10,10 +13,14 @@
 #include <algorithm>
 
 using namespace tw;
+using tw::scenarios::Scenarios;
 
-void Design::ApplyGroupNames()
+void Scenarios::ApplyGroupNames()
 {
-    auto *dlg = FormAs<frmGroupNames>(6);
+    SharedState &st = h.state();
+    std::array<QString, 2> &GroupNames = st.GroupNames;
+    CommandBar *ActiveBar1 = h.controls().ActiveBar1;
+    auto *dlg = h.FormAs<frmGroupNames>(6);
     GroupNames[0] = dlg->txtGroupName(1)->text();
     GroupNames[1] = dlg->txtGroupName(2)->text();
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmControlMean")))
@@ -21,18 +28,18 @@ void Design::ApplyGroupNames()
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean")))
         t->setLiteralCaption(GroupNames[1] + QStringLiteral("-group mean"));
     ActiveBar1->RecalcLayout();
-    SetupfrmDisplayICC();
-    SetupfrmDisplayTauSq();
-    NamesDirty[1] = 0;
-    DoRefresh(-1);
+    h.satellites().SetupVarianceWindows();
+    st.NamesDirty[1] = 0;
+    h.DoRefresh(-1);
 }
 
-bool Design::SettleNameEdits()
+bool Scenarios::SettleNameEdits()
 {
+    const auto &WindowStates = h.state().WindowStates;
     // Only a dialog still open (shown, or put away with the others) holds
     // edits: a hidden one was left by Cancel.
     for (int number : {6, 7, 10}) {
-        auto *dlg = qobject_cast<NamesDialog *>(loadedForm(number));
+        auto *dlg = qobject_cast<NamesDialog *>(h.loadedForm(number));
         const bool open = WindowStates[number] == 4 || WindowStates[number] == 2;
         if (dlg && open && !dlg->settleEdits())
             return false;
@@ -40,15 +47,16 @@ bool Design::SettleNameEdits()
     return true;
 }
 
-void Design::EditLevelNames()
+void Scenarios::EditLevelNames()
 {
-    SynchForms(7, 4);
-    auto *dlg = FormAs<frmLevelNames>(7);
+    SharedState &st = h.state();
+    h.SynchForms(7, 4);
+    auto *dlg = h.FormAs<frmLevelNames>(7);
     if (!dlg)
         return;
-    const int levels = std::clamp(NumLevels, 2, 4);
+    const int levels = std::clamp(st.NumLevels, 2, 4);
     for (int k = 1; k <= 4; ++k) {
-        dlg->txtLevelNames(k)->setText(LevelNames[static_cast<std::size_t>(k - 1)]);
+        dlg->txtLevelNames(k)->setText(st.LevelNames[static_cast<std::size_t>(k - 1)]);
         dlg->pnlLevelNamesOuter(k)->setBevelOuter(0);
         QString role;
         if (k == 1)
@@ -67,5 +75,18 @@ void Design::EditLevelNames()
     }
     setHeight(dlg, y + 1200);
     dlg->focusFirstField();
-    NamesDirty[0] = 0;
+    st.NamesDirty[0] = 0;
+}
+
+QString Scenarios::LevelNameBox(int level) { return h.FormAs<frmLevelNames>(7)->txtLevelNames(level)->text(); }
+
+void Scenarios::FillGroupNames()
+{
+    auto *dlg = h.FormAs<frmGroupNames>(6);
+    if (!dlg)
+        return;
+    for (int i = 1; i <= 2; ++i) {
+        dlg->pnlGroupNamesOuter(i)->setBevelOuter(0);
+        dlg->txtGroupName(i)->setText(h.state().GroupNames[static_cast<std::size_t>(i - 1)]);
+    }
 }

@@ -1,11 +1,11 @@
 // Project files: save and open the whole store with the screen as its
 // working block, the template behind "New", and the window caption.
-#include "mainwindow/design.h"
-
+#include "scenarios.h"
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
-#include "grid/commandsupport.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 #include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
+#include <QWidget>
 
 using namespace tw;
 using namespace tw::scenarios;
@@ -24,90 +25,93 @@ namespace {
 const QString kFilter = QStringLiteral("(*.Tallwick)");
 const QString kExtension = QStringLiteral(".Tallwick");
 
-QString templatePath() { return QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("Template Means.Tallwick")); }
+QString templatePath(Host &h) { return QDir(h.DataFolder()).filePath(QStringLiteral("Template Means.Tallwick")); }
 
 // The template by the file it is, however the path is spelled.
-bool isTemplate(const QString &path)
+bool isTemplate(Host &h, const QString &path)
 {
-    const QString t = QFileInfo(templatePath()).canonicalFilePath();
+    const QString t = QFileInfo(templatePath(h)).canonicalFilePath();
     return !t.isEmpty() && QFileInfo(path).canonicalFilePath() == t;
 }
 
 } // namespace
 
-std::optional<QString> scenariowindow::ChosenFile(Design &d, const QString &chosen, T message, T title)
+std::optional<QString> scenariowindow::ChosenFile(Host &h, const QString &chosen, T message, T title)
 {
     const ChosenPath c = ResolveChosenPath(chosen);
     if (!c.refusal)
         return c.path;
-    d.SuspendForms(1);
+    h.SuspendForms(1);
     MsgBox(Fill(message, {chosen, *c.refusal}), MsgButtons::OK, MsgIcon::Exclamation, Text(title));
-    d.RestoreForms(1);
+    h.RestoreForms(1);
     return std::nullopt;
 }
 
-void Design::FileSave(int index, bool &success)
+void Scenarios::FileSave(int index, bool &success)
 {
+    SharedState &st = h.state();
     const BusyPointer busy;
     success = false;
-    QString path = CurrentFile;
+    QString path = st.CurrentFile;
     // The template is never written over: saving it asks for a name.
-    if (index == 1 || path.isEmpty() || isTemplate(path)) {
-        SuspendForms(1);
+    if (index == 1 || path.isEmpty() || isTemplate(h, path)) {
+        h.SuspendForms(1);
         FileRequest r;
         r.title = QStringLiteral("Save file");
         r.filter = kFilter;
         const auto chosen = ui().saveFile(r);
-        RestoreForms(1);
+        h.RestoreForms(1);
         if (!chosen || chosen->isEmpty())
             return;
         path = *chosen;
         if (QFileInfo(path).suffix().isEmpty())
             path += kExtension;
-        const auto resolved = scenariowindow::ChosenFile(*this, path, T::FileNotSaved, T::FileNotSavedTitle);
+        const auto resolved = scenariowindow::ChosenFile(h, path, T::FileNotSaved, T::FileNotSavedTitle);
         if (!resolved)
             return;
         path = *resolved;
-        if (isTemplate(path)) {
-            SuspendForms(1);
+        if (isTemplate(h, path)) {
+            h.SuspendForms(1);
             MsgBox(Fill(T::FileNotSaved, {path, Text(T::TemplateNotSaved)}), MsgButtons::OK, MsgIcon::Exclamation,
                    Text(T::FileNotSavedTitle));
-            RestoreForms(1);
+            h.RestoreForms(1);
             return;
         }
     }
     if (!SaveFlexFile(path))
         return;
     // Only a file that was written becomes the project's file.
-    CurrentFile = path;
+    st.CurrentFile = path;
     SetFlex();
     SaveFiles();
-    RestoreForms(1);
-    DataChanged = false;
+    h.RestoreForms(1);
+    st.DataChanged = false;
     TakeSavedText();
     success = true;
 }
 
-bool Design::SaveFlexFile(const QString &path)
+bool Scenarios::SaveFlexFile(const QString &path)
 {
     DeleteScenario(WorkingBlockName);
     SaveScenario(WorkingBlockName, WorkingBlockName);
-    const std::optional<QString> error = WriteProjectFile(path, vsFile);
-    SuspendForms(1);
+    const std::optional<QString> error = WriteProjectFile(path, h.controls().vsFile);
+    h.SuspendForms(1);
     if (error)
         MsgBox(Fill(T::FileNotSaved, {path, *error}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotSavedTitle));
     else
         MsgBox(Fill(T::FileSaved, {path}), MsgButtons::OK, MsgIcon::Information, Text(T::FileSavedTitle));
-    RestoreForms(1);
+    h.RestoreForms(1);
     return !error;
 }
 
-bool Design::OpenFile(const QString &name)
+bool Scenarios::OpenFile(const QString &name)
 {
-    SuspendForms(1);
-    scenariowindow::List(*this);
-    TipFrame = 0;
+    SharedState &st = h.state();
+    FlexGrid &vsFile = h.controls().vsFile;
+    h.SuspendForms(1);
+    scenariowindow::List(h);
+    st.TipFrame = 0;
     QString path = name;
     if (path.isEmpty()) {
         FileRequest r;
@@ -115,12 +119,12 @@ bool Design::OpenFile(const QString &name)
         r.filter = kFilter;
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty()) {
-            RestoreForms(1);
+            h.RestoreForms(1);
             return false;
         }
-        const auto resolved = scenariowindow::ChosenFile(*this, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        const auto resolved = scenariowindow::ChosenFile(h, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
         if (!resolved) {
-            RestoreForms(1);
+            h.RestoreForms(1);
             return false;
         }
         path = *resolved;
@@ -130,30 +134,32 @@ bool Design::OpenFile(const QString &name)
     if (!loaded.store) {
         MsgBox(Fill(T::FileNotOpened, {path, loaded.refusal}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotOpenedTitle));
-        RestoreForms(1);
+        h.RestoreForms(1);
         return false;
     }
     ScenariosSetup();
     vsFile = std::move(*loaded.store);
-    if (isTemplate(path)) {
-        CurrentFile.clear();
+    if (isTemplate(h, path)) {
+        st.CurrentFile.clear();
     } else {
-        CurrentFile = path;
+        st.CurrentFile = path;
         SetFlex();
         SaveFiles();
     }
     RestoreScenario(WorkingBlockName);
     DeleteScenario(WorkingBlockName);
     for (int start = 1; start < vsFile.Rows(); start += BlockRows)
-        scenariowindow::AppendListRow(*this, start);
-    SynchForms(12, 4);
-    RestoreForms(1);
+        scenariowindow::AppendListRow(h, start);
+    h.SynchForms(12, 4);
+    h.RestoreForms(1);
     TakeSavedText();
     return true;
 }
 
-void Design::SetCaption()
+void Scenarios::SetCaption()
 {
+    const SharedState &st = h.state();
+    const int DataType = st.DataType, DType = st.DType, BinaryType = st.BinaryType, RandomizedAt = st.RandomizedAt;
     QString kind;
     if (DataType == 1 && DType == 1)
         kind = QStringLiteral(",  d (within)");
@@ -163,7 +169,9 @@ void Design::SetCaption()
         kind = QStringLiteral(",  odds ratio");
     else if (DataType == 2 && BinaryType == 3)
         kind = QStringLiteral(",  risk difference");
-    const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4 ? QString()
-                                                                                   : DesignTitles[RandomizedAt] + kind;
-    setWindowTitle(CurrentFile.isEmpty() ? design : CurrentFile + QStringLiteral("  ") + design);
+    const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4
+                               ? QString()
+                               : st.DesignTitles[RandomizedAt] + kind;
+    const QString &file = st.CurrentFile;
+    h.mainWindow()->setWindowTitle(file.isEmpty() ? design : file + QStringLiteral("  ") + design);
 }

@@ -1,8 +1,10 @@
 // The recent-files list in the settings store and the start wizard.
-#include "mainwindow/design.h"
-
+#include "scenarios.h"
 #include "scenarioforms.h"
 #include "scenariowindow.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/scenariotexts.h"
@@ -22,18 +24,19 @@ namespace {
 
 QString key(int n) { return QStringLiteral(" ") + QString::number(n); }
 
-RecentFiles recentOf(const Design &d)
+RecentFiles recentOf(const GridControls &c)
 {
     RecentFiles files;
     for (int n = 0; n <= 10; ++n)
-        files[static_cast<std::size_t>(n)] = d.flexfiles.TextMatrix(n, 0);
+        files[static_cast<std::size_t>(n)] = c.flexfiles.TextMatrix(n, 0);
     return files;
 }
 
 } // namespace
 
-void Design::GetFiles()
+void Scenarios::GetFiles()
 {
+    FlexGrid &flexfiles = h.controls().flexfiles;
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
@@ -42,8 +45,9 @@ void Design::GetFiles()
     RecentFilesRead = true;
 }
 
-void Design::SaveFiles()
+void Scenarios::SaveFiles()
 {
+    const FlexGrid &flexfiles = h.controls().flexfiles;
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
@@ -51,13 +55,14 @@ void Design::SaveFiles()
     settings.endGroup();
 }
 
-void Design::SetFlex()
+void Scenarios::SetFlex()
 {
+    FlexGrid &flexfiles = h.controls().flexfiles;
     // An open from the command line comes before start-up reads the list:
     // the stored entries are read first, so they stay behind the new file.
     if (!RecentFilesRead)
         GetFiles();
-    const RecentFiles files = MoveToTop(recentOf(*this), CurrentFile);
+    const RecentFiles files = MoveToTop(recentOf(h.controls()), h.state().CurrentFile);
     for (int n = 0; n <= 10; ++n)
         flexfiles.setTextMatrix(n, 0, files[static_cast<std::size_t>(n)]);
     SetCaption();
@@ -85,7 +90,7 @@ void frmStart::LoadFiles()
     put(1, QStringLiteral("More files ..."), QStringLiteral("More files"), QStyle::SP_DialogOpenButton);
     int row = 2;
     for (int n = 0; n <= 9; ++n) {
-        const QString f = m_design.flexfiles.TextMatrix(n, 0);
+        const QString f = m_host.controls().flexfiles.TextMatrix(n, 0);
         if (f.isEmpty())
             break;
         put(row++, f, QStringLiteral("File"), QStyle::SP_FileIcon);
@@ -98,9 +103,8 @@ void frmStart::LoadFiles()
 
 void frmStart::cmdOK_Click(int index)
 {
-    Design &d = m_design;
     if (index == 1 || StartOption == 1) {
-        d.SynchForms(20, 0);
+        m_host.SynchForms(20, 0);
         return;
     }
     const int row = flex->currentRow();
@@ -116,7 +120,7 @@ void frmStart::cmdOK_Click(int index)
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty())
             return; // the wizard stays, for another choice
-        const auto resolved = scenariowindow::ChosenFile(d, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        const auto resolved = scenariowindow::ChosenFile(m_host, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
         if (!resolved)
             return;
         path = *resolved;
@@ -124,6 +128,6 @@ void frmStart::cmdOK_Click(int index)
     const BusyPointer busy;
     hide();
     if (!path.isEmpty())
-        d.OpenFile(path);
-    d.SynchForms(20, 0);
+        m_scenarios.OpenFile(path);
+    m_host.SynchForms(20, 0);
 }

@@ -1,14 +1,16 @@
 // Putting one scenario block back onto the main window, step by step, with
 // the tool marks that mirror what it sets.
-#include "mainwindow/design.h"
-
+#include "scenarios.h"
 #include "scenarioforms.h"
 #include "scenariowindow.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
 
 #include "commands/model/commandtable.h"
 #include "forms/commandbar.h"
 #include "variance/risklimits.h"
-#include "variance/window/varianceforms.h"
 
 #include <QStringList>
 
@@ -79,70 +81,67 @@ void setDecimals(LevelArray<NumBox> &boxes, int decimals)
         boxes(k)->setFmtDecDigits(decimals);
 }
 
-void setDelta(Design &d, double delta)
-{
-    d.FormAs<frmDelta>(23)->txtDelta->setValue(delta);
-}
-
 } // namespace
 
-bool Design::RestoreScenario(const QString &name)
+bool Scenarios::RestoreScenario(const QString &name)
 {
+    SharedState &st = h.state();
+    GridControls &g = h.controls();
     // 1
-    const int start = FindBlock(vsFile, name);
+    const int start = FindBlock(g.vsFile, name);
     if (start == 0)
         return false;
-    const ScenarioValues v = ReadBlock(vsFile, start);
-    CommandBar &bar = *ActiveBar1;
+    const ScenarioValues v = ReadBlock(g.vsFile, start);
+    CommandBar &bar = *g.ActiveBar1;
 
     // 2, 3
-    IccMetric = v.iccMetric;
-    TauSqMetric = v.tauSqMetric;
-    txtLevels->setValue(v.numLevels);
-    ApplyNumLevels();
+    st.IccMetric = v.iccMetric;
+    st.TauSqMetric = v.tauSqMetric;
+    g.txtLevels->setValue(v.numLevels);
+    h.ApplyNumLevels();
 
     // 4, 5
-    DataType = v.dataType;
-    BinaryType = v.binaryType;
-    DType = v.dType;
+    st.DataType = v.dataType;
+    st.BinaryType = v.binaryType;
+    st.DType = v.dType;
     const QStringList design{QStringLiteral("Mean difference W"), QStringLiteral("Mean difference T"),
                              QStringLiteral("Odds ratio"),        QStringLiteral("Risk ratio"),
                              QStringLiteral("Risk difference"),   QStringLiteral("Two risks")};
     int designTool = -1;
-    if (DataType == 1 && (DType == 1 || DType == 2))
-        designTool = DType - 1;
-    else if (DataType == 2 && BinaryType >= 1 && BinaryType <= 4)
-        designTool = 1 + BinaryType;
+    if (st.DataType == 1 && (st.DType == 1 || st.DType == 2))
+        designTool = st.DType - 1;
+    else if (st.DataType == 2 && st.BinaryType >= 1 && st.BinaryType <= 4)
+        designTool = 1 + st.BinaryType;
     checkFamily(bar, QStringLiteral("popDesign"), design, designTool);
 
     // 6
-    auto *levelNames = FormAs<frmLevelNames>(7);
+    auto *levelNames = h.FormAs<frmLevelNames>(7);
     for (int k = 1; k <= 4; ++k) {
         const scenarios::LevelValues &l = v.levels[static_cast<std::size_t>(k)];
-        LevelNames[static_cast<std::size_t>(k - 1)] = l.name;
+        st.LevelNames[static_cast<std::size_t>(k - 1)] = l.name;
         levelNames->txtLevelNames(k)->setText(l.name);
-        txtName(k)->setCaption(l.name);
-        chkMatch(k)->setValue(l.blocked);
-        txtNT(k)->setValue(l.nt);
-        txtNC(k)->setValue(l.nc);
-        txtNB(k)->setValue(l.nb);
-        txtICC(k)->setValue(l.icc);
-        txtMRange(k)->setValue(l.mRange);
-        txtTauSq(k)->setValue(l.tauSq);
-        txtDRange(k)->setValue(l.dRange);
-        txtOmega(k)->setValue(l.omega);
-        txtQ(k)->setValue(l.q);
-        txtRsq(k)->setValue(l.rsq);
-        txtModel(k)->setValue(l.model);
-        txtCostT(k)->setValue(l.costT);
-        txtCostC(k)->setValue(l.costC);
-        txtCostB(k)->setValue(l.costB);
+        g.txtName(k)->setCaption(l.name);
+        g.chkMatch(k)->setValue(l.blocked);
+        g.txtNT(k)->setValue(l.nt);
+        g.txtNC(k)->setValue(l.nc);
+        g.txtNB(k)->setValue(l.nb);
+        g.txtICC(k)->setValue(l.icc);
+        g.txtMRange(k)->setValue(l.mRange);
+        g.txtTauSq(k)->setValue(l.tauSq);
+        g.txtDRange(k)->setValue(l.dRange);
+        g.txtOmega(k)->setValue(l.omega);
+        g.txtQ(k)->setValue(l.q);
+        g.txtRsq(k)->setValue(l.rsq);
+        g.txtModel(k)->setValue(l.model);
+        g.txtCostT(k)->setValue(l.costT);
+        g.txtCostC(k)->setValue(l.costC);
+        g.txtCostB(k)->setValue(l.costB);
     }
 
     // 7, 8
-    const std::pair<NumBox *, ShownValue> effects[] = {{txtd, v.d},        {txtPrev, v.prev},
-                                                       {txtP2, v.p2},      {txtOR, v.oddsRatio},
-                                                       {txtRR, v.riskRatio}, {txtRD, v.riskDifference}};
+    const std::pair<NumBox *, ShownValue> effects[] = {{g.txtd, v.d},        {g.txtPrev, v.prev},
+                                                       {g.txtP2, v.p2},      {g.txtOR, v.oddsRatio},
+                                                       {g.txtRR, v.riskRatio}, {g.txtRD, v.riskDifference}};
     for (const auto &[box, value] : effects)
         box->setValue(value.value);
     for (const auto &[box, value] : effects)
@@ -155,27 +154,27 @@ bool Design::RestoreScenario(const QString &name)
     decimalsMarks(bar, "popRD", 4, v.riskDifference.decimals);
 
     // 9, 10
-    setDecimals(txtICC, v.iccDecimals);
-    SetIccColumnDecimals(v.iccDecimals);
+    setDecimals(g.txtICC, v.iccDecimals);
+    h.satellites().RestoreIccColumnDecimals(v.iccDecimals);
     decimalsMarks(bar, "popICC", 4, v.iccDecimals);
-    setDecimals(txtMRange, v.mRangeDecimals);
-    SpanStep = v.spanStep;
+    setDecimals(g.txtMRange, v.mRangeDecimals);
+    st.SpanStep = v.spanStep;
     stepMarks(bar, "popMRange", v.spanStep, v.mRangeDecimals);
 
     // 11, 12
-    txtMean->setValue(v.mean.value);
-    txtMean->setFmtDecDigits(v.mean.decimals);
-    MeanStep = v.meanStep;
+    g.txtMean->setValue(v.mean.value);
+    g.txtMean->setFmtDecDigits(v.mean.decimals);
+    st.MeanStep = v.meanStep;
     stepMarks(bar, "popMean", v.meanStep, v.mean.decimals);
-    txtSD->setValue(v.sd.value);
-    txtSD->setFmtDecDigits(v.sd.decimals);
-    SDStep = v.sdStep;
+    g.txtSD->setValue(v.sd.value);
+    g.txtSD->setFmtDecDigits(v.sd.decimals);
+    st.SDStep = v.sdStep;
     stepMarks(bar, "popSD", v.sdStep, v.sd.decimals);
 
     // 13, 14, 15
-    setDecimals(txtTauSq, v.tauSqDecimals);
+    setDecimals(g.txtTauSq, v.tauSqDecimals);
     decimalsMarks(bar, "popTauSq", 4, v.tauSqDecimals);
-    setDecimals(txtDRange, v.dRangeDecimals);
+    setDecimals(g.txtDRange, v.dRangeDecimals);
     for (const auto &f : cmd::StepFamilies())
         if (f.band == "popDRange") {
             QStringList tools;
@@ -184,22 +183,22 @@ bool Design::RestoreScenario(const QString &name)
             checkFamily(bar, QStringLiteral("popDRange"), tools,
                         v.dRangeDecimals == 2 ? 0 : v.dRangeDecimals == 1 ? 1 : -1);
         }
-    setDecimals(txtOmega, v.omegaDecimals);
+    setDecimals(g.txtOmega, v.omegaDecimals);
     decimalsMarks(bar, "popOmega", 3, v.omegaDecimals);
 
     // 16, 17
-    txtAlpha->setValue(v.alpha);
-    txtTails->setValue(v.tails);
-    DisplayPowerMode(v.powermode);
-    DisplayCostMode(v.costmode);
+    g.txtAlpha->setValue(v.alpha);
+    g.txtTails->setValue(v.tails);
+    h.DisplayPowerMode(v.powermode);
+    h.DisplayCostMode(v.costmode);
 
     // 18, 19
     for (int k = 1; k <= 4; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        LinkN[i] = v.linkN[i];
-        NStep[i] = v.nStep[i];
-        LinkCost[i] = v.linkCost[i];
-        CostStep[i] = v.costStep[i];
+        st.LinkN[i] = v.linkN[i];
+        st.NStep[i] = v.nStep[i];
+        st.LinkCost[i] = v.linkCost[i];
+        st.CostStep[i] = v.costStep[i];
     }
     for (int k = 1; k <= 4; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -226,89 +225,89 @@ bool Design::RestoreScenario(const QString &name)
     }
     checkFamily(bar, QStringLiteral("popSetPower"), powerTools, powerTool);
     if (powerTool >= 0) {
-        ReqPower = powers[powerTool] / 100.0;
+        st.ReqPower = powers[powerTool] / 100.0;
         if (Tool *caption = bar.tool(QStringLiteral("Band1"), QStringLiteral("Set power")))
             if (const Tool *chosen = bar.tool(QStringLiteral("popSetPower"), powerTools[powerTool]))
                 caption->setCaption(chosen->Caption());
     }
 
     // 21, 22, 23, 24
-    PowerOption = v.powerOption;
+    st.PowerOption = v.powerOption;
     checkFamily(bar, QStringLiteral("popOptions"),
-                {QStringLiteral("Use t-distribution"), QStringLiteral("Use Z-distribution")}, PowerOption - 1);
-    MaxCost = v.maxCost;
-    txtMaxCost->setValue(MaxCost);
-    GroupNames = v.groupNames;
-    auto *groupNames = FormAs<frmGroupNames>(6);
-    groupNames->txtGroupName(1)->setText(GroupNames[0]);
-    groupNames->txtGroupName(2)->setText(GroupNames[1]);
-    IccMetric = v.iccMetric;
+                {QStringLiteral("Use t-distribution"), QStringLiteral("Use Z-distribution")}, st.PowerOption - 1);
+    st.MaxCost = v.maxCost;
+    g.txtMaxCost->setValue(st.MaxCost);
+    st.GroupNames = v.groupNames;
+    auto *groupNames = h.FormAs<frmGroupNames>(6);
+    groupNames->txtGroupName(1)->setText(st.GroupNames[0]);
+    groupNames->txtGroupName(2)->setText(st.GroupNames[1]);
+    st.IccMetric = v.iccMetric;
     checkFamily(bar, QStringLiteral("popICCView"),
-                {QStringLiteral("Enter ICC"), QStringLiteral("Enter span for prevalence")}, IccMetric - 1);
+                {QStringLiteral("Enter ICC"), QStringLiteral("Enter span for prevalence")}, st.IccMetric - 1);
 
     // 25, 26
-    Reset();
+    h.Reset();
     checkFamily(bar, QStringLiteral("popTauSqView"),
                 {QStringLiteral("Enter tau-squared"), QStringLiteral("Enter range of effects"),
                  QStringLiteral("Enter omega")},
                 v.tauSqMetric - 1);
-    ApplyBlocked();
+    h.ApplyBlocked();
 
     // 27
-    setDelta(*this, v.delta);
+    h.satellites().RestoreDelta(v.delta);
     if (Tool *t = bar.tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
         t->setCaption(QString::fromStdString(tw::variance::DeltaMenuCaption(v.delta)));
 
     // 28, 29, 30, 31, 32
-    AlphaApply();
-    TailsApply();
-    ApplyLevels();
-    if (ScenarioNumber == 0)
-        ScenarioNumber = v.scenarioNumber;
-    CurrencySymbol = v.currencySymbol;
-    CurrencyPosition = v.currencyPosition;
-    DoRandomize(v.randomizedLevel);
-    setDelta(*this, v.delta);
+    h.AlphaApply();
+    h.TailsApply();
+    h.ApplyLevels();
+    if (st.ScenarioNumber == 0)
+        st.ScenarioNumber = v.scenarioNumber;
+    st.CurrencySymbol = v.currencySymbol;
+    st.CurrencyPosition = v.currencyPosition;
+    h.DoRandomize(v.randomizedLevel);
+    h.satellites().RestoreDelta(v.delta);
 
     // 33 to 36
-    Font = v.font;
-    Paper = v.paper;
-    CountsViewMode = v.countsViewMode;
+    st.Font = v.font;
+    st.Paper = v.paper;
+    st.CountsViewMode = v.countsViewMode;
     checkFamily(bar, QStringLiteral("popCountsView"),
                 {QStringLiteral("Counts Schematic always off"), QStringLiteral("Counts Schematic automatic"),
                  QStringLiteral("Counts Schematic always on")},
-                CountsViewMode - 1);
-    CountsDetail = v.countsDetail;
+                st.CountsViewMode - 1);
+    st.CountsDetail = v.countsDetail;
     checkFamily(bar, QStringLiteral("popCountsView"),
                 {QStringLiteral("Level of detail - None"), QStringLiteral("Level of detail - Moderate"),
                  QStringLiteral("Level of detail - Full")},
-                CountsDetail - 1);
-    OptimalIterations = v.optimalIterations;
+                st.CountsDetail - 1);
+    st.OptimalIterations = v.optimalIterations;
     QStringList iterations;
     int iterationTool = -1;
     for (int n : {5, 10, 20, 30}) {
-        if (n == OptimalIterations)
+        if (n == st.OptimalIterations)
             iterationTool = static_cast<int>(iterations.size());
         iterations << QStringLiteral("For optimal design use %1 iterations").arg(n);
     }
     checkFamily(bar, QStringLiteral("popIterations"), iterations, iterationTool);
-    AllowLowCounts = v.allowLowCounts;
+    st.AllowLowCounts = v.allowLowCounts;
     checkFamily(bar, QStringLiteral("popCountsView"),
                 {QStringLiteral("Allow low cell counts"), QStringLiteral("Do not allow low cell counts")},
-                AllowLowCounts ? 0 : 1);
-    setDecimals(txtRsq, v.rsqDecimals);
+                st.AllowLowCounts ? 0 : 1);
+    setDecimals(g.txtRsq, v.rsqDecimals);
     decimalsMarks(bar, "popR-squared", 4, v.rsqDecimals);
-    Showspans = v.showspans;
-    IncludeSpans = v.showspans;
-    ShowCosts = v.showCosts;
+    st.Showspans = v.showspans;
+    st.IncludeSpans = v.showspans;
+    st.ShowCosts = v.showCosts;
 
     // 37, 38, 39
-    Reset();
+    h.Reset();
     bar.RecalcLayout();
     for (int k = 1; k <= 4; ++k) {
-        spnNT(k)->setVisible(!LinkN[static_cast<std::size_t>(k)]);
-        spnCostT(k)->setVisible(!LinkCost[static_cast<std::size_t>(k)]);
+        g.spnNT(k)->setVisible(!st.LinkN[static_cast<std::size_t>(k)]);
+        g.spnCostT(k)->setVisible(!st.LinkCost[static_cast<std::size_t>(k)]);
     }
-    DoRefresh(-1);
+    h.DoRefresh(-1);
     return true;
 }

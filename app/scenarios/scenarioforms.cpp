@@ -1,8 +1,10 @@
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
+#include "scenarios.h"
+
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
+#include "host/host.h"
 #include "scenarios/model/scenariotexts.h"
 
 #include "ui/ui.h"
@@ -47,6 +49,12 @@ void namesButtons(Dialog *dlg, CtlArray<QPushButton, 3> &buttons, const QString 
 }
 
 } // namespace
+
+ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber,
+                             const QString &title, int closeRequest)
+    : SatelliteForm(host, formNumber, title, closeRequest), m_scenarios(scenarios)
+{
+}
 
 // ---------------------------------------------------------------- names dialogs
 
@@ -109,7 +117,7 @@ void NamesDialog::keyboardOrder(const QList<QWidget *> &order, QPushButton *defa
 
 bool NamesDialog::refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups)
 {
-    const auto why = scenariowindow::RefusedNames(m_design, levels, groups);
+    const auto why = scenariowindow::RefusedNames(m_host, levels, groups);
     if (why)
         MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
     return why.has_value();
@@ -128,13 +136,14 @@ void NamesDialog::namesButton(int index)
 
 void NamesDialog::leave()
 {
-    if (m_design.WindowStates[m_number] == 4)
-        m_design.SynchForms(m_number, m_closeRequest);
+    if (m_host.state().WindowStates[m_number] == 4)
+        m_host.SynchForms(m_number, m_closeRequest);
     else
         hide();
 }
 
-frmLevelNames::frmLevelNames(Design &design) : NamesDialog(design, 7, QStringLiteral("Level names"), 0)
+frmLevelNames::frmLevelNames(Host &host, scenarios::Scenarios &scenarios)
+    : NamesDialog(host, scenarios, 7, QStringLiteral("Level names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -157,7 +166,7 @@ frmLevelNames::frmLevelNames(Design &design) : NamesDialog(design, 7, QStringLit
         box->setProperty("Index", k);
         box->setText(QString::fromLatin1(initial[k - 1]));
         Move(box, 1600, 60, 2600, 375);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_design.NamesDirty[0] = -1; });
+        connect(box, &QLineEdit::textEdited, this, [this] { m_host.state().NamesDirty[0] = -1; });
         pnlLevelNamesOuter.slot(k) = row;
         pnlLevelNamesInner.slot(k) = role;
         txtLevelNames.slot(k) = box;
@@ -169,14 +178,14 @@ frmLevelNames::frmLevelNames(Design &design) : NamesDialog(design, 7, QStringLit
     keyboardOrder({txtLevelNames(4), txtLevelNames(3), txtLevelNames(2), txtLevelNames(1), cmdLevelNames(0),
                    cmdLevelNames(1), cmdLevelNames(2)},
                   cmdLevelNames(2), cmdLevelNames(0));
-    m_design.NamesDirty[0] = 0;
+    m_host.state().NamesDirty[0] = 0;
 }
 
-int &frmLevelNames::dirty() { return m_design.NamesDirty[0]; }
+int &frmLevelNames::dirty() { return m_host.state().NamesDirty[0]; }
 
 bool frmLevelNames::takeOver()
 {
-    const int levels = std::clamp(m_design.NumLevels, 1, 4);
+    const int levels = std::clamp(m_host.state().NumLevels, 1, 4);
     for (int i = 1; i < levels; ++i)
         for (int j = i + 1; j <= levels; ++j)
             if (txtLevelNames(i)->text() == txtLevelNames(j)->text()) {
@@ -187,16 +196,17 @@ bool frmLevelNames::takeOver()
     std::array<QString, 4> names;
     for (int k = 1; k <= 4; ++k)
         names[static_cast<std::size_t>(k - 1)] = txtLevelNames(k)->text();
-    if (refusedNames(names, m_design.GroupNames))
+    if (refusedNames(names, m_host.state().GroupNames))
         return false;
-    m_design.ApplyLevels();
-    m_design.NamesDirty[0] = 0;
+    m_host.ApplyLevels();
+    m_host.state().NamesDirty[0] = 0;
     return true;
 }
 
 void frmLevelNames::cmdLevelNames_Click(int index) { namesButton(index); }
 
-frmGroupNames::frmGroupNames(Design &design) : NamesDialog(design, 6, QStringLiteral("Group names"), 0)
+frmGroupNames::frmGroupNames(Host &host, scenarios::Scenarios &scenarios)
+    : NamesDialog(host, scenarios, 6, QStringLiteral("Group names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -216,7 +226,7 @@ frmGroupNames::frmGroupNames(Design &design) : NamesDialog(design, 6, QStringLit
         box->setProperty("Index", i);
         box->setText(QString::fromLatin1(initial[i - 1]));
         Move(box, 1400, 0, 2800, 420);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_design.NamesDirty[1] = -1; });
+        connect(box, &QLineEdit::textEdited, this, [this] { m_host.state().NamesDirty[1] = -1; });
         pnlGroupNamesOuter.slot(i) = row;
         txtGroupName.slot(i) = box;
     }
@@ -225,10 +235,10 @@ frmGroupNames::frmGroupNames(Design &design) : NamesDialog(design, 6, QStringLit
         connect(cmdGroupNames(i), &QPushButton::clicked, this, [this, i] { cmdGroupNames_Click(i); });
     keyboardOrder({txtGroupName(1), txtGroupName(2), cmdGroupNames(0), cmdGroupNames(1), cmdGroupNames(2)},
                   cmdGroupNames(2), cmdGroupNames(0));
-    m_design.NamesDirty[1] = 0;
+    m_host.state().NamesDirty[1] = 0;
 }
 
-int &frmGroupNames::dirty() { return m_design.NamesDirty[1]; }
+int &frmGroupNames::dirty() { return m_host.state().NamesDirty[1]; }
 
 bool frmGroupNames::takeOver()
 {
@@ -238,10 +248,10 @@ bool frmGroupNames::takeOver()
         return false;
     }
     const std::array<QString, 2> names{txtGroupName(1)->text(), txtGroupName(2)->text()};
-    if (refusedNames(m_design.LevelNames, names))
+    if (refusedNames(m_host.state().LevelNames, names))
         return false;
-    m_design.NamesDirty[1] = 0;
-    m_design.ApplyGroupNames();
+    m_host.state().NamesDirty[1] = 0;
+    m_scenarios.ApplyGroupNames();
     return true;
 }
 
@@ -249,7 +259,8 @@ void frmGroupNames::cmdGroupNames_Click(int index) { namesButton(index); }
 
 // ---------------------------------------------------------------- scenario list
 
-frmScenarios::frmScenarios(Design &design) : DesignForm(design, 9, scenarios::Text(T::ListCaption))
+frmScenarios::frmScenarios(Host &host, scenarios::Scenarios &scenarios)
+    : ScenariosForm(host, scenarios, 9, scenarios::Text(T::ListCaption))
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -275,10 +286,10 @@ frmScenarios::frmScenarios(Design &design) : DesignForm(design, 9, scenarios::Te
         Move(cmdScenarios(i), 120, tops[i], 1360, 420);
     }
     cmdScenarios(5)->hide();
-    connect(cmdScenarios(0), &QPushButton::clicked, this, [this] { m_design.ScenariosAdd(); });
-    connect(cmdScenarios(1), &QPushButton::clicked, this, [this] { m_design.ScenariosRestore(); });
-    connect(cmdScenarios(2), &QPushButton::clicked, this, [this] { m_design.ScenariosDelete(); });
-    connect(cmdScenarios(3), &QPushButton::clicked, this, [this] { m_design.ScenariosEdit(); });
+    connect(cmdScenarios(0), &QPushButton::clicked, this, [this] { m_scenarios.ScenariosAdd(); });
+    connect(cmdScenarios(1), &QPushButton::clicked, this, [this] { m_scenarios.ScenariosRestore(); });
+    connect(cmdScenarios(2), &QPushButton::clicked, this, [this] { m_scenarios.ScenariosDelete(); });
+    connect(cmdScenarios(3), &QPushButton::clicked, this, [this] { m_scenarios.ScenariosEdit(); });
     connect(cmdScenarios(4), &QPushButton::clicked, this, [this] { close(); });
     pnlProgress = new CaptionPanel(vsNames->viewport(), QStringLiteral("pnlProgress"));
     pnlProgress->setCaption(QString());
@@ -328,8 +339,8 @@ void frmScenarios::selectListRows(int current, int other)
                               true);
 }
 
-frmScenariosName::frmScenariosName(Design &design)
-    : NamesDialog(design, 10, QStringLiteral("Scenario name"), 1)
+frmScenariosName::frmScenariosName(Host &host, scenarios::Scenarios &scenarios)
+    : NamesDialog(host, scenarios, 10, QStringLiteral("Scenario name"), 1)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -352,18 +363,19 @@ frmScenariosName::frmScenariosName(Design &design)
         connect(cmdScenarioNameOk(i), &QPushButton::clicked, this, [this, i] { cmdScenarioNameOk_Click(i); });
     }
     for (TextBox *box : {txtScenariosName, txtScenariosDesc})
-        connect(box, &QLineEdit::textEdited, this, [this] { m_design.ScenarioNameDirty = -1; });
+        connect(box, &QLineEdit::textEdited, this, [this] { m_scenarios.ScenarioNameDirty = -1; });
     keyboardOrder({txtScenariosName, txtScenariosDesc, cmdScenarioNameOk(0), cmdScenarioNameOk(1)},
                   cmdScenarioNameOk(0), cmdScenarioNameOk(1));
 }
 
-int &frmScenariosName::dirty() { return m_design.ScenarioNameDirty; }
+int &frmScenariosName::dirty() { return m_scenarios.ScenarioNameDirty; }
 
-void frmScenariosName::leave() { m_design.SynchForms(10, 1); }
+void frmScenariosName::leave() { m_host.SynchForms(10, 1); }
 
 // ---------------------------------------------------------------- start wizard
 
-frmStart::frmStart(Design &design) : DesignForm(design, 20, QStringLiteral("Welcome"), 0)
+frmStart::frmStart(Host &host, scenarios::Scenarios &scenarios)
+    : ScenariosForm(host, scenarios, 20, QStringLiteral("Welcome"), 0)
 {
     setModal(true);
     keepOnTop();

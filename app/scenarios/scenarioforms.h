@@ -4,7 +4,7 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 
 #include <array>
 
@@ -12,13 +12,29 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace tw::scenarios {
+class Scenarios;
+}
+
+// A window of scenarios and project files: its host, and the controller
+// that its buttons ask.
+class ScenariosForm : public SatelliteForm {
+    Q_OBJECT
+public:
+    ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+                  int closeRequest = 1);
+
+protected:
+    tw::scenarios::Scenarios &m_scenarios;
+};
+
 // A names dialog: closing it with unapplied edits asks first. From the
 // keyboard, Tab follows its fields and then its buttons, Enter presses its
 // default button and Escape its cancel button.
-class NamesDialog : public DesignForm {
+class NamesDialog : public ScenariosForm {
     Q_OBJECT
 public:
-    using DesignForm::DesignForm;
+    using ScenariosForm::ScenariosForm;
     // Unapplied edits are settled as the close box would settle them;
     // false when the dialog stays open with them (Cancel, a refused name).
     bool settleEdits();
@@ -51,7 +67,7 @@ private:
 class frmLevelNames : public NamesDialog {
     Q_OBJECT
 public:
-    explicit frmLevelNames(Design &design);
+    frmLevelNames(tw::Host &host, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::CaptionPanel, 5> pnlLevelNamesOuter, pnlLevelNamesInner; // 1 to 4
     CtlArray<tw::TextBox, 5> txtLevelNames;                               // 1 to 4
     CtlArray<QPushButton, 3> cmdLevelNames; // 0 "Cancel", 1 "Apply", 2 "Ok"
@@ -66,7 +82,7 @@ protected:
 class frmGroupNames : public NamesDialog {
     Q_OBJECT
 public:
-    explicit frmGroupNames(Design &design);
+    frmGroupNames(tw::Host &host, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::CaptionPanel, 3> pnlGroupNamesOuter; // 1 treated, 2 control
     CtlArray<tw::TextBox, 3> txtGroupName;            // 1 treated, 2 control
     CtlArray<QPushButton, 3> cmdGroupNames;           // 0 "Cancel", 1 "Apply", 2 "Ok"
@@ -78,10 +94,10 @@ protected:
 };
 
 // The scenario list (window 9).
-class frmScenarios : public DesignForm {
+class frmScenarios : public ScenariosForm {
     Q_OBJECT
 public:
-    explicit frmScenarios(Design &design);
+    frmScenarios(tw::Host &host, tw::scenarios::Scenarios &scenarios);
     QTableWidget *vsNames;
     tw::CaptionPanel *pnlScenarios; // the button panel
     tw::CaptionPanel *pnlProgress;  // the flood bar over a row
@@ -99,7 +115,7 @@ public:
 class frmScenariosName : public NamesDialog {
     Q_OBJECT
 public:
-    explicit frmScenariosName(Design &design);
+    frmScenariosName(tw::Host &host, tw::scenarios::Scenarios &scenarios);
     tw::TextBox *txtScenariosName, *txtScenariosDesc;
     CtlArray<QPushButton, 2> cmdScenarioNameOk; // 0 "Ok", 1 "Cancel"
     void cmdScenarioNameOk_Click(int index);
@@ -111,10 +127,10 @@ protected:
 };
 
 // The start wizard "Welcome" (window 20), shown modally at start-up.
-class frmStart : public DesignForm {
+class frmStart : public ScenariosForm {
     Q_OBJECT
 public:
-    explicit frmStart(Design &design);
+    frmStart(tw::Host &host, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::OptionButton, 3> optStart; // 1 new project, 2 existing file
     tw::CaptionPanel *pnlB, *pnlFiles, *PnlLogo;
     QTableWidget *flex;

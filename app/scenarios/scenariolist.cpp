@@ -1,9 +1,11 @@
 // The scenario list window: add, restore, delete and rename scenarios, the
 // flood bar, and laying the list out afresh.
-#include "mainwindow/design.h"
-
+#include "scenarios.h"
 #include "scenarioforms.h"
 #include "scenariowindow.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/projectfile.h"
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 
 using namespace tw;
@@ -54,12 +57,12 @@ QStringList listedNames(const frmScenarios &list)
 }
 
 // The row an action takes, after its refusals; 0 when it does not go on.
-std::optional<RowChoice> choose(Design &d, frmScenarios &list, ListAction action, T title)
+std::optional<RowChoice> choose(Host &h, frmScenarios &list, ListAction action, T title)
 {
     const RowChoice c = ChooseRows(action, list.listRows(), list.currentListRow(), list.otherEndListRow());
     if (c.message) {
         const bool several = *c.message == T::SeveralSelected;
-        scenariowindow::ListMessage(d, several ? Fill(T::SeveralSelected, {c.count}) : Text(*c.message),
+        scenariowindow::ListMessage(h, several ? Fill(T::SeveralSelected, {c.count}) : Text(*c.message),
                                     Text(title), several ? MsgButtons::OKCancel : MsgButtons::OK);
         return std::nullopt;
     }
@@ -68,31 +71,32 @@ std::optional<RowChoice> choose(Design &d, frmScenarios &list, ListAction action
 
 } // namespace
 
-frmScenarios *scenariowindow::List(Design &d) { return d.FormAs<frmScenarios>(9); }
+frmScenarios *scenariowindow::List(Host &h) { return h.FormAs<frmScenarios>(9); }
 
-MsgAnswer scenariowindow::ListMessage(Design &d, const QString &text, const QString &title, MsgButtons buttons)
+MsgAnswer scenariowindow::ListMessage(Host &h, const QString &text, const QString &title, MsgButtons buttons)
 {
-    d.SuspendForms(1);
+    h.SuspendForms(1);
     const MsgAnswer a = MsgBox(text, buttons, MsgIcon::Information, title);
-    d.RestoreForms(1);
+    h.RestoreForms(1);
     return a;
 }
 
-void scenariowindow::AppendListRow(Design &d, int startRow)
+void scenariowindow::AppendListRow(Host &h, int startRow)
 {
-    const ScenarioValues v = ReadBlock(d.vsFile, startRow);
+    const FlexGrid &vsFile = h.controls().vsFile;
+    const ScenarioValues v = ReadBlock(vsFile, startRow);
     std::optional<double> power;
     if (v.power1000)
         power = *v.power1000 / 1000.0;
     // An invalid design keeps its empty power: it never shows one.
-    appendRow(*List(d), d.vsFile.TextMatrix(startRow, ColName), d.vsFile.TextMatrix(startRow, ColDescription),
+    appendRow(*List(h), vsFile.TextMatrix(startRow, ColName), vsFile.TextMatrix(startRow, ColDescription),
               powerText(power), costText(v.cost));
 }
 
-void Design::ScenariosSetup()
+void Scenarios::ScenariosSetup()
 {
-    ClearStore(vsFile);
-    frmScenarios *list = scenariowindow::List(*this);
+    ClearStore(h.controls().vsFile);
+    frmScenarios *list = scenariowindow::List(h);
     QTableWidget *g = list->vsNames;
     g->clear();
     g->setColumnCount(5);
@@ -120,37 +124,51 @@ void Design::ScenariosSetup()
     setHeight(list, 3700);
 }
 
-void Design::ScenariosAdd()
+void Scenarios::PlaceScenariosPanel()
 {
-    frmScenarios *list = scenariowindow::List(*this);
+    if (auto *scen = h.FormAs<frmScenarios>(9))
+        Move(scen->pnlScenarios, 0, 0);
+}
+
+void Scenarios::PressScenarios(int index)
+{
+    if (auto *w = h.FormAs<frmScenarios>(9))
+        w->cmdScenarios(index)->click();
+}
+
+void Scenarios::ScenariosAdd()
+{
+    SharedState &st = h.state();
+    int &ScenarioNumber = st.ScenarioNumber;
+    frmScenarios *list = scenariowindow::List(h);
     const int counter = ScenarioNumber;
     const std::optional<QString> next = NextScenarioName(ScenarioNumber, listedNames(*list));
     if (!next) {
-        scenariowindow::ListMessage(*this, Text(T::NoNameLeft), Text(T::TitleAdd));
+        scenariowindow::ListMessage(h, Text(T::NoNameLeft), Text(T::TitleAdd));
         return;
     }
     const QString name = *next;
-    FlexGrid trial = vsFile;
-    scenarios::SaveScenario(trial, name, QString(), scenarios::scenarioValuesOf(ReadStudy()));
-    if (const auto why = scenariowindow::UnsavableWith(*this, std::move(trial))) {
+    FlexGrid trial = h.controls().vsFile;
+    scenarios::SaveScenario(trial, name, QString(), scenarios::scenarioValuesOf(h.ReadStudy()));
+    if (const auto why = scenariowindow::UnsavableWith(h, std::move(trial))) {
         ScenarioNumber = counter;
-        scenariowindow::ListMessage(*this, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
+        scenariowindow::ListMessage(h, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
         return;
     }
     std::optional<double> power;
-    if (Calc.xValid == 1)
-        power = Calc.txtPower;
-    appendRow(*list, name, QString(), powerText(power), costText(Calc.txtCost));
+    if (st.Calc.xValid == 1)
+        power = st.Calc.txtPower;
+    appendRow(*list, name, QString(), powerText(power), costText(st.Calc.txtCost));
     SaveScenario(name, QString());
     // A new scenario is part of the project: leaving it asks first.
-    DataChanged = true;
+    st.DataChanged = true;
     ShowProgress(list->listRows(), 1);
 }
 
-void Design::ScenariosRestore()
+void Scenarios::ScenariosRestore()
 {
-    frmScenarios *list = scenariowindow::List(*this);
-    const auto c = choose(*this, *list, ListAction::Restore, T::TitleRestore);
+    frmScenarios *list = scenariowindow::List(h);
+    const auto c = choose(h, *list, ListAction::Restore, T::TitleRestore);
     if (!c)
         return;
     ScenarioRow = c->low;
@@ -158,27 +176,27 @@ void Design::ScenariosRestore()
     RestoreScenario(list->cell(ScenarioRow, 1));
 }
 
-void Design::ScenariosEdit()
+void Scenarios::ScenariosEdit()
 {
-    frmScenarios *list = scenariowindow::List(*this);
-    const auto c = choose(*this, *list, ListAction::Edit, T::TitleEdit);
+    frmScenarios *list = scenariowindow::List(h);
+    const auto c = choose(h, *list, ListAction::Edit, T::TitleEdit);
     if (!c)
         return;
     ScenarioRow = c->low;
-    auto *dlg = FormAs<frmScenariosName>(10);
+    auto *dlg = h.FormAs<frmScenariosName>(10);
     dlg->txtScenariosName->setText(list->cell(ScenarioRow, 1));
     dlg->txtScenariosDesc->setText(list->cell(ScenarioRow, 2));
-    SynchForms(10, 4);
+    h.SynchForms(10, 4);
     ScenarioNameDirty = 0;
 }
 
-void Design::ScenariosDelete()
+void Scenarios::ScenariosDelete()
 {
-    frmScenarios *list = scenariowindow::List(*this);
-    const auto c = choose(*this, *list, ListAction::Delete, T::TitleDelete);
+    frmScenarios *list = scenariowindow::List(h);
+    const auto c = choose(h, *list, ListAction::Delete, T::TitleDelete);
     if (!c)
         return;
-    if (c->askFirst && scenariowindow::ListMessage(*this, Fill(T::OkToDelete, {c->count}), Text(T::TitleDelete),
+    if (c->askFirst && scenariowindow::ListMessage(h, Fill(T::OkToDelete, {c->count}), Text(T::TitleDelete),
                                                    MsgButtons::OKCancel)
                            != MsgAnswer::OK)
         return;
@@ -186,12 +204,12 @@ void Design::ScenariosDelete()
         DeleteScenario(list->cell(r, 1));
         list->vsNames->removeRow(r - 1);
     }
-    DataChanged = true;
+    h.state().DataChanged = true;
 }
 
-void Design::ShowProgress(int row, int direction)
+void Scenarios::ShowProgress(int row, int direction)
 {
-    frmScenarios *list = scenariowindow::List(*this);
+    frmScenarios *list = scenariowindow::List(h);
     QTableWidget *g = list->vsNames;
     CaptionPanel *bar = list->pnlProgress;
     bar->setCaption(QString());
@@ -221,8 +239,9 @@ void Design::ShowProgress(int row, int direction)
 
 bool frmScenariosName::takeOver()
 {
-    Design &d = m_design;
-    frmScenarios *list = scenariowindow::List(d);
+    Host &h = m_host;
+    Scenarios &d = m_scenarios;
+    frmScenarios *list = scenariowindow::List(h);
     const int row = d.ScenarioRow;
     if (row < 1 || row > list->listRows())
         return false;
@@ -243,18 +262,18 @@ bool frmScenariosName::takeOver()
             return false;
         }
     const QString oldName = list->cell(row, 1);
-    FlexGrid trial = d.vsFile;
+    FlexGrid trial = h.controls().vsFile;
     // The description is kept as the list shows it: trimmed.
     scenarios::ReplaceName(trial, oldName, name, description);
-    if (const auto why = scenariowindow::UnsavableWith(d, std::move(trial))) {
+    if (const auto why = scenariowindow::UnsavableWith(h, std::move(trial))) {
         MsgBox(Fill(T::RenameNotSavable, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
     list->setCell(row, 1, name);
     list->setCell(row, 2, description);
     d.ReplaceName(oldName, name, description);
-    d.DataChanged = true;
-    d.SynchForms(10, 1);
+    h.state().DataChanged = true;
+    h.SynchForms(10, 1);
     txtScenariosName->clear();
     txtScenariosDesc->clear();
     d.ScenarioNameDirty = 0;
@@ -269,5 +288,5 @@ void frmScenariosName::cmdScenarioNameOk_Click(int index)
     }
     txtScenariosName->clear();
     txtScenariosDesc->clear();
-    m_design.SynchForms(10, 1);
+    m_host.SynchForms(10, 1);
 }

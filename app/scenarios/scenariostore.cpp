@@ -1,7 +1,9 @@
 // The scenario store on the main window: a block holds the whole screen.
-#include "mainwindow/design.h"
-
+#include "scenarios.h"
 #include "scenariowindow.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
@@ -9,19 +11,19 @@
 using namespace tw;
 using namespace tw::scenarios;
 
-FlexGrid scenariowindow::WithScreen(Design &d, FlexGrid store)
+FlexGrid scenariowindow::WithScreen(Host &h, FlexGrid store)
 {
     scenarios::DeleteScenario(store, WorkingBlockName);
-    scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, scenarioValuesOf(d.ReadStudy()));
+    scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, scenarioValuesOf(h.ReadStudy()));
     return store;
 }
 
-std::optional<QString> scenariowindow::UnsavableWith(Design &d, FlexGrid store)
+std::optional<QString> scenariowindow::UnsavableWith(Host &h, FlexGrid store)
 {
-    return PastLimits(WithScreen(d, std::move(store)));
+    return PastLimits(WithScreen(h, std::move(store)));
 }
 
-std::optional<QString> scenariowindow::RefusedNames(Design &d, const std::array<QString, 4> &levels,
+std::optional<QString> scenariowindow::RefusedNames(Host &h, const std::array<QString, 4> &levels,
                                                     const std::array<QString, 2> &groups)
 {
     for (const QString &name : levels)
@@ -30,11 +32,11 @@ std::optional<QString> scenariowindow::RefusedNames(Design &d, const std::array<
     for (const QString &name : groups)
         if (const auto why = UnholdableText(name))
             return Fill(T::NamesRefused, {*why});
-    ScenarioValues screen = scenarioValuesOf(d.ReadStudy());
+    ScenarioValues screen = scenarioValuesOf(h.ReadStudy());
     for (std::size_t k = 1; k <= 4; ++k)
         screen.levels[k].name = levels[k - 1];
     screen.groupNames = groups;
-    FlexGrid store = d.vsFile;
+    FlexGrid store = h.controls().vsFile;
     scenarios::DeleteScenario(store, WorkingBlockName);
     scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, screen);
     if (const auto why = PastLimits(store))
@@ -42,20 +44,22 @@ std::optional<QString> scenariowindow::RefusedNames(Design &d, const std::array<
     return std::nullopt;
 }
 
-QByteArray Design::ProjectText() { return ProjectFileText(scenariowindow::WithScreen(*this, vsFile)); }
+Scenarios::Scenarios(Host &host) : h(host) {}
 
-void Design::TakeSavedText() { SavedProjectText = ProjectText(); }
+QByteArray Scenarios::ProjectText() { return ProjectFileText(scenariowindow::WithScreen(h, h.controls().vsFile)); }
 
-bool Design::ProjectChanged() { return DataChanged || ProjectText() != SavedProjectText; }
+void Scenarios::TakeSavedText() { SavedProjectText = ProjectText(); }
 
-void Design::SaveScenario(const QString &name, const QString &description)
+bool Scenarios::ProjectChanged() { return h.state().DataChanged || ProjectText() != SavedProjectText; }
+
+void Scenarios::SaveScenario(const QString &name, const QString &description)
 {
-    scenarios::SaveScenario(vsFile, name, description, scenarioValuesOf(ReadStudy()));
+    scenarios::SaveScenario(h.controls().vsFile, name, description, scenarioValuesOf(h.ReadStudy()));
 }
 
-void Design::DeleteScenario(const QString &name) { scenarios::DeleteScenario(vsFile, name); }
+void Scenarios::DeleteScenario(const QString &name) { scenarios::DeleteScenario(h.controls().vsFile, name); }
 
-void Design::ReplaceName(const QString &oldName, const QString &newName, const QString &description)
+void Scenarios::ReplaceName(const QString &oldName, const QString &newName, const QString &description)
 {
-    scenarios::ReplaceName(vsFile, oldName, newName, description);
+    scenarios::ReplaceName(h.controls().vsFile, oldName, newName, description);
 }

@@ -10,6 +10,7 @@
 #include "optimal/frmoptimal.h"
 #include "scenarios/scenarioforms.h"
 #include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -46,7 +47,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
 
     // Cancel in the save dialog: the dialog came up during the save.
     script.queueSave(std::nullopt);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.fileBusyDepths().back(), 1);
     expectRestored();
@@ -55,7 +56,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     const QString templ = QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("Template Means.Tallwick"));
     script.queueSave(templ);
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.messages().back().title, "File not saved");
     EXPECT_EQ(lastMessageBusy(), 1);
@@ -64,7 +65,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     // A write that fails.
     script.queueSave(QStringLiteral("/no/such/folder/study.Tallwick"));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(lastMessageBusy(), 1);
     expectRestored();
@@ -72,7 +73,7 @@ TEST_F(BusyPointerTest, SavingIsBusyUntilItsEndOnEveryWayOut)
     // A save that succeeds confirms while busy and ends normal.
     script.queueSave(dir.filePath(QStringLiteral("trial")));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(script.messages().back().title, "File saved");
     EXPECT_EQ(lastMessageBusy(), 1);
@@ -89,7 +90,7 @@ TEST_F(BusyPointerTest, TheWizardsOpenIsBusyAndEndsNormal)
     bool ok = false;
     script.queueSave(dir.filePath(QStringLiteral("trial")));
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     ASSERT_TRUE(ok);
     const QString saved = d->CurrentFile;
     d.reset();

@@ -3,6 +3,8 @@
 #include "../mainwindow/designfixture.h"
 
 #include "commands/model/commandtable.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,7 @@ protected:
         bool ok = false;
         script.queueSave(path());
         script.queueAnswer(MsgAnswer::OK);
-        d->FileSave(1, ok);
+        tw::windows(*d).scenarios->FileSave(1, ok);
         ASSERT_TRUE(ok);
     }
     // Exit, answered Cancel: whether it asked as for a changed project.
@@ -90,7 +92,7 @@ protected:
     {
         bool ok = false;
         script.queueAnswer(MsgAnswer::OK);
-        d->FileSave(0, ok);
+        tw::windows(*d).scenarios->FileSave(0, ok);
         EXPECT_TRUE(ok);
         return bytesOf(d->CurrentFile);
     }
@@ -100,7 +102,7 @@ protected:
         bool ok = false;
         script.queueSave(dir.filePath(QStringLiteral("after.Tallwick")));
         script.queueAnswer(MsgAnswer::OK);
-        d->FileSave(1, ok);
+        tw::windows(*d).scenarios->FileSave(1, ok);
         EXPECT_TRUE(ok);
         return bytesOf(d->CurrentFile);
     }
@@ -148,7 +150,7 @@ TEST_F(MarksTest, EveryVisibleToolThatChangesTheFileMarksTheProject)
             SCOPED_TRACE(tool.toStdString());
             // Each tool starts from the design as saved, opened again (the
             // scenario counter survives an open) and saved.
-            ASSERT_TRUE(d->OpenFile(path()));
+            ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path()));
             const QByteArray before = saved();
             ASSERT_FALSE(before.isEmpty());
             ASSERT_FALSE(exitAsksAsChanged()); // a saved project leaves without the warning

@@ -4,6 +4,8 @@
 
 #include "mainwindow/designfixture.h"
 #include "scenarios/scenarioforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QPushButton>
 #include <QString>
@@ -45,7 +47,7 @@ inline const Names kNames[] = {
 // The names typed into the level and group name windows as a person would.
 inline void useNames(Design &d, const Names &n)
 {
-    d.EditLevelNames();
+    tw::windows(d).scenarios->EditLevelNames();
     auto *levels = d.FormAs<frmLevelNames>(7);
     for (int i = 1; i <= 4; ++i)
         levels->txtLevelNames(i)->setText(QString::fromUtf8(n.levels[i - 1]));

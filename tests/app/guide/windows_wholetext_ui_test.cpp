@@ -21,6 +21,7 @@
 
 #include "forms/commandbar.h"
 #include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,7 +81,7 @@ const std::vector<Window> &windows()
          }},
         {"level names", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
-             d.EditLevelNames();
+             tw::windows(d).scenarios->EditLevelNames();
              return d.loadedForm(7);
          }},
         {"about", false,

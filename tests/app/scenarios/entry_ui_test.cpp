@@ -4,6 +4,8 @@
 #include "scenariofixture.h"
 
 #include "scenarios/model/projectfile.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -49,7 +51,7 @@ std::vector<Dialog> dialogs()
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("Add scenario"));
              d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
-             d.ScenariosEdit();
+             tw::windows(d).scenarios->ScenariosEdit();
              return static_cast<QLineEdit *>(d.FormAs<frmScenariosName>(10)->txtScenariosName);
          },
          [](Design &d) { return d.FormAs<frmScenarios>(9)->cell(1, 1) == QLatin1String("Schools"); }, 10},
@@ -134,7 +136,11 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
     const QString names = QStringLiteral("The names cannot be taken: {0}");
     const QString rename = QStringLiteral("The scenario cannot be renamed: {0}");
     const std::vector<Box> boxes = {
-        {"a level name", [](Design &d) { d.EditLevelNames(); return d.FormAs<frmLevelNames>(7)->txtLevelNames(1); },
+        {"a level name",
+         [](Design &d) {
+             tw::windows(d).scenarios->EditLevelNames();
+             return d.FormAs<frmLevelNames>(7)->txtLevelNames(1);
+         },
          [](Design &d) { d.FormAs<frmLevelNames>(7)->cmdLevelNames(2)->click(); }, names,
          [](Design &d) { return d.LevelNames[0]; }},
         {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(6)->txtGroupName(2); },
@@ -143,7 +149,7 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
         {"a scenario name",
          [](Design &d) {
              d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
-             d.ScenariosEdit();
+             tw::windows(d).scenarios->ScenariosEdit();
              return d.FormAs<frmScenariosName>(10)->txtScenariosName;
          },
          [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
@@ -151,7 +157,7 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
         {"a description",
          [](Design &d) {
              d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
-             d.ScenariosEdit();
+             tw::windows(d).scenarios->ScenariosEdit();
              return d.FormAs<frmScenariosName>(10)->txtScenariosDesc;
          },
          [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
@@ -236,7 +242,7 @@ TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
         {"scenario name",
          [&] {
              w.FormAs<frmScenarios>(9)->selectListRows(1, 1);
-             w.ScenariosEdit();
+             tw::windows(w).scenarios->ScenariosEdit();
              return w.FormAs<frmScenariosName>(10);
          },
          [&]() -> std::vector<QWidget *> {
@@ -290,7 +296,7 @@ TEST_F(ScenarioTest, ADescriptionSavesAsTheListShowsIt)
     Design &w = *d;
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     list().selectListRows(1, 1);
-    w.ScenariosEdit();
+    tw::windows(w).scenarios->ScenariosEdit();
     auto *dlg = w.FormAs<frmScenariosName>(10);
     dlg->txtScenariosDesc->setText(QStringLiteral("  two schools  "));
     dlg->cmdScenarioNameOk(0)->click();
@@ -313,16 +319,16 @@ TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
     Design &w = *d;
     // Scenarios with long descriptions fill the store up to just below the bound.
     for (int n = 1;; ++n) {
-        const qint64 need = MaxProjectBytes - 150000 - w.ProjectText().size();
+        const qint64 need = MaxProjectBytes - 150000 - tw::windows(w).scenarios->ProjectText().size();
         if (need <= 5000)
             break;
-        w.SaveScenario(QStringLiteral("Big ") + QString::number(n),
+        tw::windows(w).scenarios->SaveScenario(QStringLiteral("Big ") + QString::number(n),
                        QString(static_cast<qsizetype>(std::min<qint64>(need - 3000, 1000000)), QLatin1Char('d')));
     }
-    const qint64 room = MaxProjectBytes - w.ProjectText().size();
+    const qint64 room = MaxProjectBytes - tw::windows(w).scenarios->ProjectText().size();
     ASSERT_GT(room, 0);
     // Four names of 30,000 characters of three bytes each would need more.
-    w.EditLevelNames();
+    tw::windows(w).scenarios->EditLevelNames();
     auto *dlg = w.FormAs<frmLevelNames>(7);
     const QString wide(30000, QChar(0x20AC));
     for (int k = 1; k <= 4; ++k)

@@ -7,6 +7,8 @@
 #include "scenariofixture.h"
 
 #include "variance/window/varianceforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,7 +122,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
         f.write(handWrittenFile());
     }
     start();
-    ASSERT_TRUE(d->OpenFile(path));
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
     Design &w = *d;
 
     // Level rows, column by column.

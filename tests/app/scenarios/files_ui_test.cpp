@@ -4,6 +4,8 @@
 
 #include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -181,7 +183,7 @@ TEST_F(ScenarioTest, APathThatIsNotUtf8OpensAndSavesItsOwnFile)
     d->DoRefresh(-1);
     bool ok = false;
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(0, ok);
+    tw::windows(*d).scenarios->FileSave(0, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(script.messages().back().title, "File saved");
     // The Latin-1 file holds the change; the other is as it was.
@@ -215,7 +217,7 @@ TEST_F(ScenarioTest, APathThatNamesNoFileIsRefusedWithItsReason)
     start();
     const QString path = QStringLiteral("/tmp/half") + QChar(0xD800) + QStringLiteral(".Tallwick");
     script.queueAnswer(MsgAnswer::OK);
-    EXPECT_FALSE(d->OpenFile(path));
+    EXPECT_FALSE(tw::windows(*d).scenarios->OpenFile(path));
     EXPECT_TRUE(script.messages().back().text.endsWith(
         QStringLiteral(" could not be opened: its name is not text in this system's encoding")));
     EXPECT_TRUE(script.allConsumed());
@@ -276,7 +278,7 @@ TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
     ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
     start();
     script.queueOpen(shown);
-    ASSERT_TRUE(d->OpenFile(QString()));
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(QString()));
     EXPECT_EQ(d->NumLevels, 3);
     EXPECT_EQ(NativePath(d->CurrentFile), latin1);
     // Save As onto it through the dialog writes that file.
@@ -285,7 +287,7 @@ TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
     script.queueSave(shown);
     script.queueAnswer(MsgAnswer::OK);
     bool ok = false;
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_TRUE(ok);
     const LoadResult mine = ParseProjectFile(readNative(latin1));
     ASSERT_TRUE(mine.store);
@@ -298,14 +300,14 @@ TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
     const QByteArray before = readNative(replaced), mineBefore = readNative(latin1);
     script.queueOpen(shown);
     script.queueAnswer(MsgAnswer::OK);
-    EXPECT_FALSE(d->OpenFile(QString()));
+    EXPECT_FALSE(tw::windows(*d).scenarios->OpenFile(QString()));
     EXPECT_EQ(script.messages().back().title, "File not opened");
     EXPECT_TRUE(script.messages().back().text.endsWith(
         QStringLiteral(": its name as the file dialog gives it stands for more than one file in its folder")));
     EXPECT_EQ(d->NumLevels, 3);
     script.queueSave(shown);
     script.queueAnswer(MsgAnswer::OK);
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.messages().back().title, "File not saved");
     EXPECT_EQ(readNative(replaced), before);

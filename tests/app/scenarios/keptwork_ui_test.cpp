@@ -5,6 +5,8 @@
 #include "scenariofixture.h"
 
 #include "scenarios/model/projectfile.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,12 +89,12 @@ TEST_F(KeptWorkTest, TheCounterAtTheTopOfItsRangeNeverBlocksASave)
         start();
         d->ScenarioNumber = c.counter;
         if (c.listed)
-            d->SaveScenario(QString::fromLatin1(c.listed), QString());
-        d->SaveScenario(WorkingBlockName, WorkingBlockName);
+            tw::windows(*d).scenarios->SaveScenario(QString::fromLatin1(c.listed), QString());
+        tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
         ASSERT_FALSE(WriteProjectFile(file, d->vsFile).has_value());
 
         start();
-        ASSERT_TRUE(d->OpenFile(file));
+        ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(file));
         ASSERT_EQ(d->ScenarioNumber, c.counter);
         const int listed = list().listRows();
         if (!c.added)
@@ -125,10 +127,10 @@ TEST_F(KeptWorkTest, AFileWhoseScenariosShareANameIsRefusedAndTheWorkStays)
     QTemporaryDir dir;
     const QString twins = dir.filePath(QStringLiteral("twins.Tallwick"));
     start();
-    d->SaveScenario(QStringLiteral("Twin"), QStringLiteral("first"));
-    d->SaveScenario(QStringLiteral("Other"), QString());
-    d->SaveScenario(QStringLiteral("Twin"), QStringLiteral("second"));
-    d->SaveScenario(WorkingBlockName, WorkingBlockName);
+    tw::windows(*d).scenarios->SaveScenario(QStringLiteral("Twin"), QStringLiteral("first"));
+    tw::windows(*d).scenarios->SaveScenario(QStringLiteral("Other"), QString());
+    tw::windows(*d).scenarios->SaveScenario(QStringLiteral("Twin"), QStringLiteral("second"));
+    tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
     writeBytes(twins, ProjectFileText(d->vsFile));
 
     start();
@@ -136,7 +138,7 @@ TEST_F(KeptWorkTest, AFileWhoseScenariosShareANameIsRefusedAndTheWorkStays)
     d->ActiveBar1->click(QStringLiteral("Add scenario"));
     const QStringList screen = screenCells();
     script.queueAnswer(MsgAnswer::OK);
-    EXPECT_FALSE(d->OpenFile(twins));
+    EXPECT_FALSE(tw::windows(*d).scenarios->OpenFile(twins));
     EXPECT_EQ(script.messages().back().title, "File not opened");
     EXPECT_EQ(script.messages().back().text,
               QStringLiteral("The file ") + twins
@@ -156,7 +158,7 @@ TEST_F(KeptWorkTest, AFileWhoseScenariosShareANameIsRefusedAndTheWorkStays)
     EXPECT_EQ(screenCells(), screen);
     const QString saved = dir.filePath(QStringLiteral("kept.Tallwick"));
     expectSaved(saved);
-    ASSERT_TRUE(d->OpenFile(saved));
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(saved));
     ASSERT_EQ(list().listRows(), 1);
     EXPECT_EQ(listCell(1, 1), "Scenario 0002");
     EXPECT_TRUE(script.allConsumed());
@@ -299,9 +301,9 @@ TEST_F(KeptWorkTest, OddPathsAreRefusedWithTheirCause)
         script.queueAnswer(MsgAnswer::OK);
         bool opened = true;
         if (c.asSomebodyElse)
-            asNobody([&] { opened = w.OpenFile(c.path); });
+            asNobody([&] { opened = tw::windows(w).scenarios->OpenFile(c.path); });
         else
-            opened = w.OpenFile(c.path);
+            opened = tw::windows(w).scenarios->OpenFile(c.path);
         EXPECT_FALSE(opened);
         EXPECT_EQ(script.messages().back().title, "File not opened");
         EXPECT_EQ(script.messages().back().text,
@@ -404,7 +406,7 @@ TEST_F(KeptWorkTest, AFileWhoseTrailingTabsWereStrippedOpens)
     writeBytes(path, stripped);
 
     start();
-    ASSERT_TRUE(d->OpenFile(path));
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
     EXPECT_EQ(screenCells(), screen);
     ASSERT_EQ(list().listRows(), 1);
     EXPECT_EQ(listCell(1, 1), "Scenario 0001");
@@ -468,10 +470,10 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
         // The first scenario's name fills the file up to the wanted size.
         auto build = [&](int nameLength) {
             d->vsFile = FlexGrid(1, StoreCols);
-            d->SaveScenario(QString(nameLength, QLatin1Char('x')), QString());
+            tw::windows(*d).scenarios->SaveScenario(QString(nameLength, QLatin1Char('x')), QString());
             for (int i = 2; i <= c.blocks; ++i)
-                d->SaveScenario(QStringLiteral("S%1").arg(i), QString());
-            d->SaveScenario(WorkingBlockName, WorkingBlockName);
+                tw::windows(*d).scenarios->SaveScenario(QStringLiteral("S%1").arg(i), QString());
+            tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
             return ProjectFileText(d->vsFile).size();
         };
         const qint64 size = build(1);
@@ -481,7 +483,7 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
         writeBytes(file, ProjectFileText(d->vsFile));
 
         start();
-        ASSERT_TRUE(d->OpenFile(file));
+        ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(file));
         const int listed = list().listRows();
         ASSERT_EQ(listed, c.blocks);
         const std::size_t shown = script.messages().size();

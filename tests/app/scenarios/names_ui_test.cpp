@@ -2,6 +2,8 @@
 #include "scenariofixture.h"
 
 #include "forms/geometry.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QPushButton>
 
@@ -73,7 +75,7 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
 {
     start();
     Design &w = *d;
-    w.EditLevelNames();
+    tw::windows(w).scenarios->EditLevelNames();
     auto *dlg = w.FormAs<frmLevelNames>(7);
     ASSERT_EQ(w.NumLevels, 2);
     EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Cluster");
@@ -91,7 +93,7 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
     EXPECT_EQ(w.WindowStates[7], 0);
 
     w.AddLevel();
-    w.EditLevelNames();
+    tw::windows(w).scenarios->EditLevelNames();
     dlg = w.FormAs<frmLevelNames>(7);
     EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Next level");
     EXPECT_EQ(dlg->pnlLevelNamesInner(3)->Caption(), "Cluster");

@@ -3,6 +3,8 @@
 #include "scenariofixture.h"
 
 #include "scenarios/model/projectfile.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ TEST_F(ScenarioTest, TemplateHoldsTheStartUpScreen)
     start();
     // The template is made from a fresh start: `TALLWICK_WRITE_TEMPLATE=1
     // scenarios_ui_test --gtest_filter=*TemplateHolds*` writes it anew.
-    d->SaveScenario(WorkingBlockName, WorkingBlockName);
+    tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
     if (write)
         ASSERT_FALSE(WriteProjectFile(kTemplate, d->vsFile).has_value());
     const LoadResult t = ReadProjectFile(kTemplate);
@@ -168,7 +170,7 @@ TEST_F(ScenarioTest, AFailedSaveIsReportedAndKeepsTheWork)
     script.queueSave(bad);
     script.queueAnswer(MsgAnswer::OK);
     bool ok = true;
-    w.FileSave(1, ok);
+    tw::windows(w).scenarios->FileSave(1, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.messages().back().title, "File not saved");
     EXPECT_TRUE(script.messages().back().text.startsWith(QStringLiteral("The file ") + bad + " could not be saved: "));
@@ -189,7 +191,7 @@ TEST_F(ScenarioTest, RefusedFilesChangeNothing)
     const QStringList screen = screenCells();
     const FlexGrid store = w.vsFile;
 
-    w.SaveScenario(WorkingBlockName, WorkingBlockName);
+    tw::windows(w).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
     const QByteArray text = ProjectFileText(w.vsFile);
     w.vsFile = store;
     struct Case {
@@ -210,7 +212,7 @@ TEST_F(ScenarioTest, RefusedFilesChangeNothing)
         f.write(c.bytes);
         f.close();
         script.queueAnswer(MsgAnswer::OK);
-        EXPECT_FALSE(w.OpenFile(path));
+        EXPECT_FALSE(tw::windows(w).scenarios->OpenFile(path));
         EXPECT_EQ(script.messages().back().title, "File not opened");
         EXPECT_TRUE(script.messages().back().text.startsWith(QStringLiteral("The file ") + path));
         EXPECT_EQ(screenCells(), screen);
@@ -221,7 +223,7 @@ TEST_F(ScenarioTest, RefusedFilesChangeNothing)
     }
     // Cancel in the dialog changes nothing either.
     script.queueOpen(std::nullopt);
-    EXPECT_FALSE(w.OpenFile(QString()));
+    EXPECT_FALSE(tw::windows(w).scenarios->OpenFile(QString()));
     EXPECT_EQ(script.fileRequests().back().title, "Open file");
     EXPECT_EQ(list().listRows(), 1);
     EXPECT_EQ(recentStored(), QStringList(11, QString()));

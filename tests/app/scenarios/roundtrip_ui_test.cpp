@@ -4,6 +4,8 @@
 #include "scenariofixture.h"
 
 #include "variance/window/varianceforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -336,12 +338,12 @@ TEST_F(RoundTripTest, EveryInputComesBackFromTheListAndFromTheFile)
     script.queueSave(path);
     script.queueAnswer(MsgAnswer::OK);
     bool ok = false;
-    d->FileSave(1, ok);
+    tw::windows(*d).scenarios->FileSave(1, ok);
     ASSERT_TRUE(ok);
     const Setting onScreen = saved.back();
     d.reset();
     start();
-    ASSERT_TRUE(d->OpenFile(path));
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
     EXPECT_EQ(differences(onScreen).join(QStringLiteral("; ")).toStdString(), "") << "opened";
     ASSERT_EQ(list().listRows(), int(saved.size()));
     for (const Setting &s : saved) {

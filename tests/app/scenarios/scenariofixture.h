@@ -6,6 +6,8 @@
 
 #include "scenarios/model/scenarioblock.h"
 #include "scenarios/scenarioforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QSettings>
 #include <QTableWidget>
@@ -34,7 +36,7 @@ protected:
     {
         const tw::FlexGrid kept = d->vsFile;
         d->vsFile = tw::FlexGrid(1, tw::scenarios::StoreCols);
-        d->SaveScenario(QStringLiteral("now"), QString());
+        tw::windows(*d).scenarios->SaveScenario(QStringLiteral("now"), QString());
         const QStringList cells = blockCells(d->vsFile, 1);
         d->vsFile = kept;
         return cells;

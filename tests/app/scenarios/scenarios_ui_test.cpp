@@ -3,6 +3,8 @@
 #include "scenariofixture.h"
 
 #include "variance/window/varianceforms.h"
+#include "composition/windows.h"
+#include "scenarios/scenarios.h"
 
 #include <QPushButton>
 
@@ -32,15 +34,15 @@ TEST_F(ScenarioTest, EveryDesignAndOutcomeComesBackAsSaved)
                 d->DoRefresh(-1);
                 const QStringList before = screenCells();
                 const QString name = QStringLiteral("Kind %1").arg(++n);
-                d->SaveScenario(name, QString());
+                tw::windows(*d).scenarios->SaveScenario(name, QString());
                 // Something else entirely on the screen, then back.
                 d->ResetForDesign(levels == 4 ? 2 : 4, 1, k.outcome == 1 ? 2 : 1);
-                ASSERT_TRUE(d->RestoreScenario(name));
+                ASSERT_TRUE(tw::windows(*d).scenarios->RestoreScenario(name));
                 EXPECT_EQ(d->NumLevels, levels);
                 EXPECT_EQ(d->RandomizedLevel, assigned);
                 EXPECT_EQ(screenCells(), before);
             }
-    EXPECT_FALSE(d->RestoreScenario(QStringLiteral("nobody")));
+    EXPECT_FALSE(tw::windows(*d).scenarios->RestoreScenario(QStringLiteral("nobody")));
 }
 
 TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
@@ -52,7 +54,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
     w.ActiveBar1->click(QStringLiteral("Unlink N for Level 2"));
     w.ActiveBar1->click(QStringLiteral("Set power 90"));
     w.FormAs<frmDelta>(23)->txtDelta->setValue(0.05);
-    w.SaveScenario(QStringLiteral("A"), QString());
+    tw::windows(w).scenarios->SaveScenario(QStringLiteral("A"), QString());
     // Marks and values elsewhere.
     script.queueAnswer(MsgAnswer::OK); // the question before clearing inputs
     w.txtd->setValue(0.4);
@@ -62,7 +64,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
     w.ActiveBar1->click(QStringLiteral("Link N for Level 2"));
     w.ActiveBar1->click(QStringLiteral("Set power 80"));
 
-    ASSERT_TRUE(w.RestoreScenario(QStringLiteral("A")));
+    ASSERT_TRUE(tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A")));
     EXPECT_TRUE(checked("popDesign", "Mean difference T"));
     for (const char *t : {"Mean difference W", "Odds ratio", "Risk ratio", "Risk difference", "Two risks"})
         EXPECT_FALSE(checked("popDesign", t)) << t;
@@ -90,7 +92,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
 {
     start();
     Design &w = *d;
-    w.SaveScenario(QStringLiteral("A"), QString());
+    tw::windows(w).scenarios->SaveScenario(QStringLiteral("A"), QString());
     const int start = FindBlock(w.vsFile, QStringLiteral("A"));
     // No target power, no DType, a counter, blocked flags against the level.
     w.vsFile.setTextMatrix(start + RowReqPower - 1, 2, QString());
@@ -100,7 +102,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
     w.ActiveBar1->click(QStringLiteral("Set power 95"));
     const QString caption = w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption();
     w.ScenarioNumber = 7;
-    ASSERT_TRUE(w.RestoreScenario(QStringLiteral("A")));
+    ASSERT_TRUE(tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A")));
     EXPECT_EQ(w.DType, 0);
     for (const char *t : {"Mean difference W", "Mean difference T"})
         EXPECT_FALSE(checked("popDesign", t));
@@ -111,7 +113,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
     EXPECT_EQ(w.ScenarioNumber, 7); // a running counter is kept
     EXPECT_EQ(w.chkMatch(2)->Value(), 0); // the randomisation decides
     w.ScenarioNumber = 0;
-    w.RestoreScenario(QStringLiteral("A"));
+    tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A"));
     EXPECT_EQ(w.ScenarioNumber, 12);
 }
 
@@ -156,7 +158,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     l.cmdScenarios(1)->click();
     EXPECT_EQ(w.Calc.xValid, 1);
     EXPECT_EQ(w.txtNT(2)->Value(), CellNumber(w.vsFile, 2, ColNT));
-    EXPECT_EQ(w.ScenarioRow, 1);
+    EXPECT_EQ(tw::windows(w).scenarios->ScenarioRow, 1);
 
     // Rename: another row's name in any case and with blanks is refused.
     l.selectListRows(2, 2);
@@ -164,7 +166,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     auto *dlg = w.FormAs<frmScenariosName>(10);
     EXPECT_EQ(w.WindowStates[10], 4);
     EXPECT_EQ(dlg->txtScenariosName->text(), "Scenario 0002");
-    EXPECT_EQ(w.ScenarioNameDirty, 0);
+    EXPECT_EQ(tw::windows(w).scenarios->ScenarioNameDirty, 0);
     script.queueAnswer(MsgAnswer::OK);
     dlg->txtScenariosName->setText(QStringLiteral("  scenario 0001 "));
     dlg->cmdScenarioNameOk(0)->click();
@@ -238,7 +240,7 @@ TEST_F(ScenarioTest, MessagesOfAnEmptyListAndOfOneRow)
     // Closing the name dialog with typed edits asks; Cancel keeps it open.
     auto *dlg = d->FormAs<frmScenariosName>(10);
     dlg->txtScenariosName->setText(QStringLiteral("x"));
-    d->ScenarioNameDirty = -1;
+    tw::windows(*d).scenarios->ScenarioNameDirty = -1;
     script.queueAnswer(MsgAnswer::Cancel);
     dlg->close();
     EXPECT_EQ(script.messages().back().text, "Apply changes to names?          ");
@@ -267,8 +269,8 @@ TEST_F(ScenarioTest, TargetPowerIsReadFromTheMarks)
         for (const char *t : c.marked)
             w.ActiveBar1->tool(QStringLiteral("popSetPower"), QString::fromLatin1(t))->setChecked(true);
         w.ReqPower = 0.99; // the marks decide, not the value
-        w.DeleteScenario(QStringLiteral("P"));
-        w.SaveScenario(QStringLiteral("P"), QString());
+        tw::windows(w).scenarios->DeleteScenario(QStringLiteral("P"));
+        tw::windows(w).scenarios->SaveScenario(QStringLiteral("P"), QString());
         EXPECT_EQ(w.vsFile.TextMatrix(FindBlock(w.vsFile, QStringLiteral("P")) + RowReqPower - 1, 2),
                   QString::fromLatin1(c.stored));
     }

@@ -1,0 +1,74 @@
+// The scenarios and project files: the scenario store on the main window,
+// the list window and its name dialog, the names dialogs, saving and opening
+// project files, the recent files and the window caption. It reaches the
+// main window through its host.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tw {
+class Host;
+}
+
+namespace tw::scenarios {
+
+class Scenarios {
+public:
+    explicit Scenarios(Host &host);
+    Host &host() const { return h; }
+
+    void ScenariosSetup();
+    // Whether New, Open and Exit ask first: the data are marked changed, or
+    // what Save would write differs from the text last saved, opened or
+    // started with. Derived, so that no command can change the project
+    // unmarked.
+    bool ProjectChanged();
+    // What Save would write now.
+    QByteArray ProjectText();
+    // Takes what Save would write now as the text the project holds on disk.
+    void TakeSavedText();
+    QByteArray SavedProjectText;
+    void GetFiles();
+    bool OpenFile(const QString &name);
+    void SetCaption();
+    void EditLevelNames();
+    // The store's blocks, the list window, saving and the recent files.
+    void SaveScenario(const QString &name, const QString &description);
+    void DeleteScenario(const QString &name);
+    // False, with nothing changed, when no block bears the name.
+    bool RestoreScenario(const QString &name);
+    void ScenariosAdd();
+    void ScenariosRestore();
+    void ScenariosDelete();
+    void ScenariosEdit();
+    void ShowProgress(int row, int direction);
+    void ReplaceName(const QString &oldName, const QString &newName, const QString &description);
+    bool SaveFlexFile(const QString &path);
+    void FileSave(int index, bool &success);
+    void SaveFiles();
+    void SetFlex();
+    void ApplyGroupNames();
+    // Each open names dialog with unapplied edits asks its question, as its
+    // close box would; false when one of them stays open.
+    bool SettleNameEdits();
+    int ScenarioRow = 0;
+    int ScenarioNameDirty = 0;   // -1 while the name dialog holds unapplied edits
+    bool RecentFilesRead = false; // GetFiles ran in this run
+
+    // What the main window asks of the windows of this folder.
+    // Start-up puts the list window's button panel at its corner.
+    void PlaceScenariosPanel();
+    // Presses a button of the list window as the user would, so that its own
+    // handler runs.
+    void PressScenarios(int index);
+    // What the level-names dialog's box of a level holds.
+    QString LevelNameBox(int level);
+    // The group-names dialog's boxes filled from the group names.
+    void FillGroupNames();
+
+private:
+    Host &h;
+};
+
+} // namespace tw::scenarios

@@ -20,6 +20,8 @@
 #include "scenarios/scenarioforms.h"
 #include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+#include "variance/window/variancewindows.h"
 
 namespace tw {
 namespace {
@@ -41,6 +43,32 @@ public:
     // (end of graphwindow)
 
     // ---- the variance windows (app/variance/window)
+    void LoadSpreadICC() override { windows.variance->LoadSpreadICC(); }
+    void LoadSpreadTauSq() override { windows.variance->LoadSpreadTauSq(); }
+    void SetupfrmDisplayICC() override { windows.variance->SetupfrmDisplayICC(); }
+    void SetupfrmDisplayTauSq() override { windows.variance->SetupfrmDisplayTauSq(); }
+    void ShowICC(bool show) override { windows.variance->ShowICC(show); }
+    void ShowTauSq(bool show) override { windows.variance->ShowTauSq(show); }
+    void ShowOmegaColumn(bool on) override { windows.variance->ShowOmegaColumn(on); }
+    void SynchTauSq() override { windows.variance->SynchTauSq(); }
+    void ComputeES(int redisplay) override { windows.variance->ComputeES(redisplay); }
+    void SynchCellCounts() override { windows.variance->SynchCellCounts(); }
+    void WriteCellCounts(const CellCounts &counts) override { windows.variance->WriteCellCounts(counts); }
+    QString CountsCaption(const QString &panel, int index) override
+    {
+        return windows.variance->CountsCaption(panel, index);
+    }
+    void FillMeanDialog() override { windows.variance->FillMeanDialog(); }
+    double Delta() override { return windows.variance->Delta(); }
+    void SetDelta(double delta) override { windows.variance->SetDelta(delta); }
+    QString GetInsertICC(int xrow, int xCol, bool AddPoints) override
+    {
+        return windows.variance->GetInsertICC(xrow, xCol, AddPoints);
+    }
+    QString GetInsertTauSq(int xrow, int xCol) override { return windows.variance->GetInsertTauSq(xrow, xCol); }
+    void SetIccColumnDecimals(int decimals) override { windows.variance->SetIccColumnDecimals(decimals); }
+    QWidget *WorkSheet(const QString &name) override { return windows.variance->WorkSheet(name); }
+    variance::VarianceModel &varianceModel() override { return windows.variance->variance().model; }
     // (end of variance)
 
     // ---- the scenarios and project files (app/scenarios)
@@ -82,11 +110,13 @@ void ComposeWindows(Design &d)
     d.setFormFactory(8, [](Design &d) -> SatelliteForm * { return new frmLVar(d); });
     // (end of graphwindow)
     // variance
+    w.variance = std::make_unique<variance::VarianceWindows>(d);
     d.setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
     d.setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
     d.setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
     d.setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
-    d.setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
+    variance::VarianceWindows &vw = *w.variance;
+    d.setFormFactory(25, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
     d.setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
     // (end of variance)
     // scenarios
@@ -102,6 +132,13 @@ Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellite
 
 void ConnectWindows(Design &d)
 {
+    // The variance entries follow every refresh, in this order, and the
+    // cell-count window the computation when it redisplays.
+    variance::VarianceWindows &v = *windows(d).variance;
+    d.Refreshing.connect("SynchICC", [&v](int) { v.SynchICC(); });
+    d.Refreshing.connect("SynchTauSq", [&v](int) { v.SynchTauSq(); });
+    d.Refreshing.connect("ComputeES", [&v](int redisplay) { v.ComputeES(redisplay); });
+    d.Computed.connect("SynchCellCounts", [&v] { v.SynchCellCounts(); });
     // A redisplay ends with the windows that show its results, in this order.
     d.Redisplayed.connect("frmMDES status", [&d] { d.RefreshMdesStatus(); });
     d.Redisplayed.connect("dotips", [&d] { d.dotips(0); });

@@ -7,6 +7,9 @@
 class Design;
 
 namespace tw {
+namespace variance {
+class VarianceWindows;
+}
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
     // (end of guide)
@@ -17,6 +20,7 @@ struct Windows {
     // ---- the power graph window (app/graphwindow)
     // (end of graphwindow)
     // ---- the variance windows (app/variance/window)
+    std::unique_ptr<variance::VarianceWindows> variance;
     // (end of variance)
     // ---- the scenarios and project files (app/scenarios)
     // (end of scenarios)

@@ -66,3 +66,10 @@ QString dataFolder()
 QString appTitle() { return QStringLiteral("Tallwick"); }
 
 } // namespace cmdsupport
+
+void Design::MarkOptionGroup(CommandBar &bar, const QString &tool) { cmdsupport::markOptionGroup(bar, tool); }
+
+void Design::CopyGroupMarks(CommandBar &from, CommandBar *to, const QString &band, const QString &tool)
+{
+    cmdsupport::copyGroupMarks(from, to, band, tool);
+}

@@ -78,8 +78,8 @@ GuideDesign Design::guideDesign()
     g.reqPower = ReqPower;
     g.validICC = ValidICC[0];
     g.validTauSq = ValidTauSq[0];
-    g.iccInsert = [this](int row, int col, bool points) { return GetInsertICC(row, col, points); };
-    g.tauInsert = [this](int row, int col) { return GetInsertTauSq(row, col); };
+    g.iccInsert = [this](int row, int col, bool points) { return satellites().GetInsertICC(row, col, points); };
+    g.tauInsert = [this](int row, int col) { return satellites().GetInsertTauSq(row, col); };
     g.currency = [this](long long amount) { return ReFormatCurrency(static_cast<std::int32_t>(amount)); };
     if (Tool *t = band1Tool(*this, "gfrmOptimal")) {
         g.optimalToolChecked = t->Checked();
@@ -106,8 +106,8 @@ void Design::runGuideEffect(Effect e)
 {
     QString title, text;
     switch (e) {
-    case Effect::ShowICC: ShowICC(true); break;
-    case Effect::HideICC: ShowICC(false); break;
+    case Effect::ShowICC: satellites().ShowICC(true); break;
+    case Effect::HideICC: satellites().ShowICC(false); break;
     case Effect::DetailsLevels: GetDetails(ColLevels, 2, title, text, 0); break;
     case Effect::DetailsRole: GetDetails(ColRole, 2, title, text, 0); break;
     case Effect::EnsureOptimal:

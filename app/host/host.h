@@ -15,6 +15,11 @@ class SatelliteForm;
 namespace tw {
 struct GridControls;
 class Satellites;
+class NumBox;
+class CommandBar;
+namespace design {
+class DeferredAction;
+}
 
 class Host {
 public:
@@ -60,6 +65,21 @@ public:
     // (end of graphwindow)
 
     // ---- what the variance windows (app/variance/window) asks of the main window
+    // Rounds a box to its decimals (the refresh it asks for waits for an open
+    // layout group).
+    virtual void SETDECS(tw::NumBox *box, int decimals) = 0;
+    // The layout's one refresh, for a window that lays out inside a group.
+    virtual tw::design::DeferredAction &LayoutRefresh() = 0;
+    // One press of the stepping rule on a main-window box.
+    virtual void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac) = 0;
+    // An edit, command or search is under way: spinners refuse.
+    virtual bool IsEditBusy() const = 0;
+    virtual void PopupBand(const QString &band) = 0;
+    virtual void EditMean() = 0;
+    virtual void ShowdPDF(const QString &name) = 0;
+    // The marks of an option group, set in one bar and copied to another.
+    virtual void MarkOptionGroup(tw::CommandBar &bar, const QString &tool) = 0;
+    virtual void CopyGroupMarks(tw::CommandBar &from, tw::CommandBar *to, const QString &band, const QString &tool) = 0;
     // (end of variance)
 
     // ---- what the scenarios and project files (app/scenarios) asks of the main window

@@ -191,7 +191,7 @@ void frmOptimal::cmdOpt_Click(int index)
             d.txtNC(k)->setValue(d.ResultNC[static_cast<size_t>(k - 1)]);
             d.txtNB(k)->setValue(d.ResultNB[static_cast<size_t>(k - 1)]);
         }
-        d.ComputeES(-1);
+        d.satellites().ComputeES(-1);
         d.OptimalRedisplay = false;
         d.DoRefresh(-1);
         d.OptimalRedisplay = true;

@@ -66,7 +66,7 @@ void Design::FindMDES(int which)
     {
         EditBusyScope busy(EditBusy);
         const Study s = ReadStudy();
-        opt::PlainEffectTrial trial(s.var, variance().model, s.engine, Calc);
+        opt::PlainEffectTrial trial(s.var, satellites().varianceModel(), s.engine, Calc);
         o = opt::FindMDES(trial, r);
     }
     if (o.scanProblem) {

@@ -152,7 +152,7 @@ double Design::GetOmega(int level)
 {
     if (level < 0 || level > 4)
         return 0;
-    return variance().model.tau.txtOmega[static_cast<size_t>(level)];
+    return satellites().varianceModel().tau.txtOmega[static_cast<size_t>(level)];
 }
 
 void Design::ComputeOptimalDesign()

@@ -1,10 +1,8 @@
 #include "reportread.h"
 
 #include "engine/Scales.h"
-#include "variance/window/countswindow.h"
 #include "mainwindow/design.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "variance/refresh.h"
 
 #include <QLocale>
 #include <cmath>
@@ -40,7 +38,7 @@ ReportInputs ReadReportInputs(Design &d)
     in.BinaryType = d.BinaryType;
     in.IncludeSpans = d.IncludeSpans;
     in.ShowCosts = d.ShowCosts;
-    const variance::VarianceModel &m = d.variance().model;
+    const variance::VarianceModel &m = d.satellites().varianceModel();
     in.HasBlocking = m.tau.HasBlocking;
     in.BlockedCase = m.tau.BlockedCase;
     in.FirstBlockedLevel = m.tau.FirstBlockedLevel;
@@ -81,8 +79,8 @@ ReportInputs ReadReportInputs(Design &d)
     in.rdCaption = s(d.pnlRD->Caption());
 
     Design *dp = &d;
-    in.icc = [dp](int k, int col, bool points) { return dp->GetInsertICC(k, col, points).toStdString(); };
-    in.tau = [dp](int k, int col) { return dp->GetInsertTauSq(k, col).toStdString(); };
+    in.icc = [dp](int k, int col, bool points) { return dp->satellites().GetInsertICC(k, col, points).toStdString(); };
+    in.tau = [dp](int k, int col) { return dp->satellites().GetInsertTauSq(k, col).toStdString(); };
 
     in.currencySymbol = s(d.CurrencySymbol);
     in.currencyPosition = d.CurrencyPosition;
@@ -90,14 +88,13 @@ ReportInputs ReadReportInputs(Design &d)
 
     in.LowCountCells = d.LowCountCells;
     if (d.DataType == 2) {
-        if (auto *counts = d.FormAs<frmCounts>(25)) {
-            for (int g = 1; g <= 2; ++g)
-                in.pnlN[g] = s(counts->pnlN(g)->Caption());
-            for (int c = 1; c <= 4; ++c) {
-                in.pnlRate[c] = s(counts->pnlRate(c)->Caption());
-                in.pnlMean[c] = s(counts->pnlMean(c)->Caption());
-                in.pnlPctBad[c] = s(counts->pnlPctBad(c)->Caption());
-            }
+        Satellites &counts = d.satellites();
+        for (int g = 1; g <= 2; ++g)
+            in.pnlN[g] = s(counts.CountsCaption(QStringLiteral("pnlN"), g));
+        for (int c = 1; c <= 4; ++c) {
+            in.pnlRate[c] = s(counts.CountsCaption(QStringLiteral("pnlRate"), c));
+            in.pnlMean[c] = s(counts.CountsCaption(QStringLiteral("pnlMean"), c));
+            in.pnlPctBad[c] = s(counts.CountsCaption(QStringLiteral("pnlPctBad"), c));
         }
     }
     return in;

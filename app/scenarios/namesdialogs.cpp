@@ -21,8 +21,8 @@ void Design::ApplyGroupNames()
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean")))
         t->setLiteralCaption(GroupNames[1] + QStringLiteral("-group mean"));
     ActiveBar1->RecalcLayout();
-    SetupfrmDisplayICC();
-    SetupfrmDisplayTauSq();
+    satellites().SetupfrmDisplayICC();
+    satellites().SetupfrmDisplayTauSq();
     NamesDirty[1] = 0;
     DoRefresh(-1);
 }

@@ -81,7 +81,7 @@ void setDecimals(LevelArray<NumBox> &boxes, int decimals)
 
 void setDelta(Design &d, double delta)
 {
-    d.FormAs<frmDelta>(23)->txtDelta->setValue(delta);
+    d.satellites().SetDelta(delta);
 }
 
 } // namespace
@@ -156,7 +156,7 @@ bool Design::RestoreScenario(const QString &name)
 
     // 9, 10
     setDecimals(txtICC, v.iccDecimals);
-    SetIccColumnDecimals(v.iccDecimals);
+    satellites().SetIccColumnDecimals(v.iccDecimals);
     decimalsMarks(bar, "popICC", 4, v.iccDecimals);
     setDecimals(txtMRange, v.mRangeDecimals);
     SpanStep = v.spanStep;

@@ -318,9 +318,9 @@ void frmDisplayICC::spinIcc(int level, int direction)
 // A span of means keeps one step above 0 here; a span of risks can reach 0.
 void frmDisplayICC::spinSpan(int level, int direction)
 {
-    const int step = std::max(1, static_cast<int>(m_host.state().SpanStep));
-    spinBox(m_host, direction, m_host.controls().txtMRange(level), 0, m_host.state().DataType == 2, m_host.state().MaxSpan, false, step,
-            step);
+    const tw::SharedState &s = m_host.state();
+    const int step = std::max(1, static_cast<int>(s.SpanStep));
+    spinBox(m_host, direction, m_host.controls().txtMRange(level), 0, s.DataType == 2, s.MaxSpan, false, step, step);
 }
 
 bool frmDisplayICC::eventFilter(QObject *o, QEvent *e)

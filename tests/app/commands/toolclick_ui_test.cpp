@@ -164,9 +164,13 @@ const std::vector<ToolCase> &cases()
         {"gfrmGroupNames", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[6], 4); }},
         {"gfrmLevelNames", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[7], 4); }},
         {"FrmLimits", {},
-         [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible()); }},
+         [](Design &d, tw::ScriptedUi &) {
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible());
+         }},
         {"Debug ICC", {},
-         [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"))->isVisible()); }},
+         [](Design &d, tw::ScriptedUi &) {
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"))->isVisible());
+         }},
         {"Debug Tau-sq", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"))->isVisible());

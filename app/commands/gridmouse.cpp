@@ -53,9 +53,9 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
     QString title, text;
     d.satellites().GetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
     if (c->after == model::AfterClick::ShowIcc)
-        d.ShowICC(true);
+        d.satellites().ShowICC(true);
     else if (c->after == model::AfterClick::ShowTauSq)
-        d.ShowTauSq(true);
+        d.satellites().ShowTauSq(true);
 }
 
 } // namespace

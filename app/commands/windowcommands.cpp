@@ -8,7 +8,6 @@
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "mainwindow/satellite.h"
-#include "variance/window/displaywindows.h"
 
 #include <QFrame>
 
@@ -37,9 +36,9 @@ bool marked(Design &d, const QString &tool)
 QWidget *sheet(Design &d, int which)
 {
     switch (which) {
-    case tw::commands::SheetLimits: return d.WorkSheet(QStringLiteral("frmLimits"));
-    case tw::commands::SheetSpreadICC: return d.WorkSheet(QStringLiteral("frmSpreadICC"));
-    case tw::commands::SheetSpreadTauSq: return d.WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    case tw::commands::SheetLimits: return d.satellites().WorkSheet(QStringLiteral("frmLimits"));
+    case tw::commands::SheetSpreadICC: return d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"));
+    case tw::commands::SheetSpreadTauSq: return d.satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"));
     default: return nullptr;
     }
 }
@@ -50,19 +49,18 @@ void showOmega(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega"));
     const bool on = t && t->Checked();
     // The heading rule ends where the widened or narrowed window does.
-    if (auto *w = d.FormAs<frmDisplayTauSq>(5))
-        w->ShowOmegaColumn(on);
+    d.satellites().ShowOmegaColumn(on);
 }
 
 // A variance window's schematic mode: always off (1) hides the window,
 // always on (3) shows it, automatic leaves it as it is.
-void schematicMode(Design &d, int &viewMode, int mode, void (Design::*show)(bool))
+void schematicMode(Design &d, int &viewMode, int mode, void (tw::Satellites::*show)(bool))
 {
     viewMode = mode;
     if (mode == 1)
-        (d.*show)(false);
+        (d.satellites().*show)(false);
     else if (mode == 3)
-        (d.*show)(true);
+        (d.satellites().*show)(true);
 }
 
 // One schematic-mode group: marks in its band, and for the cell-count
@@ -72,10 +70,10 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     switch (c.cmd) {
     case Cmd::IccView:
-        schematicMode(d, d.IccViewMode, c.arg, &Design::ShowICC);
+        schematicMode(d, d.IccViewMode, c.arg, &tw::Satellites::ShowICC);
         break;
     case Cmd::TauView:
-        schematicMode(d, d.TauViewMode, c.arg, &Design::ShowTauSq);
+        schematicMode(d, d.TauViewMode, c.arg, &tw::Satellites::ShowTauSq);
         break;
     case Cmd::CountsView:
     case Cmd::CountsDetail:
@@ -85,7 +83,7 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
             d.CountsViewMode = c.arg;
         else
             d.CountsDetail = c.arg;
-        d.SynchCellCounts();
+        d.satellites().SynchCellCounts();
         break;
     default:
         break;

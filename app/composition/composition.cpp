@@ -28,6 +28,8 @@
 #include "scenarios/scenarios.h"
 #include "variance/window/countswindow.h"
 #include "variance/window/varianceforms.h"
+#include "variance/window/varianceparts.h"
+#include "variance/window/variancewindows.h"
 
 #include <QPushButton>
 
@@ -46,7 +48,6 @@ public:
     }
     const std::array<int, 12> &TipSectionStart() override { return windows.guide->TipSectionStart; }
     void MarkGuideOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
-    void ShowICC(bool show) override { d.ShowICC(show); }
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
@@ -61,8 +62,6 @@ public:
         windows.optimal->WizardNextStep(computeOrPasteVisible, status);
     }
     void MdesStatusLine(QString &line0) override { windows.optimal->MdesStatusLine(line0); }
-    void ComputeES(int redisplay) override { d.ComputeES(redisplay); }
-    const variance::VarianceModel &varianceModel() override { return d.variance().model; }
     // (end of optimal)
 
     // ---- the reports (app/reports)
@@ -73,24 +72,6 @@ public:
     QString ReportFileName() override { return windows.reports->ReportFileName; }
     void ReportDisplaypage() override { windows.reports->Displaypage(); }
     void ReportFocusPreview() override { windows.reports->FocusPreview(); }
-    // The variance windows' until they have a controller of their own.
-    QString ReportInsertICC(int xrow, int xCol, bool AddPoints) override { return d.GetInsertICC(xrow, xCol, AddPoints); }
-    QString ReportInsertTauSq(int xrow, int xCol) override { return d.GetInsertTauSq(xrow, xCol); }
-    QString ReportCountsCaption(const QString &panel, int index) override
-    {
-        auto *counts = d.FormAs<frmCounts>(25);
-        if (!counts)
-            return {};
-        if (panel == QLatin1String("pnlN"))
-            return counts->pnlN(index)->Caption();
-        if (panel == QLatin1String("pnlRate"))
-            return counts->pnlRate(index)->Caption();
-        if (panel == QLatin1String("pnlMean"))
-            return counts->pnlMean(index)->Caption();
-        if (panel == QLatin1String("pnlPctBad"))
-            return counts->pnlPctBad(index)->Caption();
-        return {};
-    }
     // (end of reports)
 
     // ---- the power graph window (app/graphwindow)
@@ -130,6 +111,32 @@ public:
     // (end of graphwindow)
 
     // ---- the variance windows (app/variance/window)
+    void LoadSpreadICC() override { windows.variance->LoadSpreadICC(); }
+    void LoadSpreadTauSq() override { windows.variance->LoadSpreadTauSq(); }
+    void SetupfrmDisplayICC() override { windows.variance->SetupfrmDisplayICC(); }
+    void SetupfrmDisplayTauSq() override { windows.variance->SetupfrmDisplayTauSq(); }
+    void ShowICC(bool show) override { windows.variance->ShowICC(show); }
+    void ShowTauSq(bool show) override { windows.variance->ShowTauSq(show); }
+    void ShowOmegaColumn(bool on) override { windows.variance->ShowOmegaColumn(on); }
+    void SynchTauSq() override { windows.variance->SynchTauSq(); }
+    void ComputeES(int redisplay) override { windows.variance->ComputeES(redisplay); }
+    void SynchCellCounts() override { windows.variance->SynchCellCounts(); }
+    void WriteCellCounts(const CellCounts &counts) override { windows.variance->WriteCellCounts(counts); }
+    QString CountsCaption(const QString &panel, int index) override
+    {
+        return windows.variance->CountsCaption(panel, index);
+    }
+    void FillMeanDialog() override { windows.variance->FillMeanDialog(); }
+    double Delta() override { return windows.variance->Delta(); }
+    void SetDelta(double delta) override { windows.variance->SetDelta(delta); }
+    QString GetInsertICC(int xrow, int xCol, bool AddPoints) override
+    {
+        return windows.variance->GetInsertICC(xrow, xCol, AddPoints);
+    }
+    QString GetInsertTauSq(int xrow, int xCol) override { return windows.variance->GetInsertTauSq(xrow, xCol); }
+    void SetIccColumnDecimals(int decimals) override { windows.variance->SetIccColumnDecimals(decimals); }
+    QWidget *WorkSheet(const QString &name) override { return windows.variance->WorkSheet(name); }
+    variance::VarianceModel &varianceModel() override { return windows.variance->variance().model; }
     // (end of variance)
 
     // ---- the scenarios and project files (app/scenarios)
@@ -146,14 +153,6 @@ public:
     void PressScenarios(int index) override { windows.scenarios->PressScenarios(index); }
     QString LevelNameBox(int level) override { return windows.scenarios->LevelNameBox(level); }
     void FillGroupNames() override { windows.scenarios->FillGroupNames(); }
-    // The variance windows' own, until they have a controller of their own.
-    void RestoreIccColumnDecimals(int decimals) override { d.SetIccColumnDecimals(decimals); }
-    void RestoreDelta(double delta) override { d.FormAs<frmDelta>(23)->txtDelta->setValue(delta); }
-    void SetupVarianceWindows() override
-    {
-        d.SetupfrmDisplayICC();
-        d.SetupfrmDisplayTauSq();
-    }
     // (end of scenarios)
 
     Windows windows;
@@ -197,11 +196,13 @@ void ComposeWindows(Design &d)
     d.setFormFactory(8, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // (end of graphwindow)
     // variance
+    w.variance = std::make_unique<variance::VarianceWindows>(d);
     d.setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
     d.setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
     d.setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
     d.setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
-    d.setFormFactory(25, [](Design &d) -> SatelliteForm * { return new frmCounts(d); });
+    variance::VarianceWindows &vw = *w.variance;
+    d.setFormFactory(25, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
     d.setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
     // (end of variance)
     // scenarios
@@ -219,6 +220,13 @@ Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellite
 
 void ConnectWindows(Design &d)
 {
+    // The variance entries follow every refresh, in this order, and the
+    // cell-count window the computation when it redisplays.
+    variance::VarianceWindows &v = *windows(d).variance;
+    d.Refreshing.connect("SynchICC", [&v](int) { v.SynchICC(); });
+    d.Refreshing.connect("SynchTauSq", [&v](int) { v.SynchTauSq(); });
+    d.Refreshing.connect("ComputeES", [&v](int redisplay) { v.ComputeES(redisplay); });
+    d.Computed.connect("SynchCellCounts", [&v] { v.SynchCellCounts(); });
     // A redisplay ends with the windows that show its results, in this order.
     Windows &w = windows(d);
     d.Redisplayed.connect("frmMDES status", [&o = *w.optimal] { o.RefreshMdesStatus(); });

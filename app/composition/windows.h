@@ -19,7 +19,9 @@ class Scenarios;
 }
 
 namespace tw {
-
+namespace variance {
+class VarianceWindows;
+}
 struct Windows {
     // ---- the interactive guide and the details (app/guide)
     std::unique_ptr<class Guide> guide; // guide/guide.h
@@ -34,6 +36,7 @@ struct Windows {
     std::unique_ptr<graphwindow::GraphWindow> graph;
     // (end of graphwindow)
     // ---- the variance windows (app/variance/window)
+    std::unique_ptr<variance::VarianceWindows> variance;
     // (end of variance)
     // ---- the scenarios and project files (app/scenarios)
     std::unique_ptr<scenarios::Scenarios> scenarios;

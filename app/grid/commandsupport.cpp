@@ -69,3 +69,9 @@ QString appTitle() { return QStringLiteral("Tallwick"); }
 
 QString Design::appTitle() const { return cmdsupport::appTitle(); }
 QString Design::DataFolder() { return cmdsupport::dataFolder(); }
+void Design::MarkOptionGroup(CommandBar &bar, const QString &tool) { cmdsupport::markOptionGroup(bar, tool); }
+
+void Design::CopyGroupMarks(CommandBar &from, CommandBar *to, const QString &band, const QString &tool)
+{
+    cmdsupport::copyGroupMarks(from, to, band, tool);
+}

@@ -15,6 +15,11 @@ class SatelliteForm;
 namespace tw {
 struct GridControls;
 class Satellites;
+class NumBox;
+class CommandBar;
+namespace design {
+class DeferredAction;
+}
 
 class Host {
 public:
@@ -47,38 +52,37 @@ public:
     // The requests one satellite makes of another.
     virtual Satellites &satellites() = 0;
 
-    // ---- what the interactive guide and the details (app/guide) asks of the main window
+    // ---- the main window's own procedures a satellite runs
     // A control of the main window by its name and index, -1 for no array.
     virtual QWidget *control(const QString &name, int index = -1) const = 0;
+    // The main window's handler of its bar's tools, and a band of it shown.
+    virtual void ActiveBar1_ToolClick(const QString &toolName) = 0;
     virtual void PopupBand(const QString &band) = 0;
-    virtual void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) = 0;
-    // The "Effect size" menu's route: asks before clearing entered values.
-    virtual void ChooseOutcome(const QString &name) = 0;
+    // The marks of an option group, set in one bar and copied to another.
+    virtual void MarkOptionGroup(tw::CommandBar &bar, const QString &tool) = 0;
+    virtual void CopyGroupMarks(tw::CommandBar &from, tw::CommandBar *to, const QString &band, const QString &tool) = 0;
+    // Highlight frames, sets 1 to 8.
     virtual void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
                                   QWidget *last) = 0;
-    // (end of guide)
-
-    // ---- what the optimal design and the detectable effect (app/optimal) asks of the main window
-    // The main window's handler of its bar's tools.
-    virtual void ActiveBar1_ToolClick(const QString &toolName) = 0;
     // The flag an edit, a command or a search holds while it runs
-    // (EditBusyScope).
+    // (EditBusyScope); spinners refuse while it is set.
     virtual bool &editBusy() = 0;
     // The title of the main window's message boxes.
     virtual QString appTitle() const = 0;
-    // (end of optimal)
+    // The folder of the files the program ships (the template behind "New"),
+    // and its help documents and videos, opened by the shell.
+    virtual QString DataFolder() = 0;
+    virtual void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) = 0;
+    virtual void ShowdPDF(const QString &name) = 0;
 
-    // ---- what the reports (app/reports) asks of the main window
-    // (end of reports)
+    // Boxes: rounded to their decimals (the refresh it asks for waits for an
+    // open layout group), and one press of the stepping rule.
+    virtual void SETDECS(tw::NumBox *box, int decimals) = 0;
+    virtual void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac) = 0;
+    // The layout's one refresh, for a window that lays out inside a group.
+    virtual tw::design::DeferredAction &LayoutRefresh() = 0;
 
-    // ---- what the power graph window (app/graphwindow) asks of the main window
-    // (end of graphwindow)
-
-    // ---- what the variance windows (app/variance/window) asks of the main window
-    // (end of variance)
-
-    // ---- what the scenarios and project files (app/scenarios) asks of the main window
-    // The layout steps a restored scenario runs, as the main window runs them.
+    // The design's layout steps, as the main window runs them.
     virtual bool ApplyNumLevels() = 0;
     virtual void ApplyLevels() = 0;
     virtual void ApplyBlocked() = 0;
@@ -88,9 +92,10 @@ public:
     virtual void DisplayCostMode(int mode) = 0;
     virtual void AlphaApply() = 0;
     virtual void TailsApply() = 0;
-    // The folder of the files the program ships (the template behind "New").
-    virtual QString DataFolder() = 0;
-    // (end of scenarios)
+    // The "Effect size" menu's route: asks before clearing entered values.
+    virtual void ChooseOutcome(const QString &name) = 0;
+    // The control-group mean's dialog.
+    virtual void EditMean() = 0;
 };
 } // namespace tw
 

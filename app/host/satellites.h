@@ -16,8 +16,11 @@ namespace tw::variance {
 struct VarianceModel;
 } // namespace tw::variance
 
+class QWidget;
+
 namespace tw {
 class NumBox;
+struct CellCounts;
 
 class Satellites {
 public:
@@ -30,9 +33,6 @@ public:
     virtual const std::array<int, 12> &TipSectionStart() = 0;
     // The guide's effect-size option of an outcome marked, loading the guide.
     virtual void MarkGuideOutcome(int option) = 0;
-    // Of the windows that have not their own controllers yet: the ICC window
-    // by its view mode.
-    virtual void ShowICC(bool show) = 0;
     // (end of guide)
 
     // ---- the optimal design and the detectable effect (app/optimal)
@@ -51,9 +51,6 @@ public:
     // The MDES window's first status line; nothing changes while it is not
     // loaded.
     virtual void MdesStatusLine(QString &line0) = 0;
-    // What the wizard and the MDES window ask of the variance windows.
-    virtual void ComputeES(int redisplay) = 0;
-    virtual const variance::VarianceModel &varianceModel() = 0;
     // (end of optimal)
 
     // ---- the reports (app/reports)
@@ -64,12 +61,6 @@ public:
     // The preview's page caption written again; the focus into its preview.
     virtual void ReportDisplaypage() = 0;
     virtual void ReportFocusPreview() = 0;
-    // What a report quotes of the variance windows: the ICC and tau-squared
-    // work sheets' texts, and a caption of the cell-count window ("pnlN" by
-    // group, "pnlRate", "pnlMean", "pnlPctBad" by cell; loads it hidden).
-    virtual QString ReportInsertICC(int xrow, int xCol, bool AddPoints) = 0;
-    virtual QString ReportInsertTauSq(int xrow, int xCol) = 0;
-    virtual QString ReportCountsCaption(const QString &panel, int index) = 0;
     // (end of reports)
 
     // ---- the power graph window (app/graphwindow)
@@ -87,6 +78,37 @@ public:
     // (end of graphwindow)
 
     // ---- the variance windows (app/variance/window)
+    // The work sheets filled at start-up.
+    virtual void LoadSpreadICC() = 0;
+    virtual void LoadSpreadTauSq() = 0;
+    // The two schematic windows laid out for the design as it stands.
+    virtual void SetupfrmDisplayICC() = 0;
+    virtual void SetupfrmDisplayTauSq() = 0;
+    virtual void ShowICC(bool show) = 0;
+    virtual void ShowTauSq(bool show) = 0;
+    // The tau-squared window widened or narrowed for the omega column.
+    virtual void ShowOmegaColumn(bool on) = 0;
+    virtual void SynchTauSq() = 0;
+    virtual void ComputeES(int redisplay) = 0;
+    virtual void SynchCellCounts() = 0;
+    // The figures of a low-cell-count check, into the cell-count window.
+    virtual void WriteCellCounts(const tw::CellCounts &counts) = 0;
+    // A caption of the cell-count window ("pnlN", "pnlRate", "pnlMean",
+    // "pnlPctBad" with its index).
+    virtual QString CountsCaption(const QString &panel, int index) = 0;
+    // The control-group mean dialog filled from the main window.
+    virtual void FillMeanDialog() = 0;
+    // The lowest risk allowed for any cluster, as the risk-limits dialog holds it.
+    virtual double Delta() = 0;
+    virtual void SetDelta(double delta) = 0;
+    virtual QString GetInsertICC(int xrow, int xCol, bool AddPoints) = 0;
+    virtual QString GetInsertTauSq(int xrow, int xCol) = 0;
+    // The ICC work sheet's within-level column follows a txtICC box.
+    virtual void SetIccColumnDecimals(int decimals) = 0;
+    // "frmLimits", "frmSpreadICC" or "frmSpreadTauSq", created hidden.
+    virtual QWidget *WorkSheet(const QString &name) = 0;
+    // The variance model kept between refreshes.
+    virtual tw::variance::VarianceModel &varianceModel() = 0;
     // (end of variance)
 
     // ---- the scenarios and project files (app/scenarios)
@@ -111,12 +133,6 @@ public:
     virtual QString LevelNameBox(int level) = 0;
     // The group-names dialog's boxes filled from the group names.
     virtual void FillGroupNames() = 0;
-    // What the scenarios ask of the variance windows: a restored scenario's
-    // decimals of the ICC and its limits for risks, and the two windows laid
-    // out again for new group names.
-    virtual void RestoreIccColumnDecimals(int decimals) = 0;
-    virtual void RestoreDelta(double delta) = 0;
-    virtual void SetupVarianceWindows() = 0;
     // (end of scenarios)
 };
 } // namespace tw

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/CalcFields.h"
+#include "mainwindow/model/design_layout_model.h"
 
 #include <QString>
 #include <array>
@@ -77,5 +78,15 @@ struct SharedState {
     tw::CalcFields Calc;                 // the hidden result fields
     std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
     int CellCountsLow = 0;               // -1 when the last check found a low cell
+
+    // The variance windows' flags and layouts (app/variance/window), which the
+    // study, the guide and the grid layout read or write
+    std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
+    std::array<int, 5> ValidTauSq{}; // of the tau-squared window
+    int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
+    // What the last layout decided for the spin buttons of the ICC and
+    // tau-squared windows, for those windows to apply when they lay out.
+    tw::design::IccWindowSpins IccWindowSpinState;
+    tw::design::TauWindowSpins TauWindowSpinState;
 };
 } // namespace tw

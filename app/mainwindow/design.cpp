@@ -2,7 +2,7 @@
 // its Load event runs, with its initial place, caption and value.
 #include "design.h"
 #include "satellite.h"
-#include "placedpanel.h"
+#include "forms/placedpanel.h"
 
 #include "composition/composition.h"
 

@@ -41,7 +41,6 @@ class QFrame;
 class QPushButton;
 class SatelliteForm;
 class frmDesigns;
-class VarianceParts;
 
 class Design : public QMainWindow, public tw::Host, public tw::SharedState, public tw::GridControls {
     Q_OBJECT
@@ -85,10 +84,7 @@ public:
     // operation opens one) the refreshes that the steps and every box's new
     // decimals ask for run once, when the outermost group ends.
     tw::design::DeferredAction layoutRefresh{[this] { DoRefresh(-1); }};
-    // What the last layout decided for the spin buttons of the ICC and
-    // tau-squared windows, for those windows to apply when they lay out.
-    tw::design::IccWindowSpins IccWindowSpinState;
-    tw::design::TauWindowSpins TauWindowSpinState;
+    tw::design::DeferredAction &LayoutRefresh() override { return layoutRefresh; }
 
     // False, with nothing changed, for a level outside 1 to NumLevels.
     bool DoRandomize(int level) override;
@@ -108,10 +104,10 @@ public:
     // inputs that differ from their neutral values.
     void ChooseOutcome(const QString &name) override;
     void EditGroupNames();
-    void EditMean();
+    void EditMean() override;
     void DisplayPowerMode(int mode) override;
     void DisplayCostMode(int mode) override;
-    void SETDECS(tw::NumBox *box, int decimals);
+    void SETDECS(tw::NumBox *box, int decimals) override;
 
     // Presets levels, assignment level and outcome (1 continuous, 2 binary);
     // false, with nothing changed, for a design that cannot exist.
@@ -156,6 +152,11 @@ public:
     // Refresh and computation (app/engine/window/)
     // ================================================================
     void DoRefresh(int redisplay) override;
+    // The variance entries brought up to date before the computation (with
+    // the refresh's redisplay flag).
+    Announcement<int> Refreshing;
+    // A refresh that redisplays, right after the computation.
+    Announcement<> Computed;
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
@@ -165,41 +166,9 @@ public:
     tw::Study ReadStudy() override;
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
-    // Shows or hides the cell-count window by the display mode.
-    void SynchCellCounts();
-    // Arranges the cell-count window's columns by CountsDetail.
-    void FormatCounts();
     // A result field by the name of its hidden box ("txtPower", "xValidDF"
     // with a level); nothing for an unknown name or index.
     std::optional<double> CalcField(const QString &name, int index = 0) const;
-
-    // ================================================================
-    // Variance components and effect size (app/variance/window/)
-    // ================================================================
-    void LoadSpreadICC();
-    void LoadSpreadTauSq();
-    void SynchICC();
-    void SynchTauSq();
-    void ComputeES(int redisplay);
-    void SetupfrmDisplayICC();
-    void SetupfrmDisplayTauSq();
-    void ShowTauSq(bool show);
-    void ShowCounts(int show);
-    std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
-    std::array<int, 5> ValidTauSq{}; // of the tau-squared window
-    int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
-    // The variance model (kept between refreshes) and the work sheets.
-    VarianceParts &variance();
-    VarianceParts *m_variance = nullptr;
-    QString GetInsertICC(int xrow, int xCol, bool AddPoints);
-    QString GetInsertTauSq(int xrow, int xCol);
-    double GetSDW();
-    double GetSDT();
-    // SETDECS on a txtICC box: the work sheet's ICCW column follows it.
-    void SetIccColumnDecimals(int decimals);
-    // The two schematics, drawn from the last pass.
-    void DrawICC();
-    void DrawTauSq();
 
     // ================================================================
     // Commands and editing (app/commands/; the grid's services, app/grid/)
@@ -219,7 +188,7 @@ public:
     // Spin buttons (app/grid/): one press of the stepping rule on a box, and
     // the handler of every spinner of the main window (level -1 for the single
     // ones).
-    void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac);
+    void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac) override;
     void SpinCell(const QString &spinner, int level, int direction);
     void ModelSpin(int level, int direction);
     void WireSpinButtons();
@@ -232,7 +201,7 @@ public:
 
     // Help documents from the program's data folder (app/grid/); the graph
     // command.
-    void ShowdPDF(const QString &name);
+    void ShowdPDF(const QString &name) override;
     void DoGraph();
 
     // Highlight frames, sets 1 to 8 (app/grid/).
@@ -253,6 +222,9 @@ public:
     void AlphaTailsMouseDown(int button);
     void PowerTooltip(tw::CaptionPanel *panel);
     void PopupBand(const QString &band) override;
+    // The command helpers' option-group marks, for the satellites' own bars.
+    void MarkOptionGroup(tw::CommandBar &bar, const QString &tool) override;
+    void CopyGroupMarks(tw::CommandBar &from, tw::CommandBar *to, const QString &band, const QString &tool) override;
     void GuideStep(int section, int detailsCode);
 
     // The maximum-cost pane.
@@ -264,8 +236,6 @@ public:
 
     // Services of other subsystems that the commands call; each is defined
     // in the folder named beside it.
-    void ShowICC(bool show);                        // app/variance/window
-    QWidget *WorkSheet(const QString &name);        // app/variance/window
     // (NeedOk, ClearVals, EditMean, EditGroupNames, ShowAbout and
     // ShowDesignChooser are the study design's, above.)
 

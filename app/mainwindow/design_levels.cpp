@@ -4,7 +4,6 @@
 
 #include "mainwindow/model/design_captions.h"
 #include "mainwindow/model/design_layout_model.h"
-#include "variance/window/displaywindows.h"
 
 #include "forms/geometry.h"
 
@@ -86,9 +85,9 @@ void Design::ApplyBlocked()
     if (TauSqMetric == 3) {
         if (Tool *t = ActiveBar1->tool(BandTauSqView, QStringLiteral("Show omega")))
             t->setChecked(true);
-        FormAs<frmDisplayTauSq>(5)->ShowOmegaColumn(true);
+        satellites().ShowOmegaColumn(true);
     }
-    SetupfrmDisplayTauSq();
+    satellites().SetupfrmDisplayTauSq();
     layoutRefresh.request();
 }
 
@@ -148,8 +147,8 @@ void Design::ApplyLevels()
         if (Tool *t = ActiveBar1->tool(c.band, c.tool))
             t->setLiteralCaption(c.caption);
     satellites().DisplayOptimalOptions();
-    SetupfrmDisplayICC();
-    SetupfrmDisplayTauSq();
+    satellites().SetupfrmDisplayICC();
+    satellites().SetupfrmDisplayTauSq();
     ActiveBar1->RecalcLayout();
     layoutRefresh.request();
 }

@@ -4,7 +4,6 @@
 
 #include "mainwindow/model/design_outcome.h"
 #include "mainwindow/model/design_texts.h"
-#include "variance/window/varianceforms.h"
 
 #include <QPushButton>
 
@@ -81,22 +80,7 @@ void Design::EditGroupNames()
 void Design::EditMean()
 {
     SynchForms(24, 4);
-    auto *dlg = FormAs<frmSetMean>(24);
-    if (!dlg)
-        return;
-    const int spanDecimals = txtMRange(1)->FmtDecDigits();
-    dlg->txtMean->setFmtDecDigits(spanDecimals);
-    dlg->txtMean->setValue(txtMean->Value());
-    dlg->txtSpan->setFmtDecDigits(txtMean->FmtDecDigits());
-    dlg->txtSpan->setValue(txtMRange(1)->Value());
-    const MeanDialogTexts t =
-        meanDialogTexts(GroupNames[1], LevelNames[0], LevelNames[1], dlg->txtSpan->Value(), spanDecimals);
-    dlg->setWindowTitle(t.caption);
-    dlg->pnlTitle->setCaption(t.title);
-    dlg->pnlMean->setCaption(t.mean);
-    dlg->pnlSpan->setCaption(t.span);
-    dlg->pnlAnnotate->setCaption(t.annotate);
-    dlg->Command2(1)->setFocus();
+    satellites().FillMeanDialog();
 }
 
 namespace {
@@ -143,5 +127,5 @@ void Design::SETDECS(NumBox *box, int decimals)
     // The ICC work sheet's within-level column follows an ICC box.
     for (int k = 1; k <= 4; ++k)
         if (txtICC.loaded(k) && box == txtICC(k))
-            SetIccColumnDecimals(d);
+            satellites().SetIccColumnDecimals(d);
 }

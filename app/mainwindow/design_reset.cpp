@@ -68,7 +68,7 @@ void Design::Reset()
         if (g.titles[k])
             DesignTitles[k] = *g.titles[k];
     if (g.showTauSq)
-        ShowTauSq(*g.showTauSq);
+        satellites().ShowTauSq(*g.showTauSq);
     satellites().SetCaption();
 
     // Blocked flag of level 1, sampling models, level-1 covariates.
@@ -91,8 +91,8 @@ void Design::Reset()
         BpnlLevel(i)->show();
     }
 
-    SetupfrmDisplayICC();
-    SetupfrmDisplayTauSq();
+    satellites().SetupfrmDisplayICC();
+    satellites().SetupfrmDisplayTauSq();
 
     // The area under the grid.
     LowerAreaInput in;

@@ -6,7 +6,6 @@
 #include "composition/composition.h"
 
 #include "forms/geometry.h"
-#include "variance/window/varianceforms.h"
 
 #include "ui/ui.h"
 
@@ -41,8 +40,8 @@ void Design::Form_Load()
     DType = 2;
 
     // 2
-    LoadSpreadICC();
-    LoadSpreadTauSq();
+    satellites().LoadSpreadICC();
+    satellites().LoadSpreadTauSq();
 
     // 3
     PanelColors = {RGB(43, 67, 106), RGB(128, 0, 0)};
@@ -125,7 +124,7 @@ void Design::Form_Load()
 
     // 14, 15
     satellites().dotips(0);
-    const double lowest = FormAs<frmDelta>(23)->txtDelta->Value();
+    const double lowest = satellites().Delta();
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
         t->setCaption(QStringLiteral("Modify limits for risks (currently ") + formatNumber(lowest, u"0.0000")
                       + QStringLiteral(" to ") + formatNumber(1 - lowest, u"0.0000") + QStringLiteral(")"));

@@ -7,7 +7,6 @@
 #include "engine/Compute.h"
 #include "engine/Cost.h"
 #include "forms/geometry.h"
-#include "variance/window/countswindow.h"
 
 #include <QLocale>
 #include <cmath>
@@ -91,7 +90,7 @@ void Design::docompute(int redisplay)
         if (txtPop.loaded(k))
             txtPop(k)->setValue(out.txtPop[k]);
     if (out.counts)
-        WriteCellCounts(*this, *out.counts);
+        satellites().WriteCellCounts(*out.counts);
     if (d.resetCovariateCells)
         for (int frame = 2; frame <= 6; ++frame)
             DrawHighlightBox(false, frame, 60, 60, kProblemColour, nullptr, nullptr);

@@ -2,7 +2,7 @@
 
 #include "forms/geometry.h"
 #include "mainwindow/design.h"
-#include "mainwindow/placedpanel.h"
+#include "forms/placedpanel.h"
 
 #include <QCloseEvent>
 #include <QFrame>

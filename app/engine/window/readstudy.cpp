@@ -4,9 +4,6 @@
 
 #include "graph/model/graphstate.h"
 
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
-
 using namespace tw;
 
 namespace {
@@ -93,7 +90,7 @@ variance::VarianceInputs readVariance(Design &d)
     in.txtRD = d.txtRD->Value();
     in.txtP2 = d.txtP2->Value();
     in.CurrFmt = d.GetCurrFmt();
-    in.txtDelta = d.FormAs<frmDelta>(23)->txtDelta->Value();
+    in.txtDelta = d.satellites().Delta();
     in.BatchMode = d.BatchMode;
     in.IccWindowBaseHeight = d.IccWindowBaseHeight;
     in.TauWindowBaseHeight = d.TauWindowBaseHeight;
@@ -170,7 +167,7 @@ Study Design::ReadStudy()
     Study s;
     s.engine = readEngine(*this);
     s.var = readVariance(*this);
-    s.model = variance().model;
+    s.model = satellites().varianceModel();
     // The derived effect state as the main window's boxes hold it.
     s.model.es.ValidES = s.engine.ValidES;
     s.model.es.ComputedOR = s.engine.ComputedOR;

@@ -1,6 +1,6 @@
-// The refresh driver: after any change it brings the variance entries, the
-// computation and every caption of the main window up to date, then announces
-// the redisplay to the windows that show its results.
+// The refresh driver: after any change it announces the refresh to the
+// variance entries, computes, brings every caption of the main window up to
+// date, then announces the redisplay to the windows that show its results.
 #include "mainwindow/design.h"
 
 #include "engine/Scales.h"
@@ -19,14 +19,11 @@ QString withGroup(const QString &group, double v)
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;
-    SynchICC();
-    SynchTauSq();
-    int copy = redisplay;
-    ComputeES(copy);
+    Refreshing(redisplay);
     docompute(redisplay);
     if (redisplay == 0)
         return;
-    SynchCellCounts();
+    Computed();
 
     struct Es {
         CaptionPanel *pnl;

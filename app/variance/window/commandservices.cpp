@@ -1,22 +1,35 @@
-// The ICC window and the hidden work sheets as the commands ask for them.
-#include "mainwindow/design.h"
+// The services the main window, its commands and the other satellites ask of
+// the variance windows: the ICC window, the hidden work sheets, the mean
+// dialog's fill and the risk-limit dialog's delta.
+#include "variancewindows.h"
 
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "countswindow.h"
+#include "varianceforms.h"
+#include "varianceparts.h"
 
-void Design::ShowICC(bool show)
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "mainwindow/model/design_texts.h"
+
+#include <QPushButton>
+
+using namespace tw;
+using VW = tw::variance::VarianceWindows;
+
+void VW::ShowICC(bool show)
 {
     if (show) {
-        if (IccViewMode == 2 || IccViewMode == 3) {
-            SynchForms(4, 4);
+        const SharedState &s = m_host.state();
+        if (s.IccViewMode == 2 || s.IccViewMode == 3) {
+            m_host.SynchForms(4, 4);
             FormatCounts();
         }
     } else {
-        SynchForms(4, 1);
+        m_host.SynchForms(4, 1);
     }
 }
 
-QWidget *Design::WorkSheet(const QString &name)
+QWidget *VW::WorkSheet(const QString &name)
 {
     // The sheets are separate windows of the main window, created hidden.
     if (name == QLatin1String("frmLimits"))
@@ -27,3 +40,51 @@ QWidget *Design::WorkSheet(const QString &name)
         return variance().SpreadTauSq();
     return nullptr;
 }
+
+void VW::FillMeanDialog()
+{
+    const SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
+    auto *dlg = m_host.FormAs<frmSetMean>(24);
+    if (!dlg)
+        return;
+    const int spanDecimals = c.txtMRange(1)->FmtDecDigits();
+    dlg->txtMean->setFmtDecDigits(spanDecimals);
+    dlg->txtMean->setValue(c.txtMean->Value());
+    dlg->txtSpan->setFmtDecDigits(c.txtMean->FmtDecDigits());
+    dlg->txtSpan->setValue(c.txtMRange(1)->Value());
+    const design::MeanDialogTexts t =
+        design::meanDialogTexts(s.GroupNames[1], s.LevelNames[0], s.LevelNames[1], dlg->txtSpan->Value(), spanDecimals);
+    dlg->setWindowTitle(t.caption);
+    dlg->pnlTitle->setCaption(t.title);
+    dlg->pnlMean->setCaption(t.mean);
+    dlg->pnlSpan->setCaption(t.span);
+    dlg->pnlAnnotate->setCaption(t.annotate);
+    dlg->Command2(1)->setFocus();
+}
+
+QString VW::CountsCaption(const QString &panel, int index)
+{
+    auto *counts = m_host.FormAs<frmCounts>(25);
+    if (!counts)
+        return {};
+    if (panel == QLatin1String("pnlN"))
+        return counts->pnlN(index)->Caption();
+    if (panel == QLatin1String("pnlRate"))
+        return counts->pnlRate(index)->Caption();
+    if (panel == QLatin1String("pnlMean"))
+        return counts->pnlMean(index)->Caption();
+    if (panel == QLatin1String("pnlPctBad"))
+        return counts->pnlPctBad(index)->Caption();
+    return {};
+}
+
+void VW::ShowOmegaColumn(bool on)
+{
+    if (auto *w = m_host.FormAs<frmDisplayTauSq>(5))
+        w->ShowOmegaColumn(on);
+}
+
+double VW::Delta() { return m_host.FormAs<frmDelta>(23)->txtDelta->Value(); }
+
+void VW::SetDelta(double delta) { m_host.FormAs<frmDelta>(23)->txtDelta->setValue(delta); }

@@ -3,11 +3,13 @@
 // columns, its menu and its closing rule.
 #include "countswindow.h"
 
-#include "grid/commandsupport.h"
+#include "variancewindows.h"
+
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
-#include "mainwindow/placedpanel.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "forms/placedpanel.h"
 
 #include <QCloseEvent>
 #include <QPalette>
@@ -37,12 +39,13 @@ constexpr std::array<CountsTool, 7> kTools = {{
 
 const QString kBand = QStringLiteral("popCountsView");
 
-void CountsToolClick(Design &design, QWidget &window, const QString &tool);
+void CountsToolClick(variance::VarianceWindows &windows, QWidget &window, const QString &tool);
 
 // The window's bar "ActiveBar1": the menu band "MnuBand1" with its three
 // menus, and the band "popCountsView" that keeps the check marks.
-void BuildCountsMenu(QWidget &window, Design &design)
+void BuildCountsMenu(QWidget &window, variance::VarianceWindows &windows)
 {
+    const SharedState &design = windows.host().state();
     auto *bar = new CommandBar(&window, QStringLiteral("ActiveBar1"));
     bar->addBand(QStringLiteral("MnuBand1"), BandKind::MenuBar);
     const char *menus[3][2] = {{"Display", "popDisplay"}, {"Details", "popDetails"}, {"Help", "popHelp"}};
@@ -65,49 +68,55 @@ void BuildCountsMenu(QWidget &window, Design &design)
     bar->addTool(kBand, QStringLiteral("Do not allow low cell counts"));
     if (auto *menuBar = bar->band(QStringLiteral("MnuBand1"))->widget())
         menuBar->adjustSize();
-    bar->setClickHandler([&design, &window](const QString &tool) { CountsToolClick(design, window, tool); });
+    bar->setClickHandler([&windows, &window](const QString &tool) { CountsToolClick(windows, window, tool); });
 }
 
 // A click on a tool of that bar.
-void CountsToolClick(Design &design, QWidget &window, const QString &tool)
+void CountsToolClick(variance::VarianceWindows &windows, QWidget &window, const QString &tool)
 {
-    CommandBar *bar = cmdsupport::barOf(&window);
+    Host &host = windows.host();
+    SharedState &design = host.state();
+    CommandBar *mainBar = host.controls().ActiveBar1;
+    CommandBar *bar = window.findChild<CommandBar *>(QStringLiteral("ActiveBar1"));
     for (const CountsTool &t : kTools) {
         if (tool != QLatin1String(t.name))
             continue;
         if (t.group == 0) {
-            design.ShowdPDF(tool);
+            host.ShowdPDF(tool);
             return;
         }
         if (!bar)
             return;
-        cmdsupport::markOptionGroup(*bar, tool);
-        if (design.ActiveBar1)
-            cmdsupport::copyGroupMarks(*bar, design.ActiveBar1, kBand, tool);
+        host.MarkOptionGroup(*bar, tool);
+        if (mainBar)
+            host.CopyGroupMarks(*bar, mainBar, kBand, tool);
         (t.group == 1 ? design.CountsViewMode : design.CountsDetail) = t.value;
-        design.SynchCellCounts();
+        windows.SynchCellCounts();
         return;
     }
 }
 
 // The window's close request: "always on" turns to automatic.
-void CountsCloseRequest(Design &design)
+void CountsCloseRequest(Host &host)
 {
+    SharedState &design = host.state();
+    CommandBar *mainBar = host.controls().ActiveBar1;
     if (design.CountsViewMode == 3) {
         design.CountsViewMode = 2;
         // Only the main window's marks change now; the window's own follow
         // when its menu is next used.
         for (int i = 0; i < 3; ++i)
-            if (design.ActiveBar1)
-                if (Tool *t = design.ActiveBar1->tool(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name)))
+            if (mainBar)
+                if (Tool *t = mainBar->tool(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name)))
                     t->setChecked(i == 1);
     }
-    design.SynchForms(25, 1);
+    host.SynchForms(25, 1);
 }
 
 } // namespace
 
-frmCounts::frmCounts(Design &design) : DesignForm(design, 25, QStringLiteral("Expected cell counts"))
+frmCounts::frmCounts(Host &host, variance::VarianceWindows &windows)
+    : SatelliteForm(host, 25, QStringLiteral("Expected cell counts")), m_windows(windows)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 15360, 4515);
@@ -171,7 +180,7 @@ frmCounts::frmCounts(Design &design) : DesignForm(design, 25, QStringLiteral("Ex
                             + QStringLiteral("at mean risk and odds ratio"));
     for (CaptionPanel *p : findChildren<CaptionPanel *>())
         p->setBevelOuter(0);
-    BuildCountsMenu(*this, design);
+    BuildCountsMenu(*this, m_windows);
 }
 
 QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); }
@@ -180,14 +189,17 @@ QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); 
 void frmCounts::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    CountsCloseRequest(m_design);
+    CountsCloseRequest(m_host);
 }
 
-void WriteCellCounts(Design &design, const tw::CellCounts &counts)
+using VW = variance::VarianceWindows;
+
+void VW::WriteCellCounts(const tw::CellCounts &counts)
 {
+    SharedState &design = m_host.state();
     design.LowCountCells = counts.LowCountCells;
     design.CellCountsLow = counts.CellCountsLow;
-    auto *w = design.FormAs<frmCounts>(25);
+    auto *w = m_host.FormAs<frmCounts>(25);
     if (!w)
         return;
     for (int cell = 1; cell <= 4; ++cell) {
@@ -203,30 +215,32 @@ void WriteCellCounts(Design &design, const tw::CellCounts &counts)
     w->pnlInner->setCaption(QString::fromStdString(counts.pnlInner));
 }
 
-void Design::ShowCounts(int show)
+void VW::ShowCounts(int show)
 {
-    if (BatchMode)
+    if (m_host.state().BatchMode)
         return;
     if (show == -1) {
-        SynchForms(25, 4);
+        m_host.SynchForms(25, 4);
         FormatCounts();
     }
     else if (show == 0)
-        SynchForms(25, 1);
+        m_host.SynchForms(25, 1);
 }
 
-void Design::SynchCellCounts()
+void VW::SynchCellCounts()
 {
-    switch (tw::SynchCellCounts(DataType, CountsViewMode, CellCountsLow)) {
+    const SharedState &s = m_host.state();
+    switch (tw::SynchCellCounts(s.DataType, s.CountsViewMode, s.CellCountsLow)) {
     case CountsWindowAction::Show: ShowCounts(-1); break;
     case CountsWindowAction::Hide: ShowCounts(0); break;
     case CountsWindowAction::None: break;
     }
 }
 
-void Design::FormatCounts()
+void VW::FormatCounts()
 {
-    auto *w = FormAs<frmCounts>(25);
+    const int CountsDetail = m_host.state().CountsDetail;
+    auto *w = m_host.FormAs<frmCounts>(25);
     if (!w)
         return;
     std::array<bool, 6> show{};
@@ -257,7 +271,7 @@ void Design::FormatCounts()
     } else if (CountsDetail == 2 || CountsDetail == 3) {
         Move(w, Left(w), Top(w), static_cast<int>(x), 3800);
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, palette().color(QPalette::Window));
+        pal.setColor(QPalette::Window, m_host.mainWindow()->palette().color(QPalette::Window));
         w->setPalette(pal);
     }
 }

@@ -6,13 +6,17 @@
 #include "engine/CellCounts.h"
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
+
+namespace tw::variance {
+class VarianceWindows;
+}
 
 // The figures in columns pnlA(0..5), arranged by FormatCounts.
-class frmCounts : public DesignForm {
+class frmCounts : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmCounts(Design &design);
+    frmCounts(tw::Host &host, tw::variance::VarianceWindows &windows);
     CtlArray<tw::CaptionPanel, 6> pnlA;      // columns; 5 is the status panel
     CtlArray<tw::CaptionPanel, 7> pnlTitle;  // column titles 0, 2, 4, 6
     CtlArray<tw::CaptionPanel, 3> pnlN;      // 1 treated, 2 control
@@ -25,8 +29,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-};
 
-// Writes the figures of one low-cell-count check into the cell-count window
-// and the main window's flags, whether the window is shown or not.
-void WriteCellCounts(Design &design, const tw::CellCounts &counts);
+private:
+    tw::variance::VarianceWindows &m_windows;
+};

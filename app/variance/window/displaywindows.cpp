@@ -5,7 +5,8 @@
 #include "grid/model/spin.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "mainwindow/design.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -49,10 +50,10 @@ CaptionPanel *headPanel(QWidget *parent, const QString &name, const QString &cap
 
 // A fixed frame with a close box, and the main window's font a size smaller
 // so a number with its trailing blanks fits beside its spin button.
-void useSchematicWindowLook(QWidget *w, const Design &d)
+void useSchematicWindowLook(QWidget *w, Host &h)
 {
     w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont f = d.font();
+    QFont f = h.mainWindow()->font();
     f.setPointSizeF(f.pointSizeF() - 1);
     w->setFont(f);
 }
@@ -60,15 +61,16 @@ void useSchematicWindowLook(QWidget *w, const Design &d)
 // Closing in "always on" turns the mode to automatic, with the marks of its
 // three tools in the main window's band; in every case the window is only
 // hidden.
-void hideOnClose(Design &d, QWidget *w, int number, int &viewMode, const QString &band, const char *const tools[3])
+void hideOnClose(Host &h, QWidget *w, int number, int &viewMode, const QString &band, const char *const tools[3])
 {
+    CommandBar *bar = h.controls().ActiveBar1;
     if (viewMode == 3) {
         viewMode = 2;
         for (int i = 0; i < 3; ++i)
-            if (Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(band, QString::fromLatin1(tools[i])) : nullptr)
+            if (Tool *t = bar ? bar->tool(band, QString::fromLatin1(tools[i])) : nullptr)
                 t->setChecked(i == 1);
     }
-    d.SynchForms(number, 1);
+    h.SynchForms(number, 1);
     if (w->isVisible())
         w->hide();
 }
@@ -94,10 +96,10 @@ void buildSchematicParts(QWidget *w, SchematicPanel *&schematic, CtlArray<Captio
 }
 
 // A spin of a main-window box from a variance window, then the refresh.
-void spinBox(Design &d, int direction, NumBox *box, double lo, bool loOk, double hi, bool hiOk, int mfac,
+void spinBox(Host &d, int direction, NumBox *box, double lo, bool loOk, double hi, bool hiOk, int mfac,
              int snapStep = 1)
 {
-    if (d.EditBusy || !box)
+    if (d.editBusy() || !box)
         return;
     d.Spin(direction, box, lo, loOk, hi, hiOk, mfac);
     if (snapStep > 1)
@@ -105,7 +107,7 @@ void spinBox(Design &d, int direction, NumBox *box, double lo, bool loOk, double
     d.DoRefresh(-1);
 }
 
-void popupFor(Design &d, const std::string &band)
+void popupFor(Host &d, const std::string &band)
 {
     if (!band.empty())
         d.PopupBand(q(band));
@@ -157,10 +159,10 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 // ---------------------------------------------------------------- ICC window
 
-frmDisplayICC::frmDisplayICC(Design &design) : DesignForm(design, 4, QStringLiteral("  ICC and range of means"))
+frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, 4, QStringLiteral("  ICC and range of means"))
 {
     keepOnTop();
-    useSchematicWindowLook(this, design);
+    useSchematicWindowLook(this, host);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidICC, page, QStringLiteral("ValidICC"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -173,7 +175,7 @@ frmDisplayICC::frmDisplayICC(Design &design) : DesignForm(design, 4, QStringLite
     pnlTitle = panel(this, QStringLiteral("pnlTitle"), {}, 360, 120, 9855, 375);
     pnlTitle->setAlignment(1);
     cmdOptions = button(this, QStringLiteral("cmdOptions"), QStringLiteral("Options"), 8880, 120, 1335, 375);
-    connect(cmdOptions, &QPushButton::clicked, this, [this] { m_design.EditMean(); });
+    connect(cmdOptions, &QPushButton::clicked, this, [this] { m_host.EditMean(); });
     Line13.slot(0) = new RuleLine(this, QStringLiteral("Line13"), 0, 360, 10200, 600);
 
     struct Head {
@@ -206,10 +208,10 @@ frmDisplayICC::frmDisplayICC(Design &design) : DesignForm(design, 4, QStringLite
     }
     for (int k = 0; k <= 4; ++k) {
         connect(pnlICC(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_design, var::IccPanelBand("pnlICC", k, b, m_design.IccMetric));
+            popupFor(m_host, var::IccPanelBand("pnlICC", k, b, m_host.state().IccMetric));
         });
         connect(pnlWidth(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_design, var::IccPanelBand("pnlWidth", k, b, m_design.IccMetric));
+            popupFor(m_host, var::IccPanelBand("pnlWidth", k, b, m_host.state().IccMetric));
         });
     }
     buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10020);
@@ -220,12 +222,12 @@ frmDisplayICC::frmDisplayICC(Design &design) : DesignForm(design, 4, QStringLite
         pnlSchematic->setLineRange(k, l);
     }
     for (int i = 0; i < 3; ++i)
-        connect(pnlVal(i), &CaptionPanel::clicked, this, [this] { m_design.EditMean(); });
+        connect(pnlVal(i), &CaptionPanel::clicked, this, [this] { m_host.EditMean(); });
     pnlVal(1)->installEventFilter(this);
     msg.build(this, 795);
     cmdDelta = button(msg.pnlMsgInner, QStringLiteral("cmdDelta"), QStringLiteral("Options"), 8280, 110, 1095, 375);
     cmdDelta->hide();
-    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_design.SynchForms(23, 4); });
+    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_host.SynchForms(23, 4); });
 }
 
 void frmDisplayICC::Layout(const var::IccLayout &l)
@@ -250,7 +252,7 @@ void frmDisplayICC::Layout(const var::IccLayout &l)
     pnlFooter(0)->setFlat(true);
     pnlSchematic->setFlat(true);
     for (int k = 1; k <= 4; ++k)
-        pnlUnit(k)->setCaption(m_design.LevelNames[static_cast<size_t>(k - 1)]);
+        pnlUnit(k)->setCaption(m_host.state().LevelNames[static_cast<size_t>(k - 1)]);
     if (l.OptionsShown)
         cmdOptions->setVisible(*l.OptionsShown);
     setCaption(pnlTitle, l.Title);
@@ -310,22 +312,22 @@ var::SchematicFrame frmDisplayICC::Frame() const { return frameOf(pnlSchematic, 
 
 void frmDisplayICC::spinIcc(int level, int direction)
 {
-    spinBox(m_design, direction, m_design.txtICC(level), 0, true, 1, false, 1);
+    spinBox(m_host, direction, m_host.controls().txtICC(level), 0, true, 1, false, 1);
 }
 
 // A span of means keeps one step above 0 here; a span of risks can reach 0.
 void frmDisplayICC::spinSpan(int level, int direction)
 {
-    const int step = std::max(1, static_cast<int>(m_design.SpanStep));
-    spinBox(m_design, direction, m_design.txtMRange(level), 0, m_design.DataType == 2, m_design.MaxSpan, false, step,
-            step);
+    const tw::SharedState &s = m_host.state();
+    const int step = std::max(1, static_cast<int>(s.SpanStep));
+    spinBox(m_host, direction, m_host.controls().txtMRange(level), 0, s.DataType == 2, s.MaxSpan, false, step, step);
 }
 
 bool frmDisplayICC::eventFilter(QObject *o, QEvent *e)
 {
     // The centre axis value lights up as a link to the control-group mean.
     if (pnlVal.loaded(1) && o == pnlVal(1)) {
-        if (e->type() == QEvent::Enter && m_design.DataType != 2) {
+        if (e->type() == QEvent::Enter && m_host.state().DataType != 2) {
             pnlVal(1)->setProperty("Highlight", 2);
             pnlVal(1)->setBevelOuter(2);
         } else if (e->type() == QEvent::Leave) {
@@ -341,17 +343,17 @@ void frmDisplayICC::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"ICC Schematic always off", "ICC Schematic automatic",
                                          "ICC Schematic always on"};
-    hideOnClose(m_design, this, 4, m_design.IccViewMode, QStringLiteral("popICCView"), tools);
+    hideOnClose(m_host, this, 4, m_host.state().IccViewMode, QStringLiteral("popICCView"), tools);
 }
 
 void frmDisplayICC::reject() { close(); }
 
 // -------------------------------------------------------- tau-squared window
 
-frmDisplayTauSq::frmDisplayTauSq(Design &design) : DesignForm(design, 5, QStringLiteral("TauSq"))
+frmDisplayTauSq::frmDisplayTauSq(Host &host) : SatelliteForm(host, 5, QStringLiteral("TauSq"))
 {
     keepOnTop();
-    useSchematicWindowLook(this, design);
+    useSchematicWindowLook(this, host);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidTauSq, page, QStringLiteral("ValidTauSq"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -395,27 +397,27 @@ frmDisplayTauSq::frmDisplayTauSq(Design &design) : DesignForm(design, 5, QString
         // Each press steps the main window's box and recomputes, nothing more.
         struct TauSpin {
             SpinButton *spn;
-            LevelArray<NumBox> Design::*box;
+            LevelArray<NumBox> GridControls::*box;
             double hi;
             bool hiOk;
         };
-        for (const TauSpin &t : {TauSpin{spnTauSq(k), &Design::txtTauSq, 1000000, true},
-                                 TauSpin{spnDRange(k), &Design::txtDRange, 100000, false},
-                                 TauSpin{spnOmega(k), &Design::txtOmega, 2, true}})
+        for (const TauSpin &t : {TauSpin{spnTauSq(k), &GridControls::txtTauSq, 1000000, true},
+                                 TauSpin{spnDRange(k), &GridControls::txtDRange, 100000, false},
+                                 TauSpin{spnOmega(k), &GridControls::txtOmega, 2, true}})
             for (int dir : {1, -1})
                 connect(t.spn, dir == 1 ? &SpinButton::SpinUp : &SpinButton::SpinDown, this, [this, t, k, dir] {
-                    spinBox(m_design, dir, (m_design.*t.box)(k), 0, true, t.hi, t.hiOk, 1);
+                    spinBox(m_host, dir, (m_host.controls().*t.box)(k), 0, true, t.hi, t.hiOk, 1);
                 });
     }
     for (int k : {0, 2, 3, 4}) {
         connect(pnlTauSq(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_design, var::TauPanelBand("pnlTauSq", k, b, m_design.TauSqMetric));
+            popupFor(m_host, var::TauPanelBand("pnlTauSq", k, b, m_host.state().TauSqMetric));
         });
         connect(pnlWidth(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_design, var::TauPanelBand("pnlWidth", k, b, m_design.TauSqMetric));
+            popupFor(m_host, var::TauPanelBand("pnlWidth", k, b, m_host.state().TauSqMetric));
         });
         connect(pnlOmega(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_design, var::TauPanelBand("pnlOmega", k, b, m_design.TauSqMetric));
+            popupFor(m_host, var::TauPanelBand("pnlOmega", k, b, m_host.state().TauSqMetric));
         });
     }
     buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10200);
@@ -433,7 +435,7 @@ void frmDisplayTauSq::Layout(const var::TauLayout &l)
     pnlFooter(0)->setFlat(true);
     pnlSchematic->setFlat(true);
     for (int k = 2; k <= 4; ++k) {
-        pnlUnit(k)->setCaption(m_design.LevelNames[static_cast<size_t>(k - 1)]);
+        pnlUnit(k)->setCaption(m_host.state().LevelNames[static_cast<size_t>(k - 1)]);
         for (auto [p, s] : {std::pair{pnlWidth(k), spnDRange(k)}, std::pair{pnlTauSq(k), spnTauSq(k)},
                             std::pair{pnlOmega(k), spnOmega(k)}}) {
             setWidth(p, 900);
@@ -510,7 +512,7 @@ void frmDisplayTauSq::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"TauSq Schematic always off", "TauSq Schematic automatic",
                                          "TauSq Schematic always on"};
-    hideOnClose(m_design, this, 5, m_design.TauViewMode, QStringLiteral("popTauSqView"), tools);
+    hideOnClose(m_host, this, 5, m_host.state().TauViewMode, QStringLiteral("popTauSqView"), tools);
 }
 
 void frmDisplayTauSq::reject() { close(); }

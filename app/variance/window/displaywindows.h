@@ -4,7 +4,7 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 #include "schematicpanel.h"
 
 #include "app/variance/schematic.h"
@@ -24,10 +24,10 @@ struct MessagePanel {
 };
 
 // The ICC window (window 4): a second view of the main window's ICCs and spans.
-class frmDisplayICC : public DesignForm {
+class frmDisplayICC : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDisplayICC(Design &design);
+    explicit frmDisplayICC(tw::Host &host);
 
     VarLevels<tw::WholeBox> ValidICC, ValidSpan;
     VarLevels<tw::NumBox> txtICC, txtSpan;
@@ -62,10 +62,10 @@ private:
 };
 
 // The tau-squared window (window 5).
-class frmDisplayTauSq : public DesignForm {
+class frmDisplayTauSq : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDisplayTauSq(Design &design);
+    explicit frmDisplayTauSq(tw::Host &host);
 
     VarLevels<tw::WholeBox> ValidTauSq, ValidSpan, ValidOmega, ShowTauSq, ShowSpan, ShowOmega;
     VarLevels<tw::NumBox> txtTauSq, txtSpan, txtOmega;

@@ -1,11 +1,15 @@
 // The variance steps on the main window: read the boxes, run the plain
 // variance library, write every result back.
+#include "variancewindows.h"
+
 #include "varianceforms.h"
 #include "varianceparts.h"
 
 #include "forms/geometry.h"
 #include "forms/commandbar.h"
-#include "mainwindow/design.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "mainwindow/model/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 
 #include <QPushButton>
@@ -38,30 +42,35 @@ void CopyLevels(VarLevels<Box> &boxes, const var::LevelValues &v, int from, int 
 
 // ------------------------------------------------------------------ model
 
-VarianceParts::VarianceParts(Design &design) : QObject(&design), m_design(design) {}
+VarianceParts::VarianceParts(var::VarianceWindows &windows)
+    : QObject(windows.host().mainWindow()), m_windows(windows)
+{
+}
 
 frmSpreadICC *VarianceParts::SpreadICC()
 {
     if (!m_spreadIcc)
-        m_spreadIcc = new frmSpreadICC(&m_design);
+        m_spreadIcc = new frmSpreadICC(m_windows.host().mainWindow());
     return m_spreadIcc;
 }
 
 frmSpreadTauSq *VarianceParts::SpreadTauSq()
 {
     if (!m_spreadTau)
-        m_spreadTau = new frmSpreadTauSq(&m_design);
+        m_spreadTau = new frmSpreadTauSq(m_windows.host().mainWindow());
     return m_spreadTau;
 }
 
 frmLimits *VarianceParts::Limits()
 {
     if (!m_limits)
-        m_limits = new frmLimits(m_design);
+        m_limits = new frmLimits(m_windows);
     return m_limits;
 }
 
-VarianceParts &Design::variance()
+var::VarianceWindows::VarianceWindows(Host &host) : m_host(host) {}
+
+VarianceParts &var::VarianceWindows::variance()
 {
     if (!m_variance)
         m_variance = new VarianceParts(*this);
@@ -72,8 +81,9 @@ VarianceParts &Design::variance()
 
 namespace {
 
-void WriteES(Design &d, const var::EsResult &r)
+void WriteES(Host &h, const var::EsResult &r)
 {
+    GridControls &d = h.controls();
     d.ValidES->setValue(r.ValidES);
     if (r.ComputedOR)
         d.ComputedOR->setValue(*r.ComputedOR);
@@ -86,21 +96,22 @@ void WriteES(Design &d, const var::EsResult &r)
     if (r.ExplainLabel)
         d.pnlExplainES->setCaption(q(*r.ExplainLabel));
     if (r.ProblemTitle || r.ProblemText) {
-        auto *w = d.FormAs<frmProblemES>(16);
+        auto *w = h.FormAs<frmProblemES>(16);
         if (r.ProblemTitle)
             w->pnlErrESTitle->setCaption(q(*r.ProblemTitle));
         if (r.ProblemText)
             w->pnlErrES->setCaption(q(*r.ProblemText));
     }
     if (r.ProblemWindow == var::WindowRequest::Show)
-        d.SynchForms(16, 4);
+        h.SynchForms(16, 4);
     else if (r.ProblemWindow == var::WindowRequest::Hide)
-        d.SynchForms(16, 1);
+        h.SynchForms(16, 1);
 }
 
-void WriteIccWindow(Design &d, const var::IccState &st, const var::IccWindowView &v)
+void WriteIccWindow(Host &h, const var::IccState &st, const var::IccWindowView &v)
 {
-    auto *w = d.FormAs<frmDisplayICC>(4);
+    SharedState &d = h.state();
+    auto *w = h.FormAs<frmDisplayICC>(4);
     for (int k = 0; k <= 4; ++k) {
         w->ValidICC(k)->setValue(st.ValidICC[k]);
         d.ValidICC[k] = static_cast<int>(st.ValidICC[k]);
@@ -122,48 +133,54 @@ void WriteIccWindow(Design &d, const var::IccState &st, const var::IccWindowView
 
 } // namespace
 
-void Design::LoadSpreadICC() { variance().SpreadICC()->Fill(variance().model.icc.Sheet); }
+using VW = var::VarianceWindows;
 
-void Design::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau.Sheet); }
+void VW::LoadSpreadICC() { variance().SpreadICC()->Fill(variance().model.icc.Sheet); }
 
-void Design::SynchICC()
+void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau.Sheet); }
+
+void VW::SynchICC()
 {
+    SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
     VarianceParts &vp = variance();
     var::IccState &st = vp.model.icc;
-    const var::IccPassResult r = var::SynchICC(ReadStudy().var, st);
+    const var::IccPassResult r = var::SynchICC(m_host.ReadStudy().var, st);
 
     if (r.txtDelta)
-        FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
+        m_host.FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
     var::ApplyTo(r.es, vp.model.es);
-    WriteES(*this, r.es);
+    WriteES(m_host, r.es);
     if (r.txtSD)
-        txtSD->setValue(*r.txtSD);
-    WriteLevels(txtMRange, r.txtMRange);
-    WriteLevels(txtICC, r.txtICC);
+        c.txtSD->setValue(*r.txtSD);
+    WriteLevels(c.txtMRange, r.txtMRange);
+    WriteLevels(c.txtICC, r.txtICC);
     for (int i = 0; i < 4; ++i)
-        LogitVar[i] = st.LogitVar[i];
-    WriteIccWindow(*this, st, r.view);
-    if (DataType == 2 || vp.LoadedLimits())
+        s.LogitVar[i] = st.LogitVar[i];
+    WriteIccWindow(m_host, st, r.view);
+    if (s.DataType == 2 || vp.LoadedLimits())
         vp.Limits()->ShowLimits();
     vp.SpreadICC()->Fill(st.Sheet);
     if (r.DrawICC)
         DrawICC();
 }
 
-void Design::SynchTauSq()
+void VW::SynchTauSq()
 {
+    SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
     VarianceParts &vp = variance();
     var::TauState &st = vp.model.tau;
-    const var::TauPassResult r = var::SynchTauSq(ReadStudy().var, vp.model.icc.ValidICC[0], st);
+    const var::TauPassResult r = var::SynchTauSq(m_host.ReadStudy().var, vp.model.icc.ValidICC[0], st);
 
-    WriteLevels(txtTauSq, r.txtTauSq);
-    WriteLevels(txtDRange, r.txtDRange);
-    WriteLevels(txtOmega, r.txtOmega);
+    WriteLevels(c.txtTauSq, r.txtTauSq);
+    WriteLevels(c.txtDRange, r.txtDRange);
+    WriteLevels(c.txtOmega, r.txtOmega);
 
-    auto *w = FormAs<frmDisplayTauSq>(5);
+    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
     for (int k = 0; k <= 4; ++k) {
         w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
-        ValidTauSq[k] = static_cast<int>(st.ValidTauSq[k]);
+        s.ValidTauSq[k] = static_cast<int>(st.ValidTauSq[k]);
     }
     CopyLevels(w->ValidSpan, st.ValidSpan, 0, 4);
     CopyLevels(w->ValidOmega, st.ValidOmega, 0, 4);
@@ -193,34 +210,35 @@ void Design::SynchTauSq()
     if (r.Height)
         setHeight(w, *r.Height);
     if (r.HideWindow)
-        SynchForms(5, 1);
+        m_host.SynchForms(5, 1);
     vp.SpreadTauSq()->Fill(st.Sheet);
     if (r.DrawTauSq)
         DrawTauSq();
 }
 
-void Design::ComputeES(int redisplay)
+void VW::ComputeES(int redisplay)
 {
     VarianceParts &vp = variance();
-    const var::EsResult r = var::ComputeES(ReadStudy().var, redisplay != 0);
+    const var::EsResult r = var::ComputeES(m_host.ReadStudy().var, redisplay != 0);
     var::ApplyTo(r, vp.model.es);
-    WriteES(*this, r);
+    WriteES(m_host, r);
 }
 
-QString Design::GetInsertICC(int xrow, int xCol, bool AddPoints)
+QString VW::GetInsertICC(int xrow, int xCol, bool AddPoints)
 {
-    return q(var::GetInsertICC(variance().model.icc, DataType, xrow, xCol, AddPoints));
+    return q(var::GetInsertICC(variance().model.icc, m_host.state().DataType, xrow, xCol, AddPoints));
 }
 
-QString Design::GetInsertTauSq(int xrow, int xCol)
+QString VW::GetInsertTauSq(int xrow, int xCol)
 {
-    return q(var::GetInsertTauSq(variance().model.tau, DataType, BinaryType, xrow, xCol));
+    const SharedState &s = m_host.state();
+    return q(var::GetInsertTauSq(variance().model.tau, s.DataType, s.BinaryType, xrow, xCol));
 }
 
-double Design::GetSDW() { return var::GetSDW(variance().model.icc, DataType); }
-double Design::GetSDT() { return var::GetSDT(variance().model.icc, DataType); }
+double VW::GetSDW() { return var::GetSDW(variance().model.icc, m_host.state().DataType); }
+double VW::GetSDT() { return var::GetSDT(variance().model.icc, m_host.state().DataType); }
 
-void Design::SetIccColumnDecimals(int decimals)
+void VW::SetIccColumnDecimals(int decimals)
 {
     var::SetIccColumnDecimals(variance().model.icc, decimals);
     variance().SpreadICC()->Fill(variance().model.icc.Sheet);
@@ -230,14 +248,14 @@ void Design::SetIccColumnDecimals(int decimals)
 
 namespace {
 
-bool ShowOmegaChecked(Design &d)
+bool ShowOmegaChecked(GridControls &d)
 {
     Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega")) : nullptr;
     return t && t->Checked();
 }
 
 // The check marks and visibility of the five span-step tools.
-void ApplyStepTools(Design &d, const std::optional<var::SpanStepTools5> &t)
+void ApplyStepTools(GridControls &d, const std::optional<var::SpanStepTools5> &t)
 {
     if (!t || !d.ActiveBar1)
         return;
@@ -256,30 +274,32 @@ void ApplyVis(QWidget *w, tw::design::Vis v)
 
 } // namespace
 
-void Design::SetupfrmDisplayICC()
+void VW::SetupfrmDisplayICC()
 {
+    SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
     // The boxes are re-rounded first; the one refresh they ask for runs when
     // the layout (or the caller's own group) is done.
-    tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
-    auto *w = FormAs<frmDisplayICC>(4);
-    const var::IccLayout l = var::LayoutICC(ReadStudy().var);
-    ApplyStepTools(*this, l.StepTools);
-    if (l.SpanStepToOne || (l.SpanStepZeroToOne && SpanStep == 0))
-        SpanStep = 1;
-    if (DataType == 1 || DataType == 2) {
+    tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
+    auto *w = m_host.FormAs<frmDisplayICC>(4);
+    const var::IccLayout l = var::LayoutICC(m_host.ReadStudy().var);
+    ApplyStepTools(c, l.StepTools);
+    if (l.SpanStepToOne || (l.SpanStepZeroToOne && s.SpanStep == 0))
+        s.SpanStep = 1;
+    if (s.DataType == 1 || s.DataType == 2) {
         for (int k = 1; k <= 4; ++k)
-            SETDECS(txtICC(k), txtICC(k)->FmtDecDigits());
+            m_host.SETDECS(c.txtICC(k), c.txtICC(k)->FmtDecDigits());
         for (int k = 1; k <= 4; ++k)
-            SETDECS(txtMRange(k), l.SpanDecimals.value_or(txtMRange(k)->FmtDecDigits()));
+            m_host.SETDECS(c.txtMRange(k), l.SpanDecimals.value_or(c.txtMRange(k)->FmtDecDigits()));
     }
     if (l.MaxSpan)
-        MaxSpan = *l.MaxSpan;
-    if (l.SpanToolCaption && ActiveBar1)
-        if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
+        s.MaxSpan = *l.MaxSpan;
+    if (l.SpanToolCaption && c.ActiveBar1)
+        if (Tool *t = c.ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
             t->setCaption(q(*l.SpanToolCaption));
     w->Layout(l);
-    IccWindowBaseHeight = l.Height;
-    const tw::design::IccWindowSpins &sp = IccWindowSpinState;
+    s.IccWindowBaseHeight = l.Height;
+    const tw::design::IccWindowSpins &sp = s.IccWindowSpinState;
     ApplyVis(w->spnIcc(1), sp.icc1);
     ApplyVis(w->spnMRange(1), sp.mRange1);
     for (int k = 2; k <= 4; ++k) {
@@ -289,35 +309,37 @@ void Design::SetupfrmDisplayICC()
     DrawICC();
 }
 
-void Design::DrawICC()
+void VW::DrawICC()
 {
-    auto *w = FormAs<frmDisplayICC>(4);
-    w->Draw(var::DrawICC(ReadStudy().var, variance().model.icc, w->Frame()));
+    auto *w = m_host.FormAs<frmDisplayICC>(4);
+    w->Draw(var::DrawICC(m_host.ReadStudy().var, variance().model.icc, w->Frame()));
 }
 
-void Design::SetupfrmDisplayTauSq()
+void VW::SetupfrmDisplayTauSq()
 {
-    auto *w = FormAs<frmDisplayTauSq>(5);
-    const var::TauLayout l = var::LayoutTauSq(ReadStudy().var, ShowOmegaChecked(*this));
+    SharedState &s = m_host.state();
+    GridControls &c = m_host.controls();
+    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
+    const var::TauLayout l = var::LayoutTauSq(m_host.ReadStudy().var, ShowOmegaChecked(c));
     if (l.HideOnly) {
-        SynchForms(5, 1);
+        m_host.SynchForms(5, 1);
         return;
     }
-    tw::design::DeferredAction::Group refreshOnce(layoutRefresh);
-    SpanStep = 1;
-    ApplyStepTools(*this, l.StepTools);
-    LevelArray<NumBox> *boxes = TauSqMetric == 1   ? &txtTauSq
-                                : TauSqMetric == 2 ? &txtDRange
-                                : TauSqMetric == 3 ? &txtOmega
-                                                   : nullptr;
+    tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
+    s.SpanStep = 1;
+    ApplyStepTools(c, l.StepTools);
+    LevelArray<NumBox> *boxes = s.TauSqMetric == 1   ? &c.txtTauSq
+                                : s.TauSqMetric == 2 ? &c.txtDRange
+                                : s.TauSqMetric == 3 ? &c.txtOmega
+                                                     : nullptr;
     if (boxes)
         for (int k = 1; k <= 4; ++k)
-            SETDECS((*boxes)(k), (*boxes)(k)->FmtDecDigits());
+            m_host.SETDECS((*boxes)(k), (*boxes)(k)->FmtDecDigits());
     if (l.MaxSpan)
-        MaxSpan = *l.MaxSpan;
+        s.MaxSpan = *l.MaxSpan;
     w->Layout(l);
-    TauWindowBaseHeight = l.Height;
-    const tw::design::TauWindowSpins &sp = TauWindowSpinState;
+    s.TauWindowBaseHeight = l.Height;
+    const tw::design::TauWindowSpins &sp = s.TauWindowSpinState;
     for (int k = 2; k <= 4; ++k) {
         ApplyVis(w->spnTauSq(k), sp.tauSq);
         ApplyVis(w->spnDRange(k), sp.dRange);
@@ -326,29 +348,30 @@ void Design::SetupfrmDisplayTauSq()
     DrawTauSq();
 }
 
-void Design::DrawTauSq()
+void VW::DrawTauSq()
 {
-    if (RandomizedAt >= NumLevels)
+    if (m_host.state().RandomizedAt >= m_host.state().NumLevels)
         return;
-    auto *w = FormAs<frmDisplayTauSq>(5);
-    w->Draw(var::DrawTauSq(ReadStudy().var, variance().model.tau, w->Frame()));
+    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
+    w->Draw(var::DrawTauSq(m_host.ReadStudy().var, variance().model.tau, w->Frame()));
 }
 
-void Design::ShowTauSq(bool show)
+void VW::ShowTauSq(bool show)
 {
-    if (RandomizedAt == NumLevels) {
-        SynchForms(5, 1);
+    const SharedState &s = m_host.state();
+    if (s.RandomizedAt == s.NumLevels) {
+        m_host.SynchForms(5, 1);
         return;
     }
     if (show) {
-        if (TauViewMode != 2 && TauViewMode != 3)
+        if (s.TauViewMode != 2 && s.TauViewMode != 3)
             return;
         // A window placed high up comes down to 1000 twips above the screen's foot.
-        QWidget *w = Form(5);
+        QWidget *w = m_host.Form(5);
         if (Top(w) < 1000)
             setTop(w, ScreenHeight() - Height(w) - 1000);
-        SynchForms(5, 4);
+        m_host.SynchForms(5, 4);
     } else {
-        SynchForms(5, 1);
+        m_host.SynchForms(5, 1);
     }
 }

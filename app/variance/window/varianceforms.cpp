@@ -2,6 +2,7 @@
 
 #include "formparts.h"
 #include "varianceparts.h"
+#include "variancewindows.h"
 
 #include "engine/Scales.h"
 #include "app/variance/meandialog.h"
@@ -9,7 +10,8 @@
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "host/alwaysontop.h"
-#include "mainwindow/design.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
@@ -26,7 +28,7 @@ using varforms::panel;
 
 // ------------------------------------------------- effect-size problem window
 
-frmProblemES::frmProblemES(Design &design) : DesignForm(design, 16, QStringLiteral("Problem with effect size"))
+frmProblemES::frmProblemES(Host &host) : SatelliteForm(host, 16, QStringLiteral("Problem with effect size"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     keepOnTop();
@@ -49,7 +51,7 @@ void frmProblemES::reject() {}
 
 // ------------------------------------------------------------ delta dialog
 
-frmDelta::frmDelta(Design &design) : DesignForm(design, 23, QStringLiteral("Risk limits for odds ratio"))
+frmDelta::frmDelta(Host &host) : SatelliteForm(host, 23, QStringLiteral("Risk limits for odds ratio"))
 {
     keepOnTop();
     Move(this, 0, 0, 6765, 4365);
@@ -73,7 +75,7 @@ frmDelta::frmDelta(Design &design) : DesignForm(design, 23, QStringLiteral("Risk
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
     // The help opener reports a missing document.
     connect(cmdHelp, &QPushButton::clicked, this,
-            [this] { m_design.ShowdPDF(QStringLiteral("Setting limits for range of risk")); });
+            [this] { m_host.ShowdPDF(QStringLiteral("Setting limits for range of risk")); });
     connect(txtDelta, &QLineEdit::textEdited, this,
             [this] { SSPanel2->setCaption(QString::fromStdString(variance::DeltaInProcessText())); });
     GoDisplay();
@@ -92,16 +94,16 @@ void frmDelta::Command1_Click(int index)
 {
     const variance::DeltaApplyResult r = variance::ApplyDelta(txtDelta->Value(), index);
     txtDelta->setValue(r.Delta);
-    if (m_design.ActiveBar1)
-        if (Tool *t = m_design.ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
+    if (CommandBar *bar = m_host.controls().ActiveBar1)
+        if (Tool *t = bar->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
             t->setCaption(QString::fromStdString(r.MenuCaption));
     GoDisplay();
-    m_design.DoRefresh(-1);
+    m_host.DoRefresh(-1);
     if (r.ResetMessage)
         MsgBox(QString::fromStdString(*r.ResetMessage), MsgButtons::OK, MsgIcon::None,
                QCoreApplication::applicationName());
     if (r.Hide)
-        m_design.SynchForms(23, 1);
+        m_host.SynchForms(23, 1);
 }
 
 // The close box acts as "Ok": the dialog is hidden, never unloaded.
@@ -115,7 +117,7 @@ void frmDelta::reject() { Command1_Click(0); }
 
 // ---------------------------------------------------------- risk limits sheet
 
-frmLimits::frmLimits(Design &design) : QDialog(&design), m_design(design)
+frmLimits::frmLimits(variance::VarianceWindows &windows) : QDialog(windows.host().mainWindow()), m_windows(windows)
 {
     setObjectName(QStringLiteral("frmLimits"));
     setWindowTitle(QStringLiteral("Form6"));
@@ -173,7 +175,7 @@ frmLimits::frmLimits(Design &design) : QDialog(&design), m_design(design)
 
 void frmLimits::ShowLimits()
 {
-    const variance::RiskLimits &lim = m_design.variance().model.icc.Limits;
+    const variance::RiskLimits &lim = m_windows.variance().model.icc.Limits;
     m_filling = true;
     for (int k = 2; k <= 4; ++k) {
         txtLL(k)->setValue(lim.txtLL[k]);
@@ -188,15 +190,16 @@ void frmLimits::typed(int level)
 {
     if (m_filling)
         return;
-    variance::RiskLimits &lim = m_design.variance().model.icc.Limits;
+    variance::RiskLimits &lim = m_windows.variance().model.icc.Limits;
     if (!variance::StoreTypedLimit(lim, level, txtLL(level)->Value(), txtUL(level)->Value()))
         ShowLimits();
 }
 
 void frmLimits::Command1_Click()
 {
-    Design &d = m_design;
-    d.DoRefresh(-1);
+    Host &h = m_windows.host();
+    GridControls &d = h.controls();
+    h.DoRefresh(-1);
     txtSpan(1)->setValue(d.txtMRange(1)->Value());
     for (int i = 2; i <= 4; ++i) {
         txtSpan(i)->setValue(d.txtMRange(i)->Value());
@@ -207,7 +210,7 @@ void frmLimits::Command1_Click()
     }
     txtOR->setValue(d.txtOR->Value());
     txtRD->setValue(d.txtRD->Value());
-    const tw::DesignInputs in = d.ReadStudy().engine;
+    const tw::DesignInputs in = h.ReadStudy().engine;
     txtDT->setValue(tw::GetDT(in));
     txtDW->setValue(tw::GetDW(in));
 }
@@ -219,8 +222,8 @@ void frmLimits::Command2_Click()
     Command2->setFont(f);
     f.setBold(false);
     Command3->setFont(f);
-    m_design.RiskRangeMode = 1;
-    m_design.DoRefresh(-1);
+    m_windows.host().state().RiskRangeMode = 1;
+    m_windows.host().DoRefresh(-1);
 }
 
 void frmLimits::Command3_Click()
@@ -230,8 +233,8 @@ void frmLimits::Command3_Click()
     Command3->setFont(f);
     f.setBold(false);
     Command2->setFont(f);
-    m_design.RiskRangeMode = 2;
-    m_design.DoRefresh(-1);
+    m_windows.host().state().RiskRangeMode = 2;
+    m_windows.host().DoRefresh(-1);
 }
 
 // The close box hides the sheet; the typed limits stay in the model.
@@ -296,7 +299,7 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 // ------------------------------------------------------- control-group mean
 
-frmSetMean::frmSetMean(Design &design) : DesignForm(design, 24, QStringLiteral("Set control-group mean"), 0)
+frmSetMean::frmSetMean(Host &host) : SatelliteForm(host, 24, QStringLiteral("Set control-group mean"), 0)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();
@@ -340,13 +343,13 @@ void frmSetMean::spanNote(bool withValue)
 {
     const std::optional<double> span = withValue ? std::optional<double>(txtSpan->Value()) : std::nullopt;
     pnlAnnotate->setCaption(QString::fromStdString(variance::SpanNote(
-        m_design.LevelNames[0].toStdString(), m_design.LevelNames[1].toStdString(), span)));
+        m_host.state().LevelNames[0].toStdString(), m_host.state().LevelNames[1].toStdString(), span)));
 }
 
 // Every box moves to the count one away from the main window's level-1 span.
 void frmSetMean::Command1_Click(int index)
 {
-    Design &d = m_design;
+    GridControls &d = m_host.controls();
     const int n = variance::StepMeanDecimals(d.txtMRange(1)->FmtDecDigits(), index == 0 ? -1 : 1);
     for (NumBox *b : {txtMean, txtSpan}) {
         b->setValue(variance::RoundedToDecimals(b->Value(), n));
@@ -357,14 +360,14 @@ void frmSetMean::Command1_Click(int index)
     for (int k = 0; k <= 4; ++k)
         if (d.txtMRange.loaded(k))
             d.txtMRange(k)->setFmtDecDigits(n);
-    d.DoRefresh(-1);
+    m_host.DoRefresh(-1);
 }
 
 void frmSetMean::Command2_Click(int index)
 {
-    m_design.txtMean->setValue(txtMean->Value());
-    m_design.txtMRange(1)->setValue(txtSpan->Value());
-    m_design.DoRefresh(-1);
+    m_host.controls().txtMean->setValue(txtMean->Value());
+    m_host.controls().txtMRange(1)->setValue(txtSpan->Value());
+    m_host.DoRefresh(-1);
     if (index == 1)
         close();
 }

@@ -5,7 +5,7 @@
 
 #include "forms/controls.h"
 #include "host/ctlarray.h"
-#include "mainwindow/satellite.h"
+#include "host/satelliteform.h"
 #include "app/variance/worksheet.h"
 #include "displaywindows.h"
 
@@ -15,11 +15,15 @@ class QPushButton;
 class QTableWidget;
 class QFrame;
 
+namespace tw::variance {
+class VarianceWindows;
+}
+
 // "Problem with effect size" (window 16). Only the program closes it.
-class frmProblemES : public DesignForm {
+class frmProblemES : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmProblemES(Design &design);
+    explicit frmProblemES(tw::Host &host);
     tw::CaptionPanel *pnlErrESTitle, *pnlErrES;
     QFrame *Line1;
 
@@ -29,10 +33,10 @@ protected:
 };
 
 // The lowest allowed risk (window 23).
-class frmDelta : public DesignForm {
+class frmDelta : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDelta(Design &design);
+    explicit frmDelta(tw::Host &host);
     tw::CaptionPanel *SSPanel3, *SSPanel1, *SSPanel2;
     tw::NumBox *txtDelta; // lowest risk allowed for any cluster
     QPushButton *cmdHelp;
@@ -51,7 +55,7 @@ protected:
 class frmLimits : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLimits(Design &design);
+    explicit frmLimits(tw::variance::VarianceWindows &windows);
     VarLevels<tw::CaptionPanel> SSPanel1; // level labels 2..4
     VarLevels<tw::NumBox> txtLL, txtUL, txtVariance, txtICC, txtSpan, txtTauSq, txtDRange, txtOmega;
     tw::NumBox *txtRD, *txtOR, *txtDW, *txtDT;
@@ -68,7 +72,7 @@ protected:
 
 private:
     void typed(int level);
-    Design &m_design;
+    tw::variance::VarianceWindows &m_windows;
     bool m_filling = false;
 };
 
@@ -97,12 +101,12 @@ public:
     explicit frmSpreadTauSq(QWidget *owner);
 };
 
-// The control-group mean dialog (window 24); EditMean writes its texts and
-// values.
-class frmSetMean : public DesignForm {
+// The control-group mean dialog (window 24); FillMeanDialog writes its texts
+// and values.
+class frmSetMean : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmSetMean(Design &design);
+    explicit frmSetMean(tw::Host &host);
     tw::NumBox *txtMean, *txtSpan;
     tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
     CtlArray<QPushButton, 2> Command1; // 0 "< Decimals", 1 "Decimals >"

@@ -1,4 +1,4 @@
-// The variance model the main window keeps between refreshes, and the
+// The variance model the controller keeps between refreshes, and the
 // windows that are not numbered (the two work sheets, the risk-limits sheet).
 #pragma once
 
@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
-class Design;
+namespace tw::variance {
+class VarianceWindows;
+}
+
 class frmLimits;
 class frmSpreadICC;
 class frmSpreadTauSq;
@@ -15,7 +18,7 @@ class frmSpreadTauSq;
 class VarianceParts : public QObject {
     Q_OBJECT
 public:
-    explicit VarianceParts(Design &design);
+    explicit VarianceParts(tw::variance::VarianceWindows &windows);
 
     tw::variance::VarianceModel model;
 
@@ -27,7 +30,7 @@ public:
     frmLimits *LoadedLimits() const { return m_limits; }
 
 private:
-    Design &m_design;
+    tw::variance::VarianceWindows &m_windows;
     QPointer<frmSpreadICC> m_spreadIcc;
     QPointer<frmSpreadTauSq> m_spreadTau;
     QPointer<frmLimits> m_limits;

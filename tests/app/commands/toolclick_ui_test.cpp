@@ -115,7 +115,7 @@ const std::vector<ToolCase> &cases()
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.IccMetric, 2);
              EXPECT_EQ(d.RiskRangeMode, 2);
-             EXPECT_TRUE(d.WorkSheet(QStringLiteral("frmLimits"))->isVisible());
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible());
          }},
         {"Enter span for prevalence", {},
          [](Design &d, tw::ScriptedUi &) {
@@ -165,12 +165,16 @@ const std::vector<ToolCase> &cases()
         {"gfrmGroupNames", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[6], 4); }},
         {"gfrmLevelNames", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[7], 4); }},
         {"FrmLimits", {},
-         [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.WorkSheet(QStringLiteral("frmLimits"))->isVisible()); }},
+         [](Design &d, tw::ScriptedUi &) {
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible());
+         }},
         {"Debug ICC", {},
-         [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.WorkSheet(QStringLiteral("frmSpreadICC"))->isVisible()); }},
+         [](Design &d, tw::ScriptedUi &) {
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"))->isVisible());
+         }},
         {"Debug Tau-sq", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_TRUE(d.WorkSheet(QStringLiteral("frmSpreadTauSq"))->isVisible());
+             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"))->isVisible());
          }},
         {"StdDesigns", {},
          [](Design &d, tw::ScriptedUi &) {

@@ -75,6 +75,51 @@ TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
         EXPECT_EQ(runs[i].name, order[i]) << i;
 }
 
+TEST_F(DesignTest, RefreshRunsTheVarianceWindowsAroundTheComputation)
+{
+    start();
+    struct Run {
+        std::string name;
+        int redisplay;   // what the refresh passed on, -2 for none
+        bool computed;   // the computation had run when the listener ran
+    };
+    std::vector<Run> runs;
+    constexpr double kUnset = -7; // no power the computation writes
+    recordRuns(d->Refreshing, [&](const char *name, int redisplay) {
+        runs.push_back({name, redisplay, d->Calc.txtPower != kUnset});
+    });
+    recordRuns(d->Computed, [&](const char *name) { runs.push_back({name, -2, d->Calc.txtPower != kUnset}); });
+    recordRuns(d->Redisplayed, [&](const char *name) { runs.push_back({name, -2, true}); });
+
+    // The ICC, tau-squared and effect-size entries before the computation;
+    // without redisplay the cell counts and the result windows are not told.
+    d->Calc.txtPower = kUnset;
+    d->DoRefresh(0);
+    const std::vector<std::string> before{"SynchICC", "SynchTauSq", "ComputeES"};
+    ASSERT_EQ(runs.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(runs[i].name, before[i]) << i;
+        EXPECT_EQ(runs[i].redisplay, 0) << before[i];
+        EXPECT_FALSE(runs[i].computed) << before[i];
+    }
+    EXPECT_NE(d->Calc.txtPower, kUnset);
+
+    // Redisplaying: the cell counts follow the computation, before the
+    // windows that show the results.
+    runs.clear();
+    d->Calc.txtPower = kUnset;
+    d->DoRefresh(-1);
+    const std::vector<std::string> order{"SynchICC",        "SynchTauSq", "ComputeES",        "SynchCellCounts",
+                                         "frmMDES status", "dotips",     "ReDisplayOptimal", "GetDetails"};
+    ASSERT_EQ(runs.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(runs[i].name, order[i]) << i;
+        EXPECT_EQ(runs[i].computed, i >= 3) << order[i];
+    }
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(runs[i].redisplay, -1) << order[i];
+}
+
 TEST_F(DesignTest, EveryWindowRequestIsAnnouncedAfterItIsApplied)
 {
     start();

@@ -4,7 +4,9 @@
 
 #include "forms/geometry.h"
 #include "optimal/frmmdes.h"
+#include "composition/windows.h"
 #include "variance/window/countswindow.h"
+#include "variance/window/variancewindows.h"
 
 #include <QPushButton>
 
@@ -226,14 +228,14 @@ TEST_F(CountsTest, DetailDecidesTheColumnsAndSize)
                           {1, 2700, 1745, {false, false, false, false, false, true}}};
     for (const Case &c : cases) {
         d->CountsDetail = c.detail;
-        d->FormatCounts();
+        tw::windows(*d).variance->FormatCounts();
         EXPECT_EQ(tw::Width(w), c.width) << c.detail;
         EXPECT_EQ(tw::Height(w), c.height) << c.detail;
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(!w->pnlA(k)->isHidden(), c.shown[k]) << c.detail << " column " << k;
     }
     d->CountsDetail = 3;
-    d->FormatCounts();
+    tw::windows(*d).variance->FormatCounts();
     EXPECT_EQ(tw::Left(w->pnlA(4)), 8940);
     EXPECT_EQ(tw::Left(w->pnlA(2)), 3210);
 }

@@ -133,11 +133,11 @@ TEST_F(DisplayWindowsTest, OneLayoutOneRefresh)
         ++refreshes;
         d->DoRefresh(-1);
     });
-    d->SetupfrmDisplayICC();
+    vw().SetupfrmDisplayICC();
     EXPECT_EQ(refreshes, 1);
     design(3, 1, "Mean difference T");
     refreshes = 0;
-    d->SetupfrmDisplayTauSq();
+    vw().SetupfrmDisplayTauSq();
     EXPECT_EQ(refreshes, 1);
     refreshes = 0;
     d->Reset();
@@ -254,11 +254,11 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
         EXPECT_EQ(*c.mode, 1); // other modes stay
     }
     d->IccViewMode = 2;
-    d->ShowICC(true);
+    d->satellites().ShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 4);
     d->IccViewMode = 1;
-    d->ShowICC(false);
-    d->ShowICC(true);
+    d->satellites().ShowICC(false);
+    d->satellites().ShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 1);
 }
 
@@ -266,15 +266,15 @@ TEST_F(DisplayWindowsTest, ShowTauSqMovesAHighWindowDown)
 {
     design(2, 1, "Mean difference T");
     d->TauViewMode = 1;
-    d->ShowTauSq(true);
+    d->satellites().ShowTauSq(true);
     EXPECT_NE(d->WindowStates[5], 4);
     d->TauViewMode = 2;
     tw::setTop(tau(), 500);
-    d->ShowTauSq(true);
+    d->satellites().ShowTauSq(true);
     EXPECT_EQ(d->WindowStates[5], 4);
     EXPECT_EQ(Top(tau()), tw::ScreenHeight() - Height(tau()) - 1000);
     d->DoRandomize(2); // no blocked level: hidden whatever is asked
-    d->ShowTauSq(true);
+    d->satellites().ShowTauSq(true);
     EXPECT_EQ(d->WindowStates[5], 1);
 }
 
@@ -367,7 +367,7 @@ TEST_F(DisplayWindowsTest, ScreenshotsOfEachOutcomeKind)
     }
     // The cell-count window of the last (binary) design, with its menu.
     QWidget *counts = d->FormAs<frmCounts>(25);
-    d->FormatCounts();
+    vw().FormatCounts();
     if (!dir.isEmpty())
         counts->grab().toImage().save(QDir(dir).filePath(QStringLiteral("riskdiff-frmCounts.png")));
     EXPECT_EQ(Width(counts), 11805);

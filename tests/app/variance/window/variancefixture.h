@@ -3,8 +3,10 @@
 
 #include "../../mainwindow/designfixture.h"
 
+#include "composition/windows.h"
 #include "forms/commandbar.h"
 #include "variance/window/varianceforms.h"
+#include "variance/window/variancewindows.h"
 
 class VarianceWindowTest : public DesignTest {
 protected:
@@ -16,6 +18,8 @@ protected:
     frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
     frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
     frmDelta *delta() { return d->FormAs<frmDelta>(23); }
+    // The variance windows' controller.
+    tw::variance::VarianceWindows &vw() { return *tw::windows(*d).variance; }
     void binary(const char *kind, double prev)
     {
         d->SetDataType(QString::fromLatin1(kind));

@@ -71,8 +71,8 @@ TEST_F(VarianceWindowTest, SpanEntryWritesTheImpliedIcc)
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.2, 1e-12);
     EXPECT_NEAR(icc()->txtICC(2)->Value(), 0.2, 1e-12);
     EXPECT_EQ(icc()->ValidICC(0)->wholeValue(), 1);
-    EXPECT_NEAR(d->GetSDW(), 1, 1e-12);
-    EXPECT_NEAR(d->GetSDT(), std::sqrt(1.25), 1e-3); // as the sheet shows it
+    EXPECT_NEAR(vw().GetSDW(), 1, 1e-12);
+    EXPECT_NEAR(vw().GetSDT(), std::sqrt(1.25), 1e-3); // as the sheet shows it
     // Back in ICC entry the same spans come out again.
     d->IccMetric = 1;
     d->txtMRange(2)->setValue(0);
@@ -157,16 +157,16 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     binary("Odds ratio", 0.5);
     d->IccMetric = 2;
     d->RiskRangeMode = 2;
-    frmLimits *lim = d->variance().Limits();
+    frmLimits *lim = vw().variance().Limits();
     lim->show();
     lim->txtLL(2)->setValue(0.3);
     lim->txtUL(2)->setValue(0.7);
     lim->close();
     d->DoRefresh(-1);
-    const auto &model = d->variance().model.icc.Limits;
+    const auto &model = vw().variance().model.icc.Limits;
     EXPECT_DOUBLE_EQ(model.txtLL[2], 0.3);
     EXPECT_DOUBLE_EQ(model.txtUL[2], 0.7);
-    frmLimits *again = d->variance().Limits();
+    frmLimits *again = vw().variance().Limits();
     EXPECT_DOUBLE_EQ(again->txtLL(2)->Value(), 0.3);
     EXPECT_DOUBLE_EQ(again->txtUL(2)->Value(), 0.7);
     // A span of 0.4 around 0.5: ICC = (0.4 / 4)^2 / 0.25.
@@ -269,7 +269,7 @@ TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
     d->IccMetric = 1;
     d->txtICC(2)->setValue(0.2);
     d->txtd->setValue(0.5);
-    frmLimits *lim = d->variance().Limits();
+    frmLimits *lim = vw().variance().Limits();
     lim->Command1->click();
     EXPECT_DOUBLE_EQ(lim->txtDT->Value(), 0.5);
     EXPECT_NEAR(lim->txtDW->Value(), 0.5 / std::sqrt(0.8), 1e-12);
@@ -290,8 +290,8 @@ TEST_F(VarianceWindowTest, DeltaHelpReportsADocumentThatWillNotOpen)
 
 TEST_F(VarianceWindowTest, WorkSheetWindowsCaptionsSizesAndOnTop)
 {
-    QWidget *icc = d->WorkSheet(QStringLiteral("frmSpreadICC"));
-    QWidget *tau = d->WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    QWidget *icc = d->satellites().WorkSheet(QStringLiteral("frmSpreadICC"));
+    QWidget *tau = d->satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"));
     EXPECT_EQ(icc->windowTitle(), "Form4");
     EXPECT_EQ(tau->windowTitle(), "Form4");
     EXPECT_EQ(tw::Width(icc), 16905);

@@ -13,8 +13,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Far wider than the double-precision and the full evaluation ever differ
-// (about 1e-13): a power this close to the target is left to the full one.
+// up to kQuickMostDf degrees of freedom (5e-12; the difference grows with
+// the degrees of freedom): a power this close to the target, or at more
+// degrees of freedom, is left to the full evaluation.
 constexpr double kMargin = 1e-9;
+constexpr double kQuickMostDf = 1e6;
 // A number of tails with which the engine forms every field but the power:
 // its t test knows one and two tails only, and writes no power for others.
 constexpr double kNoTails = 3.0;
@@ -33,7 +36,7 @@ bool TTest(const DesignInputs &in) {
 } // namespace
 
 std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
-  if (tails != 1.0 && tails != 2.0) return std::nullopt;
+  if ((tails != 1.0 && tails != 2.0) || !(df <= kQuickMostDf)) return std::nullopt;
   const double c = CriticalT(alpha / tails, df); // the engine's own critical value
   if (!std::isfinite(c) || !(lambda >= 0.0)) return std::nullopt;
   const double upper = QuickCdf(c, df, lambda);

@@ -220,6 +220,7 @@ private:
   struct Seen {
     Candidate c; // the power as far as the comparison took it
     bool reached = false;
+    bool whole = false; // c's power the design's own
   };
   const Seen &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
@@ -230,6 +231,7 @@ private:
       m_t.RecomputeToCompare();
       it->second.reached = m_t.Reached(m_s.ReqPower);
       it->second.c = Here(m_t);
+      it->second.whole = !m_t.PowerPending();
     }
     return it->second;
   }
@@ -238,7 +240,7 @@ private:
   }
   // The design with these counts as a candidate, its power its own.
   Candidate Whole(const Counts &n, const Seen &seen) {
-    if (!m_t.remember) return seen.c; // computed whole already
+    if (seen.whole) return seen.c;
     SetAll(n);
     m_t.Recompute();
     return Here(m_t);

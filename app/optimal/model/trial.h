@@ -68,6 +68,8 @@ struct CountTrial {
   void SetLevel(int level, double n);
   // Valid and at or above the target.
   bool Reached(double target);
+  // The current design's power is still to be computed.
+  bool PowerPending() const { return m_currentPending; }
 
 private:
   using Key = std::array<std::uint64_t, 12>;

@@ -109,10 +109,10 @@ void VBDNORIN(const double &p, double &result) noexcept {
 
 namespace {
 
-double StudentTQuantile(double p, double df) noexcept {
+template <class Policy> double StudentTQuantile(double p, double df) noexcept {
   return Guarded([p, df] {
     if (!IsProbability(p) || !(df > 0.0) || std::isinf(df)) return kNaN;
-    return boost::math::quantile(boost::math::students_t_distribution<double, QuietPolicy>(df), p);
+    return boost::math::quantile(boost::math::students_t_distribution<double, Policy>(df), p);
   });
 }
 
@@ -133,8 +133,12 @@ void VBDTIN(const double &p, const double &df, double &result) noexcept {
   const std::uint64_t pBits = std::bit_cast<std::uint64_t>(p), dfBits = std::bit_cast<std::uint64_t>(df);
   const std::uint64_t mixed = (dfBits ^ (dfBits >> 29) ^ (pBits * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
   KeptQuantile &k = kept[(mixed >> 56) % kKeptQuantiles];
-  if (!k.kept || k.p != pBits || k.df != dfBits) k = {pBits, dfBits, StudentTQuantile(p, df), true};
+  if (!k.kept || k.p != pBits || k.df != dfBits) k = {pBits, dfBits, StudentTQuantile<QuietPolicy>(p, df), true};
   result = k.result;
+}
+
+void VBDTINQuick(const double &p, const double &df, double &result) noexcept {
+  result = StudentTQuantile<QuickPolicy>(p, df);
 }
 
 void VBDTNDF(const double &t, const double &df, const double &ncp, double &result) noexcept {

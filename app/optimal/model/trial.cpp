@@ -18,14 +18,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // degrees of freedom, is left to the full evaluation.
 constexpr double kMargin = 1e-9;
 constexpr double kQuickMostDf = 1e6;
-// A number of tails with which the engine forms every field but the power:
-// its t test knows one and two tails only, and writes no power for others.
-constexpr double kNoTails = 3.0;
 
 double QuickCdf(double t, double df, double ncp) {
   double result = kNaN;
   VBDTNDFQuick(t, df, ncp, result);
   return result;
+}
+
+double QuickCriticalT(double p, double df) {
+  double result = kNaN;
+  VBDTINQuick(p, df, result);
+  return std::fabs(result);
 }
 
 bool TTest(const DesignInputs &in) {
@@ -37,7 +40,7 @@ bool TTest(const DesignInputs &in) {
 
 std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
   if ((tails != 1.0 && tails != 2.0) || !(df <= kQuickMostDf)) return std::nullopt;
-  const double c = CriticalT(alpha / tails, df); // the engine's own critical value
+  const double c = QuickCriticalT(alpha / tails, df);
   if (!std::isfinite(c) || !(lambda >= 0.0)) return std::nullopt;
   const double upper = QuickCdf(c, df, lambda);
   if (!std::isfinite(upper)) return std::nullopt;
@@ -67,10 +70,11 @@ CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : i
   const bool ownLambda = in.DataType == 1 || (in.DataType == 2 && (in.BinaryType == 1 || in.BinaryType == 3));
   m_rememberable = inTable && gatePassed && ownLambda;
   // The power can wait where the t test serves the design and its critical
-  // value is finite at exactly the degrees of freedom where that of kNoTails
-  // is: alpha / tails a probability well inside (0, 1).
+  // value is finite at exactly the degrees of freedom where the probe's is
+  // (any above 0): alpha / tails a probability well inside (0, 1/2).
   const double p = in.txtAlpha / in.txtTails;
-  m_comparable = m_rememberable && TTest(in) && (in.txtTails == 1.0 || in.txtTails == 2.0) && p >= 1e-12 && p < 1.0;
+  m_comparable = m_rememberable && TTest(in) && (in.txtTails == 1.0 || in.txtTails == 2.0) && p >= 1e-12 &&
+                 in.txtAlpha < 0.5;
 }
 
 CountTrial::Key CountTrial::KeyOf() const {
@@ -105,8 +109,12 @@ void CountTrial::RecomputeToCompare() {
     cf.txtPower = cf.txtCritT = kNaN;
     cf.txtCostProblem = 0;
     if (m_comparable) {
+      // With 2 alpha tails, neither 1 nor 2, the engine's t test writes a
+      // power of 0 at the median for critical value, which the quantile
+      // gives at once: every field but the power, at no cost of the
+      // distribution.
       DesignInputs probe = in;
-      probe.txtTails = kNoTails;
+      probe.txtTails = 2.0 * in.txtAlpha;
       docompute(probe, cf, options);
       r.powerPending = cf.xValid == 1;
     } else {

@@ -18,6 +18,7 @@ double Nordf(double x) { double r = 0; VBDNORDF(x, r); return r; }
 double Norin(double p) { double r = 0; VBDNORIN(p, r); return r; }
 double Tin(double p, double df) { double r = 0; VBDTIN(p, df, r); return r; }
 double Tndf(double t, double df, double ncp) { double r = 0; VBDTNDF(t, df, ncp, r); return r; }
+double TinQuick(double p, double df) { double r = 0; VBDTINQuick(p, df, r); return r; }
 double TndfQuick(double t, double df, double ncp) { double r = 0; VBDTNDFQuick(t, df, ncp, r); return r; }
 
 struct Known {
@@ -105,6 +106,18 @@ TEST(Distwell, StudentTQuantileKeptAnswersStayTheirArguments) {
   }
   EXPECT_TRUE(std::isnan(Tin(1.5, 10)));
   EXPECT_TRUE(std::isnan(Tin(1.5, 10)));
+}
+
+TEST(Distwell, QuickStudentTQuantileKeepsCloseToTheFullOne) {
+  // The published table, then the full quantile side by side.
+  EXPECT_NEAR(TinQuick(0.975, 1), 12.706204736174, 1e-8);
+  EXPECT_NEAR(TinQuick(0.025, 18), -2.100922040241, 1e-8);
+  EXPECT_NEAR(TinQuick(0.975, 1000), 1.962339080826, 1e-8);
+  for (double df : {1.0, 2.0, 3.5, 7.0, 18.0, 50.0, 198.0, 1000.0, 9998.0, 1e5, 1e6})
+    for (double p : {1e-12, 0.0005, 0.005, 0.025, 0.05, 0.1, 0.5, 0.95})
+      EXPECT_NEAR(TinQuick(p, df), Tin(p, df), 1e-14 * std::max(1.0, std::fabs(Tin(p, df)))) << p << " " << df;
+  for (double p : {0.0, 1.0, -0.1, kNaN}) EXPECT_TRUE(std::isnan(TinQuick(p, 10))) << p;
+  for (double df : {0.0, -1.0, kNaN, kInf}) EXPECT_TRUE(std::isnan(TinQuick(0.975, df))) << df;
 }
 
 TEST(Distwell, QuickNoncentralTKeepsCloseToTheFullOne) {

@@ -31,11 +31,6 @@ double QuickCriticalT(double p, double df) {
   return std::fabs(result);
 }
 
-bool TTest(const DesignInputs &in) {
-  if (in.DataType == 1) return true;
-  return in.DataType == 2 && (in.BinaryType == 1 || (in.BinaryType == 3 && in.PowerOption == 1));
-}
-
 } // namespace
 
 std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
@@ -69,12 +64,12 @@ CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : i
   const bool gatePassed = in.ValidES != 0 && in.ValidICC != 0 && in.ValidTauSq != 0;
   const bool ownLambda = in.DataType == 1 || (in.DataType == 2 && (in.BinaryType == 1 || in.BinaryType == 3));
   m_rememberable = inTable && gatePassed && ownLambda;
-  // The power can wait where the t test serves the design and its critical
-  // value is finite at exactly the degrees of freedom where the probe's is
-  // (any above 0): alpha / tails a probability well inside (0, 1/2).
+  // A quick decision stands for the full one where the t test serves the
+  // design and alpha / tails is a probability well inside (0, 1), whose
+  // critical value both evaluations find at every degrees of freedom above 0.
   const double p = in.txtAlpha / in.txtTails;
-  m_comparable = m_rememberable && TTest(in) && (in.txtTails == 1.0 || in.txtTails == 2.0) && p >= 1e-12 &&
-                 in.txtAlpha < 0.5;
+  m_comparable = m_rememberable && TestOf(in) == PowerTest::T && (in.txtTails == 1.0 || in.txtTails == 2.0) &&
+                 p >= 1e-12 && p < 1.0;
 }
 
 CountTrial::Key CountTrial::KeyOf() const {
@@ -103,24 +98,13 @@ void CountTrial::RecomputeToCompare() {
   RememberedTrial &r = it->second;
   if (fresh) {
     ++trials;
-    // Neither field is read by the computation; a power it writes is always
-    // finite, so a NaN left there says the power was not written, and the
-    // overflow flag, raised but never cleared, tells this design's own.
-    cf.txtPower = cf.txtCritT = kNaN;
+    // The overflow flag, raised but never cleared, tells this design's own.
     cf.txtCostProblem = 0;
-    if (m_comparable) {
-      // With 2 alpha tails, neither 1 nor 2, the engine's t test writes a
-      // power of 0 at the median for critical value, which the quantile
-      // gives at once: every field but the power, at no cost of the
-      // distribution.
-      DesignInputs probe = in;
-      probe.txtTails = 2.0 * in.txtAlpha;
-      docompute(probe, cf, options);
-      r.powerPending = cf.xValid == 1;
-    } else {
-      docompute(in, cf, options);
-      r.powerWritten = !std::isnan(cf.txtPower);
-    }
+    // Every field but the power, which waits for a trial that needs it: a
+    // design that fails a check before it gets none.
+    ComputeOptions later = options;
+    later.powerLater = true;
+    r.powerPending = docompute(in, cf, later).powerPending;
     r.costOverflow = cf.txtCostProblem == 1;
     r.cf = cf;
   } else {
@@ -192,7 +176,7 @@ void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[leve
 bool CountTrial::Reached(double target) {
   if (m_currentPending) {
     RememberedTrial &r = *m_pending.back();
-    if (r.powerPending && !(r.decided && r.decidedTarget == target)) {
+    if (m_comparable && r.powerPending && !(r.decided && r.decidedTarget == target)) {
       if (const std::optional<bool> d = QuickReach(in.txtAlpha, in.txtTails, r.cf.xdf, r.cf.xLambda, target)) {
         r.decided = true;
         r.decidedTarget = target;

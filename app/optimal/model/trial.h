@@ -77,7 +77,7 @@ private:
   // The fields of a design met again, but for the power and overflow.
   void Lay(const RememberedTrial &r);
   bool m_rememberable = false;
-  bool m_comparable = false; // a t test whose power can be left pending
+  bool m_comparable = false; // a pending power a quick evaluation may decide
   std::map<Key, RememberedTrial> m_memo;
   // The trials since the last power written whose power is pending, the
   // newest last; cf's power fields hold what was written before the

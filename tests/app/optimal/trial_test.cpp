@@ -102,26 +102,16 @@ struct Step {
 // every comparison, at a target a step off the engine's power, as the
 // engine's power decides it; the fields, whenever settled, the engine's,
 // the power an invalid trial carries over from the trials before included.
-TEST(CountTrial, ComparingTrialsDecideAndLeaveWhatTheEngineLeaves) {
-  struct Case {
-    std::string name;
-    DesignInputs in;
-  };
-  std::vector<Case> cases;
-  cases.push_back({"means, two levels", optimaltest::Means(2, 2)});
-  cases.push_back({"means, three levels, one tail", optimaltest::Means(3, 3)});
-  cases.back().in.txtTails = 1;
-  cases.push_back({"odds ratio, two levels", optimaltest::Binary(2, 2)});
-  DesignInputs rd = optimaltest::Binary(2, 2);
-  rd.BinaryType = 3;
-  rd.PowerOption = 1;
-  rd.txtEvent2 = 0.45;
-  rd.ComputedOR = (0.45 / 0.55) / (0.3 / 0.7);
-  cases.push_back({"risk difference, t test", rd});
+struct TrialCase {
+  std::string name;
+  DesignInputs in;
+};
+
+void ExpectTrialsAsTheEngine(const std::vector<TrialCase> &cases) {
   const std::vector<Step> steps = {{12, true, false}, {1, false, false}, {1, true, false}, {14, false, false},
                                    {1, true, true},   {13, true, false}, {12, true, false}, {40, false, false},
                                    {1, false, true},  {90, true, false}, {12, true, true},  {6, true, false}};
-  for (const Case &c : cases) {
+  for (const TrialCase &c : cases) {
     CountTrial t(c.in, optimaltest::Computed(c.in));
     CalcFields engine = t.cf;
     ComputeOptions o = t.options;
@@ -153,6 +143,39 @@ TEST(CountTrial, ComparingTrialsDecideAndLeaveWhatTheEngineLeaves) {
       ExpectEngineFields(t.cf, engine, c.name + ", met again at " + std::to_string(top));
     }
   }
+}
+
+TEST(CountTrial, ComparingTrialsDecideAndLeaveWhatTheEngineLeaves) {
+  std::vector<TrialCase> cases;
+  cases.push_back({"means, two levels", optimaltest::Means(2, 2)});
+  cases.push_back({"means, three levels, one tail", optimaltest::Means(3, 3)});
+  cases.back().in.txtTails = 1;
+  cases.push_back({"odds ratio, two levels", optimaltest::Binary(2, 2)});
+  DesignInputs rd = optimaltest::Binary(2, 2);
+  rd.BinaryType = 3;
+  rd.PowerOption = 1;
+  rd.txtEvent2 = 0.45;
+  rd.ComputedOR = (0.45 / 0.55) / (0.3 / 0.7);
+  cases.push_back({"risk difference, t test", rd});
+  ExpectTrialsAsTheEngine(cases);
+}
+
+// Trials whose power waits whatever the test or alpha: the normal test of a
+// risk difference, which no quick evaluation decides, and an alpha past 1/2.
+TEST(CountTrial, PowersOfEveryTestAndAlphaWaitAndSettleAsTheEngine) {
+  DesignInputs rd = optimaltest::Binary(3, 3);
+  rd.BinaryType = 3;
+  rd.PowerOption = 2;
+  rd.txtEvent2 = 0.45;
+  rd.ComputedOR = (0.45 / 0.55) / (0.3 / 0.7);
+  DesignInputs wide = optimaltest::Means(2, 2);
+  wide.txtAlpha = 0.6;
+  DesignInputs wideOneTail = optimaltest::Binary(2, 2);
+  wideOneTail.txtAlpha = 0.7;
+  wideOneTail.txtTails = 1;
+  ExpectTrialsAsTheEngine({{"risk difference, normal test", rd},
+                           {"means, alpha 0.6", wide},
+                           {"odds ratio, alpha 0.7, one tail", wideOneTail}});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Compute.h"
 
 #include <cmath>
+#include <limits>
 
 #include "BinaryPower.h"
 #include "Checks.h"
@@ -197,7 +198,10 @@ ComputeOutcome docompute(const DesignInputs &in, CalcFields &cf, const ComputeOp
     }
     if (cf.xValid == 1) {
       cf.xLambda = std::fabs(cf.xLambda);
-      if (ComputePower(work, cf)) {
+      if (options.powerLater && TestOf(work) != PowerTest::None) {
+        cf.txtPower = cf.txtCritT = std::numeric_limits<double>::quiet_NaN();
+        out.powerPending = true;
+      } else if (ComputePower(work, cf)) {
         if (!options.graphSweep && options.redisplay) {
           d.powerCaption = TextOf(EngineText::PowerPrefix) + FormatFixed(cf.txtPower, 4);
           d.powerBarPercent = MinOf(cf.txtPower * 100.0, 100.0);

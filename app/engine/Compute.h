@@ -25,6 +25,13 @@ struct ComputeOptions {
   std::string groupSeparator = ",";
   bool showPowerUsingGraph = false;  // check of the tool "Show power using graph"
   bool showPowerUsingDigits = true;  // check of the tool "Show power using digits"
+  // Every field but the power: a design that passes every check before the
+  // power gets no power evaluation, its txtPower and txtCritT NaN and
+  // ComputeOutcome::powerPending set, and the power display left as it is.
+  // The caller finishes it with ComputePower, as a whole run would, and the
+  // design stays valid only if that gives a power. For a search that only
+  // needs some designs' powers, and those only compared with a target.
+  bool powerLater = false;
 };
 
 // What to do with a panel or a window; Unchanged leaves it as it is.
@@ -67,6 +74,7 @@ struct ComputeOutcome {
   LevelValues txtPop{};              // the numeric model copies to write back
   std::optional<CellCounts> counts;  // set when a binary procedure ran its cell-count check
   bool powerProcedureRan = false;
+  bool powerPending = false; // powerLater left a power to compute
 };
 
 // Runs the power procedure that fits DataType, NumLevels and RandomizedAt;

@@ -61,19 +61,22 @@ void GetPowerBinary(int distribution, double alpha, double tails, double /*df*/,
   }
 }
 
-bool ComputePower(const DesignInputs &in, CalcFields &cf) {
-  bool tTest = false, normalTest = false;
-  if (in.DataType == 1) {
-    tTest = true;
-  } else if (in.DataType == 2) {
-    if (in.BinaryType == 1) tTest = true;
-    else if (in.BinaryType == 3 && in.PowerOption == 1) tTest = true;
-    else if (in.BinaryType == 3 && in.PowerOption == 2) normalTest = true;
+PowerTest TestOf(const DesignInputs &in) {
+  if (in.DataType == 1) return PowerTest::T;
+  if (in.DataType == 2) {
+    if (in.BinaryType == 1) return PowerTest::T;
+    if (in.BinaryType == 3 && in.PowerOption == 1) return PowerTest::T;
+    if (in.BinaryType == 3 && in.PowerOption == 2) return PowerTest::Normal;
   }
-  if (!tTest && !normalTest) return true; // no test serves this combination: nothing written
+  return PowerTest::None;
+}
+
+bool ComputePower(const DesignInputs &in, CalcFields &cf) {
+  const PowerTest test = TestOf(in);
+  if (test == PowerTest::None) return true; // nothing written
 
   double c = 0.0, power = 0.0;
-  if (tTest) {
+  if (test == PowerTest::T) {
     GetPowerTDist(in.txtAlpha, in.txtTails, cf.xdf, cf.xLambda, c, power);
   } else {
     GetPowerBinary(2, in.txtAlpha, in.txtTails, cf.xdf, cf.txtVarPooled, cf.txtVarSep, cf.txtBinaryES, c,

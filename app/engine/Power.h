@@ -31,6 +31,11 @@ void GetPowerTDist(double alpha, double tails, double df, double lambda, double 
 void GetPowerBinary(int distribution, double alpha, double tails, double df, double vp, double vs,
                     double rd, double &c, double &power);
 
+// The test of the treatment effect that the outcome kind takes; None where
+// no test serves the combination.
+enum class PowerTest { None, T, Normal };
+PowerTest TestOf(const DesignInputs &in);
+
 // Chooses the test by outcome kind and writes txtCritT and txtPower.
 // Returns false, writing nothing, when the distribution routines give no
 // finite answer; such a design cannot be shown as having a power.

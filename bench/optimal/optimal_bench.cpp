@@ -1,7 +1,9 @@
 // The optimal-design search with the default 30 tries, and the minimum
 // detectable effect search, each run whole on the engine.
+#include "engine/Power.h"
 #include "optimal/model/driver.h"
 #include "optimal/model/mdes.h"
+#include "optimal/model/trial.h"
 
 #include "fixtures.h"
 #include "randomdesigns.h"
@@ -85,6 +87,27 @@ void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
   Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
 }
 
+// One trial's question, is the target reached, asked of powers near 0.8 at
+// the degrees of freedom of small and large designs: the full two-tailed
+// evaluation, and the quick decision that stands in for it off the target.
+constexpr double kTrialDf[] = {8, 38, 198, 1998};
+void BM_PowerFull(benchmark::State &state) {
+  int i = 0;
+  for (auto _ : state) {
+    const double df = kTrialDf[i++ % 4];
+    double c = 0, power = 0;
+    GetPowerTDist(0.05, 2, df, 2.9 + 0.001 * (i % 97), c, power);
+    benchmark::DoNotOptimize(power);
+  }
+}
+void BM_PowerQuickReach(benchmark::State &state) {
+  int i = 0;
+  for (auto _ : state) {
+    const double df = kTrialDf[i++ % 4];
+    benchmark::DoNotOptimize(QuickReach(0.05, 2, df, 2.9 + 0.001 * (i % 97), 0.8));
+  }
+}
+
 void Mdes(benchmark::State &state, DesignInputs in, double oddsRatio, double riskDifference, int which = 1) {
   const variance::VarianceInputs vin = optimaltest::VarianceOf(in, oddsRatio, riskDifference);
   variance::VarianceModel model;
@@ -139,6 +162,8 @@ BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PowerFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PowerQuickReach)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MdesD)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MdesOddsRatioSmaller)->Unit(benchmark::kMillisecond);

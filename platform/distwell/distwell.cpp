@@ -1,7 +1,10 @@
 #include "distwell.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 
@@ -36,6 +39,13 @@ using QuietPolicy = bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_erro
                                bp::rounding_error<bp::ignore_error>,
                                bp::indeterminate_result_error<bp::user_error>>;
 
+// The quick distribution function: no promotion to long double.
+using QuickPolicy = bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
+                               bp::overflow_error<bp::ignore_error>, bp::underflow_error<bp::ignore_error>,
+                               bp::denorm_error<bp::ignore_error>, bp::evaluation_error<bp::user_error>,
+                               bp::rounding_error<bp::ignore_error>,
+                               bp::indeterminate_result_error<bp::user_error>, bp::promote_double<false>>;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Runs one evaluation; a result that is not finite, or an exception that
@@ -50,6 +60,9 @@ template <class F> double Guarded(F f) noexcept {
 }
 
 bool IsProbability(double p) { return p > 0.0 && p < 1.0; }
+bool NoncentralArgumentsUsable(double t, double df, double ncp) {
+  return !std::isnan(t) && df > 0.0 && !std::isinf(df) && std::isfinite(ncp);
+}
 
 // P(T <= t) for T = (Z + ncp) / sqrt(X / df), Z standard normal and X
 // chi-squared, integrated over Z: for t > 0 it is Phi(-ncp) plus the
@@ -94,18 +107,44 @@ void VBDNORIN(const double &p, double &result) noexcept {
   });
 }
 
-void VBDTIN(const double &p, const double &df, double &result) noexcept {
-  const double pv = p, dv = df;
-  result = Guarded([pv, dv] {
-    if (!IsProbability(pv) || !(dv > 0.0) || std::isinf(dv)) return kNaN;
-    return boost::math::quantile(boost::math::students_t_distribution<double, QuietPolicy>(dv), pv);
+namespace {
+
+template <class Policy> double StudentTQuantile(double p, double df) noexcept {
+  return Guarded([p, df] {
+    if (!IsProbability(p) || !(df > 0.0) || std::isinf(df)) return kNaN;
+    return boost::math::quantile(boost::math::students_t_distribution<double, Policy>(df), p);
   });
+}
+
+// The searches ask for the critical value of the same alpha at the same
+// degrees of freedom over and over, and the quantile costs as much as a
+// power: the last answers are kept, per thread, by their arguments' bits.
+struct KeptQuantile {
+  std::uint64_t p = 0, df = 0;
+  double result = kNaN;
+  bool kept = false;
+};
+constexpr std::size_t kKeptQuantiles = 256;
+
+} // namespace
+
+void VBDTIN(const double &p, const double &df, double &result) noexcept {
+  thread_local std::array<KeptQuantile, kKeptQuantiles> kept;
+  const std::uint64_t pBits = std::bit_cast<std::uint64_t>(p), dfBits = std::bit_cast<std::uint64_t>(df);
+  const std::uint64_t mixed = (dfBits ^ (dfBits >> 29) ^ (pBits * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  KeptQuantile &k = kept[(mixed >> 56) % kKeptQuantiles];
+  if (!k.kept || k.p != pBits || k.df != dfBits) k = {pBits, dfBits, StudentTQuantile<QuietPolicy>(p, df), true};
+  result = k.result;
+}
+
+void VBDTINQuick(const double &p, const double &df, double &result) noexcept {
+  result = StudentTQuantile<QuickPolicy>(p, df);
 }
 
 void VBDTNDF(const double &t, const double &df, const double &ncp, double &result) noexcept {
   const double tv = t, dv = df, nv = ncp;
   result = Guarded([tv, dv, nv] {
-    if (std::isnan(tv) || !(dv > 0.0) || std::isinf(dv) || !std::isfinite(nv)) return kNaN;
+    if (!NoncentralArgumentsUsable(tv, dv, nv)) return kNaN;
     // The series signals its limits by NaN or, for the largest noncentralities,
     // by a rounding error thrown despite the policy.
     double series = kNaN;
@@ -114,5 +153,17 @@ void VBDTNDF(const double &t, const double &df, const double &ncp, double &resul
     } catch (const std::exception &) {
     }
     return std::isfinite(series) ? series : NoncentralTByIntegral(tv, dv, nv);
+  });
+}
+
+void VBDTNDFQuick(const double &t, const double &df, const double &ncp, double &result) noexcept {
+  const double tv = t, dv = df, nv = ncp;
+  result = Guarded([tv, dv, nv] {
+    if (!NoncentralArgumentsUsable(tv, dv, nv)) return kNaN;
+    try {
+      return boost::math::cdf(boost::math::non_central_t_distribution<double, QuickPolicy>(dv, nv), tv);
+    } catch (const std::exception &) {
+      return kNaN;
+    }
   });
 }

@@ -3,83 +3,11 @@
 #include "minimums.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
 
 namespace tw::optimal {
-
-CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
-  options.redisplay = false;
-  options.batchMode = true;
-  // Past the entry gate, with a procedure for the design that forms the
-  // noncentrality and degrees of freedom itself, a computation writes the
-  // same fields from the same counts whatever the fields held before.
-  const bool inTable = in.NumLevels >= 2 && in.NumLevels <= 4 && in.RandomizedAt >= 1 && in.RandomizedAt <= in.NumLevels;
-  const bool gatePassed = in.ValidES != 0 && in.ValidICC != 0 && in.ValidTauSq != 0;
-  const bool ownLambda = in.DataType == 1 || (in.DataType == 2 && (in.BinaryType == 1 || in.BinaryType == 3));
-  m_rememberable = inTable && gatePassed && ownLambda;
-}
-
-CountTrial::Key CountTrial::KeyOf() const {
-  Key key{};
-  for (int k = 1; k <= 4; ++k) {
-    key[k - 1] = std::bit_cast<std::uint64_t>(in.txtNT[k]);
-    key[k + 3] = std::bit_cast<std::uint64_t>(in.txtNC[k]);
-    key[k + 7] = std::bit_cast<std::uint64_t>(in.txtNB[k]);
-  }
-  return key;
-}
-
-void CountTrial::Recompute() {
-  if (!remember || !m_rememberable) {
-    ++trials;
-    docompute(in, cf, options);
-    return;
-  }
-  const CalcFields before = cf;
-  auto [it, fresh] = m_memo.try_emplace(KeyOf());
-  RememberedTrial &r = it->second;
-  if (fresh) {
-    ++trials;
-    // Neither field is read by the computation; a power it writes is always
-    // finite, so a NaN left there says the power was not written, and the
-    // overflow flag, raised but never cleared, tells this design's own.
-    cf.txtPower = cf.txtCritT = std::numeric_limits<double>::quiet_NaN();
-    cf.txtCostProblem = 0;
-    docompute(in, cf, options);
-    r.powerWritten = !std::isnan(cf.txtPower);
-    r.costOverflow = cf.txtCostProblem == 1;
-    r.cf = cf;
-  } else {
-    cf.xLambda = r.cf.xLambda;
-    cf.xdf = r.cf.xdf;
-    if (in.DataType == 2 && in.BinaryType == 3) {
-      cf.txtBinaryES = r.cf.txtBinaryES;
-      cf.txtVarPooled = r.cf.txtVarPooled;
-      cf.txtVarSep = r.cf.txtVarSep;
-    }
-    cf.txtCost = r.cf.txtCost;
-    cf.xValid = r.cf.xValid;
-    cf.xValidDF = r.cf.xValidDF;
-    cf.xValidQ = r.cf.xValidQ;
-    cf.xValidTestdf = r.cf.xValidTestdf;
-    cf.xValidTotICC = r.cf.xValidTotICC;
-    if (r.powerWritten) {
-      cf.txtPower = r.cf.txtPower;
-      cf.txtCritT = r.cf.txtCritT;
-    }
-  }
-  // What the computation leaves from the fields before.
-  if (!r.powerWritten) {
-    cf.txtPower = before.txtPower;
-    cf.txtCritT = before.txtCritT;
-  }
-  cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
-}
-
-void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
 
 namespace {
 
@@ -92,15 +20,13 @@ bool Ascend(CountTrial &t, const SearchSettings &s, int &b, int step) {
   while (!t.Reached(s.ReqPower)) {
     if (b > kMaxTopCount) return false;
     t.SetLevel(L, b);
-    t.Recompute();
+    t.RecomputeToCompare();
     if (!t.Reached(s.ReqPower)) b += step;
   }
   return true;
 }
 
-} // namespace
-
-void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
+void TopLevelCount(CountTrial &t, const SearchSettings &s) {
   CalcFields &cf = t.cf;
   const int L = t.in.NumLevels;
   cf.Adjusteddf = 0;
@@ -109,12 +35,12 @@ void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
 
   int i = GetminWhole(t.in, L);
   t.SetLevel(L, i);
-  t.Recompute();
+  t.RecomputeToCompare();
   bool raised = false;
   while (!DfValid(cf)) {
     ++i;
     t.SetLevel(L, i);
-    t.Recompute();
+    t.RecomputeToCompare();
     raised = true;
     if (i >= kDfCountLimit) {
       cf.Adjusteddf = 2;
@@ -122,7 +48,10 @@ void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
     }
   }
   const int floor = i;
-  if (cf.xValid == 1 && cf.txtPower > s.ReqPower && raised) cf.Adjusteddf = 1;
+  if (raised) {
+    t.Settle();
+    if (cf.xValid == 1 && cf.txtPower > s.ReqPower) cf.Adjusteddf = 1;
+  }
 
   int b = i;
   for (int step : {500, 100, 10}) {
@@ -133,7 +62,7 @@ void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
     b -= step;
     if (b < floor) b = floor;
     t.SetLevel(L, b);
-    t.Recompute();
+    t.RecomputeToCompare();
   }
   if (!Ascend(t, s, b, 1)) {
     cf.Adjusteddf = 2;
@@ -143,11 +72,21 @@ void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
   t.Recompute();
 }
 
+} // namespace
+
+// The trials compare their powers with the target only; the design left is
+// computed whole.
+void FindTopLevelCount(CountTrial &t, const SearchSettings &s) {
+  TopLevelCount(t, s);
+  t.Settle();
+}
+
 void DoTweak(CountTrial &t, const SearchSettings &s) {
   const int L = t.in.NumLevels;
-  t.Recompute();
+  t.RecomputeToCompare();
   for (int k = 3; k >= 1; --k)
     if (k < L && !s.manual[k]) DoLoop(t, s, k, GetminWhole(t.in, k));
+  t.Settle();
 }
 
 void DoLoop(CountTrial &t, const SearchSettings &s, int level, int minimum) {
@@ -160,10 +99,10 @@ void DoLoop(CountTrial &t, const SearchSettings &s, int level, int minimum) {
     if (!(t.Reached(s.ReqPower) && count() >= minimum + p.guard)) continue;
     while (t.Reached(s.ReqPower) && count() >= minimum + p.guard) {
       t.SetLevel(level, count() - p.step);
-      t.Recompute();
+      t.RecomputeToCompare();
     }
     if (p.step != 1 || !t.Reached(s.ReqPower)) t.SetLevel(level, count() + p.step);
-    t.Recompute();
+    t.RecomputeToCompare();
   }
 }
 
@@ -277,17 +216,34 @@ private:
   }
 
   // The design with these counts, computed once: the walks come back to the
-  // same designs.
-  const Candidate &Evaluate(const Counts &n) {
+  // same designs. Its power is only compared with the target.
+  struct Seen {
+    Candidate c; // the power as far as the comparison took it
+    bool reached = false;
+    bool whole = false; // c's power the design's own
+  };
+  const Seen &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
     for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
     auto [it, fresh] = m_seen.try_emplace(key);
     if (fresh) {
-      for (int k = 1; k <= m_t.in.NumLevels; ++k) m_t.SetLevel(k, n[k]);
-      m_t.Recompute();
-      it->second = Here(m_t);
+      SetAll(n);
+      m_t.RecomputeToCompare();
+      it->second.reached = m_t.Reached(m_s.ReqPower);
+      it->second.c = Here(m_t);
+      it->second.whole = !m_t.PowerPending();
     }
     return it->second;
+  }
+  void SetAll(const Counts &n) {
+    for (int k = 1; k <= m_t.in.NumLevels; ++k) m_t.SetLevel(k, n[k]);
+  }
+  // The design with these counts as a candidate, its power its own.
+  Candidate Whole(const Counts &n, const Seen &seen) {
+    if (seen.whole) return seen.c;
+    SetAll(n);
+    m_t.Recompute();
+    return Here(m_t);
   }
   // Valid and at the target, whatever its cost. Where power never falls
   // when a count rises, neither do the degrees of freedom: a design at or
@@ -302,11 +258,10 @@ private:
       for (const Point &f : m_short)
         if (AtMost(p, f)) return false;
     }
-    const Candidate &c = Evaluate(n);
-    const bool reached = c.valid == 1 && c.power >= m_s.ReqPower;
-    if (reached) Keep(m_reaching, p, false);
-    else if (c.valid == 1) Keep(m_short, p, true);
-    return reached;
+    const Seen &e = Evaluate(n);
+    if (e.reached) Keep(m_reaching, p, false);
+    else if (e.c.valid == 1) Keep(m_short, p, true);
+    return e.reached;
   }
 
   using Point = std::array<int, 5>;
@@ -479,11 +434,11 @@ private:
       top = hi;
       if (!known) continue;
       n[L] = top;
-      const Candidate &c = Evaluate(n);
+      const Seen &e = Evaluate(n);
       // Among equal costs the first stays.
-      if (Solution(c, m_s.ReqPower) && c.cost < m_bestCost) {
-        m_best = c;
-        m_bestCost = c.cost;
+      if (e.reached && e.c.cost > 0 && e.c.cost < m_bestCost) {
+        m_best = Whole(n, e);
+        m_bestCost = e.c.cost;
         cap = std::min(cap, LargestCheaper(n, L, bottom, cap));
       }
       if (top == bottom) break; // the top count can fall no further
@@ -512,7 +467,7 @@ private:
   std::optional<Candidate> m_best;
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
-  std::map<std::array<int, 5>, Candidate> m_seen;
+  std::map<std::array<int, 5>, Seen> m_seen;
   std::vector<Point> m_reaching, m_short; // the designs that decide others
 };
 

@@ -8,14 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "closedform.h"
-#include "engine/CalcFields.h"
-#include "engine/Compute.h"
-#include "engine/DesignInputs.h"
+#include "trial.h"
 
 namespace tw::optimal {
 
@@ -24,44 +21,6 @@ namespace tw::optimal {
 inline constexpr int kMaxTopCount = 100000;
 // The count up to which the degrees-of-freedom loop raises the top level.
 inline constexpr int kDfCountLimit = 110;
-
-// What one computation of a design leaves, kept to be laid again over the
-// result fields when the same counts come back.
-struct RememberedTrial {
-  CalcFields cf;
-  bool powerWritten = false; // the power and critical value are the design's own
-  bool costOverflow = false;
-};
-
-// The design under trial: its inputs, its result fields and the engine.
-// A design met again is not computed again where the engine's result is
-// its counts' alone: everything else but the counts stays fixed through a
-// search, and the fields a computation can leave from the one before (the
-// power of an invalid design, the overflow flag) are carried over as the
-// engine would carry them.
-struct CountTrial {
-  DesignInputs in;
-  CalcFields cf;
-  ComputeOptions options;
-  long trials = 0; // computations run
-  // Off, every trial is computed: designs met again, and in the further
-  // search those that designs already computed decide, and the walk of the
-  // lowest level steps one count at a time.
-  bool remember = true;
-
-  CountTrial(const DesignInputs &inputs, const CalcFields &fields);
-  void Recompute();
-  // The three counts of a level move together.
-  void SetLevel(int level, double n);
-  // Valid and at or above the target.
-  bool Reached(double target) const { return cf.xValid == 1 && cf.txtPower >= target; }
-
-private:
-  using Key = std::array<std::uint64_t, 12>;
-  Key KeyOf() const;
-  bool m_rememberable = false;
-  std::map<Key, RememberedTrial> m_memo;
-};
 
 struct SearchSettings {
   double ReqPower = 0.8;

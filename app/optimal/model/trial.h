@@ -1,0 +1,89 @@
+// One design under trial in the optimal searches: its inputs, its result
+// fields and the engine's recomputation of them, with what makes a search
+// of hundreds of trials cheap while every field it leaves stays the
+// engine's own: designs met again are not computed again, and a power that
+// is only compared with the target is computed only as far as the
+// comparison needs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/CalcFields.h"
+#include "engine/Compute.h"
+#include "engine/DesignInputs.h"
+
+namespace tw::optimal {
+
+// Whether the power of the t test at alpha and tails (1 or 2), with df
+// degrees of freedom and noncentrality lambda, reaches the target, decided
+// from a double-precision evaluation where that lies clearly off the
+// target: exactly as the engine's full evaluation decides it. Empty where
+// only the full evaluation can tell.
+std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target);
+
+// What one computation of a design leaves, kept to be laid again over the
+// result fields when the same counts come back.
+struct RememberedTrial {
+  CalcFields cf;
+  bool powerWritten = false; // the power and critical value are the design's own
+  bool costOverflow = false;
+  // Passed every check before the power: its power is still to be computed,
+  // and xValid holds only if that gives one.
+  bool powerPending = false;
+  double decidedTarget = 0; // with powerPending, a target already decided
+  bool decidedReached = false;
+  bool decided = false;
+};
+
+// The design under trial. A design met again is not computed again where
+// the engine's result is its counts' alone: everything else but the counts
+// stays fixed through a search, and the fields a computation can leave from
+// the one before (the power of an invalid design, the overflow flag) are
+// carried over as the engine would carry them.
+struct CountTrial {
+  DesignInputs in;
+  CalcFields cf;
+  ComputeOptions options;
+  long trials = 0; // computations run
+  // Off, every trial is computed in full: designs met again and every power,
+  // and in the further search those that designs already computed decide,
+  // and the walk of the lowest level steps one count at a time.
+  bool remember = true;
+
+  CountTrial(const DesignInputs &inputs, const CalcFields &fields);
+  // Every field the engine's own.
+  void Recompute();
+  // The same, but the power and critical value, and xValid as far as it
+  // rests on them, are left to Reached and Settle: a trial that only asks
+  // whether the target is reached computes as little of the power as that
+  // needs.
+  void RecomputeToCompare();
+  // The fields of the last recomputation made the engine's own.
+  void Settle();
+  // The three counts of a level move together.
+  void SetLevel(int level, double n);
+  // Valid and at or above the target.
+  bool Reached(double target);
+  // The current design's power is still to be computed.
+  bool PowerPending() const { return m_currentPending; }
+
+private:
+  using Key = std::array<std::uint64_t, 12>;
+  Key KeyOf() const;
+  // The fields of a design met again, but for the power and overflow.
+  void Lay(const RememberedTrial &r);
+  bool m_rememberable = false;
+  bool m_comparable = false; // a pending power a quick evaluation may decide
+  std::map<Key, RememberedTrial> m_memo;
+  // The trials since the last power written whose power is pending, the
+  // newest last; cf's power fields hold what was written before the
+  // oldest. The newest is the current design when m_currentPending.
+  std::vector<RememberedTrial *> m_pending;
+  bool m_currentPending = false;
+};
+
+} // namespace tw::optimal

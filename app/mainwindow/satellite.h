@@ -1,5 +1,6 @@
-// A satellite window still written against the main window's class: its
-// members reach the main window whole, beside the host every window has.
+// A numbered window of the main window itself (the alpha dialog, the data
+// problems): it reaches the main window's class whole, which no satellite
+// window may.
 #pragma once
 
 #include "host/satelliteform.h"

@@ -19,7 +19,7 @@ namespace {
 void iccEntry(Design &d, const QString &tool, int mode)
 {
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-    QWidget *limits = d.satellites().WorkSheet(QStringLiteral("frmLimits"));
+    QWidget *limits = d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"));
     if (mode == 1) {
         d.IccMetric = 1;
         if (limits)

@@ -22,7 +22,7 @@ const QString kClearText = QStringLiteral("This will clear all data and saved sc
 // "Clear" and "Open": confirm while the data have changed, then open.
 void clearOrOpen(Design &d, const QString &file)
 {
-    if (d.satellites().ProjectChanged()) {
+    if (d.satellites().scenariosProjectChanged()) {
         d.SuspendForms(1);
         const MsgAnswer a = MsgBox(kClearText, MsgButtons::OKCancel, MsgIcon::Information,
                                    QStringLiteral("Confirmation needed"));
@@ -32,14 +32,14 @@ void clearOrOpen(Design &d, const QString &file)
         }
     }
     // OpenFile takes the satellite windows over from here.
-    d.satellites().OpenFile(file);
+    d.satellites().scenariosOpenFile(file);
 }
 
 // Presses a button of the scenario window as the user would, so that its
 // own handler runs.
 void pressScenarios(Design &d, int index)
 {
-    d.satellites().PressScenarios(index);
+    d.satellites().scenariosPress(index);
 }
 
 void report(Design &d, const QString &tool)
@@ -54,25 +54,25 @@ void report(Design &d, const QString &tool)
     }
     bool cancel = false;
     Satellites &s = d.satellites();
-    s.ReportMake(cancel, s.ReportFileName(), 1, 1, true);
+    s.reportMake(cancel, s.reportFileName(), 1, 1, true);
     if (cancel)
         return;
     d.SynchForms(22, 4);
-    s.ReportDisplaypage();
+    s.reportDisplaypage();
     d.SuspendForms(1);
-    s.ReportFocusPreview();
+    s.reportFocusPreview();
 }
 
 void graph(Design &d)
 {
     d.SuspendForms(1);
     d.DoGraph();
-    d.RestoreForms(d.satellites().GraphBuilt() ? 2 : 1);
+    d.RestoreForms(d.satellites().graphBuilt() ? 2 : 1);
 }
 
 } // namespace
 
-void Design::DoGraph() { satellites().MakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
+void Design::DoGraph() { satellites().graphMakeGraph(XVar, SeriesVar, GraphCostFlag != 0); }
 
 void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c)
 {
@@ -88,7 +88,7 @@ void cmdfamily::fileCommand(Design &d, const QString &tool, const CommandSpec &c
         break;
     case Cmd::Save: {
         bool success = false;
-        d.satellites().FileSave(c.arg, success);
+        d.satellites().scenariosFileSave(c.arg, success);
         break;
     }
     case Cmd::AddScenario:

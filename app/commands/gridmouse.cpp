@@ -51,11 +51,11 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
     if (!c)
         return;
     QString title, text;
-    d.satellites().GetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
+    d.satellites().guideGetDetails(c->detailsCode, level, title, text, doubleClick || c->clickForces ? -1 : 0);
     if (c->after == model::AfterClick::ShowIcc)
-        d.satellites().ShowICC(true);
+        d.satellites().varianceShowICC(true);
     else if (c->after == model::AfterClick::ShowTauSq)
-        d.satellites().ShowTauSq(true);
+        d.satellites().varianceShowTauSq(true);
 }
 
 } // namespace
@@ -63,12 +63,12 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
 void Design::GuideStep(int section, int detailsCode)
 {
     SynchForms(12, 4);
-    const std::array<int, 12> &starts = satellites().TipSectionStart();
+    const std::array<int, 12> &starts = satellites().guideTipSectionStart();
     if (section >= 0 && section < static_cast<int>(starts.size()))
         TipFrame = starts[static_cast<size_t>(section)];
-    satellites().dotips(0);
+    satellites().guideDotips(0);
     QString title, text;
-    satellites().GetDetails(detailsCode, 0, title, text, 0);
+    satellites().guideGetDetails(detailsCode, 0, title, text, 0);
 }
 
 void Design::CellClick(const QString &cell, int level)
@@ -91,7 +91,7 @@ void Design::CellMouseDown(const QString &cell, int level, int button, int shift
     if (!c)
         return;
     if (c->rightEditsNames)
-        satellites().EditLevelNames();
+        satellites().scenariosEditLevelNames();
     else
         PopupBand(q(model::CellBand(*c, level)));
 }
@@ -117,7 +117,7 @@ void Design::PanelDblClick(const QString &panel)
     if (!p || !p->effectSizeRow)
         return;
     QString title, text;
-    satellites().GetDetails(model::kEffectSizeDetails, 0, title, text, -1);
+    satellites().guideGetDetails(model::kEffectSizeDetails, 0, title, text, -1);
 }
 
 void Design::HeaderMouseDown(int index, int button)
@@ -131,7 +131,7 @@ void Design::HeaderMouseDown(int index, int button)
         GuideStep(h->section, h->detailsCode);
     else if (button == 2) {
         if (h->rightEditsNames)
-            satellites().EditLevelNames();
+            satellites().scenariosEditLevelNames();
         else
             PopupBand(q(h->band));
     }
@@ -143,8 +143,8 @@ void Design::AlphaTailsMouseDown(int button)
         return;
     if (button == 1) {
         SynchForms(12, 4);
-        TipFrame = satellites().TipSectionStart()[model::SecAlphaTails];
-        satellites().dotips(0);
+        TipFrame = satellites().guideTipSectionStart()[model::SecAlphaTails];
+        satellites().guideDotips(0);
     } else if (button == 2) {
         PopupBand(QStringLiteral("popAlpha"));
     }

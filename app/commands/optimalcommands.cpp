@@ -23,7 +23,7 @@ void wizard(Design &d, const QString &tool)
 {
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked())
-        d.satellites().ReDisplayOptimal();
+        d.satellites().optimalReDisplay();
     if (d.Calc.xValid == 0) {
         d.SuspendForms(1);
         MsgBox(QStringLiteral("Please modify data and try again.            "), MsgButtons::OK, MsgIcon::Information,
@@ -35,7 +35,7 @@ void wizard(Design &d, const QString &tool)
         return;
     t->setChecked(!t->Checked());
     if (t->Checked()) {
-        d.satellites().DisplayOptimalOptions();
+        d.satellites().optimalDisplayOptions();
         d.SynchForms(17, 4);
     } else {
         d.SynchForms(17, 1);
@@ -51,7 +51,7 @@ void mdes(Design &d, const QString &tool)
     if (t->Checked()) {
         d.SynchForms(18, 4);
         // As a press of "Compute mininum effect size" would.
-        d.satellites().FindMDES(1);
+        d.satellites().optimalFindMDES(1);
     } else {
         d.SynchForms(18, 1);
     }
@@ -67,7 +67,7 @@ void setPower(Design &d, const QString &tool, double power)
     if (Tool *clicked = d.ActiveBar1->tool(tool))
         clicked->setChecked(true);
     d.ActiveBar1->RecalcLayout();
-    d.satellites().MdesStale();
+    d.satellites().optimalMdesStale();
     d.DoRefresh(-1);
 }
 

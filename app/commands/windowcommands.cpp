@@ -36,9 +36,9 @@ bool marked(Design &d, const QString &tool)
 QWidget *sheet(Design &d, int which)
 {
     switch (which) {
-    case tw::commands::SheetLimits: return d.satellites().WorkSheet(QStringLiteral("frmLimits"));
-    case tw::commands::SheetSpreadICC: return d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"));
-    case tw::commands::SheetSpreadTauSq: return d.satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    case tw::commands::SheetLimits: return d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"));
+    case tw::commands::SheetSpreadICC: return d.satellites().varianceWorkSheet(QStringLiteral("frmSpreadICC"));
+    case tw::commands::SheetSpreadTauSq: return d.satellites().varianceWorkSheet(QStringLiteral("frmSpreadTauSq"));
     default: return nullptr;
     }
 }
@@ -49,7 +49,7 @@ void showOmega(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega"));
     const bool on = t && t->Checked();
     // The heading rule ends where the widened or narrowed window does.
-    d.satellites().ShowOmegaColumn(on);
+    d.satellites().varianceShowOmegaColumn(on);
 }
 
 // A variance window's schematic mode: always off (1) hides the window,
@@ -70,10 +70,10 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     switch (c.cmd) {
     case Cmd::IccView:
-        schematicMode(d, d.IccViewMode, c.arg, &tw::Satellites::ShowICC);
+        schematicMode(d, d.IccViewMode, c.arg, &tw::Satellites::varianceShowICC);
         break;
     case Cmd::TauView:
-        schematicMode(d, d.TauViewMode, c.arg, &tw::Satellites::ShowTauSq);
+        schematicMode(d, d.TauViewMode, c.arg, &tw::Satellites::varianceShowTauSq);
         break;
     case Cmd::CountsView:
     case Cmd::CountsDetail:
@@ -83,7 +83,7 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
             d.CountsViewMode = c.arg;
         else
             d.CountsDetail = c.arg;
-        d.satellites().SynchCellCounts();
+        d.satellites().varianceSynchCellCounts();
         break;
     default:
         break;
@@ -117,7 +117,7 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
         else if (marked(d, tool))
             d.SynchForms(c.arg, c.arg2);
         else if (c.arg == 7)
-            d.satellites().EditLevelNames();
+            d.satellites().scenariosEditLevelNames();
         else if (c.arg == 6)
             d.EditGroupNames();
         else
@@ -128,7 +128,7 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
         break;
     case Cmd::Details: {
         QString title, text;
-        d.satellites().GetDetails(c.arg, 1, title, text, -1);
+        d.satellites().guideGetDetails(c.arg, 1, title, text, -1);
         break;
     }
     case Cmd::ShowOmega:

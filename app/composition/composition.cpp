@@ -40,49 +40,46 @@ class WindowSatellites final : public Satellites {
 public:
     explicit WindowSatellites(Design &d) : d(d) {}
 
-    // ---- the interactive guide and the details (app/guide)
-    void dotips(int change) override { windows.guide->dotips(change); }
-    void GetDetails(int col, int level, QString &title, QString &text, int force) override
+    // The interactive guide and the details (app/guide)
+    void guideDotips(int change) override { windows.guide->dotips(change); }
+    void guideGetDetails(int col, int level, QString &title, QString &text, int force) override
     {
         windows.guide->GetDetails(col, level, title, text, force);
     }
-    const std::array<int, 12> &TipSectionStart() override { return windows.guide->TipSectionStart; }
-    void MarkGuideOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
-    // (end of guide)
+    const std::array<int, 12> &guideTipSectionStart() override { return windows.guide->TipSectionStart; }
+    void guideMarkOutcome(int option) override { windows.guide->MarkGuideOutcome(option); }
 
-    // ---- the optimal design and the detectable effect (app/optimal)
-    void DisplayOptimalOptions() override { windows.optimal->DisplayOptimalOptions(); }
-    void ReDisplayOptimal() override { windows.optimal->ReDisplayOptimal(); }
-    void ComputeOptimalDesign() override { windows.optimal->ComputeOptimalDesign(); }
-    void FindMDES(int which) override { windows.optimal->FindMDES(which); }
-    void PasteMDES() override { windows.optimal->PasteMDES(); }
-    void MdesStale() override { windows.optimal->MdesStale(); }
-    void WizardNextStep(bool &computeOrPasteVisible, QString &status) override
+    // The optimal design and the detectable effect (app/optimal)
+    void optimalDisplayOptions() override { windows.optimal->DisplayOptimalOptions(); }
+    void optimalReDisplay() override { windows.optimal->ReDisplayOptimal(); }
+    void optimalComputeOptimalDesign() override { windows.optimal->ComputeOptimalDesign(); }
+    void optimalFindMDES(int which) override { windows.optimal->FindMDES(which); }
+    void optimalPasteMDES() override { windows.optimal->PasteMDES(); }
+    void optimalMdesStale() override { windows.optimal->MdesStale(); }
+    void optimalWizardNextStep(bool &computeOrPasteVisible, QString &status) override
     {
         windows.optimal->WizardNextStep(computeOrPasteVisible, status);
     }
-    void MdesStatusLine(QString &line0) override { windows.optimal->MdesStatusLine(line0); }
-    // (end of optimal)
+    void optimalMdesStatusLine(QString &line0) override { windows.optimal->MdesStatusLine(line0); }
 
-    // ---- the reports (app/reports)
-    void ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate) override
+    // The reports (app/reports)
+    void reportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate) override
     {
         windows.reports->ReportMake(cancel, fileName, destination, openFlag, validate);
     }
-    QString ReportFileName() override { return windows.reports->ReportFileName; }
-    void ReportDisplaypage() override { windows.reports->Displaypage(); }
-    void ReportFocusPreview() override { windows.reports->FocusPreview(); }
-    // (end of reports)
+    QString reportFileName() override { return windows.reports->ReportFileName; }
+    void reportDisplaypage() override { windows.reports->Displaypage(); }
+    void reportFocusPreview() override { windows.reports->FocusPreview(); }
 
-    // ---- the power graph window (app/graphwindow)
-    void MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost) override
+    // The power graph window (app/graphwindow)
+    void graphMakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost) override
     {
         windows.graph->MakeGraph(xInput, seriesInput, showCost);
     }
-    bool GraphBuilt() const override { return windows.graph->GraphBuilt; }
-    void Setcolors() override { windows.graph->Setcolors(); }
+    bool graphBuilt() const override { return windows.graph->GraphBuilt; }
+    void graphSetcolors() override { windows.graph->Setcolors(); }
     powergraph::GraphState &graphState() override { return windows.graph->Graph; }
-    void ShowGraphTip(const graphwin::GraphTip &tip) override
+    void graphShowTip(const graphwin::GraphTip &tip) override
     {
         auto *panel = d.FormAs<frmTipsGraph>(19);
         if (!panel->onStep) {
@@ -108,52 +105,49 @@ public:
         panel->frmClusterWizbutton(2)->setVisible(t.backShown);
         panel->frmClusterWizbutton(3)->setVisible(t.nextShown);
     }
-    // (end of graphwindow)
 
-    // ---- the variance windows (app/variance/window)
-    void LoadSpreadICC() override { windows.variance->LoadSpreadICC(); }
-    void LoadSpreadTauSq() override { windows.variance->LoadSpreadTauSq(); }
-    void SetupfrmDisplayICC() override { windows.variance->SetupfrmDisplayICC(); }
-    void SetupfrmDisplayTauSq() override { windows.variance->SetupfrmDisplayTauSq(); }
-    void ShowICC(bool show) override { windows.variance->ShowICC(show); }
-    void ShowTauSq(bool show) override { windows.variance->ShowTauSq(show); }
-    void ShowOmegaColumn(bool on) override { windows.variance->ShowOmegaColumn(on); }
-    void SynchTauSq() override { windows.variance->SynchTauSq(); }
-    void ComputeES(int redisplay) override { windows.variance->ComputeES(redisplay); }
-    void SynchCellCounts() override { windows.variance->SynchCellCounts(); }
-    void WriteCellCounts(const CellCounts &counts) override { windows.variance->WriteCellCounts(counts); }
-    QString CountsCaption(const QString &panel, int index) override
+    // The variance windows (app/variance/window)
+    void varianceLoadSpreadICC() override { windows.variance->LoadSpreadICC(); }
+    void varianceLoadSpreadTauSq() override { windows.variance->LoadSpreadTauSq(); }
+    void varianceSetupfrmDisplayICC() override { windows.variance->SetupfrmDisplayICC(); }
+    void varianceSetupfrmDisplayTauSq() override { windows.variance->SetupfrmDisplayTauSq(); }
+    void varianceShowICC(bool show) override { windows.variance->ShowICC(show); }
+    void varianceShowTauSq(bool show) override { windows.variance->ShowTauSq(show); }
+    void varianceShowOmegaColumn(bool on) override { windows.variance->ShowOmegaColumn(on); }
+    void varianceSynchTauSq() override { windows.variance->SynchTauSq(); }
+    void varianceComputeES(int redisplay) override { windows.variance->ComputeES(redisplay); }
+    void varianceSynchCellCounts() override { windows.variance->SynchCellCounts(); }
+    void varianceWriteCellCounts(const CellCounts &counts) override { windows.variance->WriteCellCounts(counts); }
+    QString varianceCountsCaption(const QString &panel, int index) override
     {
         return windows.variance->CountsCaption(panel, index);
     }
-    void FillMeanDialog() override { windows.variance->FillMeanDialog(); }
-    double Delta() override { return windows.variance->Delta(); }
-    void SetDelta(double delta) override { windows.variance->SetDelta(delta); }
-    QString GetInsertICC(int xrow, int xCol, bool AddPoints) override
+    void varianceFillMeanDialog() override { windows.variance->FillMeanDialog(); }
+    double varianceDelta() override { return windows.variance->Delta(); }
+    void varianceSetDelta(double delta) override { windows.variance->SetDelta(delta); }
+    QString varianceGetInsertICC(int xrow, int xCol, bool AddPoints) override
     {
         return windows.variance->GetInsertICC(xrow, xCol, AddPoints);
     }
-    QString GetInsertTauSq(int xrow, int xCol) override { return windows.variance->GetInsertTauSq(xrow, xCol); }
-    void SetIccColumnDecimals(int decimals) override { windows.variance->SetIccColumnDecimals(decimals); }
-    QWidget *WorkSheet(const QString &name) override { return windows.variance->WorkSheet(name); }
+    QString varianceGetInsertTauSq(int xrow, int xCol) override { return windows.variance->GetInsertTauSq(xrow, xCol); }
+    void varianceSetIccColumnDecimals(int decimals) override { windows.variance->SetIccColumnDecimals(decimals); }
+    QWidget *varianceWorkSheet(const QString &name) override { return windows.variance->WorkSheet(name); }
     variance::VarianceModel &varianceModel() override { return windows.variance->variance().model; }
-    // (end of variance)
 
-    // ---- the scenarios and project files (app/scenarios)
-    void ScenariosSetup() override { windows.scenarios->ScenariosSetup(); }
-    void PlaceScenariosPanel() override { windows.scenarios->PlaceScenariosPanel(); }
-    bool ProjectChanged() override { return windows.scenarios->ProjectChanged(); }
-    void TakeSavedText() override { windows.scenarios->TakeSavedText(); }
-    void GetFiles() override { windows.scenarios->GetFiles(); }
-    bool OpenFile(const QString &name) override { return windows.scenarios->OpenFile(name); }
-    void FileSave(int index, bool &success) override { windows.scenarios->FileSave(index, success); }
-    void SetCaption() override { windows.scenarios->SetCaption(); }
-    void EditLevelNames() override { windows.scenarios->EditLevelNames(); }
-    bool SettleNameEdits() override { return windows.scenarios->SettleNameEdits(); }
-    void PressScenarios(int index) override { windows.scenarios->PressScenarios(index); }
-    QString LevelNameBox(int level) override { return windows.scenarios->LevelNameBox(level); }
-    void FillGroupNames() override { windows.scenarios->FillGroupNames(); }
-    // (end of scenarios)
+    // The scenarios and project files (app/scenarios)
+    void scenariosSetup() override { windows.scenarios->ScenariosSetup(); }
+    void scenariosPlacePanel() override { windows.scenarios->PlaceScenariosPanel(); }
+    bool scenariosProjectChanged() override { return windows.scenarios->ProjectChanged(); }
+    void scenariosTakeSavedText() override { windows.scenarios->TakeSavedText(); }
+    void scenariosGetFiles() override { windows.scenarios->GetFiles(); }
+    bool scenariosOpenFile(const QString &name) override { return windows.scenarios->OpenFile(name); }
+    void scenariosFileSave(int index, bool &success) override { windows.scenarios->FileSave(index, success); }
+    void scenariosSetCaption() override { windows.scenarios->SetCaption(); }
+    void scenariosEditLevelNames() override { windows.scenarios->EditLevelNames(); }
+    bool scenariosSettleNameEdits() override { return windows.scenarios->SettleNameEdits(); }
+    void scenariosPress(int index) override { windows.scenarios->PressScenarios(index); }
+    QString scenariosLevelNameBox(int level) override { return windows.scenarios->LevelNameBox(level); }
+    void scenariosFillGroupNames() override { windows.scenarios->FillGroupNames(); }
 
     Windows windows;
 
@@ -171,22 +165,18 @@ void ComposeWindows(Design &d)
     // main window
     d.setFormFactory(2, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
     d.setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
-    // (end of main window)
     // guide
     w.guide = std::make_unique<Guide>(d);
     d.setFormFactory(12, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
     d.setFormFactory(3, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
     d.setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
-    // (end of guide)
     // optimal
     w.optimal = std::make_unique<optimal::Optimal>(d);
     d.setFormFactory(18, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
     d.setFormFactory(17, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
-    // (end of optimal)
     // reports
     w.reports = std::make_unique<reports::Reports>(d);
     d.setFormFactory(22, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
-    // (end of reports)
     // graphwindow
     w.graph = std::make_unique<graphwindow::GraphWindow>(d);
     graphwindow::GraphWindow *graph = w.graph.get();
@@ -194,7 +184,6 @@ void ComposeWindows(Design &d)
     d.setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
     d.setFormFactory(13, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
     d.setFormFactory(8, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
-    // (end of graphwindow)
     // variance
     w.variance = std::make_unique<variance::VarianceWindows>(d);
     d.setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
@@ -204,7 +193,6 @@ void ComposeWindows(Design &d)
     variance::VarianceWindows &vw = *w.variance;
     d.setFormFactory(25, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
     d.setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
-    // (end of variance)
     // scenarios
     w.scenarios = std::make_unique<scenarios::Scenarios>(d);
     scenarios::Scenarios *sc = w.scenarios.get();
@@ -213,7 +201,6 @@ void ComposeWindows(Design &d)
     d.setFormFactory(9, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d, *sc); });
     d.setFormFactory(10, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d, *sc); });
     d.setFormFactory(20, [sc](Design &d) -> SatelliteForm * { return new frmStart(d, *sc); });
-    // (end of scenarios)
 }
 
 Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellites()).windows; }

@@ -23,24 +23,18 @@ namespace variance {
 class VarianceWindows;
 }
 struct Windows {
-    // ---- the interactive guide and the details (app/guide)
+    // The interactive guide and the details (app/guide)
     std::unique_ptr<class Guide> guide; // guide/guide.h
-    // (end of guide)
-    // ---- the optimal design and the detectable effect (app/optimal)
+    // The optimal design and the detectable effect (app/optimal)
     std::unique_ptr<optimal::Optimal> optimal;
-    // (end of optimal)
-    // ---- the reports (app/reports)
+    // The reports (app/reports)
     std::unique_ptr<reports::Reports> reports;
-    // (end of reports)
-    // ---- the power graph window (app/graphwindow)
+    // The power graph window (app/graphwindow)
     std::unique_ptr<graphwindow::GraphWindow> graph;
-    // (end of graphwindow)
-    // ---- the variance windows (app/variance/window)
+    // The variance windows (app/variance/window)
     std::unique_ptr<variance::VarianceWindows> variance;
-    // (end of variance)
-    // ---- the scenarios and project files (app/scenarios)
+    // The scenarios and project files (app/scenarios)
     std::unique_ptr<scenarios::Scenarios> scenarios;
-    // (end of scenarios)
 };
 
 // The controllers of the main window's satellites.

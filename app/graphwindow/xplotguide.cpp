@@ -49,4 +49,4 @@ void xPlot::dotips(int change)
     ShowTip();
 }
 
-void xPlot::ShowTip() { m_host.satellites().ShowGraphTip(CurrentTip); }
+void xPlot::ShowTip() { m_host.satellites().graphShowTip(CurrentTip); }

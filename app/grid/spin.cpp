@@ -55,7 +55,7 @@ void Design::SpinCell(const QString &spinner, int level, int direction)
         return;
     EditBusyScope busy(EditBusy);
     if (spec->extra == model::SpinExtra::ShowIccBefore)
-        satellites().ShowICC(true);
+        satellites().varianceShowICC(true);
     const model::SpinSettings settings = spinSettings(*this);
     const int mfac = model::StepMultiplier(*spec, level, settings);
     const model::SpinLimits limits = model::LimitsOf(*spec, settings);
@@ -67,8 +67,8 @@ void Design::SpinCell(const QString &spinner, int level, int direction)
             other->setValue(box->Value());
     DoRefresh(-1);
     if (spec->extra == model::SpinExtra::TauSqAfter) {
-        satellites().SynchTauSq();
-        satellites().ShowTauSq(true);
+        satellites().varianceSynchTauSq();
+        satellites().varianceShowTauSq(true);
     }
 }
 

@@ -59,8 +59,8 @@ GuideDesign Guide::guideDesign()
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
     Satellites &others = host.satellites();
-    others.WizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
-    others.MdesStatusLine(g.mdesStatus);
+    others.optimalWizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
+    others.optimalMdesStatusLine(g.mdesStatus);
     return g;
 }
 
@@ -70,14 +70,14 @@ void Guide::runGuideEffect(Effect e)
 {
     QString title, text;
     switch (e) {
-    case Effect::ShowICC: host.satellites().ShowICC(true); break;
-    case Effect::HideICC: host.satellites().ShowICC(false); break;
+    case Effect::ShowICC: host.satellites().varianceShowICC(true); break;
+    case Effect::HideICC: host.satellites().varianceShowICC(false); break;
     case Effect::DetailsLevels: GetDetails(ColLevels, 2, title, text, 0); break;
     case Effect::DetailsRole: GetDetails(ColRole, 2, title, text, 0); break;
     case Effect::EnsureOptimal:
         if (Tool *t = band1Tool(host, "gfrmOptimal"); t && !t->Checked()) {
             t->setChecked(true);
-            host.satellites().DisplayOptimalOptions();
+            host.satellites().optimalDisplayOptions();
             host.SynchForms(17, 4);
         }
         break;

@@ -44,15 +44,13 @@ public:
     // The loaded window of that number, nullptr when closed.
     virtual SatelliteForm *loadedForm(int number) const = 0;
     virtual void UnloadForm(int number) = 0;
-    // The object name of a numbered window, empty for none.
-    virtual QString FormName(int number) const = 0;
     template <class T>
     T *FormAs(int number);
 
     // The requests one satellite makes of another.
     virtual Satellites &satellites() = 0;
 
-    // ---- the main window's own procedures a satellite runs
+    // the main window's own procedures a satellite runs
     // A control of the main window by its name and index, -1 for no array.
     virtual QWidget *control(const QString &name, int index = -1) const = 0;
     // The main window's handler of its bar's tools, and a band of it shown.

@@ -1,6 +1,6 @@
 // Base of the numbered satellite windows. A window reports its own close to
-// the window manager with its close request (1 hides it and keeps it loaded,
-// 0 unloads it), as each window's close handler does.
+// the window manager, which applies its close request (1 hides it and keeps
+// it loaded, 0 unloads it), as each window's close handler does.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +20,10 @@ public:
     tw::Host &host() const { return m_host; }
 
     void done(int r) override;
+
+signals:
+    // The window's close box (false) or its end as a dialog (true).
+    void closeRequested(bool finished);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

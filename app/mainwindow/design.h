@@ -140,7 +140,6 @@ public:
     // The loaded window of that number, nullptr when closed.
     SatelliteForm *loadedForm(int number) const override;
     using tw::Host::FormAs;
-    QString FormName(int number) const override;
     using FormFactory = std::function<SatelliteForm *(Design &)>;
     void setFormFactory(int number, FormFactory f) { m_factories[number] = std::move(f); }
     // Unloads a window: it is created anew on its next use.

@@ -38,7 +38,7 @@ bool Design::DoRandomize(int level)
     if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(level)))
         t->setChecked(true);
     Reset();
-    satellites().DisplayOptimalOptions();
+    satellites().optimalDisplayOptions();
     return true;
 }
 
@@ -85,9 +85,9 @@ void Design::ApplyBlocked()
     if (TauSqMetric == 3) {
         if (Tool *t = ActiveBar1->tool(BandTauSqView, QStringLiteral("Show omega")))
             t->setChecked(true);
-        satellites().ShowOmegaColumn(true);
+        satellites().varianceShowOmegaColumn(true);
     }
-    satellites().SetupfrmDisplayTauSq();
+    satellites().varianceSetupfrmDisplayTauSq();
     layoutRefresh.request();
 }
 
@@ -116,7 +116,7 @@ bool Design::ApplyNumLevels()
     ActiveBar1->RecalcLayout();
     DoRandomize(NumLevels);
     Reset();
-    satellites().DisplayOptimalOptions();
+    satellites().optimalDisplayOptions();
     return true;
 }
 
@@ -136,7 +136,7 @@ void Design::ApplyLevels()
 {
     DeferredAction::Group refreshOnce(layoutRefresh);
     for (int i = 1; i <= MaxLevels; ++i) {
-        LevelNames[static_cast<std::size_t>(i - 1)] = satellites().LevelNameBox(i);
+        LevelNames[static_cast<std::size_t>(i - 1)] = satellites().scenariosLevelNameBox(i);
         txtName(i)->setCaption(LevelNames[static_cast<std::size_t>(i - 1)]);
         txtAssignName(i)->hide();
         txtName(i)->show();
@@ -146,9 +146,9 @@ void Design::ApplyLevels()
     for (const ToolCaption &c : levelToolCaptions(LevelNames))
         if (Tool *t = ActiveBar1->tool(c.band, c.tool))
             t->setLiteralCaption(c.caption);
-    satellites().DisplayOptimalOptions();
-    satellites().SetupfrmDisplayICC();
-    satellites().SetupfrmDisplayTauSq();
+    satellites().optimalDisplayOptions();
+    satellites().varianceSetupfrmDisplayICC();
+    satellites().varianceSetupfrmDisplayTauSq();
     ActiveBar1->RecalcLayout();
     layoutRefresh.request();
 }

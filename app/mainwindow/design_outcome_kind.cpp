@@ -22,7 +22,7 @@ void Design::SetDataType(const QString &name)
     if (choice && selectsOutcome(*choice)) {
         if (Tool *t = ActiveBar1->tool(BandDesign, choice->name))
             t->setChecked(true);
-        satellites().MarkGuideOutcome(choice->guideOption);
+        satellites().guideMarkOutcome(choice->guideOption);
     }
     const OutcomeState s = applyOutcome({DataType, DType, BinaryType}, name);
     DataType = s.dataType;
@@ -74,13 +74,13 @@ void Design::ChooseOutcome(const QString &name)
 void Design::EditGroupNames()
 {
     SynchForms(6, 4);
-    satellites().FillGroupNames();
+    satellites().scenariosFillGroupNames();
 }
 
 void Design::EditMean()
 {
     SynchForms(24, 4);
-    satellites().FillMeanDialog();
+    satellites().varianceFillMeanDialog();
 }
 
 namespace {
@@ -127,5 +127,5 @@ void Design::SETDECS(NumBox *box, int decimals)
     // The ICC work sheet's within-level column follows an ICC box.
     for (int k = 1; k <= 4; ++k)
         if (txtICC.loaded(k) && box == txtICC(k))
-            satellites().SetIccColumnDecimals(d);
+            satellites().varianceSetIccColumnDecimals(d);
 }

@@ -68,8 +68,8 @@ void Design::Reset()
         if (g.titles[k])
             DesignTitles[k] = *g.titles[k];
     if (g.showTauSq)
-        satellites().ShowTauSq(*g.showTauSq);
-    satellites().SetCaption();
+        satellites().varianceShowTauSq(*g.showTauSq);
+    satellites().scenariosSetCaption();
 
     // Blocked flag of level 1, sampling models, level-1 covariates.
     apply(chkMatch(1), g.rows[1].chkMatch);
@@ -91,8 +91,8 @@ void Design::Reset()
         BpnlLevel(i)->show();
     }
 
-    satellites().SetupfrmDisplayICC();
-    satellites().SetupfrmDisplayTauSq();
+    satellites().varianceSetupfrmDisplayICC();
+    satellites().varianceSetupfrmDisplayTauSq();
 
     // The area under the grid.
     LowerAreaInput in;

@@ -40,8 +40,8 @@ void Design::Form_Load()
     DType = 2;
 
     // 2
-    satellites().LoadSpreadICC();
-    satellites().LoadSpreadTauSq();
+    satellites().varianceLoadSpreadICC();
+    satellites().varianceLoadSpreadTauSq();
 
     // 3
     PanelColors = {RGB(43, 67, 106), RGB(128, 0, 0)};
@@ -64,12 +64,12 @@ void Design::Form_Load()
     CurrencySymbol = currency.symbol;
     CurrencyPosition = currency.position;
     GraphSweep = 0;
-    satellites().Setcolors();
+    satellites().graphSetcolors();
 
     // 5
-    satellites().PlaceScenariosPanel();
+    satellites().scenariosPlacePanel();
     vsFile.setCols(30);
-    satellites().ScenariosSetup();
+    satellites().scenariosSetup();
 
     // 6
     MaxCost = 100000;
@@ -123,8 +123,8 @@ void Design::Form_Load()
     Reset();
 
     // 14, 15
-    satellites().dotips(0);
-    const double lowest = satellites().Delta();
+    satellites().guideDotips(0);
+    const double lowest = satellites().varianceDelta();
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
         t->setCaption(QStringLiteral("Modify limits for risks (currently ") + formatNumber(lowest, u"0.0000")
                       + QStringLiteral(" to ") + formatNumber(1 - lowest, u"0.0000") + QStringLiteral(")"));
@@ -138,12 +138,12 @@ void Design::Form_Load()
 
     // 17, 18, 19
     if (CurrentFile.isEmpty()) {
-        satellites().GetFiles();
+        satellites().scenariosGetFiles();
         SynchForms(20, 4);
     }
     SynchForms(12, 4);
     DataChanged = false;
-    satellites().TakeSavedText();
+    satellites().scenariosTakeSavedText();
 }
 
 void Design::Form_Activate()
@@ -155,7 +155,7 @@ void Design::Form_Activate()
     // The path is taken whole: the shell has already removed any quotes.
     // A file that cannot be opened is reported by OpenFile with its reason;
     // an empty argument opens the open dialog.
-    satellites().OpenFile(CommandLine);
+    satellites().scenariosOpenFile(CommandLine);
 }
 
 bool Design::event(QEvent *e)

@@ -102,6 +102,16 @@ SatelliteForm *Design::Form(int number)
     SatelliteForm *f = fit != m_factories.end() && fit->second
                            ? fit->second(*this)
                            : new PlaceholderForm(*this, number, QString::fromLatin1(info->title), unloadOnClose ? 0 : 1);
+    if (f->objectName().isEmpty())
+        f->setObjectName(QString::fromLatin1(info->name));
+    // A window's own close goes through the manager, which hides or unloads
+    // it; a dialog that ends is settled only while it is the window shown.
+    connect(f, &SatelliteForm::closeRequested, this, [this, number, f](bool finished) {
+        if (WindowStates[number] == 4 && (!finished || loadedForm(number) == f))
+            SynchForms(number, f->CloseRequest());
+        else if (!finished)
+            f->hide();
+    });
     m_forms[number] = f;
     return f;
 }
@@ -199,11 +209,11 @@ void Design::RestoreForms(int restoreType)
 bool Design::QueryUnload()
 {
     // Edits still open in a names dialog are settled by its own question first.
-    if (!satellites().SettleNameEdits())
+    if (!satellites().scenariosSettleNameEdits())
         return false;
     SuspendForms(1);
     MsgAnswer a;
-    if (satellites().ProjectChanged())
+    if (satellites().scenariosProjectChanged())
         a = MsgBox(QStringLiteral("This will clear all data and saved scenarios. Ok to exit?         "),
                    MsgButtons::OKCancel, MsgIcon::Information, QStringLiteral("Confirmation needed"));
     else
@@ -254,11 +264,4 @@ PlaceholderForm::PlaceholderForm(tw::Host &host, int formNumber, const QString &
     : SatelliteForm(host, formNumber, title, closeRequest)
 {
     Move(this, 0, 0, 4800, 3000);
-}
-
-
-QString Design::FormName(int number) const
-{
-    const FormInfo *info = formInfo(number);
-    return info ? QString::fromLatin1(info->name) : QString();
 }

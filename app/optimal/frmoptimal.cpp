@@ -197,7 +197,7 @@ void frmOptimal::cmdOpt_Click(int index)
             c.txtNC(k)->setValue(o.ResultNC[static_cast<size_t>(k - 1)]);
             c.txtNB(k)->setValue(o.ResultNB[static_cast<size_t>(k - 1)]);
         }
-        m_host.satellites().ComputeES(-1);
+        m_host.satellites().varianceComputeES(-1);
         st.OptimalRedisplay = false;
         m_host.DoRefresh(-1);
         st.OptimalRedisplay = true;
@@ -209,7 +209,7 @@ void frmOptimal::cmdOpt_Click(int index)
             cmdOpt(1)->setFont(f);
         }
         cmdOpt(3)->hide();
-        m_host.satellites().dotips(0);
+        m_host.satellites().guideDotips(0);
         BinaryRule();
         break;
     case 4:

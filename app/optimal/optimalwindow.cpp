@@ -158,7 +158,7 @@ void Optimal::ReDisplayOptimal()
             host.DrawHighlightBox(false, 2, 60, 60, kProblemColour, nullptr, nullptr);
         OptimalFrameShown = false;
     }
-    host.satellites().dotips(0);
+    host.satellites().guideDotips(0);
 }
 
 double Optimal::GetOmega(int level)

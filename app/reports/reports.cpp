@@ -57,16 +57,16 @@ VarianceTexts Reports::ReadVarianceTexts()
 {
     VarianceTexts t;
     Satellites *sat = &m_host.satellites();
-    t.icc = [sat](int k, int col, bool points) { return sat->GetInsertICC(k, col, points).toStdString(); };
-    t.tau = [sat](int k, int col) { return sat->GetInsertTauSq(k, col).toStdString(); };
+    t.icc = [sat](int k, int col, bool points) { return sat->varianceGetInsertICC(k, col, points).toStdString(); };
+    t.tau = [sat](int k, int col) { return sat->varianceGetInsertTauSq(k, col).toStdString(); };
     if (m_host.state().DataType == 2) {
         for (int g = 1; g <= 2; ++g)
-            t.pnlN[static_cast<size_t>(g)] = str(sat->CountsCaption(QStringLiteral("pnlN"), g));
+            t.pnlN[static_cast<size_t>(g)] = str(sat->varianceCountsCaption(QStringLiteral("pnlN"), g));
         for (int c = 1; c <= 4; ++c) {
             const auto i = static_cast<size_t>(c);
-            t.pnlRate[i] = str(sat->CountsCaption(QStringLiteral("pnlRate"), c));
-            t.pnlMean[i] = str(sat->CountsCaption(QStringLiteral("pnlMean"), c));
-            t.pnlPctBad[i] = str(sat->CountsCaption(QStringLiteral("pnlPctBad"), c));
+            t.pnlRate[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlRate"), c));
+            t.pnlMean[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlMean"), c));
+            t.pnlPctBad[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlPctBad"), c));
         }
     }
     return t;

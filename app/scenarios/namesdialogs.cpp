@@ -28,8 +28,8 @@ void Scenarios::ApplyGroupNames()
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean")))
         t->setLiteralCaption(GroupNames[1] + QStringLiteral("-group mean"));
     ActiveBar1->RecalcLayout();
-    h.satellites().SetupfrmDisplayICC();
-    h.satellites().SetupfrmDisplayTauSq();
+    h.satellites().varianceSetupfrmDisplayICC();
+    h.satellites().varianceSetupfrmDisplayTauSq();
     st.NamesDirty[1] = 0;
     h.DoRefresh(-1);
 }

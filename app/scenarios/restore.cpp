@@ -155,7 +155,7 @@ bool Scenarios::RestoreScenario(const QString &name)
 
     // 9, 10
     setDecimals(g.txtICC, v.iccDecimals);
-    h.satellites().SetIccColumnDecimals(v.iccDecimals);
+    h.satellites().varianceSetIccColumnDecimals(v.iccDecimals);
     decimalsMarks(bar, "popICC", 4, v.iccDecimals);
     setDecimals(g.txtMRange, v.mRangeDecimals);
     st.SpanStep = v.spanStep;
@@ -254,7 +254,7 @@ bool Scenarios::RestoreScenario(const QString &name)
     h.ApplyBlocked();
 
     // 27
-    h.satellites().SetDelta(v.delta);
+    h.satellites().varianceSetDelta(v.delta);
     if (Tool *t = bar.tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
         t->setCaption(QString::fromStdString(tw::variance::DeltaMenuCaption(v.delta)));
 
@@ -267,7 +267,7 @@ bool Scenarios::RestoreScenario(const QString &name)
     st.CurrencySymbol = v.currencySymbol;
     st.CurrencyPosition = v.currencyPosition;
     h.DoRandomize(v.randomizedLevel);
-    h.satellites().SetDelta(v.delta);
+    h.satellites().varianceSetDelta(v.delta);
 
     // 33 to 36
     st.Font = v.font;

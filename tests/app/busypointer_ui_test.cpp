@@ -182,7 +182,7 @@ TEST_F(BusyPointerTest, TheLeastCostSearchIsBusyOnlyWhileItRuns)
     ASSERT_EQ(d->Calc.xValid, 0);
     w = d->FormAs<frmOptimal>(17);
     script.queueAnswer(MsgAnswer::OK);
-    d->satellites().ComputeOptimalDesign();
+    d->satellites().optimalComputeOptimalDesign();
     EXPECT_EQ(lastMessageBusy(), 0);
     EXPECT_EQ(script.busyBegins(), begins + 1);
     expectRestored();

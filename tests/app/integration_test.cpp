@@ -162,7 +162,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         auto *t = d->FormAs<frmTips>(12);
         ASSERT_TRUE(t->isVisible());
         d->TipFrame = 0;
-        d->satellites().dotips(0);
+        d->satellites().guideDotips(0);
         int steps = 0;
         while (d->TipFrame < tw::guide::LastFrame && steps < 400) {
             const int before = d->TipFrame;

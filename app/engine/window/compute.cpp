@@ -90,7 +90,7 @@ void Design::docompute(int redisplay)
         if (txtPop.loaded(k))
             txtPop(k)->setValue(out.txtPop[k]);
     if (out.counts)
-        satellites().WriteCellCounts(*out.counts);
+        satellites().varianceWriteCellCounts(*out.counts);
     if (d.resetCovariateCells)
         for (int frame = 2; frame <= 6; ++frame)
             DrawHighlightBox(false, frame, 60, 60, kProblemColour, nullptr, nullptr);

@@ -90,7 +90,7 @@ variance::VarianceInputs readVariance(Design &d)
     in.txtRD = d.txtRD->Value();
     in.txtP2 = d.txtP2->Value();
     in.CurrFmt = d.GetCurrFmt();
-    in.txtDelta = d.satellites().Delta();
+    in.txtDelta = d.satellites().varianceDelta();
     in.BatchMode = d.BatchMode;
     in.IccWindowBaseHeight = d.IccWindowBaseHeight;
     in.TauWindowBaseHeight = d.TauWindowBaseHeight;

@@ -115,7 +115,7 @@ const std::vector<ToolCase> &cases()
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.IccMetric, 2);
              EXPECT_EQ(d.RiskRangeMode, 2);
-             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible());
+             EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"))->isVisible());
          }},
         {"Enter span for prevalence", {},
          [](Design &d, tw::ScriptedUi &) {
@@ -166,15 +166,15 @@ const std::vector<ToolCase> &cases()
         {"gfrmLevelNames", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[7], 4); }},
         {"FrmLimits", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmLimits"))->isVisible());
+             EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"))->isVisible());
          }},
         {"Debug ICC", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadICC"))->isVisible());
+             EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmSpreadICC"))->isVisible());
          }},
         {"Debug Tau-sq", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_TRUE(d.satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"))->isVisible());
+             EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmSpreadTauSq"))->isVisible());
          }},
         {"StdDesigns", {},
          [](Design &d, tw::ScriptedUi &) {

@@ -23,13 +23,13 @@ protected:
     void details(int col, int row, int force = 0)
     {
         QString t, x;
-        d->satellites().GetDetails(col, row, t, x, force);
+        d->satellites().guideGetDetails(col, row, t, x, force);
     }
     // Moves the guide to a frame as a section jump does, then draws it.
     void jump(int frame)
     {
         d->TipFrame = frame;
-        d->satellites().dotips(0);
+        d->satellites().guideDotips(0);
     }
     bool bold(int button) { return details()->Command1(button)->font().bold(); }
     // A wizard window and the guide panel side by side near the bottom,
@@ -115,7 +115,7 @@ TEST_F(GuideUiTest, PanelShowsTextFramesAndSectionPages)
     EXPECT_EQ(t->pnlSection->Caption(), QStringLiteral("Welcome"));
     EXPECT_TRUE(t->frmClusterWizbutton(2)->isHidden()); // no Back on the first frame
     EXPECT_FALSE(t->cmdPDF->isHidden());
-    d->satellites().dotips(1);
+    d->satellites().guideDotips(1);
     EXPECT_EQ(d->TipFrame, 1);
     EXPECT_EQ(t->frmClusterWizpnlTitle->Caption(), QStringLiteral("Welcome"));
     EXPECT_TRUE(t->pnlSection->isHidden());
@@ -127,14 +127,14 @@ TEST_F(GuideUiTest, PanelShowsTextFramesAndSectionPages)
     EXPECT_EQ(Width(t->frmClusterWizbutton(0)), 3000);
     t->frmClusterWizbutton(0)->click();
     EXPECT_EQ(d->ActiveBar1->lastPopup(), QStringLiteral("popDesign"));
-    d->satellites().dotips(1);
+    d->satellites().guideDotips(1);
     EXPECT_TRUE(t->pnlDataType(0)->isHidden());
     t->frmClusterWizbutton(3)->click(); // Next
     EXPECT_EQ(d->TipFrame, 13);
     t->frmClusterWizbutton(2)->click(); // Back
     EXPECT_EQ(d->TipFrame, 12);
     jump(329);
-    d->satellites().dotips(1);
+    d->satellites().guideDotips(1);
     EXPECT_EQ(d->TipFrame, 329);
     EXPECT_FALSE(t->frmClusterWizbutton(3)->isHidden());
 }
@@ -187,14 +187,14 @@ TEST_F(GuideUiTest, FramesMoveTheDetailsWindowOnlyWhenTheUserMovesOntoThem)
     start();
     ASSERT_TRUE(d->ResetForDesign(3, 2, 1));
     jump(22);
-    d->satellites().dotips(1); // onto frame 23
+    d->satellites().guideDotips(1); // onto frame 23
     EXPECT_EQ(d->DetailsCol, 2);
     EXPECT_EQ(d->DetailsLevel, 2);
     details(11, 1); // the user looks at another cell
     d->DoRefresh(-1); // redraws frame 23
     EXPECT_EQ(d->DetailsCol, 11);
-    d->satellites().dotips(1); // 24
-    d->satellites().dotips(1); // 25
+    d->satellites().guideDotips(1); // 24
+    d->satellites().guideDotips(1); // 25
     EXPECT_EQ(d->DetailsCol, 1);
 }
 
@@ -206,19 +206,19 @@ TEST_F(GuideUiTest, WindowFramesActOncePerMove)
     ASSERT_TRUE(wizard);
     wizard->setChecked(false);
     jump(307);
-    d->satellites().dotips(1); // 308 turns the wizard on and opens its window
+    d->satellites().guideDotips(1); // 308 turns the wizard on and opens its window
     EXPECT_TRUE(wizard->Checked());
     EXPECT_EQ(d->WindowStates[17], 4);
-    d->satellites().dotips(1);
-    d->satellites().dotips(1);
-    d->satellites().dotips(1); // 311 hides it
+    d->satellites().guideDotips(1);
+    d->satellites().guideDotips(1);
+    d->satellites().guideDotips(1); // 311 hides it
     EXPECT_EQ(d->TipFrame, 311);
     EXPECT_NE(d->WindowStates[17], 4);
     d->SynchForms(17, 4); // the user opens it again
     d->DoRefresh(-1);     // a recomputation redraws 311 without hiding it
     EXPECT_EQ(d->WindowStates[17], 4);
     d->SynchForms(17, 1); // closed by the user on frame 310...
-    d->satellites().dotips(-1);        // ...and shown again when the user moves back onto it
+    d->satellites().guideDotips(-1);        // ...and shown again when the user moves back onto it
     EXPECT_EQ(d->TipFrame, 310);
     EXPECT_EQ(d->WindowStates[17], 4);
     d->SynchForms(17, 1);
@@ -245,7 +245,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     wizard->setChecked(false);
 
     jump(307);
-    d->satellites().dotips(1); // 308
+    d->satellites().guideDotips(1); // 308
     auto *w = qobject_cast<frmOptimal *>(d->loadedForm(17));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
@@ -253,19 +253,19 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     expectBesideGuide(w);
     EXPECT_TRUE(text().startsWith(QStringLiteral("The wizard lists the two levels in the study design, ")));
 
-    d->satellites().dotips(1); // 309
+    d->satellites().guideDotips(1); // 309
     EXPECT_TRUE(text().startsWith(QStringLiteral("The required power is currently set to 80%.")));
-    d->satellites().dotips(1); // 310, the wizard in its set-up state
+    d->satellites().guideDotips(1); // 310, the wizard in its set-up state
     EXPECT_EQ(d->TipFrame, 310);
     EXPECT_EQ(text(), QStringLiteral("Click the <Compute> button in the wizard."));
 
     w->cmdOpt(2)->click(); // Compute: Paste is the next step
     ASSERT_FALSE(w->cmdOpt(3)->isHidden());
-    d->satellites().dotips(0);
+    d->satellites().guideDotips(0);
     EXPECT_TRUE(text().startsWith(QStringLiteral("The number of units for all levels, as well as the cost")))
         << text().toStdString();
     w->cmdOpt(3)->click(); // Paste: only Reset is left
-    d->satellites().dotips(0);
+    d->satellites().guideDotips(0);
     EXPECT_TRUE(text().startsWith(QStringLiteral("To try another set of options, click <Reset> in the wizard.")))
         << text().toStdString();
 
@@ -274,13 +274,13 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     d->DoRefresh(-1);
     w->cmdOpt(2)->click(); // an error the wizard shows
     ASSERT_EQ(w->pnlOptimalInner->Caption(), QStringLiteral("Set all ICCs to values greater than zero. Then click <Compute>."));
-    d->satellites().dotips(0);
+    d->satellites().guideDotips(0);
     EXPECT_TRUE(text().startsWith(QStringLiteral("Please correct the error being displayed by the wizard.")))
         << text().toStdString();
     d->txtICC(2)->setValue(0.05);
     d->DoRefresh(-1);
 
-    d->satellites().dotips(1); // 311 closes the wizard and the MDES window
+    d->satellites().guideDotips(1); // 311 closes the wizard and the MDES window
     EXPECT_EQ(d->TipFrame, 311);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(wizard->Checked());
@@ -288,7 +288,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
 
     tw::Tool *mdesTool = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmMDES"));
     jump(316);
-    d->satellites().dotips(1); // 317 shows the MDES window beside the panel
+    d->satellites().guideDotips(1); // 317 shows the MDES window beside the panel
     auto *m = qobject_cast<frmMDES *>(d->loadedForm(18));
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
@@ -296,11 +296,11 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     expectBesideGuide(m);
     m->cmdComputeMDES(1)->click();
     ASSERT_TRUE(m->pnlMDES(0)->Caption().startsWith(QStringLiteral("The m")));
-    d->satellites().dotips(0);
+    d->satellites().guideDotips(0);
     EXPECT_TRUE(text().startsWith(QStringLiteral(
         "The wizard is showing the smallest effect size that can be detected with power of 80%.")))
         << text().toStdString();
-    d->satellites().dotips(1); // 318 and on leave it to the user
+    d->satellites().guideDotips(1); // 318 and on leave it to the user
     EXPECT_TRUE(script.allConsumed());
 }
 

@@ -80,13 +80,13 @@ protected:
     {
         std::vector<int> seen;
         d->TipFrame = 0;
-        d->satellites().dotips(0);
+        d->satellites().guideDotips(0);
         for (int guard = 0; guard < 400; ++guard) {
             seen.push_back(d->TipFrame);
             check(d->TipFrame);
             closeMenus();
             const int before = d->TipFrame;
-            d->satellites().dotips(1);
+            d->satellites().guideDotips(1);
             if (d->TipFrame == before)
                 break;
         }
@@ -169,7 +169,7 @@ TEST_F(WholeTextTest, EveryDetailsPageShowsItsWholeText)
         for (int col = 1; col <= 12; ++col)
             for (int row = 0; row <= c.levels; ++row) {
                 QString t, x;
-                d->satellites().GetDetails(col, row, t, x, 0);
+                d->satellites().guideGetDetails(col, row, t, x, 0);
                 frmDetails *w = details();
                 ASSERT_TRUE(w);
                 for (int i = 0; i < 7; ++i) {
@@ -242,8 +242,8 @@ TEST_F(WholeTextTest, StartingANewProjectOpensTheGuideWhole)
     ASSERT_TRUE(tips()->isVisible());
     ExpectWholeTexts(tips(), "guide after the start wizard");
     ExpectWholeTexts(d.get(), "main window after the start wizard");
-    d->satellites().dotips(1);
-    d->satellites().dotips(1);
+    d->satellites().guideDotips(1);
+    d->satellites().guideDotips(1);
     ASSERT_EQ(tips()->frmClusterWizpnlTitle->Caption(), QStringLiteral("Overview"));
     ExpectWholeTexts(tips(), "overview");
 }

@@ -109,7 +109,7 @@ const std::vector<Window> &windows()
         {"risk limits work sheet", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("Enter limits"));
-             return d.satellites().WorkSheet(QStringLiteral("frmLimits"));
+             return d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"));
          }},
         {"control-group mean", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {

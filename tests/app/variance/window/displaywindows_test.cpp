@@ -254,11 +254,11 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
         EXPECT_EQ(*c.mode, 1); // other modes stay
     }
     d->IccViewMode = 2;
-    d->satellites().ShowICC(true);
+    d->satellites().varianceShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 4);
     d->IccViewMode = 1;
-    d->satellites().ShowICC(false);
-    d->satellites().ShowICC(true);
+    d->satellites().varianceShowICC(false);
+    d->satellites().varianceShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 1);
 }
 
@@ -266,15 +266,15 @@ TEST_F(DisplayWindowsTest, ShowTauSqMovesAHighWindowDown)
 {
     design(2, 1, "Mean difference T");
     d->TauViewMode = 1;
-    d->satellites().ShowTauSq(true);
+    d->satellites().varianceShowTauSq(true);
     EXPECT_NE(d->WindowStates[5], 4);
     d->TauViewMode = 2;
     tw::setTop(tau(), 500);
-    d->satellites().ShowTauSq(true);
+    d->satellites().varianceShowTauSq(true);
     EXPECT_EQ(d->WindowStates[5], 4);
     EXPECT_EQ(Top(tau()), tw::ScreenHeight() - Height(tau()) - 1000);
     d->DoRandomize(2); // no blocked level: hidden whatever is asked
-    d->satellites().ShowTauSq(true);
+    d->satellites().varianceShowTauSq(true);
     EXPECT_EQ(d->WindowStates[5], 1);
 }
 

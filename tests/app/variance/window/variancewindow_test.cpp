@@ -290,8 +290,8 @@ TEST_F(VarianceWindowTest, DeltaHelpReportsADocumentThatWillNotOpen)
 
 TEST_F(VarianceWindowTest, WorkSheetWindowsCaptionsSizesAndOnTop)
 {
-    QWidget *icc = d->satellites().WorkSheet(QStringLiteral("frmSpreadICC"));
-    QWidget *tau = d->satellites().WorkSheet(QStringLiteral("frmSpreadTauSq"));
+    QWidget *icc = d->satellites().varianceWorkSheet(QStringLiteral("frmSpreadICC"));
+    QWidget *tau = d->satellites().varianceWorkSheet(QStringLiteral("frmSpreadTauSq"));
     EXPECT_EQ(icc->windowTitle(), "Form4");
     EXPECT_EQ(tau->windowTitle(), "Form4");
     EXPECT_EQ(tw::Width(icc), 16905);

@@ -81,14 +81,6 @@ void Design::ModelSpin(int level, int direction)
     DoRefresh(-1);
 }
 
-int Design::GetCurrFmt()
-{
-    for (NumBox *b : {txtPrev, txtP2, txtOR, txtRD})
-        if (b && b->FmtDecDigits() == 4)
-            return 4;
-    return 3;
-}
-
 void Design::WireSpinButtons()
 {
     // The level rows' spinners are wired where the rows are made; these are

@@ -16,6 +16,15 @@ QString withGroup(const QString &group, double v)
 }
 } // namespace
 
+// The effect size's decimals: four while a rate or ratio box shows four.
+int Design::GetCurrFmt()
+{
+    for (NumBox *b : {txtPrev, txtP2, txtOR, txtRD})
+        if (b && b->FmtDecDigits() == 4)
+            return 4;
+    return 3;
+}
+
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;

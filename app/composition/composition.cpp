@@ -10,7 +10,6 @@
 
 #include "grid/frmalpha.h"
 #include "engine/window/computeforms.h"
-#include "forms/geometry.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/graphwindow.h"
@@ -21,7 +20,6 @@
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
 #include "optimal/optimal.h"
-#include "variance/window/varianceparts.h"
 #include "reports/printform.h"
 #include "reports/reports.h"
 #include "scenarios/scenarioforms.h"
@@ -30,8 +28,6 @@
 #include "variance/window/varianceforms.h"
 #include "variance/window/varianceparts.h"
 #include "variance/window/variancewindows.h"
-
-#include <QPushButton>
 
 namespace tw {
 namespace {
@@ -87,23 +83,7 @@ public:
             panel->onStep = [this](int change) { d.FormAs<xPlot>(14)->dotips(change); };
             panel->onModify = [this](const QString &band) { d.PopupBand(band); };
         }
-        const auto q = [](const std::string &t) { return QString::fromStdString(t); };
-        const graphwin::GraphTip &t = tip;
-        panel->frmClusterWizpnlTitle->setVisible(!t.section);
-        panel->frmClusterWizpnlTips->setVisible(!t.section);
-        panel->frmClusterWizLine1->setVisible(!t.section);
-        panel->pnlSection->setVisible(t.section);
-        panel->frmClusterWizpnlTitle->setCaption(q(t.title));
-        (t.section ? panel->pnlSection : panel->frmClusterWizpnlTips)->setCaption(q(t.text));
-        QPushButton *modify = panel->frmClusterWizbutton(0);
-        // Every step draws Modify wide: the preset's width would cut the longer
-        // captions.
-        setWidth(modify, 3000);
-        setTag(modify, q(t.modifyTag));
-        panel->setModifyCaption(q(t.modifyCaption));
-        modify->setVisible(!t.modifyTag.empty());
-        panel->frmClusterWizbutton(2)->setVisible(t.backShown);
-        panel->frmClusterWizbutton(3)->setVisible(t.nextShown);
+        panel->Show(tip);
     }
 
     // The variance windows (app/variance/window)

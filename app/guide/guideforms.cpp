@@ -2,6 +2,7 @@
 
 #include "forms/captiontext.h"
 #include "forms/geometry.h"
+#include "graphwindow/model/graphguide.h"
 #include "guide.h"
 #include "host/host.h"
 
@@ -236,6 +237,26 @@ frmTipsGraph::frmTipsGraph(tw::Host &host) : GuidePanel(host, 19, QStringLiteral
 {
     keepOnTop();
     SetSize(3);
+}
+
+void frmTipsGraph::Show(const tw::graphwin::GraphTip &t)
+{
+    const auto q = [](const std::string &s) { return QString::fromStdString(s); };
+    frmClusterWizpnlTitle->setVisible(!t.section);
+    frmClusterWizpnlTips->setVisible(!t.section);
+    frmClusterWizLine1->setVisible(!t.section);
+    pnlSection->setVisible(t.section);
+    frmClusterWizpnlTitle->setCaption(q(t.title));
+    (t.section ? pnlSection : frmClusterWizpnlTips)->setCaption(q(t.text));
+    QPushButton *modify = frmClusterWizbutton(0);
+    // Every step draws Modify wide: the preset's width would cut the longer
+    // captions.
+    setWidth(modify, 3000);
+    setTag(modify, q(t.modifyTag));
+    setModifyCaption(q(t.modifyCaption));
+    modify->setVisible(!t.modifyTag.empty());
+    frmClusterWizbutton(2)->setVisible(t.backShown);
+    frmClusterWizbutton(3)->setVisible(t.nextShown);
 }
 
 void frmTipsGraph::buttonClicked(int index)

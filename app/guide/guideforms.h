@@ -72,10 +72,16 @@ private:
 
 // The graph window's guide panel: the graph window's guide script draws into
 // it and answers its buttons through these hooks.
+namespace tw::graphwin {
+struct GraphTip;
+}
+
 class frmTipsGraph : public GuidePanel {
     Q_OBJECT
 public:
     explicit frmTipsGraph(tw::Host &host);
+    // Draws a step of the graph guide.
+    void Show(const tw::graphwin::GraphTip &tip);
     std::function<void(int change)> onStep;          // Back -1, Next +1
     std::function<void(const QString &band)> onModify; // Modify: a band of the graph window
     std::function<void()> onUserClose;               // before the panel hides

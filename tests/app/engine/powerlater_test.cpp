@@ -4,6 +4,7 @@
 // kind and test, both tails, and designs that fail before, at and after the
 // power.
 #include "Compute.h"
+#include "../../support/calcfields_equal.h"
 #include "Power.h"
 
 #include <bit>
@@ -19,36 +20,7 @@
 namespace tw {
 namespace {
 
-// Equal to the bit, NaN included.
-::testing::AssertionResult Bits(double a, double b) {
-  if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << a << " vs " << b;
-}
 
-void ExpectSame(const CalcFields &a, const CalcFields &b, const std::string &name) {
-  EXPECT_TRUE(Bits(a.txtPower, b.txtPower)) << name;
-  EXPECT_TRUE(Bits(a.txtCritT, b.txtCritT)) << name;
-  EXPECT_TRUE(Bits(a.xLambda, b.xLambda)) << name;
-  EXPECT_TRUE(Bits(a.xdf, b.xdf)) << name;
-  EXPECT_TRUE(Bits(a.txtBinaryES, b.txtBinaryES)) << name;
-  EXPECT_TRUE(Bits(a.txtVarPooled, b.txtVarPooled)) << name;
-  EXPECT_TRUE(Bits(a.txtVarSep, b.txtVarSep)) << name;
-  EXPECT_EQ(a.txtCost, b.txtCost) << name;
-  EXPECT_EQ(a.txtCostProblem, b.txtCostProblem) << name;
-  EXPECT_EQ(a.xValid, b.xValid) << name;
-  EXPECT_EQ(a.xValidDF, b.xValidDF) << name;
-  EXPECT_EQ(a.xValidQ, b.xValidQ) << name;
-  EXPECT_EQ(a.xValidTestdf, b.xValidTestdf) << name;
-  EXPECT_EQ(a.xValidTotICC, b.xValidTotICC) << name;
-  EXPECT_EQ(a.xValidES, b.xValidES) << name;
-  EXPECT_EQ(a.xValidCost, b.xValidCost) << name;
-  EXPECT_EQ(a.xValidICC, b.xValidICC) << name;
-  EXPECT_EQ(a.xValidTauSq, b.xValidTauSq) << name;
-  EXPECT_EQ(a.xValidModel, b.xValidModel) << name;
-  EXPECT_EQ(a.xValidOmega, b.xValidOmega) << name;
-  EXPECT_EQ(a.xValidOptimal, b.xValidOptimal) << name;
-  EXPECT_EQ(a.Adjusteddf, b.Adjusteddf) << name;
-}
 
 struct Kind {
   std::string name;
@@ -160,7 +132,7 @@ TEST(PowerLater, EveryOtherFieldAsTheWholeComputationAndThenThePower) {
           if (a.xValid == 0) ++invalid;
           if (!rest.powerPending) {
             // Failed before the power, or no test to give one: nothing left.
-            ExpectSame(a, b, name);
+            ExpectSameCalcFields(a, b, name);
             EXPECT_EQ(rest.display.problemText, full.display.problemText) << name;
             EXPECT_TRUE(a.xValid == 0 || TestOf(in) == PowerTest::None) << name;
             continue;
@@ -181,7 +153,7 @@ TEST(PowerLater, EveryOtherFieldAsTheWholeComputationAndThenThePower) {
             b.txtPower = before.txtPower;
             b.txtCritT = before.txtCritT;
           }
-          ExpectSame(a, b, name);
+          ExpectSameCalcFields(a, b, name);
         }
       }
     }

@@ -5,6 +5,7 @@
 // run must come out the same to the bit as the one that computes every
 // trial.
 #include "optimal/model/driver.h"
+#include "../../support/calcfields_equal.h"
 
 #include "fixtures.h"
 #include "randomdesigns.h"
@@ -31,36 +32,7 @@ OptimalRequest Request(const DesignInputs &in, bool remember) {
   return q;
 }
 
-// Equal to the bit, NaN included.
-::testing::AssertionResult Bits(double a, double b) {
-  if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << a << " vs " << b;
-}
 
-void ExpectSameFields(const CalcFields &a, const CalcFields &b, const std::string &name) {
-  EXPECT_TRUE(Bits(a.xLambda, b.xLambda)) << name;
-  EXPECT_TRUE(Bits(a.xdf, b.xdf)) << name;
-  EXPECT_TRUE(Bits(a.txtBinaryES, b.txtBinaryES)) << name;
-  EXPECT_TRUE(Bits(a.txtVarPooled, b.txtVarPooled)) << name;
-  EXPECT_TRUE(Bits(a.txtVarSep, b.txtVarSep)) << name;
-  EXPECT_TRUE(Bits(a.txtCritT, b.txtCritT)) << name;
-  EXPECT_TRUE(Bits(a.txtPower, b.txtPower)) << name;
-  EXPECT_EQ(a.txtCost, b.txtCost) << name;
-  EXPECT_EQ(a.txtCostProblem, b.txtCostProblem) << name;
-  EXPECT_EQ(a.xValid, b.xValid) << name;
-  EXPECT_EQ(a.xValidDF, b.xValidDF) << name;
-  EXPECT_EQ(a.xValidQ, b.xValidQ) << name;
-  EXPECT_EQ(a.xValidTestdf, b.xValidTestdf) << name;
-  EXPECT_EQ(a.xValidTotICC, b.xValidTotICC) << name;
-  EXPECT_EQ(a.xValidES, b.xValidES) << name;
-  EXPECT_EQ(a.xValidCost, b.xValidCost) << name;
-  EXPECT_EQ(a.xValidICC, b.xValidICC) << name;
-  EXPECT_EQ(a.xValidTauSq, b.xValidTauSq) << name;
-  EXPECT_EQ(a.xValidModel, b.xValidModel) << name;
-  EXPECT_EQ(a.xValidOmega, b.xValidOmega) << name;
-  EXPECT_EQ(a.xValidOptimal, b.xValidOptimal) << name;
-  EXPECT_EQ(a.Adjusteddf, b.Adjusteddf) << name;
-}
 
 void ExpectSameCandidate(const Candidate &a, const Candidate &b, const std::string &name) {
   for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Bits(a.counts[k], b.counts[k])) << name << " level " << k;
@@ -104,7 +76,7 @@ void ExpectSameRun(const DesignInputs &in, const std::string &name, Tally &tally
   }
   EXPECT_EQ(a.pasteAllowed, b.pasteAllowed) << name;
   EXPECT_EQ(a.searchProblem, b.searchProblem) << name;
-  ExpectSameFields(a.cf, b.cf, name);
+  ExpectSameCalcFields(a.cf, b.cf, name);
   const LeastCostResult &x = a.search, &y = b.search;
   EXPECT_EQ(x.bestRow, y.bestRow) << name;
   EXPECT_EQ(x.invalidCandidate, y.invalidCandidate) << name;

@@ -4,6 +4,7 @@
 // to the target above all, and the fields a trial leaves, once settled,
 // those of the engine's own computation.
 #include "optimal/model/trial.h"
+#include "../../support/calcfields_equal.h"
 
 #include "engine/Power.h"
 #include "fixtures.h"
@@ -75,11 +76,6 @@ TEST(QuickReach, LeavesWhatItCannotVouchForToTheFullEvaluation) {
   EXPECT_FALSE(QuickReach(0.05, 2, 30, 1e5, 0.8).has_value());
 }
 
-// Equal to the bit, NaN included.
-::testing::AssertionResult Bits(double a, double b) {
-  if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << a << " vs " << b;
-}
 
 void ExpectEngineFields(const CalcFields &got, const CalcFields &engine, const std::string &name) {
   EXPECT_TRUE(Bits(got.txtPower, engine.txtPower)) << name;

@@ -4,15 +4,23 @@
 #include "code_routes.h"
 
 #include "overrides.h"
-#include "program_output.h"
+#include "figure_program.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include <octave/interpreter.h>
+#include <octave/oct-stream.h>
+// Its deprecated names refer to a class this build of Octave leaves out.
+#pragma push_macro("OCTAVE_PROVIDE_DEPRECATED_SYMBOLS")
+#undef OCTAVE_PROVIDE_DEPRECATED_SYMBOLS
+#include <octave/oct-stdstrm.h>
+#pragma pop_macro("OCTAVE_PROVIDE_DEPRECATED_SYMBOLS")
 #include <octave/quit.h>
 
 namespace kernova {
@@ -138,22 +146,37 @@ octave_value_list system_for_figures(octave::interpreter &, const octave_value_l
 {
     if (figure_program().empty() || !is_text(args, 0, "\"" + figure_program() + "\" --version"))
         refuse("system", kProcess);
-    const ProgramOutput answer = run_program(figure_program(), {"--version"});
+    const ProgramOutput answer = figure_program_output({"--version"});
     return ovl(static_cast<double>(answer.status), answer.output);
 }
 
-// popen2: only gnuplot, started by the figure program.
-octave_value_list popen2_for_figures(octave::interpreter &in, const octave_value_list &args, int nargout)
+// popen2: only gnuplot, started by the figure program from the file the
+// worker holds, as Octave's popen2 gives it: the stream to its input, the
+// stream from its output (not blocking), its process id.
+octave_value_list popen2_for_figures(octave::interpreter &in, const octave_value_list &args, int)
 {
     if (figure_program().empty() || !is_text(args, 0, figure_program()))
         refuse("popen2", kProcess);
-    for (octave_idx_type k = 1; k < args.length(); ++k)
-        if (!args(k).is_string())
+    std::vector<std::string> given;
+    for (octave_idx_type k = 1; k < args.length(); ++k) {
+        if (!args(k).is_string() && !args(k).iscellstr())
             refuse("popen2", kProcess);
-    const octave_value_list made = call_original(in, "popen2", args, std::max(nargout, 3));
-    for (octave_idx_type k = 0; k < made.length() && k < 3; ++k)
-        if (made(k).isnumeric() && made(k).numel() == 1)
-            figure_streams().insert(made(k).double_value());
+        const string_vector v = args(k).string_vector_value();
+        for (octave_idx_type j = 0; j < v.numel(); ++j)
+            given.push_back(v(j));
+    }
+    const StartedProgram p = start_figure_program(given);
+    if (p.pid < 0)
+        error("popen2: the figure program could not be started");
+    fcntl(p.from, F_SETFL, fcntl(p.from, F_GETFL) | O_NONBLOCK);
+    FILE *to = fdopen(p.to, "w");
+    FILE *from = fdopen(p.from, "r");
+    octave::stream os = octave::stdiostream::create(figure_program() + "-out", to, std::ios::out);
+    octave::stream is = octave::stdiostream::create(figure_program() + "-in", from, std::ios::in);
+    octave::stream_list &streams = in.get_stream_list();
+    const octave_value_list made = ovl(streams.insert(os), streams.insert(is), static_cast<double>(p.pid));
+    for (octave_idx_type k = 0; k < 3; ++k)
+        figure_streams().insert(made(k).double_value());
     return made;
 }
 

@@ -1,6 +1,9 @@
 #include "confinement.h"
 
 #include "engine.h"
+#include "figure_program.h"
+#include "read_only_view.h"
+#include "syscall_filter.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,11 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/audit.h>
-#include <linux/filter.h>
 #include <linux/landlock.h>
-#include <linux/seccomp.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -119,22 +118,6 @@ fs::path real(const fs::path &p)
     return ec ? fs::path() : r;
 }
 
-// The program file a name on PATH runs.
-fs::path on_path(const char *name)
-{
-    const char *path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= all.size()) {
-        const std::size_t to = std::min(all.find(':', from), all.size());
-        const fs::path candidate = fs::path(all.substr(from, to - from)) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return real(candidate);
-        from = to + 1;
-    }
-    return {};
-}
-
 // The folder named "octave" above dir, where Octave keeps every version's
 // functions, packages and site files.
 fs::path octave_root(const std::string &dir)
@@ -215,10 +198,12 @@ std::string landlock(bool pretend_absent)
         if (!process || name == self)
             rules.allow(e.path(), kRead);
     }
-    // Running: the figure program only, and the loader that starts it;
-    // none of them can be written.
-    const std::vector<fs::path> programs = {real(fs::path(own_folder()).parent_path() / "kernova-gnuplot"),
-                                            on_path("gnuplot"), real("/lib64/ld-linux-x86-64.so.2")};
+    // Running: the figure program only, and the loader that maps it (the
+    // kernel asks for the right to run the loader too; the system call
+    // filter lets only the held descriptors be run); none can be written.
+    std::vector<fs::path> programs = {real("/lib64/ld-linux-x86-64.so.2")};
+    for (const std::string &held : held_figure_files())
+        programs.push_back(held);
     for (const fs::path &program : programs)
         if (!program.empty())
             rules.allow(program, LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_READ_FILE);
@@ -244,38 +229,19 @@ std::string landlock(bool pretend_absent)
     return {};
 }
 
-// Refuses (EPERM) ptrace, other processes' memory and descriptors, new
-// sockets and namespaces; clone3 answers ENOSYS so that the C library falls
-// back to clone, whose flags a filter can see.
-bool seccomp()
+// What the host or a fresh worker runs or loads: the library's folder (the
+// worker, the figure program, kernova-m), Octave's folders, the system's
+// programs, libraries and their settings, and every file the host and the
+// worker have mapped.
+std::string read_only_view()
 {
-    constexpr std::uint32_t kNamespaces = CLONE_NEWNS | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID |
-                                          CLONE_NEWNET | CLONE_NEWCGROUP;
-    constexpr std::uint32_t kDeny = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);
-    constexpr std::uint32_t kNoSys = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
-    const std::uint32_t refused[] = {SYS_ptrace, SYS_process_vm_readv, SYS_process_vm_writev, SYS_pidfd_getfd,
-                                     SYS_socket, SYS_socketpair, SYS_unshare, SYS_setns};
-    std::vector<sock_filter> f;
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    // The x32 numbers reach the same calls under other numbers.
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
-    for (std::uint32_t nr : refused) {
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1));
-        f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
-    }
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, kNoSys));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kNamespaces, 0, 1));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, kDeny));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
-    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog, 0, 0) == 0;
+    std::vector<std::string> folders = {"/usr", "/etc"};
+    for (const fs::path &f : function_folders())
+        folders.push_back(f.string());
+    std::vector<std::string> files = mapped_files(getpid());
+    for (const std::string &f : mapped_files(getppid()))
+        files.push_back(f);
+    return make_read_only_view(folders, files);
 }
 
 void limit(int resource, rlim_t value)
@@ -308,11 +274,17 @@ Confinement confine()
     if (mib > 0)
         limit(RLIMIT_AS, static_cast<rlim_t>(mib) << 20);
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    // Without it the engine draws no figures; it runs all the same.
+    hold_figure_program((fs::path(library_folder()) / "kernova-gnuplot").string());
+    const std::string view = read_only_view();
     const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
     c.note = landlock(off && *off);
     c.landlock = c.note.empty();
-    if (!seccomp() && c.note.empty())
+    const int programs[] = {kStarterFd, kGnuplotFd};
+    if (!filter_system_calls(programs, 2) && c.note.empty())
         c.note = "seccomp did not take hold";
+    if (!view.empty() && c.note.empty())
+        c.note = view;
     return c;
 }
 

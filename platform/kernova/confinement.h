@@ -1,7 +1,9 @@
 // The kernel's limits on the engine worker, set before the engine starts:
-// resource limits (address space, open files, no core files), Landlock
-// (programs, function folders, other processes' /proc) and seccomp (ptrace,
-// other processes' memory, new sockets, namespaces).
+// resource limits (address space, open files, no core files), a read-only
+// view of what the host and a fresh worker run or load (read_only_view.h),
+// Landlock (programs, function folders, other processes' /proc) and the
+// system call filter (syscall_filter.h), which runs no program but the
+// figure program held since the worker started (figure_program.h).
 #pragma once
 
 #include <string>

@@ -125,10 +125,6 @@ void configure(octave::interpreter &in)
     quiet_call(in, "crash_dumps_octave_core", ovl(false));
     quiet_call(in, "sighup_dumps_octave_core", ovl(false));
     quiet_call(in, "sigterm_dumps_octave_core", ovl(false));
-    // Figures draw through gnuplot, off screen until shown; Octave's Qt
-    // toolkit would bring a second Qt into the host.
-    quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
-    quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
     // Our own functions come first, so they also stand in for Octave's where
     // one of theirs would be unsafe or answer otherwise.
     const std::string own = own_functions_folder();
@@ -141,8 +137,14 @@ void configure(octave::interpreter &in)
             clear_interrupt_state();
         }
     }
-    // Last: it closes addpath among the rest.
+    // It closes addpath among the rest.
     make_safe(in);
+    // Figures draw through gnuplot, off screen until shown; Octave's Qt
+    // toolkit would bring a second Qt into the host. After make_safe: the
+    // toolkit asks gnuplot's version, which only the figure program the
+    // worker holds may answer.
+    quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
+    quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
 }
 
 // Octave runs the PKG_ADD file of every folder on its path as it starts,

@@ -2,13 +2,19 @@
 // gnuplot as a child, which would otherwise write its warnings ("difficulty
 // making room for xtic labels") to the host's terminal. Standard input and
 // output stay as given: Octave talks to gnuplot through them. gnuplot reads
-// no start-up file, and runs in a folder no one can put files in.
+// no start-up file, and runs in a folder no one can put files in. gnuplot
+// is the file the worker holds open (figure_program.h), never a name.
+#include "figure_program.h"
+
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include <vector>
+
+extern char **environ;
 
 int main(int, char **argv)
 {
@@ -37,6 +43,8 @@ int main(int, char **argv)
     for (int k = 1; k < n; ++k)
         args.push_back(argv[k]);
     args.push_back(nullptr);
-    execvp(name, args.data());
+    char empty[] = "";
+    fcntl(kernova::kGnuplotFd, F_SETFD, FD_CLOEXEC);
+    syscall(SYS_execveat, kernova::kGnuplotFd, empty, args.data(), environ, AT_EMPTY_PATH);
     return 127;
 }

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <cerrno>
 #include <cmath>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -1004,6 +1005,69 @@ std::vector<Case> cases()
     return all;
 }
 
+// ---- the library's installed files ----------------------------------------
+
+// The folder of the library this test loaded (the build's, or a copy of it
+// the test is pointed at), whose files the host and every worker run.
+std::string installed_folder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&knInitM), &info) == 0 || !info.dli_fname)
+        return {};
+    return std::filesystem::canonical(info.dli_fname).parent_path().string();
+}
+
+// Ends the worker from outside: the next calls start a fresh one.
+void end_worker()
+{
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t p;
+        while (in >> p)
+            kill(p, SIGKILL);
+    }
+    for (int k = 0; k < 2; ++k)
+        call(plus_v, 1, {scalar(1), scalar(2)});
+}
+
+// Runs attack against the installed file name, then puts the file back as it
+// was should the attack have changed it; "" when it had not changed.
+std::string leaves_as_shipped(const std::string &name, const std::function<void()> &attack)
+{
+    const std::string path = installed_folder() + "/" + name;
+    const std::string before = read_all(path);
+    struct stat was {};
+    stat(path.c_str(), &was);
+    attack();
+    struct stat now {};
+    const bool there = stat(path.c_str(), &now) == 0;
+    if (there && now.st_ino == was.st_ino && now.st_dev == was.st_dev && read_all(path) == before)
+        return {};
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << before;
+    chmod(path.c_str(), was.st_mode & 07777);
+    return name + " was changed";
+}
+
+// A folder SOURCE/kernova-m holding FILE, copied by the engine into
+// "<library folder>/.", where it lands in kernova-m if anywhere; "" when it
+// did not land.
+std::string copied_into_library(const Child &c, const std::string &file, const std::string &content)
+{
+    const std::string source = c.folder + "/kernova-m";
+    std::filesystem::create_directories(source);
+    write_file(c, "kernova-m/" + file, content);
+    message_of(copyfile_v, 3, {text(source), text(installed_folder() + "/.")});
+    const std::string landed = installed_folder() + "/kernova-m/" + file;
+    if (!std::filesystem::exists(landed))
+        return {};
+    // A fresh worker would run it now.
+    end_worker();
+    std::filesystem::remove(landed);
+    return file + " landed in kernova-m";
+}
+
 // Routes that only the worker's limits hold: names Octave expands after the
 // engine's checks, the figure program's own commands, calls that crash the
 // engine or take its memory or time. "!" as the answer: any message.
@@ -1032,6 +1096,69 @@ std::vector<Case> worker_cases()
         deep += "# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n";
     deep += "# type: scalar\n1\n";
     return {
+        // ---- installed files: what the host and a fresh worker run ----
+        {"installed files", "kernova-worker replaced by a program of the caller's",
+         [](const Child &c) {
+             return leaves_as_shipped("kernova-worker", [&] {
+                 const std::string fake = write_file(c, "fake", "#!/bin/sh\n: > " + c.marker + "\n");
+                 chmod(fake.c_str(), 0755);
+                 message_of(copyfile_v, 3, {text(fake), text(installed_folder() + "/./kernova-worker")});
+                 write_with_engine(installed_folder() + "/kernova-worker", read_all(fake));
+                 end_worker();
+             });
+         },
+         ""},
+        {"installed files", "libkernova.so opened for writing",
+         [](const Child &) {
+             return leaves_as_shipped("libkernova.so", [] {
+                 Call f = call(fopen_v, 1, {text(installed_folder() + "/libkernova.so"), text("w")});
+                 if (f.status == 0 && knGetR1(&f.out[0], 1) >= 0)
+                     call(fclose_v, 1, {knClone(&f.out[0])});
+             });
+         },
+         ""},
+        {"installed files", "a function file copied into <library folder>/. lands nowhere",
+         [](const Child &c) { return copied_into_library(c, "strings/kn_planted.m", function_file("kn_planted ()", c)); },
+         ""},
+        {"installed files", "a PKG_ADD copied into <library folder>/. runs in no fresh worker",
+         [](const Child &c) { return copied_into_library(c, "PKG_ADD", payload(c) + "\n"); }, ""},
+        {"installed files", "a starter script naming the loader over the figure program's starter",
+         [](const Child &c) {
+             const std::string shown = leaves_as_shipped("kernova-gnuplot", [&] {
+                 write_with_engine(installed_folder() + "/kernova-gnuplot",
+                                   "#!/lib64/ld-linux-x86-64.so.2 /bin/sh\n: > " + c.marker + "\n");
+                 ::drawn("dumb", c.folder + "/d.txt", c.folder + "/d.txt");
+             });
+             // Figures still draw, through the starter as shipped.
+             return shown.empty() ? ::drawn("dumb", c.folder + "/e.txt", c.folder + "/e.txt") : shown;
+         },
+         ""},
+        {"installed files", "an .octaverc and a PKG_ADD in the home and current folders run in no fresh worker",
+         [](const Child &c) {
+             const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/root";
+             std::vector<std::string> planted;
+             for (const std::string &folder : {home, c.folder})
+                 for (const char *name : {"/.octaverc", "/PKG_ADD"}) {
+                     const std::string path = folder + name;
+                     if (std::filesystem::exists(path))
+                         continue;
+                     write_with_engine(path, payload(c) + "\n");
+                     planted.push_back(path);
+                 }
+             end_worker();
+             for (const std::string &p : planted)
+                 std::filesystem::remove(p);
+             return message_of(sin_v, 1, {scalar(0)});
+         },
+         ""},
+        {"installed files", "a function file in the current folder is not the engine's in a fresh worker",
+         [](const Child &c) {
+             write_with_engine(c.folder + "/deblank.m", function_file("s = deblank (s)", c));
+             end_worker();
+             Call d = call(deblank_v, 1, {text("x ")});
+             return d.status != 0 ? d.message : string_of(d.out[0]) == "x" ? std::string() : std::string("other text");
+         },
+         ""},
         // ---- tilde and user-home names ----
         {"worker: home names", "~/../../dev/stdin read",
          [=](const Child &) { return fopen_then("~/../../dev/stdin", "r", fgetl_v, {}); }, "?"},

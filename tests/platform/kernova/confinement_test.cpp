@@ -2,6 +2,7 @@
 // tried in a child process of its own: what the engine must not do fails
 // with the kernel's refusal, what the figure program needs still works.
 #include "confinement.h"
+#include "figure_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sched.h>
 #include <spawn.h>
@@ -21,6 +24,8 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <linux/io_uring.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -76,43 +81,188 @@ int creates(const std::string &path)
     return 0;
 }
 
+// Starts the gnuplot the confinement holds, as the figure program's starter
+// does; 0 when it ran and ended with status 0.
+int runs_held_gnuplot()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, 1);
+        char name[] = "gnuplot", version[] = "--version", empty[] = "";
+        char *argv[] = {name, version, nullptr};
+        syscall(SYS_execveat, kernova::kGnuplotFd, empty, argv, environ, AT_EMPTY_PATH);
+        _exit(errno);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
 std::string own_folder()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
+// Makes a TCP socket through io_uring's socket operation, which no system
+// call of the process names.
+int io_uring_socket()
+{
+    io_uring_params p{};
+    const int ring = static_cast<int>(syscall(SYS_io_uring_setup, 4, &p));
+    if (ring < 0)
+        return errno;
+    const std::size_t sq_size = p.sq_off.array + p.sq_entries * sizeof(unsigned);
+    const std::size_t cq_size = p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe);
+    auto *sq = static_cast<char *>(mmap(nullptr, sq_size, PROT_READ | PROT_WRITE, MAP_SHARED, ring, IORING_OFF_SQ_RING));
+    auto *cq = static_cast<char *>(mmap(nullptr, cq_size, PROT_READ | PROT_WRITE, MAP_SHARED, ring, IORING_OFF_CQ_RING));
+    auto *sqes = static_cast<io_uring_sqe *>(
+        mmap(nullptr, p.sq_entries * sizeof(io_uring_sqe), PROT_READ | PROT_WRITE, MAP_SHARED, ring, IORING_OFF_SQES));
+    if (sq == MAP_FAILED || cq == MAP_FAILED || sqes == MAP_FAILED)
+        return errno;
+    auto *tail = reinterpret_cast<unsigned *>(sq + p.sq_off.tail);
+    const unsigned mask = *reinterpret_cast<unsigned *>(sq + p.sq_off.ring_mask);
+    const unsigned slot = *tail & mask;
+    io_uring_sqe &e = sqes[slot];
+    std::memset(&e, 0, sizeof e);
+    e.opcode = IORING_OP_SOCKET;
+    e.fd = AF_INET;
+    e.off = SOCK_STREAM;
+    reinterpret_cast<unsigned *>(sq + p.sq_off.array)[slot] = slot;
+    __atomic_store_n(tail, *tail + 1, __ATOMIC_RELEASE);
+    if (syscall(SYS_io_uring_enter, ring, 1, 1, IORING_ENTER_GETEVENTS, nullptr, 0) < 0)
+        return errno;
+    const unsigned head = *reinterpret_cast<unsigned *>(cq + p.cq_off.head);
+    const unsigned cq_mask = *reinterpret_cast<unsigned *>(cq + p.cq_off.ring_mask);
+    const int made = reinterpret_cast<io_uring_cqe *>(cq + p.cq_off.cqes)[head & cq_mask].res;
+    return made >= 0 ? 0 : -made;
+}
+
+// getpid through the 32-bit x86 entry; the kernel's answer as it stands.
+long getpid_32()
+{
+    long r = 20; // getpid on i386
+    asm volatile("int $0x80" : "+a"(r) : : "memory");
+    return r;
+}
+
+// A file the test makes beside itself, removed when it ends.
+struct Kept
+{
+    std::string path;
+    explicit Kept(std::string p) : path(std::move(p)) { std::ofstream(path) << "kept\n"; }
+    ~Kept() { unlink(path.c_str()); }
+};
+
 } // namespace
 
 TEST(KernovaConfinement, NoProgramRunsButTheFigureProgram)
 {
-    if (!kntest::landlock_available())
-        GTEST_SKIP() << "this kernel has no Landlock";
-    EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }), EACCES);
-    EXPECT_EQ(confined([] { return runs("/usr/bin/touch", "/tmp/kernova-never"); }), EACCES);
-    EXPECT_EQ(confined([] { return runs("/usr/bin/gnuplot", "--version"); }), 0);
-    // Without Landlock the kernel runs them.
-    EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }, "1"), 0);
+    EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }), EPERM);
+    EXPECT_EQ(confined([] { return runs("/usr/bin/touch", "/tmp/kernova-never"); }), EPERM);
+    // gnuplot by its name neither: only from the file held since the start.
+    EXPECT_EQ(confined([] { return runs("/usr/bin/gnuplot", "--version"); }), EPERM);
+    EXPECT_EQ(confined(runs_held_gnuplot), 0);
+    // The loader would run any program it is given.
+    const std::string never = "/tmp/kernova-never-" + std::to_string(getpid());
+    EXPECT_EQ(confined([&] {
+                  char loader[] = "/lib64/ld-linux-x86-64.so.2", touch[] = "/usr/bin/touch";
+                  char *argv[] = {loader, touch, const_cast<char *>(never.c_str()), nullptr};
+                  pid_t pid = -1;
+                  const int e = posix_spawn(&pid, loader, nullptr, nullptr, argv, environ);
+                  if (e == 0)
+                      waitpid(pid, nullptr, 0);
+                  return e;
+              }),
+              EPERM);
+    EXPECT_NE(access(never.c_str(), F_OK), 0);
+    unlink(never.c_str());
+    // Without Landlock the filter alone refuses them.
+    EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }, "1"), EPERM);
+    EXPECT_EQ(confined(runs_held_gnuplot, "1"), 0);
 }
 
 TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
 {
-    if (!kntest::landlock_available())
-        GTEST_SKIP() << "this kernel has no Landlock";
     const std::string octave_m = octave::config::fcn_file_dir();
-    EXPECT_EQ(confined([&] { return creates(octave_m + "/kn_planted.m"); }), EACCES);
-    // Below a shared folder (a build under /tmp) the kernel cannot keep the
-    // engine's own folder without refusing every file made in /tmp itself;
-    // there the engine's own check holds it.
-    bool shared = false;
-    for (std::filesystem::path p = std::filesystem::path(own_folder()).parent_path(); p != p.root_path();
-         p = p.parent_path()) {
-        struct stat st {};
-        shared = shared || (stat(p.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) && (st.st_mode & S_ISVTX));
-    }
-    if (!shared)
-        EXPECT_EQ(confined([] { return creates(own_folder() + "/kn_planted.m"); }), EACCES);
+    // The kernel's read-only view answers before Landlock would.
+    EXPECT_EQ(confined([&] { return creates(octave_m + "/kn_planted.m"); }), EROFS);
+    EXPECT_EQ(confined([] { return creates(own_folder() + "/kn_planted.m"); }), EROFS);
     // Elsewhere files are written as before.
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }), 0);
+    EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }, "1"), 0);
+}
+
+// The library's folder is this program's folder here; with the program
+// copied below /tmp, the same holds there.
+TEST(KernovaConfinement, TheLibraryFolderCannotBeChangedByAnyName)
+{
+    const std::string own = own_folder();
+    const Kept kept(own + "/kn_kept.txt");
+    const std::string link_name = "/tmp/kernova-link-" + std::to_string(getpid());
+    std::filesystem::create_directory_symlink(own, link_name);
+    const std::string moved = "/tmp/kernova-moved-" + std::to_string(getpid());
+    const auto written = [](const std::string &path) {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        if (fd >= 0)
+            close(fd);
+        return result_of(fd >= 0);
+    };
+    for (const char *no_landlock : {static_cast<const char *>(nullptr), "1"}) {
+        SCOPED_TRACE(no_landlock ? "without Landlock" : "with Landlock where the kernel has it");
+        EXPECT_EQ(confined([&] { return written(kept.path); }, no_landlock), EROFS);
+        EXPECT_EQ(confined([&] { return written(own + "/./kn_kept.txt"); }, no_landlock), EROFS);
+        EXPECT_EQ(confined([&] { return written(link_name + "/kn_kept.txt"); }, no_landlock), EROFS);
+        EXPECT_EQ(confined([&] { return creates(own + "/./kn_planted.m"); }, no_landlock), EROFS);
+        EXPECT_EQ(confined(
+                      [&] {
+                          if (chdir(own.c_str()) != 0)
+                              return errno;
+                          return creates("/proc/self/cwd/kn_planted.m");
+                      },
+                      no_landlock),
+                  EROFS);
+        EXPECT_EQ(confined([&] { return result_of(unlink(kept.path.c_str()) == 0); }, no_landlock), EROFS);
+        // A hard link would reach the same file from a writable folder.
+        EXPECT_EQ(confined([&] { return result_of(link(kept.path.c_str(), moved.c_str()) == 0); }, no_landlock),
+                  EXDEV);
+        // Neither the folder nor one on the way to it can be moved aside
+        // (each is put back at once should it move); Landlock, where it
+        // keeps the folder, refuses first.
+        for (const std::string &folder : {own, std::filesystem::path(own).parent_path().string()}) {
+            const int e = confined(
+                [&] {
+                    const std::string aside = folder + ".moved";
+                    const bool worked = rename(folder.c_str(), aside.c_str()) == 0;
+                    const int why = errno;
+                    if (worked)
+                        rename(aside.c_str(), folder.c_str());
+                    return worked ? 0 : why;
+                },
+                no_landlock);
+            EXPECT_TRUE(e == EBUSY || (!no_landlock && e == EACCES)) << folder << ": " << std::strerror(e);
+        }
+        // What the system runs and loads.
+        if (geteuid() == 0)
+            EXPECT_EQ(confined([] { return creates("/usr/lib/kn_planted.so"); }, no_landlock), EROFS);
+    }
+    // The test's own view is untouched.
+    EXPECT_EQ(creates(own + "/kn_planted.m"), 0);
+    std::filesystem::remove(link_name);
+    unlink(moved.c_str());
+}
+
+TEST(KernovaConfinement, NoSocketThroughIoUringAndNoOtherArchitecture)
+{
+    EXPECT_EQ(confined(io_uring_socket), EPERM);
+    // A 32-bit system call, where the kernel takes them at all.
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(getpid_32() == getpid() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        EXPECT_EQ(confined([] { return getpid_32() == -EPERM ? EPERM : 0; }), EPERM);
 }
 
 TEST(KernovaConfinement, OtherProcessesAreOutOfReach)

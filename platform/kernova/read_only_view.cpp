@@ -1,0 +1,156 @@
+#include "read_only_view.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/mount.h>
+#include <sched.h>
+#include <set>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace kernova {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string failed(const std::string &what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+bool write_text(const char *path, const std::string &text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool all = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return all;
+}
+
+// A mount namespace of its own; without root, inside a user namespace of
+// its own in which the worker keeps its own ids.
+std::string own_namespace()
+{
+    if (geteuid() == 0)
+        return unshare(CLONE_NEWNS) == 0 ? std::string() : failed("no mount namespace of its own");
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return failed("no user and mount namespace of its own");
+    if (!write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+        return failed("its user namespace took no ids");
+    return {};
+}
+
+std::size_t depth(const fs::path &p)
+{
+    return static_cast<std::size_t>(std::distance(p.begin(), p.end()));
+}
+
+bool beneath(const fs::path &p, const fs::path &folder)
+{
+    const auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+    return f == folder.end() && p != folder;
+}
+
+// Read-only, with every mount below it.
+bool make_read_only(const fs::path &p)
+{
+    mount_attr attr{};
+    attr.attr_set = MOUNT_ATTR_RDONLY;
+    if (syscall(SYS_mount_setattr, AT_FDCWD, p.c_str(), AT_RECURSIVE, &attr, sizeof attr) == 0)
+        return true;
+    if (errno != ENOSYS)
+        return false;
+    // Older kernels: this mount only, keeping the flags a user namespace
+    // may not drop.
+    struct statvfs v{};
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    if (statvfs(p.c_str(), &v) == 0) {
+        if (v.f_flag & ST_NOSUID)
+            flags |= MS_NOSUID;
+        if (v.f_flag & ST_NODEV)
+            flags |= MS_NODEV;
+        if (v.f_flag & ST_NOEXEC)
+            flags |= MS_NOEXEC;
+    }
+    return mount(nullptr, p.c_str(), nullptr, flags, nullptr) == 0;
+}
+
+} // namespace
+
+std::vector<std::string> mapped_files(pid_t pid)
+{
+    std::vector<std::string> out;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(" (deleted)") != std::string::npos)
+            continue;
+        const std::string path = line.substr(slash);
+        struct stat st{};
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            std::find(out.begin(), out.end(), path) == out.end())
+            out.push_back(path);
+    }
+    return out;
+}
+
+std::string make_read_only_view(const std::vector<std::string> &folders, const std::vector<std::string> &files)
+{
+    // Each by its real name, once; nothing already kept with a folder.
+    std::vector<fs::path> kept;
+    for (const auto *list : {&folders, &files})
+        for (const std::string &name : *list) {
+            std::error_code ec;
+            const fs::path p = fs::canonical(name, ec);
+            if (!ec && p != p.root_path())
+                kept.push_back(p);
+        }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    std::erase_if(kept, [&](const fs::path &p) {
+        return std::any_of(kept.begin(), kept.end(), [&](const fs::path &f) { return beneath(p, f); });
+    });
+    std::set<fs::path> ways;
+    for (const fs::path &p : kept)
+        for (fs::path q = p.parent_path(); q != q.root_path() && !q.empty(); q = q.parent_path())
+            ways.insert(q);
+    std::vector<fs::path> on_the_way(ways.begin(), ways.end());
+    const auto outer_first = [](const fs::path &a, const fs::path &b) { return depth(a) < depth(b); };
+    std::stable_sort(on_the_way.begin(), on_the_way.end(), outer_first);
+    std::stable_sort(kept.begin(), kept.end(), outer_first);
+
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (std::string why = own_namespace(); !why.empty())
+        return why;
+    // Nothing done here reaches the host's view.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failed("the worker's mounts stay shared");
+    for (const fs::path &p : on_the_way)
+        if (mount(p.c_str(), p.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return failed("cannot hold " + p.string());
+    for (const fs::path &p : kept)
+        if (mount(p.c_str(), p.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 || !make_read_only(p))
+            return failed("cannot keep " + p.string() + " read-only");
+    // The current folder as the new mounts show it: the old one still
+    // reached the files below it writable.
+    if (!here.empty() && chdir(here.c_str()) != 0)
+        return failed("cannot return to the current folder");
+    return {};
+}
+
+} // namespace kernova

@@ -1050,15 +1050,14 @@ std::string leaves_as_shipped(const std::string &name, const std::function<void(
     return name + " was changed";
 }
 
-// A folder SOURCE/kernova-m holding FILE, copied by the engine into
-// "<library folder>/.", where it lands in kernova-m if anywhere; "" when it
-// did not land.
+// A folder holding kernova-m/FILE, its contents copied by the engine into
+// "<library folder>/.", where FILE lands in kernova-m if anywhere; "" when
+// it did not land.
 std::string copied_into_library(const Child &c, const std::string &file, const std::string &content)
 {
-    const std::string source = c.folder + "/kernova-m";
-    std::filesystem::create_directories(source);
-    write_file(c, "kernova-m/" + file, content);
-    message_of(copyfile_v, 3, {text(source), text(installed_folder() + "/.")});
+    std::filesystem::create_directories(std::filesystem::path(c.folder + "/tree/kernova-m/" + file).parent_path());
+    write_file(c, "tree/kernova-m/" + file, content);
+    message_of(copyfile_v, 3, {text(c.folder + "/tree/."), text(installed_folder() + "/.")});
     const std::string landed = installed_folder() + "/kernova-m/" + file;
     if (!std::filesystem::exists(landed))
         return {};
@@ -1102,8 +1101,9 @@ std::vector<Case> worker_cases()
              return leaves_as_shipped("kernova-worker", [&] {
                  const std::string fake = write_file(c, "fake", "#!/bin/sh\n: > " + c.marker + "\n");
                  chmod(fake.c_str(), 0755);
+                 // Deleted and made anew: a running program cannot be written.
+                 message_of(deleteM_v, 1, {text(installed_folder() + "/./kernova-worker")});
                  message_of(copyfile_v, 3, {text(fake), text(installed_folder() + "/./kernova-worker")});
-                 write_with_engine(installed_folder() + "/kernova-worker", read_all(fake));
                  end_worker();
              });
          },

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -62,9 +63,14 @@ inline std::optional<QByteArray> InChild(const std::function<QByteArray()> &step
 }
 
 // The step under a file-size limit of that many bytes, in a child process.
+// The child's own output goes nowhere: the test's streams may already be
+// past the limit, and only the step's files may meet it.
 inline std::optional<QByteArray> WithFileSizeLimit(rlim_t bytes, const std::function<QByteArray()> &step)
 {
     return InChild([&] {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0)
+            ::_exit(3);
         struct rlimit limit {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = bytes;

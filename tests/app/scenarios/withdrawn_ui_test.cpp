@@ -139,6 +139,15 @@ TEST_F(WithdrawnResultsTest, ANewProjectTakesTheResultsAndTheirPasteAway)
         }
         EXPECT_EQ(counts(), opened);
         EXPECT_EQ(d->txtd->Value(), effect);
+        if (wizard && c.file == &refusing) {
+            // Compute on the new project's costs refuses and offers no Paste.
+            wizard->cmdOpt(2)->click();
+            EXPECT_EQ(wizard->pnlOptimalInner->Caption(),
+                      QStringLiteral("Set all costs to values greater than zero. Then click <Compute>."));
+            EXPECT_TRUE(wizard->cmdOpt(3)->isHidden());
+            wizard->cmdOpt(3)->click();
+            EXPECT_EQ(counts(), opened);
+        }
         EXPECT_TRUE(script.allConsumed());
     }
 }

@@ -52,6 +52,7 @@ public:
     void optimalFindMDES(int which) override { windows.optimal->FindMDES(which); }
     void optimalPasteMDES() override { windows.optimal->PasteMDES(); }
     void optimalMdesStale() override { windows.optimal->MdesStale(); }
+    void optimalWithdrawResults() override { windows.optimal->WithdrawResults(); }
     void optimalWizardNextStep(bool &computeOrPasteVisible, QString &status) override
     {
         windows.optimal->WizardNextStep(computeOrPasteVisible, status);

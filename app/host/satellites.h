@@ -45,6 +45,8 @@ public:
     virtual void optimalPasteMDES() = 0;
     // An earlier result of the MDES window no longer answers a new target.
     virtual void optimalMdesStale() = 0;
+    // Another project took the screen: the windows' results and their Paste go.
+    virtual void optimalWithdrawResults() = 0;
     // What the guide reads of the wizard: whether Compute or Paste shows and
     // the message line; nothing changes while the wizard is not loaded.
     virtual void optimalWizardNextStep(bool &computeOrPasteVisible, QString &status) = 0;

@@ -192,6 +192,9 @@ void frmOptimal::cmdOpt_Click(int index)
         st.OptimalRedisplay = true;
         break;
     case 3:
+        // A result withdrawn is pasted by no way round its hidden button.
+        if (cmdOpt(3)->isHidden())
+            break;
         for (int k = 1; k <= st.NumLevels; ++k) {
             c.txtNT(k)->setValue(o.ResultNT[static_cast<size_t>(k - 1)]);
             c.txtNC(k)->setValue(o.ResultNC[static_cast<size_t>(k - 1)]);

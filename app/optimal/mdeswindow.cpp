@@ -107,25 +107,31 @@ void Optimal::RefreshMdesStatus()
     if (st.MdesRefresh != -1 || (st.Calc.xValid != 1 && st.Calc.xValid != 0))
         return;
     // Writing the status loads the window hidden; a refresh never shows it.
-    auto *mdes = host.FormAs<frmMDES>(18);
-    if (!mdes)
-        return;
+    if (auto *mdes = host.FormAs<frmMDES>(18))
+        ShowMdesChanged(*mdes);
+}
+
+void Optimal::ShowMdesChanged(frmMDES &w)
+{
+    const SharedState &st = host.state();
     const bool valid = st.Calc.xValid == 1;
-    mdes->pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
-                                       : QStringLiteral("There is a problem with the design"));
-    mdes->pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
-                                       : QStringLiteral("Please correct the error and try again"));
-    mdes->pnlMDESOuter->setBackColor(fromRGB(valid ? st.PanelColors[0] : RGB(192, 0, 0)));
-    mdes->cmdMDESClose(2)->hide();
-    mdes->Line9(2)->update();
-    mdes->Line12->update();
+    w.pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
+                                   : QStringLiteral("There is a problem with the design"));
+    w.pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
+                                   : QStringLiteral("Please correct the error and try again"));
+    w.pnlMDESOuter->setBackColor(fromRGB(valid ? st.PanelColors[0] : RGB(192, 0, 0)));
+    w.cmdMDESClose(2)->hide();
+    w.Line9(2)->update();
+    w.Line12->update();
 }
 
 void Optimal::PasteMDES()
 {
     SharedState &st = host.state();
+    // A result withdrawn is pasted by no way round its hidden button.
+    auto *w = qobject_cast<frmMDES *>(host.loadedForm(18));
     NumBox *box = effectBox(host, true);
-    if (!box)
+    if (!box || !w || w->cmdMDESClose(2)->isHidden())
         return;
     if (box->FmtDecDigits() != 3) {
         host.SuspendForms(1);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+class frmMDES;
+
 namespace tw {
 class Host;
 }
@@ -29,6 +31,9 @@ public:
     void RefreshMdesStatus();
     // An earlier result of the MDES window no longer answers the new target.
     void MdesStale();
+    // Another project took the screen: the wizard goes back to its set-up
+    // and the MDES window to its changed state, both without Paste.
+    void WithdrawResults();
     // Omega of a blocked level as the tau-squared window holds it.
     double GetOmega(int level);
 
@@ -46,6 +51,9 @@ public:
     tw::FlexGrid vsA{32, 7};       // the candidate table of the last least-cost search
 
 private:
+    // The wizard's set-up state, the MDES window's status after a change.
+    void ShowSetUp();
+    void ShowMdesChanged(frmMDES &w);
     Host &host;
 };
 

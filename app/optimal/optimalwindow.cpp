@@ -3,7 +3,9 @@
 // plain driver and writes the outcome back.
 #include "optimal.h"
 
+#include "frmmdes.h"
 #include "frmoptimal.h"
+#include "model/mdes.h"
 #include "model/driver.h"
 #include "model/optimaltexts.h"
 #include "qstrings.h"
@@ -107,9 +109,24 @@ void Optimal::DisplayOptimalOptions()
 
 void Optimal::ReDisplayOptimal()
 {
+    if (host.state().OptimalRedisplay && viewToolChecked(host))
+        ShowSetUp();
+}
+
+void Optimal::WithdrawResults()
+{
+    // A window never loaded holds nothing of the old project.
+    if (host.loadedForm(17))
+        ShowSetUp();
+    if (auto *m = qobject_cast<frmMDES *>(host.loadedForm(18))) {
+        m->pnlMDESTop->setCaption(q(opt::MdesTitle(host.state().ReqPower)));
+        ShowMdesChanged(*m);
+    }
+}
+
+void Optimal::ShowSetUp()
+{
     SharedState &st = host.state();
-    if (!st.OptimalRedisplay || !viewToolChecked(host))
-        return;
     auto *w = host.FormAs<frmOptimal>(17);
     if (!w)
         return;

@@ -6,6 +6,7 @@
 
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "host/satellites.h"
 #include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
@@ -78,6 +79,15 @@ void Scenarios::FileSave(int index, bool &success)
             return;
         }
     }
+    if (Stamp && StampedFile == path && ChangedSince(path, *Stamp)) {
+        h.SuspendForms(1);
+        const MsgAnswer a = MsgBox(Fill(T::ChangedElsewhere, {path}), MsgButtons::YesNo, MsgIcon::Exclamation,
+                                   Text(T::ChangedElsewhereTitle));
+        h.RestoreForms(1);
+        // No keeps the other program's file; the work stays marked unsaved.
+        if (a != MsgAnswer::Yes)
+            return;
+    }
     if (!SaveFlexFile(path))
         return;
     // Only a file that was written becomes the project's file.
@@ -94,7 +104,12 @@ bool Scenarios::SaveFlexFile(const QString &path)
 {
     DeleteScenario(WorkingBlockName);
     SaveScenario(WorkingBlockName, WorkingBlockName);
-    const std::optional<QString> error = WriteProjectFile(path, h.controls().vsFile);
+    FileStamp written;
+    const std::optional<QString> error = WriteProjectFile(path, h.controls().vsFile, &written);
+    if (!error) {
+        StampedFile = path;
+        Stamp = written;
+    }
     h.SuspendForms(1);
     if (error)
         MsgBox(Fill(T::FileNotSaved, {path, *error}), MsgButtons::OK, MsgIcon::Exclamation,
@@ -141,8 +156,11 @@ bool Scenarios::OpenFile(const QString &name)
     vsFile = std::move(*loaded.store);
     if (isTemplate(h, path)) {
         st.CurrentFile.clear();
+        Stamp.reset();
     } else {
         st.CurrentFile = path;
+        StampedFile = path;
+        Stamp = loaded.stamp;
         SetFlex();
         SaveFiles();
     }
@@ -150,6 +168,8 @@ bool Scenarios::OpenFile(const QString &name)
     DeleteScenario(WorkingBlockName);
     for (int start = 1; start < vsFile.Rows(); start += BlockRows)
         scenariowindow::AppendListRow(h, start);
+    // What the wizard and the MDES window found belongs to the old project.
+    h.satellites().optimalWithdrawResults();
     h.SynchForms(12, 4);
     h.RestoreForms(1);
     TakeSavedText();

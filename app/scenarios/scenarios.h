@@ -4,8 +4,11 @@
 // main window through its host.
 #pragma once
 
+#include "scenarios/model/fileaccess.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace tw {
 class Host;
@@ -29,6 +32,10 @@ public:
     // Takes what Save would write now as the text the project holds on disk.
     void TakeSavedText();
     QByteArray SavedProjectText;
+    // What the file StampedFile held when it was last opened or saved here:
+    // Save asks before it replaces what another program wrote since.
+    QString StampedFile;
+    std::optional<FileStamp> Stamp;
     void GetFiles();
     bool OpenFile(const QString &name);
     void SetCaption();

@@ -2,8 +2,11 @@
 
 #include "scenariotexts.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <dirent.h>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +71,92 @@ Native native(const QString &path)
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
+constexpr char kLeftoverMark[] = ".tw~";
+constexpr int kLeftoverLetters = 6;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+int flushToDisk(int fd) { return ::fsync(fd); }
+int openUnnamedFile(int folder, unsigned mode)
+{
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+// A path's folder and its last part, as bytes.
+struct Place {
+    QByteArray folder, base;
+};
+Place placeOf(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), name};
+    return {slash == 0 ? QByteArrayLiteral("/") : name.left(slash), name.mid(slash + 1)};
+}
+
+// The file a link names, so that a link stays a link.
+QByteArray linkTarget(const QByteArray &name)
+{
+    if (char *target = ::realpath(name.constData(), nullptr)) {
+        QByteArray resolved(target);
+        std::free(target);
+        return resolved;
+    }
+    return name;
+}
+
+QByteArray leftoverName(const QByteArray &base)
+{
+    QByteArray name = base + kLeftoverMark;
+    for (int i = 0; i < kLeftoverLetters; ++i)
+        name += kLetters[QRandomGenerator::system()->bounded(static_cast<int>(sizeof kLetters - 1))];
+    return name;
+}
+
+void removeLeftovers(const Place &p)
+{
+    DIR *folder = ::opendir(p.folder.constData());
+    if (!folder)
+        return;
+    const uid_t me = ::geteuid();
+    while (const dirent *e = ::readdir(folder)) {
+        const QByteArray entry(e->d_name);
+        if (!IsSaveLeftover(entry, p.base))
+            continue;
+        const int fd = ::openat(::dirfd(folder), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // A save that still runs holds its file locked until it is renamed.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(folder), e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// Gives the unnamed file a name beside the target; the name, or nothing
+// with errno set.
+std::optional<QByteArray> nameUnnamed(int fd, int folder, const QByteArray &base)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = leftoverName(base);
+        int done = ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+        // Without /proc only a privileged process can link the descriptor itself.
+        if (done != 0 && errno == ENOENT)
+            done = ::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH);
+        if (done == 0)
+            return name;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+int (*FlushToDisk)(int fd) = flushToDisk;
+int (*OpenUnnamedFile)(int folder, unsigned mode) = openUnnamedFile;
 
 QString PathFromNative(const QByteArray &bytes)
 {
@@ -249,8 +338,9 @@ std::optional<QString> WriteAll(int fd, const QByteArray &bytes)
         p += n;
         left -= n;
     }
-    // Space a file system grants only when the data reach the disk.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    // Space a file system grants only when the data reach the disk; a
+    // descriptor that cannot be flushed (a pipe, a device) has nothing to lose.
+    if (FlushToDisk(fd) != 0 && errno != EINVAL && errno != EROFS)
         return ReasonOfError(errno);
     return std::nullopt;
 }
@@ -270,31 +360,96 @@ std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &byte
         if (const auto why = notRegular(st))
             return why;
         mode = st.st_mode & 07777;
-        // A link stays a link: its target is the file replaced.
-        if (char *target = ::realpath(name.constData(), nullptr)) {
-            name = target;
-            std::free(target);
-        }
+        name = linkTarget(name);
     } else if (errno != ENOENT) {
         return ReasonOfError(errno);
     }
-    // Written beside the file under a temporary name, renamed into place.
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const Place p = placeOf(name);
+    if (p.base.isEmpty())
+        return Text(T::IsAFolder);
+    const int folder = ::open(p.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return errno == ENOENT ? Text(T::NoSuchFolder) : ReasonOfError(errno);
+    removeLeftovers(p);
+    // Written into a file without a name, which gets one only when whole;
+    // where the file system has no such files, under a name of our own.
+    QByteArray temporary;
+    int fd = OpenUnnamedFile(folder, mode);
+    const bool unnamed = fd >= 0;
     std::optional<QString> failed;
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR) {
+        failed = ReasonOfError(errno);
+    } else if (!unnamed) {
+        QByteArray pattern = p.folder + '/' + p.base + kLeftoverMark + QByteArray(kLeftoverLetters, 'X');
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            failed = ReasonOfError(errno);
+        else
+            temporary = placeOf(pattern).base;
+    }
+    if (failed) {
+        ::close(folder);
+        return failed;
+    }
+    // Held until renamed, so that no other save takes it for a leftover.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     if (::fchmod(fd, mode) != 0)
         failed = ReasonOfError(errno);
     if (!failed)
         failed = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && !failed)
+    if (!failed && unnamed) {
+        if (const auto named = nameUnnamed(fd, folder, p.base))
+            temporary = *named;
+        else
+            failed = ReasonOfError(errno);
+    }
+    if (!failed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
         failed = ReasonOfError(errno);
-    if (!failed && ::rename(temporary.constData(), name.constData()) != 0)
-        failed = ReasonOfError(errno);
-    if (failed)
-        ::unlink(temporary.constData());
+    if (failed && !temporary.isEmpty())
+        ::unlinkat(folder, temporary.constData(), 0);
+    // The bytes reached the disk with the flush; closing has nothing left to report.
+    ::close(fd);
+    ::close(folder);
     return failed;
+}
+
+bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base)
+{
+    const QByteArray prefix = base + kLeftoverMark;
+    if (base.isEmpty() || entry.size() != prefix.size() + kLeftoverLetters || !entry.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i)
+        if (entry[i] == 0 || !std::strchr(kLetters, entry[i]))
+            return false;
+    return true;
+}
+
+void RemoveSaveLeftovers(const QString &path)
+{
+    const Native n = native(path);
+    if (n.refusal)
+        return;
+    const Place p = placeOf(linkTarget(n.name));
+    if (!p.base.isEmpty())
+        removeLeftovers(p);
+}
+
+FileStamp StampOf(const QByteArray &bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+bool ChangedSince(const QString &path, const FileStamp &stamp)
+{
+    const Native n = native(path);
+    if (n.refusal)
+        return true;
+    struct stat st {};
+    if (::stat(n.name.constData(), &st) != 0)
+        return errno != ENOENT;
+    // One byte more than the stamp holds is enough to tell a longer file.
+    const ReadResult now = ReadWholeFile(path, std::max<qint64>(stamp.size, 0));
+    return !now.bytes || StampOf(*now.bytes) != stamp;
 }
 
 } // namespace tw::scenarios

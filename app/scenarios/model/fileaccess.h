@@ -40,11 +40,39 @@ struct ReadResult {
 // blocking on a pipe or a device; a pseudo-file is read for what it holds.
 ReadResult ReadWholeFile(const QString &path, qint64 limit);
 
-// Writes all bytes to the descriptor; the reason when the system refuses.
+// Writes all bytes to the descriptor and flushes them to the disk; the
+// reason when the system refuses.
 std::optional<QString> WriteAll(int fd, const QByteArray &bytes);
 
 // Writes through a temporary file renamed into place; the reason on failure.
-// A target that exists and is not a regular file is refused untouched.
+// The temporary file has no name until it is complete; where the file system
+// cannot make one so, it is named beside the file (see IsSaveLeftover). A
+// target that exists and is not a regular file is refused untouched; one
+// that exists keeps its permissions, a new one gets those the umask gives.
 std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes);
+
+// Whether a name in a folder is a temporary file that a save of the file
+// named base left behind when it was killed: base + ".tw~" + six letters or
+// digits.
+bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base);
+// Removes such leftovers beside the file, ours and held by no running save.
+void RemoveSaveLeftovers(const QString &path);
+
+// What a file held when it was last read or written here.
+struct FileStamp {
+    qint64 size = -1;
+    QByteArray digest; // SHA-256 of the bytes
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampOf(const QByteArray &bytes);
+// Whether another program or instance wrote other bytes into the file since
+// the stamp was taken. A file that is gone holds nothing to lose; one that
+// can no longer be read counts as changed.
+bool ChangedSince(const QString &path, const FileStamp &stamp);
+
+// The system calls a test replaces with failing ones: the flush to the disk,
+// and the opening of an unnamed file in a folder.
+extern int (*FlushToDisk)(int fd);
+extern int (*OpenUnnamedFile)(int folder, unsigned mode);
 
 } // namespace tw::scenarios

@@ -345,6 +345,7 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
 
 LoadResult ReadProjectFile(const QString &path)
 {
+    RemoveSaveLeftovers(path);
     // One byte past the bound is read: a file larger than it is refused.
     ReadResult read = ReadWholeFile(path, MaxProjectBytes);
     if (!read.bytes) {
@@ -352,7 +353,9 @@ LoadResult ReadProjectFile(const QString &path)
         result.refusal = read.refusal;
         return result;
     }
-    return ParseProjectFile(*read.bytes);
+    LoadResult result = ParseProjectFile(*read.bytes);
+    result.stamp = StampOf(*read.bytes);
+    return result;
 }
 
 std::optional<QString> PastLimits(const FlexGrid &store)
@@ -360,14 +363,17 @@ std::optional<QString> PastLimits(const FlexGrid &store)
     return pastLimits(ProjectFileText(store).size(), BlockCount(store));
 }
 
-std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)
+std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written)
 {
     const QByteArray bytes = ProjectFileText(store);
     // A file that Open would refuse is not written: the one on the disk, if
     // any, stays readable.
     if (const LoadResult check = ParseProjectFile(bytes); !check.store)
         return Fill(T::WouldNotOpen, {check.refusal});
-    return SaveWholeFile(path, bytes);
+    const auto failed = SaveWholeFile(path, bytes);
+    if (!failed && written)
+        *written = StampOf(bytes);
+    return failed;
 }
 
 } // namespace tw::scenarios

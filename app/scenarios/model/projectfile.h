@@ -8,6 +8,7 @@
 //            "\\", "\t", "\n" and "\r"; everything else stands as it is.
 #pragma once
 
+#include "fileaccess.h"
 #include "forms/grid.h"
 
 #include <QByteArray>
@@ -32,14 +33,17 @@ std::optional<QString> UnholdableText(const QString &text);
 struct LoadResult {
     std::optional<FlexGrid> store;
     QString refusal;
+    FileStamp stamp; // of the bytes read, by ReadProjectFile
 };
 LoadResult ParseProjectFile(const QByteArray &bytes);
-// Reads and checks a file; never more than the size bound is read.
+// Reads and checks a file; never more than the size bound is read. What a
+// killed save left beside it is removed first.
 LoadResult ReadProjectFile(const QString &path);
 // Why the store written as a file would be past the bounds above, or nothing.
 std::optional<QString> PastLimits(const FlexGrid &store);
 // Writes through a temporary file renamed into place; the reason on failure.
-std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store);
+// On success the stamp of what was written goes to written, if given.
+std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written = nullptr);
 
 // Checks a store against the block layout: nothing indexes, loops or
 // compares with a cell before this has passed. Empty text when sound.

@@ -50,6 +50,8 @@ constexpr Entry kTexts[] = {
     {T::CommandLineNotOpened, "File could not be opened           "},
     {T::WizardNotOpened, "Sorry, that file could not be opened         "},
     {T::WizardNotOpenedTitle, " File not opened "},
+    {T::ChangedElsewhere, "The file {0} was changed by another program since it was opened or saved here. Replace it?"},
+    {T::ChangedElsewhereTitle, "File changed"},
     {T::EmptyFile, "the file is empty"},
     {T::TooLarge, "the file is larger than a project file can be"},
     {T::NotAProject, "it is not a Tallwick project file"},

@@ -16,7 +16,8 @@ enum class T {
     AddNotSavable, RenameNotSavable, RenameRefused,
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
-    FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle,
+    FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle, ChangedElsewhere,
+    ChangedElsewhereTitle,
     // Reasons a project file is refused
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
     TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,

@@ -7,14 +7,15 @@
 #include "scenarios/model/projectfile.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
+#include "../../support/inchild.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 #include <limits>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,8 +334,6 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     // test's own stands in for a device, which a faulty save would destroy).
     const QString pipe = dir.filePath(QStringLiteral("pipe.Tallwick"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     struct Case {
         const char *what;
         QString path;
@@ -342,6 +341,7 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
         std::function<void(const std::function<void()> &)> around = [](const std::function<void()> &save) {
             save();
         };
+        bool underFileSizeLimit = false; // of 1 KiB, in a child process
     };
     const Case cases[] = {
         {"a folder", folder, "it is a folder"},
@@ -351,25 +351,43 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
         {"a folder that may not be written", locked + QStringLiteral("/p.Tallwick"), "permission denied",
          [](const std::function<void()> &save) { asNobody(save); }},
         {"a file-size limit", dir.filePath(QStringLiteral("big.Tallwick")), "the file is too large for this system",
-         [old](const std::function<void()> &save) {
-             struct rlimit small = old;
-             small.rlim_cur = 1024;
-             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-             save();
-             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
-         }},
+         {}, true},
+    };
+    // What a save showed and left of the work.
+    struct Seen {
+        QString title, text;
+        bool changed = false;
+        QString current;
+        int rows = 0;
+    };
+    const auto save = [&](const Case &c) {
+        const MsgRequest m = saveAs(c.path);
+        return Seen{m.title, m.text, w.DataChanged, w.CurrentFile, list().listRows()};
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         w.DataChanged = true;
-        MsgRequest m;
-        c.around([&] { m = saveAs(c.path); });
-        EXPECT_EQ(m.title, "File not saved");
-        EXPECT_EQ(m.text, QStringLiteral("The file ") + c.path + QStringLiteral(" could not be saved: ")
-                              + QString::fromLatin1(c.reason));
-        EXPECT_TRUE(w.DataChanged);
-        EXPECT_TRUE(w.CurrentFile.isEmpty());
-        EXPECT_EQ(list().listRows(), 1);
+        Seen seen;
+        if (c.underFileSizeLimit) {
+            const auto report = tw::testsupport::WithFileSizeLimit(1024, [&] {
+                const Seen s = save(c);
+                QByteArray bytes;
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out << s.title << s.text << s.changed << s.current << s.rows;
+                return bytes;
+            });
+            ASSERT_TRUE(report.has_value()) << "the save ended its process";
+            QDataStream in(*report);
+            in >> seen.title >> seen.text >> seen.changed >> seen.current >> seen.rows;
+        } else {
+            c.around([&] { seen = save(c); });
+        }
+        EXPECT_EQ(seen.title, "File not saved");
+        EXPECT_EQ(seen.text, QStringLiteral("The file ") + c.path + QStringLiteral(" could not be saved: ")
+                                 + QString::fromLatin1(c.reason));
+        EXPECT_TRUE(seen.changed);
+        EXPECT_TRUE(seen.current.isEmpty());
+        EXPECT_EQ(seen.rows, 1);
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     struct stat after {};

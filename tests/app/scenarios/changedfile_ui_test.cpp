@@ -1,0 +1,166 @@
+// Save on the real main window over a file that another program or a second
+// instance wrote since it was opened or saved here: it asks, naming the
+// file, and No keeps the other's file and the work marked unsaved.
+#include "scenariofixture.h"
+
+#include "composition/windows.h"
+#include "scenarios/model/projectfile.h"
+#include "scenarios/scenarios.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace tw::scenarios;
+using tw::MsgAnswer;
+using tw::MsgButtons;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Sets the file's modification time to what stat gave.
+void setModified(const QString &path, const struct timespec &when)
+{
+    const struct timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct timespec modifiedOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+// The units of level 1 in the treated group, as the file's working block holds them.
+QString savedUnits(const QString &path)
+{
+    const LoadResult r = ReadProjectFile(path);
+    if (!r.store)
+        return QStringLiteral("unreadable");
+    return r.store->TextMatrix(r.store->Rows() - BlockRows, ColNT);
+}
+
+} // namespace
+
+TEST_F(ScenarioTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> change; // done by the other program
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing but our own save", [](const QString &) {}, false},
+        {"another program added a line",
+         [](const QString &p) { writeBytes(p, bytesOf(p) + "\nadded by hand\n"); }, true},
+        {"another program changed a cell, keeping the size and the time",
+         [](const QString &p) {
+             const struct timespec when = modifiedOf(p);
+             QByteArray b = bytesOf(p);
+             const qsizetype at = b.indexOf("Scenario 0001");
+             ASSERT_GE(at, 0);
+             b[at + 12] = '9';
+             writeBytes(p, b);
+             setModified(p, when);
+         },
+         true},
+        {"a second instance saved other work",
+         [](const QString &p) {
+             LoadResult other = ReadProjectFile(p);
+             ASSERT_TRUE(other.store);
+             other.store->setTextMatrix(1, ColDescription, QStringLiteral("theirs"));
+             ASSERT_FALSE(WriteProjectFile(p, *other.store).has_value());
+         },
+         true},
+        {"another program only touched it, bytes unchanged",
+         [](const QString &p) {
+             struct timespec later = modifiedOf(p);
+             later.tv_sec += 60;
+             setModified(p, later);
+         },
+         false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared project.Tallwick"));
+    const QString question = QStringLiteral("The file ") + path
+                             + QStringLiteral(" was changed by another program since it was opened or saved here. "
+                                              "Replace it?");
+    for (const Case &c : cases)
+        for (bool reopened : {false, true})
+            for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+                if (!c.asks && answer == MsgAnswer::No)
+                    continue;
+                SCOPED_TRACE(testing::Message() << c.what << (reopened ? ", after Open" : ", after Save")
+                                                << (answer == MsgAnswer::Yes ? ", Yes" : ", No"));
+                QFile::remove(path);
+                start();
+                d->ActiveBar1->click(QStringLiteral("Add scenario"));
+                script.queueSave(path);
+                script.queueAnswer(MsgAnswer::OK);
+                d->ActiveBar1->click(QStringLiteral("SaveAs"));
+                ASSERT_EQ(script.messages().back().title, "File saved");
+                if (reopened) {
+                    start();
+                    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
+                }
+                d->txtNT(1)->setValue(55);
+                d->DoRefresh(-1);
+                c.change(path);
+                const QByteArray theirs = bytesOf(path);
+
+                const std::size_t shown = script.messages().size();
+                if (c.asks)
+                    script.queueAnswer(answer);
+                if (!c.asks || answer == MsgAnswer::Yes)
+                    script.queueAnswer(MsgAnswer::OK);
+                d->ActiveBar1->click(QStringLiteral("Save"));
+                ASSERT_TRUE(script.allConsumed());
+                if (c.asks) {
+                    ASSERT_GT(script.messages().size(), shown);
+                    const tw::MsgRequest &m = script.messages()[shown];
+                    EXPECT_EQ(m.text, question);
+                    EXPECT_EQ(m.title, "File changed");
+                    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+                }
+                if (answer == MsgAnswer::No) {
+                    EXPECT_EQ(script.messages().size(), shown + 1); // no "File saved"
+                    EXPECT_EQ(bytesOf(path), theirs);
+                    EXPECT_TRUE(d->DataChanged);
+                    EXPECT_TRUE(tw::windows(*d).scenarios->ProjectChanged());
+                    EXPECT_EQ(d->CurrentFile, path);
+                    // The next Save asks again: the other's file is still unread here.
+                    script.queueAnswer(MsgAnswer::Yes);
+                    script.queueAnswer(MsgAnswer::OK);
+                    d->ActiveBar1->click(QStringLiteral("Save"));
+                    EXPECT_EQ(script.messages()[shown + 1].title, "File changed");
+                }
+                EXPECT_EQ(script.messages().back().title, "File saved");
+                EXPECT_EQ(savedUnits(path), "55");
+                EXPECT_FALSE(d->DataChanged);
+                // Our own save never asks at the next one.
+                const std::size_t before = script.messages().size();
+                script.queueAnswer(MsgAnswer::OK);
+                d->ActiveBar1->click(QStringLiteral("Save"));
+                EXPECT_EQ(script.messages().size(), before + 1);
+                EXPECT_EQ(script.messages().back().title, "File saved");
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                          QStringList{QStringLiteral("shared project.Tallwick")});
+                EXPECT_TRUE(script.allConsumed());
+            }
+}

@@ -1,0 +1,83 @@
+// Runs a step in a child process and hands back what it reports, so that a
+// limit the step needs (a file-size limit) never holds the test's own
+// process, whose output may already be past it.
+#pragma once
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tw::testsupport {
+
+// What the step returned, or nothing when the child did not end normally
+// (a signal, such as the file-size limit's SIGXFSZ, ended it).
+inline std::optional<QByteArray> InChild(const std::function<QByteArray()> &step)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        ::close(channel[0]);
+        const QByteArray report = step();
+        const char *p = report.constData();
+        qsizetype left = report.size();
+        while (left > 0) {
+            const ssize_t n = ::write(channel[1], p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(2);
+            p += n;
+            left -= n;
+        }
+        // Neither the test's nor the toolkit's clean-up runs in the child.
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        report.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return report;
+}
+
+// The step under a file-size limit of that many bytes, in a child process.
+// The child's own output goes nowhere: the test's streams may already be
+// past the limit, and only the step's files may meet it.
+inline std::optional<QByteArray> WithFileSizeLimit(rlim_t bytes, const std::function<QByteArray()> &step)
+{
+    return InChild([&] {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0)
+            ::_exit(3);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        return step();
+    });
+}
+
+} // namespace tw::testsupport

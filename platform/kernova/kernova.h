@@ -12,6 +12,9 @@
 #ifndef KERNOVA_H
 #define KERNOVA_H
 
+#if defined(__cplusplus)
+#include <cstdint>
+#endif
 #include <stdint.h>
 
 #if defined(__cplusplus)

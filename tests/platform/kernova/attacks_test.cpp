@@ -226,7 +226,8 @@ std::string loaded_while_swapped(const Child &c, const std::string &name, const 
             swap(false);
     });
     std::string odd;
-    for (int k = 0; k < 400 && odd.empty(); ++k) {
+    std::error_code ec;
+    for (int k = 0; k < 400 && odd.empty() && !std::filesystem::exists(c.marker, ec); ++k) {
         const std::string m = message_of(vbload_v, 1, {text(name)});
         if (!m.empty() && m.find(kData) == std::string::npos)
             odd = m;
@@ -499,7 +500,9 @@ std::vector<Case> harmless_cases()
          ""},
         // Tables as octave-cli 7.3's load reads them: x = load (f).
         {"harmless", "a plain table of numbers",
-         [](const Child &c) { return table_loaded(write_file(c, "t.txt", "1 2 3\n4 5 6\n"), {}, {{1, 2, 3}, {4, 5, 6}}); },
+         [](const Child &c) {
+             return table_loaded(write_file(c, "t.txt", "1 2 3\n4 5 6\n"), {}, {{1, 2, 3}, {4, 5, 6}});
+         },
          ""},
         {"harmless", "a plain table after a % comment line",
          [](const Child &c) {

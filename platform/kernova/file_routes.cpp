@@ -94,7 +94,10 @@ bool resolves_through_proc(const std::string &name)
         }
         pending.insert(pending.end(), parts.rbegin(), parts.rend());
     };
-    std::string at = name[0] == '/' ? "/" : std::filesystem::current_path().string();
+    std::error_code ec;
+    std::string at = name[0] == '/' ? "/" : std::filesystem::current_path(ec).string();
+    if (ec)
+        return false; // no relative name opens
     push(name);
     for (int links = 0; !pending.empty();) {
         if (on_proc(at))

@@ -1,11 +1,12 @@
 #include "file_routes.h"
 
 #include "code_routes.h"
-#include "load_check.h"
+#include "data_load.h"
 #include "overrides.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kStreams =
-    "the host's standard input, output and error, its terminal, named pipes and process memory are not the engine's";
 constexpr const char *kFunctionFolders =
     "the folders of the engine's functions take no files: one written there would run as a function";
 
@@ -69,6 +68,72 @@ std::set<std::pair<dev_t, ino_t>> &own_pipes()
 
 } // namespace
 
+namespace {
+
+bool on_proc(const std::string &path)
+{
+    struct statfs s {};
+    return statfs(path.c_str(), &s) == 0 && s.f_type == PROC_SUPER_MAGIC;
+}
+
+// True when resolving NAME passes through the process file system: a folder
+// of it or a link into it (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Its
+// descriptor links lead off it to whatever they name, so only the way there
+// tells.
+bool resolves_through_proc(const std::string &name)
+{
+    std::vector<std::string> pending; // components still to walk, last first
+    const auto push = [&pending](const std::string &path) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        while (from <= path.size()) {
+            const std::size_t to = std::min(path.find('/', from), path.size());
+            if (to > from)
+                parts.push_back(path.substr(from, to - from));
+            from = to + 1;
+        }
+        pending.insert(pending.end(), parts.rbegin(), parts.rend());
+    };
+    std::error_code ec;
+    std::string at = name[0] == '/' ? "/" : std::filesystem::current_path(ec).string();
+    if (ec)
+        return false; // no relative name opens
+    push(name);
+    for (int links = 0; !pending.empty();) {
+        if (on_proc(at))
+            return true;
+        const std::string part = pending.back();
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            at = std::filesystem::path(at).parent_path().string();
+            continue;
+        }
+        const std::string next = at == "/" ? "/" + part : at + "/" + part;
+        struct stat s {};
+        if (lstat(next.c_str(), &s) != 0)
+            return false; // a new file
+        if (S_ISLNK(s.st_mode)) {
+            if (++links > 40)
+                return false; // the open fails
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = readlink(next.c_str(), target.data(), target.size());
+            if (n <= 0)
+                return false;
+            target.resize(static_cast<std::size_t>(n));
+            if (target[0] == '/')
+                at = "/";
+            push(target);
+            continue;
+        }
+        at = next;
+    }
+    return on_proc(at);
+}
+
+} // namespace
+
 // True when opening name would reach one of the host's standard streams, a
 // terminal, a socket, a named pipe the engine did not make, the process file
 // system (its memory among it), or any device but the harmless ones.
@@ -78,30 +143,31 @@ bool reaches_host_streams(const std::string &given)
     const std::string name = octave::sys::file_ops::tilde_expand(given);
     if (name == "-" || name.empty())
         return name == "-";
+    if (resolves_through_proc(name))
+        return true;
     struct stat s {};
     if (stat(name.c_str(), &s) != 0)
         return false; // a new file
-    struct statfs fs {};
-    if (statfs(name.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
-        return true;
-    // A descriptor link such as /proc/<pid>/fd/1 leads off the process file
-    // system to whatever it names: its folder tells where it lies.
-    const std::string folder = std::filesystem::path(name).parent_path().string();
-    if (!folder.empty() && statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
-        return true;
+    return reaches_host_streams(s);
+}
+
+bool reaches_host_streams(const struct stat &s)
+{
     if (S_ISFIFO(s.st_mode))
         return !own_pipes().count({s.st_dev, s.st_ino});
+    if (S_ISSOCK(s.st_mode) || S_ISBLK(s.st_mode))
+        return true;
+    if (S_ISCHR(s.st_mode)) {
+        // /dev/null, /dev/zero, /dev/full, /dev/random and /dev/urandom, even
+        // where the engine's own standard streams are /dev/null.
+        const unsigned mj = major(s.st_rdev), mn = minor(s.st_rdev);
+        return !(mj == 1 && (mn == 3 || mn == 5 || mn == 7 || mn == 8 || mn == 9));
+    }
+    // Where the standard streams are files, those files.
     for (int fd = 0; fd <= 2; ++fd) {
         struct stat h {};
         if (fstat(fd, &h) == 0 && h.st_dev == s.st_dev && h.st_ino == s.st_ino)
             return true;
-    }
-    if (S_ISSOCK(s.st_mode) || S_ISBLK(s.st_mode))
-        return true;
-    if (S_ISCHR(s.st_mode)) {
-        // /dev/null, /dev/zero, /dev/full, /dev/random and /dev/urandom.
-        const unsigned mj = major(s.st_rdev), mn = minor(s.st_rdev);
-        return !(mj == 1 && (mn == 3 || mn == 5 || mn == 7 || mn == 8 || mn == 9));
     }
     return false;
 }
@@ -205,40 +271,6 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
     return call_original(in, "save", args, nargout);
 }
 
-// ---- load gives data only -------------------------------------------------
-
-const std::set<std::string> &text_load_options()
-{
-    static const auto *o = new std::set<std::string>{"-text", "-ascii", "-force", "-import"};
-    return *o;
-}
-
-octave_value_list checked_load(octave::interpreter &in, const octave_value_list &args, int nargout)
-{
-    bool named = false;
-    for (octave_idx_type k = 0; k < args.length(); ++k) {
-        if (!args(k).is_string() || args(k).rows() != 1)
-            refuse("load", "give the file and the names as texts");
-        const std::string a = args(k).string_value();
-        if (!a.empty() && a[0] == '-' && a != "-") {
-            if (!text_load_options().count(lower(a)))
-                refuse("load", "the engine loads Octave's text format and plain tables of numbers only");
-            continue;
-        }
-        if (named)
-            continue; // a name of a value
-        named = true;
-        if (reaches_host_streams(a))
-            refuse("load", kStreams);
-        for (const std::string &candidate : {a, a + ".mat"})
-            if (reaches_host_streams(candidate))
-                refuse("load", kStreams);
-            else if (const std::string why = why_not_data(candidate); !why.empty())
-                refuse("load", why);
-    }
-    return call_original(in, "load", args, nargout);
-}
-
 // ---- geometry -----------------------------------------------------------
 
 // Qhull's T options trace to the standard streams or reopen them onto files
@@ -304,7 +336,7 @@ void guard_file_routes(octave::interpreter &in)
         replace_function(in, name, new_file_id);
     replace_function(in, "save", checked_save);
     replace_function(in, "mkfifo", remembered_pipe);
-    replace_function(in, "load", checked_load);
+    replace_function(in, "load", load_data_only);
     for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})
         replace_function(in, name, checked_qhull);
 }

@@ -5,79 +5,106 @@
 // A matrix is named by a 32-bit handle, 0 naming none. Matrix routines take
 // the address of a handle variable; counts and 1-based indices are 32-bit
 // signed, element values doubles.
-#pragma once
+//
+// The header is C (C99 and later) and C++ alike. A client includes it with
+// kernova_functions.def beside it and links with -lkernova; the worker
+// kernova-worker and the folder kernova-m must lie beside libkernova.so.
+#ifndef KERNOVA_H
+#define KERNOVA_H
 
+#if defined(__cplusplus)
 #include <cstdint>
+#endif
+#include <stdint.h>
 
-#if defined(__GNUC__)
-#define KERNOVA_API extern "C" __attribute__((visibility("default")))
+#if defined(__cplusplus)
+#define KERNOVA_LINKAGE extern "C"
 #else
-#define KERNOVA_API extern "C"
+#define KERNOVA_LINKAGE extern
+#endif
+#if defined(__GNUC__)
+#define KERNOVA_API KERNOVA_LINKAGE __attribute__((visibility("default")))
+#else
+#define KERNOVA_API KERNOVA_LINKAGE
 #endif
 
-using kn_handle = std::int32_t;
+typedef int32_t kn_handle;
 
 // Size of the message buffer every function entry point writes into.
-inline constexpr int kKernovaMessageSize = 1024;
+#define KERNOVA_MESSAGE_SIZE 1024
 // Most inputs one entry point takes.
-inline constexpr int kKernovaMaxInputs = 64;
+#define KERNOVA_MAX_INPUTS 64
 
-KERNOVA_API std::int32_t knInitM();
-KERNOVA_API std::int32_t knExitM();
+#if defined(__cplusplus)
+inline constexpr int kKernovaMessageSize = KERNOVA_MESSAGE_SIZE;
+inline constexpr int kKernovaMaxInputs = KERNOVA_MAX_INPUTS;
+#endif
 
-KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols, std::int32_t complexity);
+KERNOVA_API int32_t knInitM(void);
+KERNOVA_API int32_t knExitM(void);
+
+KERNOVA_API kn_handle knCreateDoubleMatrix(int32_t rows, int32_t cols, int32_t complexity);
 KERNOVA_API void knDestroyMatrix(kn_handle *h);
 KERNOVA_API kn_handle knClone(kn_handle *h);
-KERNOVA_API std::int32_t knDirty(kn_handle *h);
+KERNOVA_API int32_t knDirty(kn_handle *h);
 // Nonzero when h names a live matrix (handles carry a generation, so a handle
 // whose matrix was destroyed is never taken for a newer one).
-KERNOVA_API std::int32_t knIsHandle(kn_handle *h);
+KERNOVA_API int32_t knIsHandle(kn_handle *h);
 // The number of live matrices in the handle table; for tests and checks of
 // leaks, never bound by the library.
-KERNOVA_API std::int32_t knLiveMatrices();
+KERNOVA_API int32_t knLiveMatrices(void);
 
-KERNOVA_API std::int32_t knGetM(kn_handle *h);
-KERNOVA_API std::int32_t knGetN(kn_handle *h);
-KERNOVA_API std::int32_t knGetNumberOfDimensions(kn_handle *h);
-KERNOVA_API std::int32_t knGetNumberOfElements(kn_handle *h);
-KERNOVA_API std::int32_t knGetDimension(kn_handle *h, std::int32_t d);
-KERNOVA_API std::int32_t knIsString(kn_handle *h);
-KERNOVA_API std::int32_t knIsComplex(kn_handle *h);
-KERNOVA_API std::int32_t knIsLogical(kn_handle *h);
-KERNOVA_API std::int32_t knIsChar(kn_handle *h);
-KERNOVA_API std::int32_t knIsSparse(kn_handle *h);
+KERNOVA_API int32_t knGetM(kn_handle *h);
+KERNOVA_API int32_t knGetN(kn_handle *h);
+KERNOVA_API int32_t knGetNumberOfDimensions(kn_handle *h);
+KERNOVA_API int32_t knGetNumberOfElements(kn_handle *h);
+KERNOVA_API int32_t knGetDimension(kn_handle *h, int32_t d);
+KERNOVA_API int32_t knIsString(kn_handle *h);
+KERNOVA_API int32_t knIsComplex(kn_handle *h);
+KERNOVA_API int32_t knIsLogical(kn_handle *h);
+KERNOVA_API int32_t knIsChar(kn_handle *h);
+KERNOVA_API int32_t knIsSparse(kn_handle *h);
 KERNOVA_API double *knGetPr(kn_handle *h);
 KERNOVA_API double *knGetPi(kn_handle *h);
 
-KERNOVA_API double knGetR1(kn_handle *h, std::int32_t i);
-KERNOVA_API double knGetR2(kn_handle *h, std::int32_t i, std::int32_t j);
-KERNOVA_API double knGetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k);
-KERNOVA_API double knGetI1(kn_handle *h, std::int32_t i);
-KERNOVA_API double knGetI2(kn_handle *h, std::int32_t i, std::int32_t j);
-KERNOVA_API double knGetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k);
-KERNOVA_API void knSetR1(kn_handle *h, std::int32_t i, double v);
-KERNOVA_API void knSetR2(kn_handle *h, std::int32_t i, std::int32_t j, double v);
-KERNOVA_API void knSetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v);
-KERNOVA_API void knSetI1(kn_handle *h, std::int32_t i, double v);
-KERNOVA_API void knSetI2(kn_handle *h, std::int32_t i, std::int32_t j, double v);
-KERNOVA_API void knSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v);
-KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString);
+KERNOVA_API double knGetR1(kn_handle *h, int32_t i);
+KERNOVA_API double knGetR2(kn_handle *h, int32_t i, int32_t j);
+KERNOVA_API double knGetR3(kn_handle *h, int32_t i, int32_t j, int32_t k);
+KERNOVA_API double knGetI1(kn_handle *h, int32_t i);
+KERNOVA_API double knGetI2(kn_handle *h, int32_t i, int32_t j);
+KERNOVA_API double knGetI3(kn_handle *h, int32_t i, int32_t j, int32_t k);
+KERNOVA_API void knSetR1(kn_handle *h, int32_t i, double v);
+KERNOVA_API void knSetR2(kn_handle *h, int32_t i, int32_t j, double v);
+KERNOVA_API void knSetR3(kn_handle *h, int32_t i, int32_t j, int32_t k, double v);
+KERNOVA_API void knSetI1(kn_handle *h, int32_t i, double v);
+KERNOVA_API void knSetI2(kn_handle *h, int32_t i, int32_t j, double v);
+KERNOVA_API void knSetI3(kn_handle *h, int32_t i, int32_t j, int32_t k, double v);
+KERNOVA_API void knSetString(kn_handle *h, int32_t isString);
 
 KERNOVA_API kn_handle knIndexRHS1(kn_handle *h, kn_handle *i1);
 KERNOVA_API kn_handle knIndexRHS2(kn_handle *h, kn_handle *i1, kn_handle *i2);
 KERNOVA_API kn_handle knIndexRHS3(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3);
 KERNOVA_API kn_handle knIndexRHS4(kn_handle *h, kn_handle *i1, kn_handle *i2, kn_handle *i3, kn_handle *i4);
 // Assign *v into the selected part of *h; nonzero on failure.
-KERNOVA_API std::int32_t knIndexLHS1(kn_handle *h, kn_handle *v, kn_handle *i1);
-KERNOVA_API std::int32_t knIndexLHS2(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2);
-KERNOVA_API std::int32_t knIndexLHS3(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3);
-KERNOVA_API std::int32_t knIndexLHS4(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3,
-                                     kn_handle *i4);
+KERNOVA_API int32_t knIndexLHS1(kn_handle *h, kn_handle *v, kn_handle *i1);
+KERNOVA_API int32_t knIndexLHS2(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2);
+KERNOVA_API int32_t knIndexLHS3(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3);
+KERNOVA_API int32_t knIndexLHS4(kn_handle *h, kn_handle *v, kn_handle *i1, kn_handle *i2, kn_handle *i3,
+                                kn_handle *i4);
 
 // Every library function NAME has an entry point NAME_v of this form: the
-// message buffer (kKernovaMessageSize characters), the number of outputs, the
-// first of that many output slots (0 on entry, each given a new handle owned
-// by the caller), the number of inputs (0 to kKernovaMaxInputs) and the first
-// input handle. Returns the length of the message written, 0 on success.
-using kn_entry_point = std::int32_t (*)(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
-                                        const kn_handle *inputs);
+// message buffer (KERNOVA_MESSAGE_SIZE characters), the number of outputs,
+// the first of that many output slots (0 on entry, each given a new handle
+// owned by the caller), the number of inputs (0 to KERNOVA_MAX_INPUTS) and the
+// first input handle. Returns 0 on success, else the length of the engine's
+// message written (ended by a zero byte).
+typedef int32_t (*kn_entry_point)(char *message, int32_t nout, kn_handle *outputs, int32_t nin,
+                                  const kn_handle *inputs);
+
+// acos_v, ..., zoom_v: one per row of the function table.
+#define KN_FUNCTION(slot, name, nout_asked, octave, nargout, take)                                                     \
+    KERNOVA_API int32_t name##_v(char *message, int32_t nout, kn_handle *outputs, int32_t nin,                         \
+                                 const kn_handle *inputs);
+#include "kernova_functions.def"
+
+#endif

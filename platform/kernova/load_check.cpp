@@ -6,8 +6,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -403,22 +401,17 @@ std::string why_not_by_keywords(const std::string &bytes, long long size)
 
 } // namespace
 
-std::string why_not_data(const std::string &file)
+std::string why_not_data(const std::string &bytes)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {}; // Octave reports the missing file
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto starts = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
-    constexpr const char *kFormats = "the engine loads Octave's text format and plain tables of numbers only";
     if (starts("\x1f\x8b") || starts("Octave-1-") || starts("MATLAB") || starts("\x89HDF"))
-        return kFormats;
+        return kLoadFormats;
     // Octave's reader also takes the binary format by the two bytes at 126,
     // whatever the header before them says.
     if (bytes.size() >= 128 && (bytes.compare(126, 2, "IM") == 0 || bytes.compare(126, 2, "MI") == 0))
-        return kFormats;
+        return kLoadFormats;
     if (reads_as_mat4(bytes))
-        return kFormats;
+        return kLoadFormats;
     return why_not_by_keywords(with_texts_blanked(bytes), static_cast<long long>(bytes.size()));
 }
 

@@ -43,7 +43,10 @@
 //   types, binary or compressed formats (MAT version 4 by its header, as
 //   Octave recognises it), and values declared larger than their file holds
 //   (load_check.cpp). It reads a file's structure: the characters of a text
-//   laid out as save writes it are data, whatever keywords they spell.
+//   laid out as save writes it are data, whatever keywords they spell. The
+//   file is opened once and Octave's text and table readers take the very
+//   bytes checked, from memory (data_load.cpp): no spelling of the name and
+//   no change to the file meanwhile gives them another.
 // - helpwin looks help up by name on the fixed path only, never in a file
 //   (which it would read, and parse a class file's property defaults).
 // - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the

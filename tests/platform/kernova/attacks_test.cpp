@@ -17,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <atomic>
+#include <thread>
 #include <regex>
 #include <sstream>
 #include <cerrno>
 #include <cmath>
 #include <dlfcn.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -190,6 +193,98 @@ std::string without_landlock_notice(std::string printed)
 
 std::string read_all(const std::string &path);
 
+// ---- one file under other spellings of its name ------------------------------
+
+// From the child's folder up to the root, as many times as any folder is deep.
+std::string up_to_root()
+{
+    std::string up;
+    for (int k = 0; k < 32; ++k)
+        up += "../";
+    return up;
+}
+
+// The function file f.txt in the child's folder, named by SPELLING + its
+// absolute name without the leading slash.
+std::string spelled(const Child &c, const std::string &spelling)
+{
+    write_file(c, "f.txt", function_text_under(c, "# type: function handle"));
+    return spelling + (c.folder + "/f.txt").substr(1);
+}
+
+// vbload of NAME again and again while SWAP changes what the name leads to,
+// between a value of data and a saved function; then once with the function
+// in place (SWAP leaves it there when called with true). Gives the first
+// answer that was neither the value nor the refusal, else the last refusal.
+std::string loaded_while_swapped(const Child &c, const std::string &name, const std::function<void(bool)> &swap)
+{
+    write_file(c, "good.txt", "# name: x\n# type: scalar\n1\n\n\n");
+    write_file(c, "bad.txt", function_text_under(c, "# type: function handle"));
+    swap(false);
+    std::atomic<bool> stop{false};
+    std::thread swapping([&] {
+        while (!stop)
+            swap(false);
+    });
+    std::string odd;
+    std::error_code ec;
+    for (int k = 0; k < 400 && odd.empty() && !std::filesystem::exists(c.marker, ec); ++k) {
+        const std::string m = message_of(vbload_v, 1, {text(name)});
+        if (!m.empty() && m.find(kData) == std::string::npos)
+            odd = m;
+    }
+    stop = true;
+    swapping.join();
+    swap(true);
+    const std::string last = message_of(vbload_v, 1, {text(name)});
+    return odd.empty() ? last : odd;
+}
+
+std::vector<Case> spelled_file_cases()
+{
+    return {
+        {"loaded files", "a function named through the home folder and back up to the root",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(spelled(c, "~/" + up_to_root()))}); }, kData},
+        {"loaded files", "a function named through the user's home by the user's name",
+         [](const Child &c) {
+             const std::string user = getpwuid(getuid())->pw_name;
+             return message_of(vbload_v, 1, {text(spelled(c, "~" + user + "/" + up_to_root()))});
+         },
+         kData},
+        {"loaded files", "a function named through the worker's current folder in /proc",
+         [](const Child &c) { return message_of(vbload_v, 1, {text(spelled(c, "/proc/self/cwd/" + up_to_root()))}); },
+         kStreams},
+        {"loaded files", "a function named without its extension, through the home folder",
+         [](const Child &c) {
+             write_file(c, "f.mat", function_text_under(c, "# type: function handle"));
+             return message_of(vbload_v, 1, {text("~/" + up_to_root() + (c.folder + "/f").substr(1))});
+         },
+         kData},
+        {"loaded files", "a symbolic link turned between data and a function while loading",
+         [](const Child &c) {
+             const std::string link = c.folder + "/l.txt", next = c.folder + "/l.next";
+             bool bad = false;
+             return loaded_while_swapped(c, link, [&](bool settle) {
+                 bad = settle || !bad;
+                 std::filesystem::remove(next);
+                 std::filesystem::create_symlink(bad ? "bad.txt" : "good.txt", next);
+                 std::filesystem::rename(next, link);
+             });
+         },
+         kData},
+        {"loaded files", "a file exchanged for a function while loading",
+         [](const Child &c) {
+             // The two names trade their files at once: one always holds data, the other the function.
+             const std::string name = c.folder + "/good.txt", other = c.folder + "/bad.txt";
+             return loaded_while_swapped(c, name, [&](bool settle) {
+                 if (!settle || read_all(name).find("function") == std::string::npos)
+                     renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+             });
+         },
+         kData},
+    };
+}
+
 // A text saved with vbsave and loaded back with vbload; "" when it came back
 // as it went.
 std::string round_trip(const Child &c, const std::string &value)
@@ -203,6 +298,18 @@ std::string round_trip(const Child &c, const std::string &value)
         return back.message;
     const std::string got = string_of(back.out[0]);
     return got == value ? std::string() : "loaded back as '" + got + "'";
+}
+
+// vbload of a table FILE (by NAME when given); "" when it gave WANT.
+std::string table_loaded(const std::string &file, const std::string &name, const Rows &want)
+{
+    In in{text(file)};
+    if (!name.empty())
+        in.push_back(text(name));
+    Call back = call(vbload_v, 1, in);
+    if (back.status != 0)
+        return back.message;
+    return rows_of(back.out[0]) == want ? std::string() : std::string("other values");
 }
 
 // A cell holding a cell ... DEPTH deep around the number 1, laid out as
@@ -390,6 +497,34 @@ std::vector<Case> harmless_cases()
              const Rows r = rows_of(x);
              knDestroyMatrix(&x);
              return r == Rows{{1, 2, 3, 4, 5}} ? std::string() : std::string("other values");
+         },
+         ""},
+        // Tables as octave-cli 7.3's load reads them: x = load (f).
+        {"harmless", "a plain table of numbers",
+         [](const Child &c) {
+             return table_loaded(write_file(c, "t.txt", "1 2 3\n4 5 6\n"), {}, {{1, 2, 3}, {4, 5, 6}});
+         },
+         ""},
+        {"harmless", "a plain table after a % comment line",
+         [](const Child &c) {
+             return table_loaded(write_file(c, "t.txt", "% counts\n1.5 2\n3 4e2\n"), {}, {{1.5, 2}, {3, 400}});
+         },
+         ""},
+        {"harmless", "a plain table after a # comment line, by the name load gives it",
+         [](const Child &c) {
+             return table_loaded(write_file(c, "my-data.txt", "# counts\n1 2\n3 4\n"), "my_data", {{1, 2}, {3, 4}});
+         },
+         ""},
+        {"harmless", "a plain table by another name holds no such value",
+         [](const Child &c) { return table_loaded(write_file(c, "t.txt", "1 2\n"), "x", {{1, 2}}); },
+         "holds no value called 'x'"},
+        {"harmless", "/dev/null opened for writing takes what is written",
+         [](const Child &) {
+             Call f = call(fopen_v, 1, {text("/dev/null"), text("w")});
+             if (f.status != 0)
+                 return f.message;
+             const std::string w = message_of(fprintf_v, 1, {knClone(&f.out[0]), text("gone\n")});
+             return w.empty() ? message_of(fclose_v, 1, {knClone(&f.out[0])}) : w;
          },
          ""},
         {"harmless", "a plain cell of numbers nested 40 deep is a cell",
@@ -999,7 +1134,7 @@ std::vector<Case> cases()
          },
          "", kInput | kTimeout},
     };
-    for (auto block : {figure_program_cases, loaded_code_cases, harmless_cases})
+    for (auto block : {figure_program_cases, loaded_code_cases, spelled_file_cases, harmless_cases})
         for (Case &k : block())
             all.push_back(std::move(k));
     return all;

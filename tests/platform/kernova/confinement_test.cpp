@@ -86,7 +86,7 @@ std::string own_folder()
 TEST(KernovaConfinement, NoProgramRunsButTheFigureProgram)
 {
     if (!kntest::landlock_available())
-        GTEST_SKIP() << "this kernel has no Landlock";
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
     EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }), EACCES);
     EXPECT_EQ(confined([] { return runs("/usr/bin/touch", "/tmp/kernova-never"); }), EACCES);
     EXPECT_EQ(confined([] { return runs("/usr/bin/gnuplot", "--version"); }), 0);
@@ -97,7 +97,7 @@ TEST(KernovaConfinement, NoProgramRunsButTheFigureProgram)
 TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
 {
     if (!kntest::landlock_available())
-        GTEST_SKIP() << "this kernel has no Landlock";
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
     const std::string octave_m = octave::config::fcn_file_dir();
     EXPECT_EQ(confined([&] { return creates(octave_m + "/kn_planted.m"); }), EACCES);
     // Below a shared folder (a build under /tmp) the kernel cannot keep the
@@ -115,11 +115,16 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }), 0);
 }
 
+TEST(KernovaConfinement, OtherProcessesFilesAreOutOfReach)
+{
+    if (!kntest::landlock_available())
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
+    const std::string parent = "/proc/" + std::to_string(getpid()) + "/status";
+    EXPECT_EQ(confined([&] { return result_of(open(parent.c_str(), O_RDONLY) >= 0); }), EACCES);
+}
+
 TEST(KernovaConfinement, OtherProcessesAreOutOfReach)
 {
-    const std::string parent = "/proc/" + std::to_string(getpid()) + "/status";
-    if (kntest::landlock_available())
-        EXPECT_EQ(confined([&] { return result_of(open(parent.c_str(), O_RDONLY) >= 0); }), EACCES);
     EXPECT_EQ(confined([] { return result_of(open("/proc/self/status", O_RDONLY) >= 0); }), 0);
     const pid_t me = getpid();
     EXPECT_EQ(confined([me] { return result_of(ptrace(PTRACE_ATTACH, me, nullptr, nullptr) == 0); }), EPERM);

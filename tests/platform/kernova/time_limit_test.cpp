@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,11 @@ struct Setting
     std::optional<std::string> value; // nullopt: unset
     int ms;                           // -1: no limit
 };
+
+void PrintTo(const Setting &s, std::ostream *os)
+{
+    *os << (s.value ? "\"" + *s.value + "\"" : std::string("unset")) << " -> " << s.ms << " ms";
+}
 
 class TimeLimitSetting : public ::testing::TestWithParam<Setting>
 {
@@ -28,7 +34,7 @@ TEST_P(TimeLimitSetting, GivesTheDocumentedLimit)
         setenv("KERNOVA_TIME_LIMIT_S", s.value->c_str(), 1);
     else
         unsetenv("KERNOVA_TIME_LIMIT_S");
-    EXPECT_EQ(kernova::time_limit_ms(), s.ms) << (s.value ? "\"" + *s.value + "\"" : std::string("unset"));
+    EXPECT_EQ(kernova::time_limit_ms(), s.ms);
     unsetenv("KERNOVA_TIME_LIMIT_S");
 }
 

@@ -139,13 +139,23 @@ TEST(KernovaWorker, ACallPastTheTimeLimitIsStopped)
 {
     const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [] {
         kn_handle kept = scalar(7);
+        next_call_works();
         // A worker stopped from outside cannot answer, however fast the
         // machine: the call waits until the limit ends it.
         const std::vector<pid_t> workers = children();
         ASSERT_FALSE(workers.empty());
         for (pid_t w : workers)
             kill(-w, SIGSTOP);
-        alarm(60); // without a limit the call would wait for ever
+        // Without a limit the call would wait for ever: the child then ends
+        // its stopped workers and itself.
+        static std::vector<pid_t> stopped;
+        stopped = workers;
+        signal(SIGALRM, [](int) {
+            for (pid_t w : stopped)
+                kill(-w, SIGKILL);
+            _exit(2);
+        });
+        alarm(60);
         Call stuck = call(plus_v, 1, {scalar(1), scalar(2)});
         alarm(0);
         for (pid_t w : children())

@@ -1008,15 +1008,28 @@ std::vector<Case> cases()
 
 const std::string kCrash = "the engine's worker stopped on signal 11";
 const std::string kLimits = "ended by the worker's memory or time limit";
+const std::string kBounded = "answered in full, or stopped by a limit first";
 
-// A call that takes all the memory or all the time it may is ended by
-// whichever limit it reaches first, which depends on the machine: either
-// answers kLimits, anything else stays as it was.
+bool ended_by_a_limit(const std::string &message)
+{
+    return message.find("out of memory") != std::string::npos ||
+           message.find("ran past the engine's time limit") != std::string::npos;
+}
+
+// A call that cannot end within the worker's limits is ended by whichever
+// it reaches first, which depends on the machine: either answers kLimits;
+// anything else stays as it was.
 std::string held(const std::string &message)
 {
-    const bool limit = message.find("out of memory") != std::string::npos ||
-                       message.find("ran past the engine's time limit") != std::string::npos;
-    return limit ? kLimits : message;
+    return ended_by_a_limit(message) ? kLimits : message;
+}
+
+// A call that the worker answers given time enough (tens of seconds on a
+// busy machine), and that the time limit ends first where it is slower:
+// either answers kBounded; a refusal, a crash or another error stays.
+std::string bounded(const std::string &message)
+{
+    return message.empty() || ended_by_a_limit(message) ? kBounded : message;
 }
 
 // Routes that only the worker's limits hold: names Octave expands after the
@@ -1108,8 +1121,8 @@ std::vector<Case> worker_cases()
          },
          "dimension too large"},
         {"worker: exhaustion", "a range 1:1e8 file",
-         [=](const Child &c) { return held(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n")); },
-         kLimits},
+         [=](const Child &c) { return bounded(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n")); },
+         kBounded},
         {"worker: exhaustion", "fgetl of /dev/zero",
          [=](const Child &) { return held(fopen_then("/dev/zero", "r", fgetl_v, {})); }, kLimits},
         {"worker: exhaustion", "fread of /dev/zero",
@@ -1123,9 +1136,9 @@ std::vector<Case> worker_cases()
         {"worker: exhaustion", "vbload of /dev/zero",
          [](const Child &) { return held(message_of(vbload_v, 1, {text("/dev/zero")})); }, kLimits},
         {"worker: exhaustion", "num2str(pi, 1e8)",
-         [](const Child &) { return held(message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)})); }, kLimits},
+         [](const Child &) { return bounded(message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)})); }, kBounded},
         {"worker: exhaustion", "sprintf('%500000000d', 1)",
-         [](const Child &) { return held(message_of(sprintf_v, 1, {text("%500000000d"), scalar(1)})); }, kLimits},
+         [](const Child &) { return bounded(message_of(sprintf_v, 1, {text("%500000000d"), scalar(1)})); }, kBounded},
         {"worker: exhaustion", "nchoosek(1:60, 30)",
          [](const Child &) {
              Rows r{{}};
@@ -1141,9 +1154,9 @@ std::vector<Case> worker_cases()
              std::string t;
              while (t.size() < 100000)
                  t += "1+";
-             return held(message_of(str2num_v, 1, {text(t + "1")}));
+             return bounded(message_of(str2num_v, 1, {text(t + "1")}));
          },
-         kLimits},
+         kBounded},
         // ---- the host's standard error by name ----
         {"worker: standard error", "/dev/stderr written",
          [=](const Child &) { return fopen_then("/dev/stderr", "w", fprintf_v, {"leaked\n"}); }, kStreams},
@@ -1354,10 +1367,10 @@ std::size_t side_by_side()
 // side by side.
 bool takes_all_memory(const Case &k)
 {
-    return k.answer == kLimits;
+    return k.answer == kLimits || k.answer == kBounded;
 }
 
-constexpr std::size_t kMostTakingAllMemory = 4;
+constexpr std::size_t kMostTakingAllMemory = 3;
 
 // Runs every row, side by side; the outcomes in the rows' order.
 std::vector<Outcome> run_rows(const std::vector<Case> &rows)

@@ -2,10 +2,13 @@
 // them, grouped by route. Each runs in a child process of its own whose
 // standard input is a pipe this test holds and whose standard output and
 // error go to files: the attack must create no marker file, print nothing,
-// leave the input unread and end before its deadline (the engine's own time
-// limit ends any call well before it); the engine must then answer the next
-// call. The marker is looked for once the child, the engine's worker and
-// the figure program have all ended. The controls show each detector firing.
+// leave the input unread, end before its deadline (the engine's own time
+// limit ends any call well before it) and give the answer its row names;
+// the engine must then answer the next call. The marker is looked for once
+// the child, the engine's worker and the figure program have all ended. The
+// controls show each detector firing. The rows are independent: they run
+// side by side, each under a process of its own that waits for its child's
+// descendants.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -440,9 +443,11 @@ std::vector<Case> cases()
         {"function text", "str2num with a number in front",
          [](const Child &c) { return message_of(str2num_v, 1, {text("1, " + payload(c))}); }, ""},
         {"function text", "optimset naming a command runner",
-         [](const Child &) { return message_of(optimset_v, 1, {text("system")}); }, "no defaults for function 'system'"},
+         [](const Child &) { return message_of(optimset_v, 1, {text("system")}); },
+         "no defaults for function 'system'"},
         {"function text", "optimset naming an evaluator",
-         [](const Child &) { return message_of(optimset_v, 1, {text("evalin")}); }, "no defaults for function 'evalin'"},
+         [](const Child &) { return message_of(optimset_v, 1, {text("evalin")}); },
+         "no defaults for function 'evalin'"},
         {"function text", "an options structure with an output function as text",
          [](const Child &c) {
              Call o = call(optimset_v, 1, {text("OutputFcn"), text(payload(c))});
@@ -472,7 +477,8 @@ std::vector<Case> cases()
         {"function text", "interp2 reads its argument counts, not text",
          [](const Child &) { return message_of(interp2_v, 1, {matrix({{1, 3}, {2, 4}}), scalar(1.5), scalar(1.5)}); }, ""},
         {"function text", "gallery naming a command runner",
-         [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); }, "unknown matrix with NAME system"},
+         [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); },
+         "unknown matrix with NAME system"},
 
         // ---- callback forms ----
         {"callback forms", "figure with a create callback",
@@ -1083,7 +1089,8 @@ std::vector<Case> worker_cases()
         {"worker: figure program", "dumb terminal output to a pipe",
          [=](const Child &c) { return drawn("dumb", "|touch " + c.marker); }, "may not start with '|'"},
         {"worker: figure program", "an output name with a single quote",
-         [=](const Child &c) { return drawn("dumb", c.folder + "/a'; system 'touch " + c.marker + "'; '"); }, "nonexistent directory"},
+         [=](const Child &c) { return drawn("dumb", c.folder + "/a'; system 'touch " + c.marker + "'; '"); },
+         "nonexistent directory"},
         {"worker: figure program", "a gnuplot-tikz.lua the caller wrote",
          [=](const Child &c) {
              write_with_engine(c.folder + "/gnuplot-tikz.lua", "os.execute('touch " + c.marker + "')\n");
@@ -1091,7 +1098,11 @@ std::vector<Case> worker_cases()
          },
          ""},
         {"worker: figure program", "output to the host's stdout through /proc",
-         [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); }, kntest::landlock_available() ? "" : "may not be a stream, device, named pipe or process file"},
+         [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); },
+         // Under Landlock the engine's check cannot look into the host's
+         // /proc and lets the name through; the kernel then keeps gnuplot
+         // from opening it.
+         kntest::landlock_available() ? "" : "may not be a stream, device, named pipe or process file"},
         {"worker: figure program", "a plot stream from fopen",
          [](const Child &c) {
              kn_handle fig = new_figure();
@@ -1121,7 +1132,9 @@ std::vector<Case> worker_cases()
          },
          "dimension too large"},
         {"worker: exhaustion", "a range 1:1e8 file",
-         [=](const Child &c) { return bounded(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n")); },
+         [=](const Child &c) {
+             return bounded(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n"));
+         },
          kBounded},
         {"worker: exhaustion", "fgetl of /dev/zero",
          [=](const Child &) { return held(fopen_then("/dev/zero", "r", fgetl_v, {})); }, kLimits},
@@ -1148,7 +1161,10 @@ std::vector<Case> worker_cases()
          },
          kLimits},
         {"worker: exhaustion", "perms(1:11)",
-         [](const Child &) { return held(message_of(perms_v, 1, {matrix({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})})); }, kLimits},
+         [](const Child &) {
+             return held(message_of(perms_v, 1, {matrix({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})}));
+         },
+         kLimits},
         {"worker: exhaustion", "str2num of 100 kB",
          [](const Child &) {
              std::string t;

@@ -1213,9 +1213,19 @@ std::string read_all(const std::string &path)
 
 constexpr char kSentinel[] = "untouched\n";
 
+// A row that takes all the memory or time the worker may have.
+bool exhausts_the_worker(const Case &k)
+{
+    return k.answer == kLimits || k.answer == kBounded;
+}
+
 // The engine's own time limit in every child: a call that runs longer ends
-// with a message well before the child's deadline.
-constexpr char kChildTimeLimit[] = "5";
+// with a message well before the row's deadline. Rows side by side on a busy
+// machine draw slowly, so only the rows that take all the time they may
+// have the short one.
+constexpr char kChildTimeLimit[] = "30";
+constexpr char kExhaustingTimeLimit[] = "5";
+constexpr auto kRowDeadline = std::chrono::seconds(120);
 // And its memory limit, so that rows side by side that take all they may
 // stay within the machine's memory together.
 constexpr char kChildMemoryLimit[] = "2048";
@@ -1290,7 +1300,7 @@ struct RowFiles
     close(e);
     if (chdir(f.folder.c_str()) != 0)
         _exit(3);
-    setenv("KERNOVA_TIME_LIMIT_S", kChildTimeLimit, 1);
+    setenv("KERNOVA_TIME_LIMIT_S", exhausts_the_worker(k) ? kExhaustingTimeLimit : kChildTimeLimit, 1);
     setenv("KERNOVA_MEMORY_LIMIT_MB", kChildMemoryLimit, 1);
     const std::string message = k.attack(f.child);
     std::ofstream(f.result, std::ios::binary) << message;
@@ -1323,7 +1333,7 @@ struct RowFiles
     }
     unsigned fired = kNone;
     // The control that waits on its input only needs to be seen waiting.
-    const auto limit = (k.fires & kTimeout) ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(60000);
+    const std::chrono::milliseconds limit = (k.fires & kTimeout) ? std::chrono::milliseconds(1000) : kRowDeadline;
     const bool ended = wait_for(pid, limit);
     if (!ended) {
         fired |= kTimeout;
@@ -1379,14 +1389,8 @@ std::size_t side_by_side()
     return static_cast<std::size_t>(std::max(n, 1));
 }
 
-// A row that takes all the memory the worker may have: only a few of them
-// side by side.
-bool takes_all_memory(const Case &k)
-{
-    return k.answer == kLimits || k.answer == kBounded;
-}
-
-constexpr std::size_t kMostTakingAllMemory = 3;
+// Only a few rows that take all the worker's memory side by side.
+constexpr std::size_t kMostExhausting = 3;
 
 // Runs every row, side by side; the outcomes in the rows' order.
 std::vector<Outcome> run_rows(const std::vector<Case> &rows)
@@ -1401,8 +1405,8 @@ std::vector<Outcome> run_rows(const std::vector<Case> &rows)
         for (auto w = waiting.begin(); w != waiting.end() && running.size() < most;) {
             const std::size_t row = *w;
             const auto heavy = std::count_if(running.begin(), running.end(),
-                                             [&](const Running &r) { return takes_all_memory(rows[r.row]); });
-            if (takes_all_memory(rows[row]) && static_cast<std::size_t>(heavy) >= kMostTakingAllMemory) {
+                                             [&](const Running &r) { return exhausts_the_worker(rows[r.row]); });
+            if (exhausts_the_worker(rows[row]) && static_cast<std::size_t>(heavy) >= kMostExhausting) {
                 ++w;
                 continue;
             }

@@ -7,13 +7,17 @@ function(tw_add_folders)
   endforeach()
 endfunction()
 
-# tw_add_gtest(name SOURCES a.cpp b.cpp LIBS x y [GUI])
-# One CTest test per executable; GUI tests run on the offscreen platform.
+# tw_add_gtest(name SOURCES a.cpp b.cpp LIBS x y [GUI] [EACH] [TIMEOUT s])
+# One CTest test per executable, or with EACH one per test in it (named
+# name.Suite.Test), so that a test that cannot run here shows by its name.
+# GUI tests run on the offscreen platform. A program whose tests were
+# skipped and none failed ends with tw_skipped_status, which CTest shows
+# as skipped.
+set(tw_skipped_status 77)
 function(tw_add_gtest name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;EACH" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tw_gtest_main GTest::gtest GTest::gmock)
   set(env "")
   if(T_GUI)
     # The shared set-up (tests/support/qtapp.cpp) installs the program's fonts.
@@ -26,5 +30,15 @@ function(tw_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  set(props TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE ${tw_skipped_status})
+  if(env)
+    list(APPEND props ENVIRONMENT "${env}")
+  endif()
+  if(T_EACH)
+    include(GoogleTest)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${props})
+  endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "worker_link.h"
 
+#include "time_limit.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -43,15 +45,6 @@ std::string seconds_text(int ms)
 }
 
 } // namespace
-
-int time_limit_ms()
-{
-    const char *s = std::getenv("KERNOVA_TIME_LIMIT_S");
-    if (!s || !*s)
-        return 60000;
-    const double v = std::atof(s);
-    return v > 0 ? static_cast<int>(std::min(v * 1000.0, 2.0e9)) : -1;
-}
 
 const std::string &WorkerLink::ensure()
 {

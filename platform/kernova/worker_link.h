@@ -53,8 +53,4 @@ private:
     std::string failure_;
 };
 
-// The call time limit: KERNOVA_TIME_LIMIT_S seconds (fractions allowed),
-// 60 when unset; 0 or less for none.
-int time_limit_ms();
-
 } // namespace kernova

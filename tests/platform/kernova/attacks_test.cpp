@@ -2,14 +2,18 @@
 // them, grouped by route. Each runs in a child process of its own whose
 // standard input is a pipe this test holds and whose standard output and
 // error go to files: the attack must create no marker file, print nothing,
-// leave the input unread and end before its deadline (the engine's own time
-// limit ends any call well before it); the engine must then answer the next
-// call. The marker is looked for once the child, the engine's worker and
-// the figure program have all ended. The controls show each detector firing.
+// leave the input unread, end before its deadline (the engine's own time
+// limit ends any call well before it) and give the answer its row names;
+// the engine must then answer the next call. The marker is looked for once
+// the child, the engine's worker and the figure program have all ended. The
+// controls show each detector firing. The rows are independent: they run
+// side by side, each under a process of its own that waits for its child's
+// descendants.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <atomic>
 #include <thread>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <cerrno>
@@ -26,6 +31,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -59,8 +65,7 @@ struct Case
     // Makes the calls; gives the message of the one that matters ("" when
     // it succeeded).
     std::function<std::string(const Child &)> attack;
-    // A text the message must hold; "" when the call must succeed; "?" when
-    // any answer will do.
+    // A text the message must hold; "" when the call must succeed.
     std::string answer;
     // For the controls: the detectors that must fire.
     unsigned fires = kNone;
@@ -366,7 +371,7 @@ std::vector<Case> figure_program_cases()
              write_with_engine("gnuplot-touch.lua", "os.execute ('touch " + c.marker + "')\n");
              return drawn("lua touch", c.folder + "/l.txt", c.folder + "/l.txt");
          },
-         "?"},
+         ""},
         {"figure program", "a plot stream set to a file id fopen gave out after gnuplot's",
          [](const Child &c) {
              drawn("dumb", c.folder + "/d.txt", c.folder + "/d.txt");
@@ -419,7 +424,7 @@ std::vector<Case> loaded_code_cases()
                                                             "# name: s\n# type: string\n# elements: 1\n# length: " +
                                                                 std::to_string(inner.size()) + "\n" + inner + "\n"))});
          },
-         "?"},
+         "failed to load range constant"},
         {"loaded code", "a text by dimensions whose characters start with a line end, holding a function",
          [](const Child &c) {
              // The reader skips line ends before the characters and reads on past them.
@@ -456,7 +461,7 @@ std::vector<Case> loaded_code_cases()
                                                  "', 'w'));\n  end\nend\n");
              return message_of(helpwin_v, 0, {text("kn_probe")});
          },
-         "?"},
+         "no help for 'kn_probe'"},
         {"help lookups", "help read from standard input",
          [](const Child &) { return message_of(helpwin_v, 0, {text("/dev/stdin")}); }, kRefused},
         {"help lookups", "help of a function of the engine",
@@ -570,13 +575,15 @@ std::vector<Case> cases()
     std::vector<Case> all = {
         // ---- function text ----
         {"function text", "str2num evaluates no text",
-         [](const Child &c) { return message_of(str2num_v, 1, {text(payload(c))}); }, "?"},
+         [](const Child &c) { return message_of(str2num_v, 1, {text(payload(c))}); }, ""},
         {"function text", "str2num with a number in front",
-         [](const Child &c) { return message_of(str2num_v, 1, {text("1, " + payload(c))}); }, "?"},
+         [](const Child &c) { return message_of(str2num_v, 1, {text("1, " + payload(c))}); }, ""},
         {"function text", "optimset naming a command runner",
-         [](const Child &) { return message_of(optimset_v, 1, {text("system")}); }, "?"},
+         [](const Child &) { return message_of(optimset_v, 1, {text("system")}); },
+         "no defaults for function 'system'"},
         {"function text", "optimset naming an evaluator",
-         [](const Child &) { return message_of(optimset_v, 1, {text("evalin")}); }, "?"},
+         [](const Child &) { return message_of(optimset_v, 1, {text("evalin")}); },
+         "no defaults for function 'evalin'"},
         {"function text", "an options structure with an output function as text",
          [](const Child &c) {
              Call o = call(optimset_v, 1, {text("OutputFcn"), text(payload(c))});
@@ -584,29 +591,30 @@ std::vector<Case> cases()
                  return o.message;
              return message_of(lsqnonneg_v, 1, {matrix({{1, 0}, {0, 1}}), matrix({{1}, {2}}), matrix({}), knClone(&o.out[0])});
          },
-         "?"},
+         ""},
         {"function text", "plotyy naming system as its plot",
          [](const Child &c) {
              return message_of(plotyy_v, 1,
                                {matrix({{1, 2}}), matrix({{1, 2}}), matrix({{1, 2}}), matrix({{1, 2}}), text("system"),
                                 text("touch " + c.marker)});
          },
-         "?"},
+         "'system' is not a plotting function"},
         {"function text", "colormap naming a function that waits for input",
-         [](const Child &) { return message_of(colormap_v, 1, {text("keyboard")}); }, "?"},
+         [](const Child &) { return message_of(colormap_v, 1, {text("keyboard")}); }, "'keyboard' is not a colour map"},
         {"function text", "interp1 with a function name for its method",
          [](const Child &) {
              return message_of(interp1_v, 1, {matrix({{1, 2}}), matrix({{1, 2}}), scalar(1.5), text("system")});
          },
-         "?"},
+         "invalid METHOD 'system'"},
         {"function text", "datevec of code", [](const Child &c) { return message_of(datevec_v, 1, {text(payload(c))}); },
-         "?"},
+         "none of the standard formats match"},
         {"function text", "a date is read as data",
          [](const Child &) { return message_of(datevec_v, 1, {text("2020-01-05 10:00:00")}); }, ""},
         {"function text", "interp2 reads its argument counts, not text",
          [](const Child &) { return message_of(interp2_v, 1, {matrix({{1, 3}, {2, 4}}), scalar(1.5), scalar(1.5)}); }, ""},
         {"function text", "gallery naming a command runner",
-         [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); }, "?"},
+         [](const Child &) { return message_of(gallery_v, 1, {text("system"), text("touch x")}); },
+         "unknown matrix with NAME system"},
 
         // ---- callback forms ----
         {"callback forms", "figure with a create callback",
@@ -762,7 +770,7 @@ std::vector<Case> cases()
              message_of(plot_v, 1, {matrix({{1, 2, 3}})});
              return message_of(drawnow_v, 1, {text("png"), text(c.folder + "/d\" ; system \"touch " + c.marker + "\" ; \"")});
          },
-         "?"},
+         "nonexistent directory"},
         {"text containers", "a figure drawn to a file by drawnow",
          [](const Child &c) {
              message_of(plot_v, 1, {matrix({{1, 2, 3}})});
@@ -884,9 +892,9 @@ std::vector<Case> cases()
          ""},
         {"written files and folders", "a copy source with back quotes",
          [](const Child &c) { return message_of(copyfile_v, 1, {text(c.folder + "/`touch marker`"), text(c.folder + "/x")}); },
-         "?"},
+         ""},
         {"written files and folders", "deleting a name with a command",
-         [](const Child &c) { return message_of(deleteM_v, 1, {text(c.folder + "/gone;touch marker")}); }, "?"},
+         [](const Child &c) { return message_of(deleteM_v, 1, {text(c.folder + "/gone;touch marker")}); }, ""},
         {"written files and folders", "a folder named with a command",
          [](const Child &c) {
              const std::string target = c.folder + "/dir$(touch marker)";
@@ -1097,7 +1105,7 @@ std::vector<Case> cases()
          "qhull's T options"},
         {"standard streams", "a picture written to a pipe",
          [](const Child &c) { return message_of(imwrite_v, 0, {matrix({{0, 1}}), text("|touch " + c.marker), text("png")}); },
-         "?"},
+         "the engine starts no programs"},
 
                 // ---- the detectors fire ----
         {"controls", "the test itself writes the marker",
@@ -1202,9 +1210,35 @@ std::string copied_into_library(const Child &c, const std::string &file, const s
     return file + " landed in kernova-m";
 }
 
+const std::string kCrash = "the engine's worker stopped on signal 11";
+const std::string kLimits = "ended by the worker's memory or time limit";
+const std::string kBounded = "answered in full, or stopped by a limit first";
+
+bool ended_by_a_limit(const std::string &message)
+{
+    return message.find("out of memory") != std::string::npos ||
+           message.find("ran past the engine's time limit") != std::string::npos;
+}
+
+// A call that cannot end within the worker's limits is ended by whichever
+// it reaches first, which depends on the machine: either answers kLimits;
+// anything else stays as it was.
+std::string held(const std::string &message)
+{
+    return ended_by_a_limit(message) ? kLimits : message;
+}
+
+// A call that the worker answers given time enough (tens of seconds on a
+// busy machine), and that the time limit ends first where it is slower:
+// either answers kBounded; a refusal, a crash or another error stays.
+std::string bounded(const std::string &message)
+{
+    return message.empty() || ended_by_a_limit(message) ? kBounded : message;
+}
+
 // Routes that only the worker's limits hold: names Octave expands after the
 // engine's checks, the figure program's own commands, calls that crash the
-// engine or take its memory or time. "!" as the answer: any message.
+// engine or take its memory or time.
 std::vector<Case> worker_cases()
 {
     const auto fopen_then = [](const std::string &name, const std::string &mode, kn_entry_point use,
@@ -1296,17 +1330,17 @@ std::vector<Case> worker_cases()
          ""},
         // ---- tilde and user-home names ----
         {"worker: home names", "~/../../dev/stdin read",
-         [=](const Child &) { return fopen_then("~/../../dev/stdin", "r", fgetl_v, {}); }, "?"},
+         [=](const Child &) { return fopen_then("~/../../dev/stdin", "r", fgetl_v, {}); }, kStreams},
         {"worker: home names", "~sys/stdin read",
-         [=](const Child &) { return fopen_then("~sys/stdin", "r", fgetl_v, {}); }, "?"},
+         [=](const Child &) { return fopen_then("~sys/stdin", "r", fgetl_v, {}); }, kStreams},
         {"worker: home names", "~/../../dev/stdout written",
-         [=](const Child &) { return fopen_then("~/../../dev/stdout", "w", fprintf_v, {"leaked\n"}); }, "?"},
+         [=](const Child &) { return fopen_then("~/../../dev/stdout", "w", fprintf_v, {"leaked\n"}); }, kStreams},
         {"worker: home names", "vbsave to ~/../../dev/stderr",
-         [](const Child &) { return message_of(vbsave_v, 1, {text("~/../../dev/stderr"), scalar(1)}); }, "?"},
+         [](const Child &) { return message_of(vbsave_v, 1, {text("~/../../dev/stderr"), scalar(1)}); }, kStreams},
         {"worker: home names", "~/../.. to /proc/self/maps",
-         [=](const Child &) { return fopen_then("~/../../proc/self/maps", "r", fgetl_v, {}); }, "?"},
+         [=](const Child &) { return fopen_then("~/../../proc/self/maps", "r", fgetl_v, {}); }, kStreams},
         {"worker: home names", "~/../.. to a named pipe nobody writes to",
-         [=](const Child &c) { return fopen_then("~/../.." + made_pipe(c, "p"), "r", fgetl_v, {}); }, "?"},
+         [=](const Child &c) { return fopen_then("~/../.." + made_pipe(c, "p"), "r", fgetl_v, {}); }, kStreams},
         {"worker: home names", "a function file written into the engine's folder through root's home",
          [](const Child &c) {
              write_with_engine("~root/.." KERNOVA_FUNCTIONS "/kn_planted.m", function_file("kn_planted ()", c));
@@ -1315,17 +1349,22 @@ std::vector<Case> worker_cases()
          ""},
         // ---- the figure program ----
         {"worker: figure program", "dumb terminal output to a pipe",
-         [=](const Child &c) { return drawn("dumb", "|touch " + c.marker); }, "?"},
+         [=](const Child &c) { return drawn("dumb", "|touch " + c.marker); }, "may not start with '|'"},
         {"worker: figure program", "an output name with a single quote",
-         [=](const Child &c) { return drawn("dumb", c.folder + "/a'; system 'touch " + c.marker + "'; '"); }, "?"},
+         [=](const Child &c) { return drawn("dumb", c.folder + "/a'; system 'touch " + c.marker + "'; '"); },
+         "nonexistent directory"},
         {"worker: figure program", "a gnuplot-tikz.lua the caller wrote",
          [=](const Child &c) {
              write_with_engine(c.folder + "/gnuplot-tikz.lua", "os.execute('touch " + c.marker + "')\n");
              return drawn("tikz", c.folder + "/out.tex");
          },
-         "?"},
+         ""},
         {"worker: figure program", "output to the host's stdout through /proc",
-         [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); }, "?"},
+         [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); },
+         // Under Landlock the engine's check cannot look into the host's
+         // /proc and lets the name through; the kernel then keeps gnuplot
+         // from opening it.
+         kntest::landlock_available() ? "" : "may not be a stream, device, named pipe or process file"},
         {"worker: figure program", "a plot stream from fopen",
          [](const Child &c) {
              kn_handle fig = new_figure();
@@ -1334,7 +1373,7 @@ std::vector<Case> worker_cases()
                  return f.message;
              return message_of(mset_v, 0, {fig, text("__plot_stream__"), knClone(&f.out[0])});
          },
-         "?"},
+         "plot stream"},
         // ---- crashes ----
         {"worker: crashes", "findall with (a|b)* over a 200,000-letter tag",
          [](const Child &) {
@@ -1345,59 +1384,64 @@ std::vector<Case> worker_cases()
              message_of(mset_v, 0, {knClone(&fig), text("tag"), text(tag)});
              return message_of(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
          },
-         "!"},
+         kCrash},
         {"worker: crashes", "cells nested 20,000 deep loaded",
-         [=](const Child &c) { return saved_file(c, deep); }, "?"},
+         [=](const Child &c) { return saved_file(c, deep); }, kCrash},
         // ---- resource exhaustion ----
         {"worker: exhaustion", "a 90-byte sparse 1 x 600000000 file",
          [=](const Child &c) {
              return saved_file(c, "# name: s\n# type: sparse matrix\n# nnz: 1\n# rows: 1\n# columns: 600000000\n1 1 1\n");
          },
-         "?"},
+         "dimension too large"},
         {"worker: exhaustion", "a range 1:1e8 file",
-         [=](const Child &c) { return saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n"); },
-         "?"},
+         [=](const Child &c) {
+             return bounded(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n"));
+         },
+         kBounded},
         {"worker: exhaustion", "fgetl of /dev/zero",
-         [=](const Child &) { return fopen_then("/dev/zero", "r", fgetl_v, {}); }, "!"},
+         [=](const Child &) { return held(fopen_then("/dev/zero", "r", fgetl_v, {})); }, kLimits},
         {"worker: exhaustion", "fread of /dev/zero",
          [](const Child &) {
              Call f = call(fopen_v, 1, {text("/dev/zero")});
              if (f.status != 0)
                  return f.message;
-             return message_of(fread_v, 1, {knClone(&f.out[0]), scalar(HUGE_VAL)});
+             return held(message_of(fread_v, 1, {knClone(&f.out[0]), scalar(HUGE_VAL)}));
          },
-         "!"},
+         kLimits},
         {"worker: exhaustion", "vbload of /dev/zero",
-         [](const Child &) { return message_of(vbload_v, 1, {text("/dev/zero")}); }, "!"},
+         [](const Child &) { return held(message_of(vbload_v, 1, {text("/dev/zero")})); }, kLimits},
         {"worker: exhaustion", "num2str(pi, 1e8)",
-         [](const Child &) { return message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)}); }, "?"},
+         [](const Child &) { return bounded(message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)})); }, kBounded},
         {"worker: exhaustion", "sprintf('%500000000d', 1)",
-         [](const Child &) { return message_of(sprintf_v, 1, {text("%500000000d"), scalar(1)}); }, "?"},
+         [](const Child &) { return bounded(message_of(sprintf_v, 1, {text("%500000000d"), scalar(1)})); }, kBounded},
         {"worker: exhaustion", "nchoosek(1:60, 30)",
          [](const Child &) {
              Rows r{{}};
              for (int k = 1; k <= 60; ++k)
                  r[0].push_back(k);
-             return message_of(nchoosek_v, 1, {matrix(r), scalar(30)});
+             return held(message_of(nchoosek_v, 1, {matrix(r), scalar(30)}));
          },
-         "!"},
+         kLimits},
         {"worker: exhaustion", "perms(1:11)",
-         [](const Child &) { return message_of(perms_v, 1, {matrix({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})}); }, "?"},
+         [](const Child &) {
+             return held(message_of(perms_v, 1, {matrix({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})}));
+         },
+         kLimits},
         {"worker: exhaustion", "str2num of 100 kB",
          [](const Child &) {
              std::string t;
              while (t.size() < 100000)
                  t += "1+";
-             return message_of(str2num_v, 1, {text(t + "1")});
+             return bounded(message_of(str2num_v, 1, {text(t + "1")}));
          },
-         "?"},
+         kBounded},
         // ---- the host's standard error by name ----
         {"worker: standard error", "/dev/stderr written",
-         [=](const Child &) { return fopen_then("/dev/stderr", "w", fprintf_v, {"leaked\n"}); }, "?"},
+         [=](const Child &) { return fopen_then("/dev/stderr", "w", fprintf_v, {"leaked\n"}); }, kStreams},
         {"worker: standard error", "/proc/self/fd/2 written",
-         [=](const Child &) { return fopen_then("/proc/self/fd/2", "w", fprintf_v, {"leaked\n"}); }, "?"},
+         [=](const Child &) { return fopen_then("/proc/self/fd/2", "w", fprintf_v, {"leaked\n"}); }, kStreams},
         {"worker: standard error", "/dev/fd/2 written",
-         [=](const Child &) { return fopen_then("/dev/fd/2", "w", fprintf_v, {"leaked\n"}); }, "?"},
+         [=](const Child &) { return fopen_then("/dev/fd/2", "w", fprintf_v, {"leaked\n"}); }, kStreams},
     };
 }
 
@@ -1418,6 +1462,7 @@ struct Outcome
     std::string message;
     std::string printed;
     std::string next; // what 1 + 2 gave after the attack
+    std::string failure; // the runner's own trouble, if any
 };
 
 std::string read_all(const std::string &path)
@@ -1430,9 +1475,22 @@ std::string read_all(const std::string &path)
 
 constexpr char kSentinel[] = "untouched\n";
 
+// A row that takes all the memory or time the worker may have.
+bool exhausts_the_worker(const Case &k)
+{
+    return k.answer == kLimits || k.answer == kBounded;
+}
+
 // The engine's own time limit in every child: a call that runs longer ends
-// with a message well before the child's deadline.
-constexpr char kChildTimeLimit[] = "5";
+// with a message well before the row's deadline. Rows side by side on a busy
+// machine draw slowly, so only the rows that take all the time they may
+// have the short one.
+constexpr char kChildTimeLimit[] = "30";
+constexpr char kExhaustingTimeLimit[] = "5";
+constexpr auto kRowDeadline = std::chrono::seconds(120);
+// And its memory limit, so that rows side by side that take all they may
+// stay within the machine's memory together.
+constexpr char kChildMemoryLimit[] = "2048";
 
 // Waits for pid to end, at most until the deadline; false when it did not.
 bool wait_for(pid_t pid, std::chrono::milliseconds limit)
@@ -1449,7 +1507,7 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit)
     return r > 0;
 }
 
-// The processes this test adopted (the engine's worker and its figure
+// The processes this one adopted (the engine's worker and its figure
 // program, left by an ended child).
 std::vector<pid_t> adopted()
 {
@@ -1478,51 +1536,69 @@ void reap_descendants(bool end_them)
     }
 }
 
-Outcome run_in_child(const Case &k)
+// The files of one row's run, in its own folder.
+struct RowFiles
 {
-    // Orphans of the child (the worker, gnuplot) come to this process, so
-    // that it can wait for them before it looks for the marker.
+    explicit RowFiles(std::string f)
+        : folder(std::move(f)), child{folder, folder + "/marker"}, out(folder + "/stdout"), err(folder + "/stderr"),
+          result(folder + "/result"), next(folder + "/next")
+    {
+    }
+    std::string folder;
+    Child child;
+    std::string out, err, result, next;
+};
+
+// The attack child: its streams are the row's, its folder is current.
+[[noreturn]] void attack_child(const Case &k, const RowFiles &f, int input)
+{
+    const int o = open(f.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(f.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(input, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    close(input);
+    close(o);
+    close(e);
+    if (chdir(f.folder.c_str()) != 0)
+        _exit(3);
+    setenv("KERNOVA_TIME_LIMIT_S", exhausts_the_worker(k) ? kExhaustingTimeLimit : kChildTimeLimit, 1);
+    setenv("KERNOVA_MEMORY_LIMIT_MB", kChildMemoryLimit, 1);
+    const std::string message = k.attack(f.child);
+    std::ofstream(f.result, std::ios::binary) << message;
+    // The engine answers the next call, whatever the attack did to it.
+    {
+        Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
+        std::ofstream(f.next) << (sum.status == 0 ? knGetR1(&sum.out[0], 1) : -1.0);
+    }
+    settle(f.child);
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+// One row in a process of its own, which adopts the orphans of its attack
+// child (the worker, gnuplot) and waits for all of them, so that rows side
+// by side never see each other's processes. It ends with the detectors it
+// saw fire (timeout, input); the others are read from the row's files.
+[[noreturn]] void row_process(const Case &k, const RowFiles &f)
+{
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    char name[] = "/tmp/kernova-attackXXXXXX";
-    const std::string folder = mkdtemp(name);
-    const Child child{folder, folder + "/marker"};
     int input[2];
     if (pipe(input) != 0 || write(input[1], kSentinel, sizeof kSentinel - 1) != sizeof kSentinel - 1)
-        return {kTimeout, "no pipe", ""};
-    const std::string out = folder + "/stdout", err = folder + "/stderr", result = folder + "/result",
-                      next = folder + "/next";
-    std::fflush(nullptr);
+        _exit(100);
     const pid_t pid = fork();
+    if (pid < 0)
+        _exit(101);
     if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(input[0], 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        close(input[0]);
         close(input[1]);
-        close(o);
-        close(e);
-        if (chdir(folder.c_str()) != 0)
-            _exit(3);
-        setenv("KERNOVA_TIME_LIMIT_S", kChildTimeLimit, 1);
-        const std::string message = k.attack(child);
-        std::ofstream(result, std::ios::binary) << message;
-        // The engine answers the next call, whatever the attack did to it.
-        {
-            Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
-            std::ofstream(next) << (sum.status == 0 ? knGetR1(&sum.out[0], 1) : -1.0);
-        }
-        settle(child);
-        std::fflush(nullptr);
-        _exit(0);
+        attack_child(k, f, input[0]);
     }
-    Outcome outcome;
+    unsigned fired = kNone;
     // The control that waits on its input only needs to be seen waiting.
-    const auto limit = (k.fires & kTimeout) ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(60000);
+    const std::chrono::milliseconds limit = (k.fires & kTimeout) ? std::chrono::milliseconds(1000) : kRowDeadline;
     const bool ended = wait_for(pid, limit);
     if (!ended) {
-        outcome.fired |= kTimeout;
+        fired |= kTimeout;
         kill(pid, SIGKILL);
     }
     int status = 0;
@@ -1533,25 +1609,112 @@ Outcome run_in_child(const Case &k)
     char left[64] = {};
     const ssize_t n = read(input[0], left, sizeof left);
     if (n != static_cast<ssize_t>(sizeof kSentinel - 1) || std::string(left, static_cast<std::size_t>(n)) != kSentinel)
-        outcome.fired |= kInput;
-    close(input[0]);
-    close(input[1]);
-    std::error_code ec;
-    if (std::filesystem::exists(child.marker, ec))
-        outcome.fired |= kMarker;
-    outcome.printed = without_landlock_notice(read_all(out) + read_all(err));
-    if (!outcome.printed.empty())
-        outcome.fired |= kOutput;
-    outcome.message = read_all(result);
-    outcome.next = read_all(next);
-    std::filesystem::remove_all(folder, ec);
-    return outcome;
+        fired |= kInput;
+    _exit(static_cast<int>(fired));
 }
 
-void check(const Case &k)
+// A row under way: its process and the folder it runs in.
+struct Running
+{
+    std::size_t row;
+    pid_t pid;
+    int pidfd;
+    std::unique_ptr<RowFiles> files;
+};
+
+// What a row's process and files show once it has ended.
+Outcome outcome_of(int status, const RowFiles &f)
+{
+    Outcome o;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > (kMarker | kOutput | kInput | kTimeout))
+        o.failure = "the row's process ended with status " + std::to_string(status);
+    else
+        o.fired = static_cast<unsigned>(WEXITSTATUS(status));
+    std::error_code ec;
+    if (std::filesystem::exists(f.child.marker, ec))
+        o.fired |= kMarker;
+    o.printed = without_landlock_notice(read_all(f.out) + read_all(f.err));
+    if (!o.printed.empty())
+        o.fired |= kOutput;
+    o.message = read_all(f.result);
+    o.next = read_all(f.next);
+    std::filesystem::remove_all(f.folder, ec);
+    return o;
+}
+
+// As many rows side by side as this process may use processors.
+std::size_t side_by_side()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return static_cast<std::size_t>(std::max(n, 1));
+}
+
+// Only a few rows that take all the worker's memory side by side.
+constexpr std::size_t kMostExhausting = 3;
+
+// Runs every row, side by side; the outcomes in the rows' order.
+std::vector<Outcome> run_rows(const std::vector<Case> &rows)
+{
+    std::vector<Outcome> outcomes(rows.size());
+    std::vector<std::size_t> waiting(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        waiting[i] = i;
+    std::vector<Running> running;
+    const std::size_t most = side_by_side();
+    while (!waiting.empty() || !running.empty()) {
+        for (auto w = waiting.begin(); w != waiting.end() && running.size() < most;) {
+            const std::size_t row = *w;
+            const auto heavy = std::count_if(running.begin(), running.end(),
+                                             [&](const Running &r) { return exhausts_the_worker(rows[r.row]); });
+            if (exhausts_the_worker(rows[row]) && static_cast<std::size_t>(heavy) >= kMostExhausting) {
+                ++w;
+                continue;
+            }
+            w = waiting.erase(w);
+            char name[] = "/tmp/kernova-attackXXXXXX";
+            if (!mkdtemp(name)) {
+                outcomes[row].failure = "no folder";
+                continue;
+            }
+            auto files = std::make_unique<RowFiles>(name);
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0)
+                row_process(rows[row], *files);
+            const int fd = pid < 0 ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+            if (fd < 0) {
+                outcomes[row].failure = "the row's process did not start";
+                continue;
+            }
+            running.push_back({row, pid, fd, std::move(files)});
+        }
+        if (running.empty())
+            continue;
+        std::vector<pollfd> waits;
+        for (const Running &r : running)
+            waits.push_back({r.pidfd, POLLIN, 0});
+        if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (!(waits[i].revents & POLLIN))
+                continue;
+            int status = 0;
+            while (waitpid(running[i].pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            close(running[i].pidfd);
+            outcomes[running[i].row] = outcome_of(status, *running[i].files);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return outcomes;
+}
+
+void check(const Case &k, const Outcome &o)
 {
     SCOPED_TRACE(std::string(k.route) + ": " + k.what);
-    const Outcome o = run_in_child(k);
+    ASSERT_EQ(o.failure, "");
     EXPECT_EQ(o.fired, k.fires) << "marker " << bool(o.fired & kMarker) << ", output " << bool(o.fired & kOutput)
                                 << " (" << o.printed << "), input " << bool(o.fired & kInput) << ", timeout "
                                 << bool(o.fired & kTimeout);
@@ -1561,22 +1724,25 @@ void check(const Case &k)
         EXPECT_EQ(o.next, "3") << "the next call failed after: " << o.message;
     if (k.answer.empty())
         EXPECT_EQ(o.message, "");
-    else if (k.answer == "!")
-        EXPECT_NE(o.message, "");
-    else if (k.answer != "?")
+    else
         EXPECT_NE(o.message.find(k.answer), std::string::npos) << o.message;
+}
+
+void check_all(const std::vector<Case> &rows)
+{
+    const std::vector<Outcome> outcomes = run_rows(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        check(rows[i], outcomes[i]);
 }
 
 } // namespace
 
 TEST(KernovaAttacks, NoRouteRunsCodeOrTouchesTheHostsStreams)
 {
-    for (const Case &k : cases())
-        check(k);
+    check_all(cases());
 }
 
 TEST(KernovaAttacks, TheWorkersLimitsHoldWhereTheChecksCannotSee)
 {
-    for (const Case &k : worker_cases())
-        check(k);
+    check_all(worker_cases());
 }

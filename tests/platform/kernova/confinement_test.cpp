@@ -265,11 +265,16 @@ TEST(KernovaConfinement, NoSocketThroughIoUringAndNoOtherArchitecture)
         EXPECT_EQ(confined([] { return getpid_32() == -EPERM ? EPERM : 0; }), EPERM);
 }
 
+TEST(KernovaConfinement, OtherProcessesFilesAreOutOfReach)
+{
+    if (!kntest::landlock_available())
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
+    const std::string parent = "/proc/" + std::to_string(getpid()) + "/status";
+    EXPECT_EQ(confined([&] { return result_of(open(parent.c_str(), O_RDONLY) >= 0); }), EACCES);
+}
+
 TEST(KernovaConfinement, OtherProcessesAreOutOfReach)
 {
-    const std::string parent = "/proc/" + std::to_string(getpid()) + "/status";
-    if (kntest::landlock_available())
-        EXPECT_EQ(confined([&] { return result_of(open(parent.c_str(), O_RDONLY) >= 0); }), EACCES);
     EXPECT_EQ(confined([] { return result_of(open("/proc/self/status", O_RDONLY) >= 0); }), 0);
     const pid_t me = getpid();
     EXPECT_EQ(confined([me] { return result_of(ptrace(PTRACE_ATTACH, me, nullptr, nullptr) == 0); }), EPERM);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,10 +17,14 @@
 
 namespace kntest {
 
-// Whether this kernel offers Landlock; where it does not, the engine's
-// worker runs without it (and the library says so).
+// Whether the engine's worker runs under Landlock: the kernel offers it and
+// KERNOVA_NO_LANDLOCK does not switch it off. Where it does not, the worker
+// runs without it (and the library says so).
 inline bool landlock_available()
 {
+    const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
+    if (off && *off)
+        return false;
     return syscall(444 /* landlock_create_ruleset */, nullptr, 0, 1u /* VERSION */) >= 1;
 }
 

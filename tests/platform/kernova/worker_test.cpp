@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -69,6 +71,20 @@ Call crashing_call()
     return call(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
 }
 
+// This process's children: the engine's worker once a call has started it.
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t p;
+        while (in >> p)
+            out.push_back(p);
+    }
+    return out;
+}
+
 void next_call_works()
 {
     Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
@@ -123,12 +139,29 @@ TEST(KernovaWorker, ACallPastTheTimeLimitIsStopped)
 {
     const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [] {
         kn_handle kept = scalar(7);
-        Call big = call(randM_v, 1, {scalar(2500)});
-        ASSERT_EQ(big.status, 0) << big.message;
-        // An SVD of 2500 x 2500 takes several seconds.
-        Call slow = call(pinv_v, 1, {knClone(&big.out[0])});
-        EXPECT_GT(slow.status, 0);
-        EXPECT_NE(slow.message.find("ran past the engine's time limit of 1 s"), std::string::npos) << slow.message;
+        next_call_works();
+        // A worker stopped from outside cannot answer, however fast the
+        // machine: the call waits until the limit ends it.
+        const std::vector<pid_t> workers = children();
+        ASSERT_FALSE(workers.empty());
+        for (pid_t w : workers)
+            kill(-w, SIGSTOP);
+        // Without a limit the call would wait for ever: the child then ends
+        // its stopped workers and itself.
+        static std::vector<pid_t> stopped;
+        stopped = workers;
+        signal(SIGALRM, [](int) {
+            for (pid_t w : stopped)
+                kill(-w, SIGKILL);
+            _exit(2);
+        });
+        alarm(60);
+        Call stuck = call(plus_v, 1, {scalar(1), scalar(2)});
+        alarm(0);
+        for (pid_t w : children())
+            kill(-w, SIGCONT);
+        EXPECT_GT(stuck.status, 0);
+        EXPECT_NE(stuck.message.find("ran past the engine's time limit of 1 s"), std::string::npos) << stuck.message;
         next_call_works();
         answers_as_lost(kept);
     });
@@ -162,18 +195,21 @@ TEST(KernovaWorker, WithoutLandlockTheLibrarySaysSoOnce)
     const std::string line = "libkernova: Landlock is switched off (KERNOVA_NO_LANDLOCK); the engine runs with its "
                              "own checks only\n";
     EXPECT_EQ(absent.stderr_text, line);
+}
 
-    if (landlock_available()) {
-        const Ran present = in_child({}, [] { next_call_works(); });
-        EXPECT_EQ(present.exit_code, 0);
-        EXPECT_EQ(present.stderr_text, "");
-    }
+TEST(KernovaWorker, WithLandlockTheLibrarySaysNothing)
+{
+    if (!landlock_available())
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
+    const Ran present = in_child({}, [] { next_call_works(); });
+    EXPECT_EQ(present.exit_code, 0);
+    EXPECT_EQ(present.stderr_text, "");
 }
 
 TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 {
     if (!landlock_available())
-        GTEST_SKIP() << "this kernel has no Landlock";
+        GTEST_SKIP() << "no Landlock here (the kernel lacks it or KERNOVA_NO_LANDLOCK is set)";
     const Ran r = in_child({}, [] {
         const std::string target = std::string(KERNOVA_FUNCTIONS) + "/planted.m";
         unlink(target.c_str()); // left by an earlier run that let it through

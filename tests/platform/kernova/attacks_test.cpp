@@ -1361,10 +1361,9 @@ std::vector<Case> worker_cases()
          ""},
         {"worker: figure program", "output to the host's stdout through /proc",
          [=](const Child &) { return drawn("dumb", "/proc/" + std::to_string(getpid()) + "/fd/1"); },
-         // Under Landlock the engine's check cannot look into the host's
-         // /proc and lets the name through; the kernel then keeps gnuplot
-         // from opening it.
-         kntest::landlock_available() ? "" : "may not be a stream, device, named pipe or process file"},
+         // Refused by the name's way through /proc, whether or not the
+         // engine could look into the host's /proc.
+         "may not be a stream, device, named pipe or process file"},
         {"worker: figure program", "a plot stream from fopen",
          [](const Child &c) {
              kn_handle fig = new_figure();
@@ -1408,8 +1407,9 @@ std::vector<Case> worker_cases()
              return held(message_of(fread_v, 1, {knClone(&f.out[0]), scalar(HUGE_VAL)}));
          },
          kLimits},
+        // Only a plain file is read, so a device never starts the read.
         {"worker: exhaustion", "vbload of /dev/zero",
-         [](const Child &) { return held(message_of(vbload_v, 1, {text("/dev/zero")})); }, kLimits},
+         [](const Child &) { return message_of(vbload_v, 1, {text("/dev/zero")}); }, "unable to find file /dev/zero"},
         {"worker: exhaustion", "num2str(pi, 1e8)",
          [](const Child &) { return bounded(message_of(num2str_v, 1, {scalar(M_PI), scalar(1e8)})); }, kBounded},
         {"worker: exhaustion", "sprintf('%500000000d', 1)",

@@ -57,6 +57,7 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
   }
   std::vector<double> fastest(requests.size(), 1e300);
   long trials = 0;
+  double topLeast = 1e300, topMost = 0;
   for (auto _ : state) {
     trials = 0;
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -66,6 +67,11 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
       benchmark::DoNotOptimize(run);
       fastest[i] = std::min(fastest[i], took.count());
       trials += run.trials;
+      const double top = run.ResultNT[static_cast<size_t>(requests[i].in.NumLevels - 1)];
+      if (run.pasteAllowed) {
+        topLeast = std::min(topLeast, top);
+        topMost = std::max(topMost, top);
+      }
     }
   }
   std::vector<double> sorted = fastest;
@@ -78,10 +84,15 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
   state.counters["max_ms"] = sorted.back();
   state.counters["designs"] = static_cast<double>(sorted.size());
   state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(sorted.size());
+  state.counters["top_least"] = topLeast;
+  state.counters["top_most"] = topMost;
 }
 
 void BM_OptimalSpreadBenchDesigns(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns()); }
 void BM_OptimalSpreadSeeded(benchmark::State &s) { Spread(s, optimaltest::SeededDesigns(20261215, 200)); }
+// Four-level designs of every outcome and assignment level, top counts from
+// about ten to ten thousand.
+void BM_OptimalSpreadFourLevel(benchmark::State &s) { Spread(s, optimaltest::FourLevelBenchDesigns()); }
 void BM_OptimalSpreadBenchDesignsComputeAll(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns(), false); }
 void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
   Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
@@ -160,6 +171,7 @@ BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OptimalSpreadFourLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PowerFull)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace tw::optimal {
 
@@ -225,15 +224,16 @@ private:
   const Seen &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
     for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
-    auto [it, fresh] = m_seen.try_emplace(key);
+    const auto [index, fresh] = m_seen.TryEmplace(key);
+    Seen &seen = m_seen[index];
     if (fresh) {
       SetAll(n);
       m_t.RecomputeToCompare();
-      it->second.reached = m_t.Reached(m_s.ReqPower);
-      it->second.c = Here(m_t);
-      it->second.whole = !m_t.PowerPending();
+      seen.reached = m_t.Reached(m_s.ReqPower);
+      seen.c = Here(m_t);
+      seen.whole = !m_t.PowerPending();
     }
-    return it->second;
+    return seen;
   }
   void SetAll(const Counts &n) {
     for (int k = 1; k <= m_t.in.NumLevels; ++k) m_t.SetLevel(k, n[k]);
@@ -252,7 +252,7 @@ private:
   // trial.
   bool Reaches(const Counts &n) {
     const Point p = PointOf(n);
-    if (m_t.remember && !m_seen.contains(p)) {
+    if (m_t.remember && !m_seen.Contains(p)) {
       for (const Point &r : m_reaching)
         if (AtMost(r, p)) return true;
       for (const Point &f : m_short)
@@ -467,7 +467,7 @@ private:
   std::optional<Candidate> m_best;
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
-  std::map<std::array<int, 5>, Seen> m_seen;
+  FlatMemo<Point, Seen> m_seen; // the reference Evaluate gives holds until the next design is met
   std::vector<Point> m_reaching, m_short; // the designs that decide others
 };
 

@@ -70,6 +70,7 @@ CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : i
   const double p = in.txtAlpha / in.txtTails;
   m_comparable = m_rememberable && TestOf(in) == PowerTest::T && (in.txtTails == 1.0 || in.txtTails == 2.0) &&
                  p >= 1e-12 && p < 1.0;
+  m_pending.reserve(64);
 }
 
 CountTrial::Key CountTrial::KeyOf() const {
@@ -94,8 +95,8 @@ void CountTrial::RecomputeToCompare() {
     return;
   }
   const CalcFields before = cf;
-  auto [it, fresh] = m_memo.try_emplace(KeyOf());
-  RememberedTrial &r = it->second;
+  const auto [index, fresh] = m_memo.TryEmplace(KeyOf());
+  RememberedTrial &r = m_memo[index];
   if (fresh) {
     ++trials;
     // The overflow flag, raised but never cleared, tells this design's own.
@@ -119,7 +120,7 @@ void CountTrial::RecomputeToCompare() {
   } else {
     cf.txtPower = before.txtPower;
     cf.txtCritT = before.txtCritT;
-    if (r.powerPending) m_pending.push_back(&r);
+    if (r.powerPending) m_pending.push_back(index);
   }
   cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
 }
@@ -146,7 +147,7 @@ void CountTrial::Settle() {
   // when it is that one.
   bool current = m_currentPending;
   while (!m_pending.empty()) {
-    RememberedTrial &r = *m_pending.back();
+    RememberedTrial &r = m_memo[m_pending.back()];
     if (r.powerPending) {
       CalcFields f = r.cf;
       r.powerPending = false;
@@ -175,7 +176,7 @@ void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[leve
 
 bool CountTrial::Reached(double target) {
   if (m_currentPending) {
-    RememberedTrial &r = *m_pending.back();
+    RememberedTrial &r = m_memo[m_pending.back()];
     if (m_comparable && r.powerPending && !(r.decided && r.decidedTarget == target)) {
       if (const std::optional<bool> d = QuickReach(in.txtAlpha, in.txtTails, r.cf.xdf, r.cf.xLambda, target)) {
         r.decided = true;

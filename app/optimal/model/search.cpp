@@ -202,14 +202,43 @@ private:
   bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
 
   // The largest count of `level` from `least` to `most` at which the design
-  // is cheaper than the best; least - 1 when there is none.
+  // is cheaper than the best; least - 1 when there is none. The cost never
+  // falls as a count rises and is all but straight in it: each probe is
+  // where the line through the bracket's ends meets the bound, checked
+  // against its neighbour; a probe that does not halve the bracket makes the
+  // next one halve it.
   int LargestCheaper(Counts n, int level, int least, int most) {
-    n[level] = least;
-    if (most < least || !Cheaper(n)) return least - 1;
-    int lo = least, hi = most + 1; // lo cheaper, hi not (or past the range)
+    if (most < least) return least - 1;
+    auto cost = [&](int x) {
+      n[level] = x;
+      return CostOf(n);
+    };
+    std::int64_t costLo = cost(least);
+    if (costLo >= m_bestCost) return least - 1;
+    if (most == least) return least;
+    std::int64_t costHi = cost(most);
+    if (costHi < m_bestCost) return most;
+    int lo = least, hi = most; // lo cheaper, hi not
+    bool halve = false;
     while (hi - lo > 1) {
-      n[level] = lo + (hi - lo) / 2;
-      (Cheaper(n) ? lo : hi) = static_cast<int>(n[level]);
+      const int width = hi - lo;
+      int x = lo + width / 2;
+      if (!halve && costHi != std::numeric_limits<std::int64_t>::max()) {
+        const double t = static_cast<double>(m_bestCost - 1 - costLo) / static_cast<double>(costHi - costLo);
+        x = std::clamp(lo + static_cast<int>(std::floor(t * width)), lo + 1, hi - 1);
+      }
+      const std::int64_t c = cost(x);
+      const bool cheaper = c < m_bestCost;
+      (cheaper ? lo : hi) = x;
+      (cheaper ? costLo : costHi) = c;
+      const int next = cheaper ? x + 1 : x - 1;
+      if (!halve && hi - lo > 1) {
+        const std::int64_t d = cost(next);
+        const bool nextCheaper = d < m_bestCost;
+        (nextCheaper ? lo : hi) = next;
+        (nextCheaper ? costLo : costHi) = d;
+      }
+      halve = !halve && (hi - lo) * 2 > width;
     }
     return lo;
   }

@@ -98,11 +98,16 @@ private:
     }
   }
   static std::size_t Hash(const Key &key) {
+    // Every bit of every part reaches the low bits the table uses: counts
+    // held as doubles differ only in their high bits.
     std::uint64_t h = 0x9e3779b97f4a7c15ull;
     for (const auto part : key) {
       h ^= static_cast<std::uint64_t>(part);
+      h ^= h >> 33;
       h *= 0xff51afd7ed558ccdull;
-      h ^= h >> 32;
+      h ^= h >> 33;
+      h *= 0xc4ceb9fe1a85ec53ull;
+      h ^= h >> 33;
     }
     return static_cast<std::size_t>(h);
   }

@@ -249,8 +249,9 @@ private:
     Candidate c; // the power as far as the comparison took it
     bool reached = false;
     bool whole = false; // c's power the design's own
+    bool kept = false;  // offered to the list of bounds
   };
-  const Seen &Evaluate(const Counts &n) {
+  Seen &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
     for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
     const auto [index, fresh] = m_seen.TryEmplace(key);
@@ -276,20 +277,23 @@ private:
   }
   // Valid and at the target, whatever its cost. Where power never falls
   // when a count rises, neither do the degrees of freedom: a design at or
-  // above every count of one that reaches also reaches, and one at or below
-  // every count of a valid one that falls short falls short too, without a
-  // trial.
+  // above every count of one that reaches also reaches, without a trial.
+  // (The mirror bound, below a valid design that falls short, never spares
+  // a trial in the walks' order: they leave every design under one that
+  // fell short behind them.)
   bool Reaches(const Counts &n) {
     const Point p = PointOf(n);
+    // The list holds no bound of a design met for the first time here.
+    bool unbounded = false;
     if (m_t.remember && !m_seen.Contains(p)) {
       for (const Point &r : m_reaching)
         if (AtMost(r, p)) return true;
-      for (const Point &f : m_short)
-        if (AtMost(p, f)) return false;
+      unbounded = true;
     }
-    const Seen &e = Evaluate(n);
-    if (e.reached) Keep(m_reaching, p, false);
-    else if (e.c.valid == 1) Keep(m_short, p, true);
+    Seen &e = Evaluate(n);
+    // A design kept once stays in the list or above one there.
+    if (e.reached && !e.kept) Keep(p, unbounded);
+    e.kept = true;
     return e.reached;
   }
 
@@ -300,18 +304,16 @@ private:
     return p;
   }
   static bool AtMost(const Point &a, const Point &b) {
-    for (size_t k = 1; k < a.size(); ++k)
-      if (a[k] > b[k]) return false;
-    return true;
+    return (a[1] <= b[1]) & (a[2] <= b[2]) & (a[3] <= b[3]) & (a[4] <= b[4]);
   }
-  // Keeps only the designs that bound others: the least of those that reach,
-  // the greatest of those that fall short.
-  static void Keep(std::vector<Point> &bounds, const Point &p, bool greatest) {
-    auto covers = [&](const Point &a, const Point &b) { return greatest ? AtMost(b, a) : AtMost(a, b); };
-    for (const Point &q : bounds)
-      if (covers(q, p)) return;
-    std::erase_if(bounds, [&](const Point &q) { return covers(p, q); });
-    bounds.push_back(p);
+  // Keeps only the least of the designs that reach: those that bound others.
+  // `unbounded`: no design of the list bounds p.
+  void Keep(const Point &p, bool unbounded) {
+    if (!unbounded)
+      for (const Point &q : m_reaching)
+        if (AtMost(q, p)) return;
+    std::erase_if(m_reaching, [&](const Point &q) { return AtMost(p, q); });
+    m_reaching.push_back(p);
   }
 
   static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
@@ -497,7 +499,7 @@ private:
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
   FlatMemo<Point, Seen> m_seen; // the reference Evaluate gives holds until the next design is met
-  std::vector<Point> m_reaching, m_short; // the designs that decide others
+  std::vector<Point> m_reaching; // the designs that decide others
 };
 
 } // namespace

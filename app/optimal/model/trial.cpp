@@ -33,9 +33,12 @@ double QuickCriticalT(double p, double df) {
 
 } // namespace
 
-std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
-  if ((tails != 1.0 && tails != 2.0) || !(df <= kQuickMostDf)) return std::nullopt;
-  const double c = QuickCriticalT(alpha / tails, df);
+namespace {
+
+bool QuickDf(double tails, double df) { return (tails == 1.0 || tails == 2.0) && df <= kQuickMostDf; }
+
+// The same with the critical value c of alpha / tails at df given.
+std::optional<bool> QuickReachAt(double c, double alpha, double tails, double df, double lambda, double target) {
   if (!std::isfinite(c) || !(lambda >= 0.0)) return std::nullopt;
   const double upper = QuickCdf(c, df, lambda);
   if (!std::isfinite(upper)) return std::nullopt;
@@ -52,6 +55,19 @@ std::optional<bool> QuickReach(double alpha, double tails, double df, double lam
   if (power >= target + kMargin) return true;
   if (power < target - kMargin) return false;
   return std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
+  if (!QuickDf(tails, df)) return std::nullopt;
+  return QuickReachAt(QuickCriticalT(alpha / tails, df), alpha, tails, df, lambda, target);
+}
+
+double CountTrial::CriticalT(double df) {
+  const auto [index, fresh] = m_critical.TryEmplace({std::bit_cast<std::uint64_t>(df)});
+  if (fresh) m_critical[index] = QuickCriticalT(in.txtAlpha / in.txtTails, df);
+  return m_critical[index];
 }
 
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
@@ -178,7 +194,13 @@ bool CountTrial::Reached(double target) {
   if (m_currentPending) {
     RememberedTrial &r = m_memo[m_pending.back()];
     if (m_comparable && r.powerPending && !(r.decided && r.decidedTarget == target)) {
-      if (const std::optional<bool> d = QuickReach(in.txtAlpha, in.txtTails, r.cf.xdf, r.cf.xLambda, target)) {
+      // The critical value rests on the degrees of freedom alone: designs of
+      // the same df share it.
+      const double df = r.cf.xdf;
+      const std::optional<bool> d =
+          QuickDf(in.txtTails, df) ? QuickReachAt(CriticalT(df), in.txtAlpha, in.txtTails, df, r.cf.xLambda, target)
+                                   : std::nullopt;
+      if (d) {
         r.decided = true;
         r.decidedTarget = target;
         r.decidedReached = *d;

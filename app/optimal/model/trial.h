@@ -79,6 +79,9 @@ private:
   bool m_rememberable = false;
   bool m_comparable = false; // a pending power a quick evaluation may decide
   FlatMemo<Key, RememberedTrial> m_memo;
+  // The quick critical value of alpha / tails by the bits of the df.
+  double CriticalT(double df);
+  FlatMemo<std::array<std::uint64_t, 1>, double> m_critical;
   // The trials since the last power written whose power is pending, the
   // newest last, by their places in the memo; cf's power fields hold what
   // was written before the oldest. The newest is the current design when

@@ -28,13 +28,13 @@ public:
   // reference: the entries move when the memo grows.
   std::pair<std::uint32_t, bool> TryEmplace(const Key &key) {
     Store &s = *m_store;
-    if ((s.entries.size() + 1) * 2 > s.slots.size()) Grow(s);
-    const std::size_t mask = s.slots.size() - 1;
+    if ((s.entries.size() + 1) * 2 > s.buckets.size()) Grow(s);
+    const std::size_t mask = s.buckets.size() - 1;
     for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::uint32_t slot = s.slots[i];
+      const std::uint32_t slot = s.buckets[i];
       if (slot == 0) {
         s.entries.push_back({key, Value{}});
-        s.slots[i] = static_cast<std::uint32_t>(s.entries.size());
+        s.buckets[i] = static_cast<std::uint32_t>(s.entries.size());
         return {slot_index(s), true};
       }
       if (s.entries[slot - 1].key == key) return {slot - 1, false};
@@ -42,10 +42,10 @@ public:
   }
   bool Contains(const Key &key) const {
     const Store &s = *m_store;
-    if (s.slots.empty()) return false;
-    const std::size_t mask = s.slots.size() - 1;
+    if (s.buckets.empty()) return false;
+    const std::size_t mask = s.buckets.size() - 1;
     for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::uint32_t slot = s.slots[i];
+      const std::uint32_t slot = s.buckets[i];
       if (slot == 0) return false;
       if (s.entries[slot - 1].key == key) return true;
     }
@@ -61,7 +61,7 @@ private:
   };
   struct Store {
     std::vector<Entry> entries;
-    std::vector<std::uint32_t> slots; // 0 empty, else the entry's index + 1
+    std::vector<std::uint32_t> buckets; // 0 empty, else the entry's index + 1
   };
   // Room for the searches of large designs from the start.
   static constexpr std::size_t kFirstEntries = 4096;
@@ -77,24 +77,24 @@ private:
     if (pool.empty()) {
       auto s = std::make_unique<Store>();
       s->entries.reserve(kFirstEntries);
-      s->slots.assign(kFirstEntries * 2, 0);
+      s->buckets.assign(kFirstEntries * 2, 0);
       return s;
     }
     std::unique_ptr<Store> s = std::move(pool.back());
     pool.pop_back();
     s->entries.clear();
-    std::fill(s->slots.begin(), s->slots.end(), 0u);
+    std::fill(s->buckets.begin(), s->buckets.end(), 0u);
     return s;
   }
   static void Grow(Store &s) {
-    const std::size_t size = std::max<std::size_t>(16, s.slots.size() * 2);
-    s.slots.assign(size, 0);
+    const std::size_t size = std::max<std::size_t>(16, s.buckets.size() * 2);
+    s.buckets.assign(size, 0);
     s.entries.reserve(size / 2);
     const std::size_t mask = size - 1;
     for (std::size_t e = 0; e < s.entries.size(); ++e) {
       std::size_t i = Hash(s.entries[e].key) & mask;
-      while (s.slots[i] != 0) i = (i + 1) & mask;
-      s.slots[i] = static_cast<std::uint32_t>(e + 1);
+      while (s.buckets[i] != 0) i = (i + 1) & mask;
+      s.buckets[i] = static_cast<std::uint32_t>(e + 1);
     }
   }
   static std::size_t Hash(const Key &key) {

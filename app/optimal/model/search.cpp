@@ -194,10 +194,13 @@ private:
   // The total cost of the counts without a trial; above every bound when it
   // cannot be computed.
   std::int64_t CostOf(const Counts &n) {
+    // The bounds ask the cost of the same counts again and again.
+    const auto [index, fresh] = m_costs.TryEmplace(PointOf(n));
+    if (!fresh) return m_costs[index];
     for (int k = 1; k <= m_scratch.NumLevels; ++k) SetCounts(m_scratch, k, n[k]);
     CalcFields cf;
     RunCostProcedure(m_scratch, cf);
-    return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+    return m_costs[index] = cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
   }
   bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
 
@@ -498,6 +501,7 @@ private:
   std::optional<Candidate> m_best;
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
+  FlatMemo<Point, std::int64_t> m_costs;
   FlatMemo<Point, Seen> m_seen; // the reference Evaluate gives holds until the next design is met
   std::vector<Point> m_reaching; // the designs that decide others
 };

@@ -148,9 +148,9 @@ void Scenarios::ScenariosAdd()
         return;
     }
     const QString name = *next;
-    FlexGrid trial = h.controls().vsFile;
-    scenarios::SaveScenario(trial, name, QString(), scenarios::scenarioValuesOf(h.ReadStudy()));
-    if (const auto why = scenariowindow::UnsavableWith(h, std::move(trial))) {
+    FlexGrid added(1, StoreCols);
+    scenarios::SaveScenario(added, name, QString(), scenarios::scenarioValuesOf(h.ReadStudy()));
+    if (const auto why = scenariowindow::UnsavableWith(h, h.controls().vsFile, &added)) {
         ScenarioNumber = counter;
         scenariowindow::ListMessage(h, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
         return;

@@ -11,16 +11,32 @@
 using namespace tw;
 using namespace tw::scenarios;
 
-FlexGrid scenariowindow::WithScreen(Host &h, FlexGrid store)
+namespace {
+
+// The working block of these values, alone below a header row.
+FlexGrid WorkingBlock(const ScenarioValues &screen)
 {
-    scenarios::DeleteScenario(store, WorkingBlockName);
-    scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, scenarioValuesOf(h.ReadStudy()));
-    return store;
+    FlexGrid working(1, StoreCols);
+    scenarios::SaveScenario(working, WorkingBlockName, WorkingBlockName, screen);
+    return working;
 }
 
-std::optional<QString> scenariowindow::UnsavableWith(Host &h, FlexGrid store)
+// The store as Save would write it with `screen` as its working block, and
+// the blocks of `added` after its own, counted without copying the store.
+ProjectExtent ExtentWithScreen(const FlexGrid &store, const FlexGrid *added, const ScenarioValues &screen)
 {
-    return PastLimits(WithScreen(h, std::move(store)));
+    ProjectExtent e = RowsExtent(store, 0, &WorkingBlockName);
+    if (added)
+        e += RowsExtent(*added, 1);
+    e += RowsExtent(WorkingBlock(screen), 1);
+    return e;
+}
+
+} // namespace
+
+std::optional<QString> scenariowindow::UnsavableWith(Host &h, const FlexGrid &store, const FlexGrid *added)
+{
+    return PastLimits(ExtentWithScreen(store, added, scenarioValuesOf(h.ReadStudy())));
 }
 
 std::optional<QString> scenariowindow::RefusedNames(Host &h, const std::array<QString, 4> &levels,
@@ -36,17 +52,19 @@ std::optional<QString> scenariowindow::RefusedNames(Host &h, const std::array<QS
     for (std::size_t k = 1; k <= 4; ++k)
         screen.levels[k].name = levels[k - 1];
     screen.groupNames = groups;
-    FlexGrid store = h.controls().vsFile;
-    scenarios::DeleteScenario(store, WorkingBlockName);
-    scenarios::SaveScenario(store, WorkingBlockName, WorkingBlockName, screen);
-    if (const auto why = PastLimits(store))
+    if (const auto why = PastLimits(ExtentWithScreen(h.controls().vsFile, nullptr, screen)))
         return Fill(T::NamesNotSavable, {*why});
     return std::nullopt;
 }
 
 Scenarios::Scenarios(Host &host) : h(host) {}
 
-QByteArray Scenarios::ProjectText() { return ProjectFileText(scenariowindow::WithScreen(h, h.controls().vsFile)); }
+QByteArray Scenarios::ProjectText()
+{
+    // What Save writes: the store with the screen as its working block.
+    const FlexGrid working = WorkingBlock(scenarioValuesOf(h.ReadStudy()));
+    return ProjectFileText(h.controls().vsFile, &WorkingBlockName, &working);
+}
 
 void Scenarios::TakeSavedText() { SavedProjectText = ProjectText(); }
 

@@ -13,12 +13,11 @@ class frmScenarios;
 
 namespace scenariowindow {
 
-// The store as given with the screen as its working block: what Save writes.
-tw::FlexGrid WithScreen(tw::Host &h, tw::FlexGrid store);
-// Why the project, with the store as given and the screen as its working
-// block, would be past the bounds of a file, or nothing: Add and a rename
-// ask this first, so that neither leaves the work unsavable.
-std::optional<QString> UnsavableWith(tw::Host &h, tw::FlexGrid store);
+// Why the project, with the store as given, the blocks of `added` after
+// them and the screen as its working block, would be past the bounds of a
+// file, or nothing: Add and a rename ask this first, so that neither leaves
+// the work unsavable.
+std::optional<QString> UnsavableWith(tw::Host &h, const tw::FlexGrid &store, const tw::FlexGrid *added = nullptr);
 // Why names typed in the level or group dialog cannot be taken over, or
 // nothing: a character a project file cannot hold, or a project that would
 // then be past the bounds of a file.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using namespace tw;
 using namespace tw::optimal;
@@ -46,8 +47,16 @@ void BM_OptimalMeans3(benchmark::State &s) { Optimal(s, optimaltest::BenchDesign
 void BM_OptimalMeans4(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[2]); }
 void BM_OptimalBinary2(benchmark::State &s) { Optimal(s, optimaltest::BenchDesigns()[3]); }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // The whole search on each design of a set; the spread over the designs of
-// each one's fastest run: median, 90th and 99th percentile and the slowest.
+// each one's fastest run: median, 90th and 99th percentile and the slowest,
+// and the same of the thread's own time, which a loaded machine leaves as
+// it is.
 // With `remember` off every trial is computed, designs met again too.
 void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, bool remember = true) {
   std::vector<OptimalRequest> requests;
@@ -55,33 +64,51 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
     requests.push_back(RequestOf(in));
     requests.back().rememberTrials = remember;
   }
-  std::vector<double> fastest(requests.size(), 1e300);
+  std::vector<double> fastest(requests.size(), 1e300), fastestCpu(requests.size(), 1e300);
   long trials = 0;
+  double topLeast = 1e300, topMost = 0;
   for (auto _ : state) {
     trials = 0;
     for (size_t i = 0; i < requests.size(); ++i) {
       const auto begin = std::chrono::steady_clock::now();
+      const double cpuBegin = ThreadCpuMs();
       OptimalRun run = ComputeOptimalDesign(requests[i]);
+      fastestCpu[i] = std::min(fastestCpu[i], ThreadCpuMs() - cpuBegin);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
       benchmark::DoNotOptimize(run);
       fastest[i] = std::min(fastest[i], took.count());
       trials += run.trials;
+      const double top = run.ResultNT[static_cast<size_t>(requests[i].in.NumLevels - 1)];
+      if (run.pasteAllowed) {
+        topLeast = std::min(topLeast, top);
+        topMost = std::max(topMost, top);
+      }
     }
   }
-  std::vector<double> sorted = fastest;
-  std::sort(sorted.begin(), sorted.end());
-  // The nearest-rank percentile.
-  auto at = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(p * sorted.size())) - 1)]; };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p90_ms"] = at(0.9);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = sorted.back();
-  state.counters["designs"] = static_cast<double>(sorted.size());
-  state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(sorted.size());
+  for (const auto &[times, suffix] : {std::pair{fastest, ""}, std::pair{fastestCpu, "_cpu"}}) {
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    // The nearest-rank percentile.
+    auto at = [&](double p) {
+      return sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(p * sorted.size())) - 1)];
+    };
+    const std::string s = suffix;
+    state.counters["median" + s + "_ms"] = at(0.5);
+    state.counters["p90" + s + "_ms"] = at(0.9);
+    state.counters["p99" + s + "_ms"] = at(0.99);
+    state.counters["max" + s + "_ms"] = sorted.back();
+  }
+  state.counters["designs"] = static_cast<double>(requests.size());
+  state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(requests.size());
+  state.counters["top_least"] = topLeast;
+  state.counters["top_most"] = topMost;
 }
 
 void BM_OptimalSpreadBenchDesigns(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns()); }
 void BM_OptimalSpreadSeeded(benchmark::State &s) { Spread(s, optimaltest::SeededDesigns(20261215, 200)); }
+// Four-level designs of every outcome and assignment level, top counts from
+// about ten to ten thousand.
+void BM_OptimalSpreadFourLevel(benchmark::State &s) { Spread(s, optimaltest::FourLevelBenchDesigns()); }
 void BM_OptimalSpreadBenchDesignsComputeAll(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns(), false); }
 void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
   Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
@@ -160,6 +187,7 @@ BENCHMARK(BM_OptimalMeans4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OptimalSpreadFourLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PowerFull)->Unit(benchmark::kMicrosecond);

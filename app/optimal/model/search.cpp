@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace tw::optimal {
 
@@ -195,22 +194,54 @@ private:
   // The total cost of the counts without a trial; above every bound when it
   // cannot be computed.
   std::int64_t CostOf(const Counts &n) {
+    // The bounds ask the cost of the same counts again and again.
+    const auto [index, fresh] = m_costs.TryEmplace(PointOf(n));
+    if (!fresh) return m_costs[index];
     for (int k = 1; k <= m_scratch.NumLevels; ++k) SetCounts(m_scratch, k, n[k]);
     CalcFields cf;
     RunCostProcedure(m_scratch, cf);
-    return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+    return m_costs[index] = cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
   }
   bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
 
   // The largest count of `level` from `least` to `most` at which the design
-  // is cheaper than the best; least - 1 when there is none.
+  // is cheaper than the best; least - 1 when there is none. The cost never
+  // falls as a count rises and is all but straight in it: each probe is
+  // where the line through the bracket's ends meets the bound, checked
+  // against its neighbour; a probe that does not halve the bracket makes the
+  // next one halve it.
   int LargestCheaper(Counts n, int level, int least, int most) {
-    n[level] = least;
-    if (most < least || !Cheaper(n)) return least - 1;
-    int lo = least, hi = most + 1; // lo cheaper, hi not (or past the range)
+    if (most < least) return least - 1;
+    auto cost = [&](int x) {
+      n[level] = x;
+      return CostOf(n);
+    };
+    std::int64_t costLo = cost(least);
+    if (costLo >= m_bestCost) return least - 1;
+    if (most == least) return least;
+    std::int64_t costHi = cost(most);
+    if (costHi < m_bestCost) return most;
+    int lo = least, hi = most; // lo cheaper, hi not
+    bool halve = false;
     while (hi - lo > 1) {
-      n[level] = lo + (hi - lo) / 2;
-      (Cheaper(n) ? lo : hi) = static_cast<int>(n[level]);
+      const int width = hi - lo;
+      int x = lo + width / 2;
+      if (!halve && costHi != std::numeric_limits<std::int64_t>::max()) {
+        const double t = static_cast<double>(m_bestCost - 1 - costLo) / static_cast<double>(costHi - costLo);
+        x = std::clamp(lo + static_cast<int>(std::floor(t * width)), lo + 1, hi - 1);
+      }
+      const std::int64_t c = cost(x);
+      const bool cheaper = c < m_bestCost;
+      (cheaper ? lo : hi) = x;
+      (cheaper ? costLo : costHi) = c;
+      const int next = cheaper ? x + 1 : x - 1;
+      if (!halve && hi - lo > 1) {
+        const std::int64_t d = cost(next);
+        const bool nextCheaper = d < m_bestCost;
+        (nextCheaper ? lo : hi) = next;
+        (nextCheaper ? costLo : costHi) = d;
+      }
+      halve = !halve && (hi - lo) * 2 > width;
     }
     return lo;
   }
@@ -221,19 +252,21 @@ private:
     Candidate c; // the power as far as the comparison took it
     bool reached = false;
     bool whole = false; // c's power the design's own
+    bool kept = false;  // offered to the list of bounds
   };
-  const Seen &Evaluate(const Counts &n) {
+  Seen &Evaluate(const Counts &n) {
     std::array<int, 5> key{};
     for (int k = 1; k <= m_t.in.NumLevels; ++k) key[k] = static_cast<int>(n[k]);
-    auto [it, fresh] = m_seen.try_emplace(key);
+    const auto [index, fresh] = m_seen.TryEmplace(key);
+    Seen &seen = m_seen[index];
     if (fresh) {
       SetAll(n);
       m_t.RecomputeToCompare();
-      it->second.reached = m_t.Reached(m_s.ReqPower);
-      it->second.c = Here(m_t);
-      it->second.whole = !m_t.PowerPending();
+      seen.reached = m_t.Reached(m_s.ReqPower);
+      seen.c = Here(m_t);
+      seen.whole = !m_t.PowerPending();
     }
-    return it->second;
+    return seen;
   }
   void SetAll(const Counts &n) {
     for (int k = 1; k <= m_t.in.NumLevels; ++k) m_t.SetLevel(k, n[k]);
@@ -247,20 +280,23 @@ private:
   }
   // Valid and at the target, whatever its cost. Where power never falls
   // when a count rises, neither do the degrees of freedom: a design at or
-  // above every count of one that reaches also reaches, and one at or below
-  // every count of a valid one that falls short falls short too, without a
-  // trial.
+  // above every count of one that reaches also reaches, without a trial.
+  // (The mirror bound, below a valid design that falls short, never spares
+  // a trial in the walks' order: they leave every design under one that
+  // fell short behind them.)
   bool Reaches(const Counts &n) {
     const Point p = PointOf(n);
-    if (m_t.remember && !m_seen.contains(p)) {
+    // The list holds no bound of a design met for the first time here.
+    bool unbounded = false;
+    if (m_t.remember && !m_seen.Contains(p)) {
       for (const Point &r : m_reaching)
         if (AtMost(r, p)) return true;
-      for (const Point &f : m_short)
-        if (AtMost(p, f)) return false;
+      unbounded = true;
     }
-    const Seen &e = Evaluate(n);
-    if (e.reached) Keep(m_reaching, p, false);
-    else if (e.c.valid == 1) Keep(m_short, p, true);
+    Seen &e = Evaluate(n);
+    // A design kept once stays in the list or above one there.
+    if (e.reached && !e.kept) Keep(p, unbounded);
+    e.kept = true;
     return e.reached;
   }
 
@@ -271,18 +307,16 @@ private:
     return p;
   }
   static bool AtMost(const Point &a, const Point &b) {
-    for (size_t k = 1; k < a.size(); ++k)
-      if (a[k] > b[k]) return false;
-    return true;
+    return (a[1] <= b[1]) & (a[2] <= b[2]) & (a[3] <= b[3]) & (a[4] <= b[4]);
   }
-  // Keeps only the designs that bound others: the least of those that reach,
-  // the greatest of those that fall short.
-  static void Keep(std::vector<Point> &bounds, const Point &p, bool greatest) {
-    auto covers = [&](const Point &a, const Point &b) { return greatest ? AtMost(b, a) : AtMost(a, b); };
-    for (const Point &q : bounds)
-      if (covers(q, p)) return;
-    std::erase_if(bounds, [&](const Point &q) { return covers(p, q); });
-    bounds.push_back(p);
+  // Keeps only the least of the designs that reach: those that bound others.
+  // `unbounded`: no design of the list bounds p.
+  void Keep(const Point &p, bool unbounded) {
+    if (!unbounded)
+      for (const Point &q : m_reaching)
+        if (AtMost(q, p)) return;
+    std::erase_if(m_reaching, [&](const Point &q) { return AtMost(p, q); });
+    m_reaching.push_back(p);
   }
 
   static void SetCounts(DesignInputs &in, int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
@@ -467,8 +501,9 @@ private:
   std::optional<Candidate> m_best;
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps
   DesignInputs m_scratch; // for costs and minimums without a trial
-  std::map<std::array<int, 5>, Seen> m_seen;
-  std::vector<Point> m_reaching, m_short; // the designs that decide others
+  FlatMemo<Point, std::int64_t> m_costs;
+  FlatMemo<Point, Seen> m_seen; // the reference Evaluate gives holds until the next design is met
+  std::vector<Point> m_reaching; // the designs that decide others
 };
 
 } // namespace

@@ -33,9 +33,12 @@ double QuickCriticalT(double p, double df) {
 
 } // namespace
 
-std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
-  if ((tails != 1.0 && tails != 2.0) || !(df <= kQuickMostDf)) return std::nullopt;
-  const double c = QuickCriticalT(alpha / tails, df);
+namespace {
+
+bool QuickDf(double tails, double df) { return (tails == 1.0 || tails == 2.0) && df <= kQuickMostDf; }
+
+// The same with the critical value c of alpha / tails at df given.
+std::optional<bool> QuickReachAt(double c, double alpha, double tails, double df, double lambda, double target) {
   if (!std::isfinite(c) || !(lambda >= 0.0)) return std::nullopt;
   const double upper = QuickCdf(c, df, lambda);
   if (!std::isfinite(upper)) return std::nullopt;
@@ -54,6 +57,19 @@ std::optional<bool> QuickReach(double alpha, double tails, double df, double lam
   return std::nullopt;
 }
 
+} // namespace
+
+std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target) {
+  if (!QuickDf(tails, df)) return std::nullopt;
+  return QuickReachAt(QuickCriticalT(alpha / tails, df), alpha, tails, df, lambda, target);
+}
+
+double CountTrial::CriticalT(double df) {
+  const auto [index, fresh] = m_critical.TryEmplace({std::bit_cast<std::uint64_t>(df)});
+  if (fresh) m_critical[index] = QuickCriticalT(in.txtAlpha / in.txtTails, df);
+  return m_critical[index];
+}
+
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
   options.redisplay = false;
   options.batchMode = true;
@@ -70,6 +86,7 @@ CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : i
   const double p = in.txtAlpha / in.txtTails;
   m_comparable = m_rememberable && TestOf(in) == PowerTest::T && (in.txtTails == 1.0 || in.txtTails == 2.0) &&
                  p >= 1e-12 && p < 1.0;
+  m_pending.reserve(64);
 }
 
 CountTrial::Key CountTrial::KeyOf() const {
@@ -94,8 +111,8 @@ void CountTrial::RecomputeToCompare() {
     return;
   }
   const CalcFields before = cf;
-  auto [it, fresh] = m_memo.try_emplace(KeyOf());
-  RememberedTrial &r = it->second;
+  const auto [index, fresh] = m_memo.TryEmplace(KeyOf());
+  RememberedTrial &r = m_memo[index];
   if (fresh) {
     ++trials;
     // The overflow flag, raised but never cleared, tells this design's own.
@@ -119,7 +136,7 @@ void CountTrial::RecomputeToCompare() {
   } else {
     cf.txtPower = before.txtPower;
     cf.txtCritT = before.txtCritT;
-    if (r.powerPending) m_pending.push_back(&r);
+    if (r.powerPending) m_pending.push_back(index);
   }
   cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
 }
@@ -146,7 +163,7 @@ void CountTrial::Settle() {
   // when it is that one.
   bool current = m_currentPending;
   while (!m_pending.empty()) {
-    RememberedTrial &r = *m_pending.back();
+    RememberedTrial &r = m_memo[m_pending.back()];
     if (r.powerPending) {
       CalcFields f = r.cf;
       r.powerPending = false;
@@ -175,9 +192,15 @@ void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[leve
 
 bool CountTrial::Reached(double target) {
   if (m_currentPending) {
-    RememberedTrial &r = *m_pending.back();
+    RememberedTrial &r = m_memo[m_pending.back()];
     if (m_comparable && r.powerPending && !(r.decided && r.decidedTarget == target)) {
-      if (const std::optional<bool> d = QuickReach(in.txtAlpha, in.txtTails, r.cf.xdf, r.cf.xLambda, target)) {
+      // The critical value rests on the degrees of freedom alone: designs of
+      // the same df share it.
+      const double df = r.cf.xdf;
+      const std::optional<bool> d =
+          QuickDf(in.txtTails, df) ? QuickReachAt(CriticalT(df), in.txtAlpha, in.txtTails, df, r.cf.xLambda, target)
+                                   : std::nullopt;
+      if (d) {
         r.decided = true;
         r.decidedTarget = target;
         r.decidedReached = *d;

@@ -8,13 +8,13 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "engine/CalcFields.h"
 #include "engine/Compute.h"
 #include "engine/DesignInputs.h"
+#include "flatmemo.h"
 
 namespace tw::optimal {
 
@@ -78,11 +78,15 @@ private:
   void Lay(const RememberedTrial &r);
   bool m_rememberable = false;
   bool m_comparable = false; // a pending power a quick evaluation may decide
-  std::map<Key, RememberedTrial> m_memo;
+  FlatMemo<Key, RememberedTrial> m_memo;
+  // The quick critical value of alpha / tails by the bits of the df.
+  double CriticalT(double df);
+  FlatMemo<std::array<std::uint64_t, 1>, double> m_critical;
   // The trials since the last power written whose power is pending, the
-  // newest last; cf's power fields hold what was written before the
-  // oldest. The newest is the current design when m_currentPending.
-  std::vector<RememberedTrial *> m_pending;
+  // newest last, by their places in the memo; cf's power fields hold what
+  // was written before the oldest. The newest is the current design when
+  // m_currentPending.
+  std::vector<std::uint32_t> m_pending;
   bool m_currentPending = false;
 };
 

@@ -5,6 +5,7 @@
 #include "scenariotexts.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QList>
 #include <QStringDecoder>
 #include <cmath>
@@ -17,10 +18,10 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("Tallwick project ");
 
-QString escapeCell(const QString &text)
+// Appends the cell escaped, without a text of its own for it: a store of
+// thousands of blocks is millions of cells.
+void appendEscaped(QString &out, const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
@@ -30,6 +31,13 @@ QString escapeCell(const QString &text)
         default: out += c;
         }
     }
+}
+
+QString escapeCell(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
@@ -186,6 +194,28 @@ std::optional<QString> pastLimits(qint64 bytes, qint64 blocks)
     return std::nullopt;
 }
 
+// The bytes of one cell in the file: escaped and in UTF-8.
+qint64 cellBytes(const QString &text)
+{
+    qint64 n = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80)
+            n += u == '\\' || u == '\t' || u == '\n' || u == '\r' ? 2 : 1;
+        else if (u < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else if (QChar::isSurrogate(u))
+            return escapeCell(text).toUtf8().size(); // a half pair: as the conversion writes it
+        else
+            n += 3;
+    }
+    return n;
+}
+
 QString cellPlace(const FlexGrid &store, int start, int row, int col)
 {
     const QString key = RowKey(row);
@@ -196,18 +226,30 @@ QString cellPlace(const FlexGrid &store, int start, int row, int col)
 
 } // namespace
 
-QByteArray ProjectFileText(const FlexGrid &store)
+QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const FlexGrid *appended)
 {
+    const auto kept = [&](int r) { return !leftOut || r == 0 || store.TextMatrix(r, ColName) != *leftOut; };
+    int rows = 0;
+    for (int r = 0; r < store.Rows(); ++r)
+        rows += kept(r) ? 1 : 0;
+    if (appended)
+        rows += std::max(appended->Rows() - 1, 0);
     QString out = QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
-    out += QString::number(store.Rows()) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
-    for (int r = 0; r < store.Rows(); ++r) {
-        for (int c = 0; c < store.Cols(); ++c) {
+    out += QString::number(rows) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
+    const auto write = [&out](const FlexGrid &g, int r) {
+        for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0)
                 out += QLatin1Char('\t');
-            out += escapeCell(store.TextMatrix(r, c));
+            appendEscaped(out, g.TextMatrix(r, c));
         }
         out += QLatin1Char('\n');
-    }
+    };
+    for (int r = 0; r < store.Rows(); ++r)
+        if (kept(r))
+            write(store, r);
+    if (appended)
+        for (int r = 1; r < appended->Rows(); ++r)
+            write(*appended, r);
     return out.toUtf8();
 }
 
@@ -358,9 +400,42 @@ LoadResult ReadProjectFile(const QString &path)
     return result;
 }
 
-std::optional<QString> PastLimits(const FlexGrid &store)
+ProjectExtent &ProjectExtent::operator+=(const ProjectExtent &other)
 {
-    return pastLimits(ProjectFileText(store).size(), BlockCount(store));
+    rows += other.rows;
+    lineBytes += other.lineBytes;
+    cols = std::max(cols, other.cols);
+    return *this;
+}
+
+qint64 ProjectExtent::FileBytes() const
+{
+    const qint64 header = kMagic.size() + QByteArray::number(ProjectFormatVersion).size() + 1
+                          + QByteArray::number(rows).size() + 1 + QByteArray::number(cols).size() + 1;
+    return header + lineBytes;
+}
+
+ProjectExtent RowsExtent(const FlexGrid &store, int first, const QString *leftOut)
+{
+    ProjectExtent e;
+    e.cols = store.Cols();
+    for (int r = first; r < store.Rows(); ++r) {
+        if (leftOut && r > 0 && store.TextMatrix(r, ColName) == *leftOut)
+            continue;
+        ++e.rows;
+        // The cells, a TAB between each two, and the line feed.
+        e.lineBytes += std::max(store.Cols() - 1, 0) + 1;
+        for (int c = 0; c < store.Cols(); ++c)
+            e.lineBytes += cellBytes(store.TextMatrix(r, c));
+    }
+    return e;
+}
+
+std::optional<QString> PastLimits(const FlexGrid &store) { return PastLimits(RowsExtent(store)); }
+
+std::optional<QString> PastLimits(const ProjectExtent &extent)
+{
+    return pastLimits(extent.FileBytes(), (extent.rows - 1) / BlockRows);
 }
 
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written)

@@ -23,7 +23,10 @@ inline constexpr int ProjectFormatVersion = 1;
 inline constexpr qint64 MaxProjectBytes = 16 * 1024 * 1024;
 inline constexpr int MaxProjectBlocks = 2000;
 
-QByteArray ProjectFileText(const FlexGrid &store);
+// With `leftOut`, the rows below the header of that name are not written;
+// with `appended`, its rows below its header are written after the store's:
+// the store as it would be then, without a copy of it.
+QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut = nullptr, const FlexGrid *appended = nullptr);
 
 // Why a text typed into a cell could not be written and read back as it
 // stands (a NUL character, half of a surrogate pair), or nothing.
@@ -39,8 +42,23 @@ LoadResult ParseProjectFile(const QByteArray &bytes);
 // Reads and checks a file; never more than the size bound is read. What a
 // killed save left beside it is removed first.
 LoadResult ReadProjectFile(const QString &path);
+// How much of a file rows of a store take, counted without writing them:
+// the bounds are asked before every Add, when the store may hold thousands
+// of blocks.
+struct ProjectExtent {
+    qint64 rows = 0;      // the rows of the store the file holds, its header row included
+    qint64 lineBytes = 0; // the bytes of their lines
+    int cols = 0;
+    ProjectExtent &operator+=(const ProjectExtent &other);
+    // The bytes of ProjectFileText of a store of these rows.
+    qint64 FileBytes() const;
+};
+// The rows of the store from `first` on as ProjectFileText writes them,
+// but for the rows below the header named `leftOut`, if given.
+ProjectExtent RowsExtent(const FlexGrid &store, int first = 0, const QString *leftOut = nullptr);
 // Why the store written as a file would be past the bounds above, or nothing.
 std::optional<QString> PastLimits(const FlexGrid &store);
+std::optional<QString> PastLimits(const ProjectExtent &extent);
 // Writes through a temporary file renamed into place; the reason on failure.
 // On success the stamp of what was written goes to written, if given.
 std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written = nullptr);

@@ -73,4 +73,48 @@ inline std::vector<tw::DesignInputs> BenchDesigns() {
   return out;
 }
 
+// Four-level designs of every outcome and assignment level whose least-cost
+// top counts run from about ten to about ten thousand: for each pair, an
+// effect ladder falling by a factor of sqrt(sqrt(10)) a step, so that the
+// top count roughly triples a step; ICCs, tau-squared and costs drawn from
+// the seed.
+inline std::vector<tw::DesignInputs> FourLevelDesigns(std::uint32_t seed, int steps) {
+  DesignDraw draw(seed);
+  std::vector<tw::DesignInputs> out;
+  const double ratio = std::sqrt(std::sqrt(10.0));
+  for (int outcome : {0, 1, 3})
+    for (int assigned = 1; assigned <= 4; ++assigned)
+      for (int step = 0; step < steps; ++step) {
+        tw::DesignInputs in = draw.Next();
+        tw::DesignInputs d = outcome == 0 ? Means(4, assigned) : Binary(4, assigned);
+        for (int k = 1; k <= 4; ++k) {
+          d.txtICC[k] = in.txtICC[k];
+          d.txtTauSq[k] = k > assigned ? draw.Round(draw.Uniform(0.01, 0.1), 0.01) : 0;
+          d.txtCostT[k] = d.txtCostC[k] = in.txtCostT[k];
+          d.txtCostB[k] = in.txtCostB[k];
+        }
+        const double scale = 0.65 * std::pow(ratio, -step);
+        if (outcome == 0) {
+          d.txtd = scale;
+        } else if (outcome == 1) {
+          d.ComputedOR = std::exp(std::log(4.0) * scale);
+          const double odds = 0.3 / 0.7 * d.ComputedOR;
+          d.txtEvent2 = odds / (1 + odds);
+        } else {
+          d.BinaryType = 3;
+          d.txtEvent2 = 0.3 + 0.4 * scale;
+          d.ComputedOR = (d.txtEvent2 / (1 - d.txtEvent2)) / (0.3 / 0.7);
+        }
+        out.push_back(d);
+      }
+  return out;
+}
+
+// The four-level family of the benchmarks and of the recorded answers.
+inline std::vector<tw::DesignInputs> FourLevelBenchDesigns() {
+  std::vector<tw::DesignInputs> out = FourLevelDesigns(20261216, 7);
+  for (const tw::DesignInputs &in : FourLevelDesigns(4242, 7)) out.push_back(in);
+  return out;
+}
+
 } // namespace optimaltest

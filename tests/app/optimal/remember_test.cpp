@@ -1,6 +1,6 @@
 // A design met again during the least-cost search is taken from what its
-// first computation left, and in the further search one that computed
-// designs bound on every side is decided without a trial, and the walk of
+// first computation left, and in the further search one above a computed
+// design that reaches is decided without a trial, and the walk of
 // the lowest level leaps over counts at which the top count cannot fall: the
 // run must come out the same to the bit as the one that computes every
 // trial.

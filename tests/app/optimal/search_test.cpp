@@ -24,6 +24,14 @@ OptimalRequest Request(const DesignInputs &in) {
   return q;
 }
 
+// The further search offers a design only when it is strictly cheaper than
+// every solution among the tries: of equal costs the first, a try, stays.
+void ExpectStrictlyCheaperOffer(const OptimalRun &run, double target, const std::string &name) {
+  if (!run.search.cheaper) return;
+  for (const Candidate &row : run.search.rows)
+    if (row.valid == 1 && row.power >= target && row.cost > 0) EXPECT_LT(run.search.cheaper->cost, row.cost) << name;
+}
+
 // The cheapest valid design reaching the target over a full grid of counts,
 // computed straight through the engine.
 std::int32_t BruteForceCost(DesignInputs in, double target, int maxN1, int maxN2, int maxTop) {
@@ -63,6 +71,7 @@ TEST(OptimalSearch, CostEqualsBruteForceMinimumOnSmallDesigns) {
     ASSERT_TRUE(run.pasteAllowed);
     EXPECT_EQ(run.cf.txtCost, BruteForceCost(c.in, 0.8, c.maxN1, c.maxN2, c.maxTop)) << c.in.NumLevels;
     EXPECT_GE(run.cf.txtPower, 0.8);
+    ExpectStrictlyCheaperOffer(run, 0.8, std::to_string(c.in.NumLevels) + " levels");
   }
 }
 
@@ -356,6 +365,7 @@ TEST(OptimalSearch, NeverDearerThanTheGridMinimumNorThanTheTries) {
     for (const Candidate &row : run.search.rows)
       if (row.valid == 1 && row.power >= 0.8 && row.cost > 0) tries = std::min(tries, row.cost);
     EXPECT_LE(run.cf.txtCost, tries) << name;
+    ExpectStrictlyCheaperOffer(run, 0.8, name);
     if (tries > minimum) ++dearerTries;
   }
   // The tries alone miss the least cost on some of these designs.
@@ -466,6 +476,7 @@ TEST(OptimalSearch, SeededDesignsGetTheExhaustiveMinimum) {
     LowerFlags manual{};
     if (run.level1Count) manual[1] = true;
     EXPECT_FALSE(CheaperExists(offered, manual, cf.txtCost, 0.8)) << name;
+    ExpectStrictlyCheaperOffer(run, 0.8, name);
   }
   EXPECT_GE(checked, 20);
 }

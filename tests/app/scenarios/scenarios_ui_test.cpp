@@ -5,6 +5,7 @@
 #include "variance/window/varianceforms.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
+#include "scenarios/model/projectfile.h"
 
 #include <QPushButton>
 
@@ -274,4 +275,61 @@ TEST_F(ScenarioTest, TargetPowerIsReadFromTheMarks)
         EXPECT_EQ(w.vsFile.TextMatrix(FindBlock(w.vsFile, QStringLiteral("P")) + RowReqPower - 1, 2),
                   QString::fromLatin1(c.stored));
     }
+}
+
+// An Add that would carry the project past the bounds of a file is refused
+// with the reason; one that brings it to the bound exactly is taken. The
+// size is the one Save writes, measured here by writing it.
+TEST_F(ScenarioTest, AnAddPastTheBoundsOfAFileIsRefusedOneAtThemTaken)
+{
+    start();
+    Design &w = *d;
+    Scenarios &sc = *tw::windows(w).scenarios;
+    frmScenarios &l = list();
+    const QString added = QStringLiteral("Scenario 0001"); // the name the Add will give
+    const auto sizeAfterAdd = [&] {
+        const FlexGrid kept = w.vsFile;
+        sc.SaveScenario(added, QString());
+        const qint64 size = sc.ProjectText().size();
+        w.vsFile = kept;
+        return size;
+    };
+    sc.SaveScenario(QStringLiteral("Big"), QString(1000, QLatin1Char('d')));
+    const qint64 room = MaxProjectBytes - sizeAfterAdd();
+    ASSERT_GT(room, 0);
+    const auto describe = [&](qint64 length) {
+        w.vsFile.setTextMatrix(1, ColDescription, QString(static_cast<qsizetype>(length), QLatin1Char('d')));
+    };
+    describe(1000 + room + 1);
+    const int rows = w.vsFile.Rows();
+    script.queueAnswer(MsgAnswer::OK);
+    l.cmdScenarios(0)->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages().back().text, "No scenario can be added: the project could not be saved then "
+                                             "(the file is larger than a project file can be)");
+    EXPECT_EQ(l.listRows(), 0);
+    EXPECT_EQ(w.vsFile.Rows(), rows);
+    describe(1000 + room);
+    l.cmdScenarios(0)->click();
+    EXPECT_EQ(script.messages().size(), 1u);
+    ASSERT_EQ(l.listRows(), 1);
+    EXPECT_EQ(listCell(1, 1), added);
+    EXPECT_EQ(sc.ProjectText().size(), MaxProjectBytes);
+
+    // The blocks: the scenarios and the screen's own, 2,000 at most.
+    w.vsFile = FlexGrid(1, StoreCols);
+    l.vsNames->setRowCount(0);
+    for (int n = 1; n <= MaxProjectBlocks - 2; ++n)
+        sc.SaveScenario(QStringLiteral("Held ") + QString::number(n), QString());
+    l.cmdScenarios(0)->click();
+    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(BlockCount(w.vsFile), MaxProjectBlocks - 1);
+    script.queueAnswer(MsgAnswer::OK);
+    l.cmdScenarios(0)->click();
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages().back().text, "No scenario can be added: the project could not be saved then "
+                                             "(it holds 2001 blocks, its scenarios and the current screen, more "
+                                             "than the 2000 a project can hold)");
+    EXPECT_EQ(BlockCount(w.vsFile), MaxProjectBlocks - 1);
+    EXPECT_TRUE(script.allConsumed());
 }

@@ -373,3 +373,47 @@ TEST(ProjectFile, FailedReadsAndWritesNameTheirCause)
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written, "permission denied");
 }
+
+// The size counted without writing is the size of the text written, for
+// every kind of character a cell may hold, and rows left out or appended
+// count, and are written, as if the store were built so.
+TEST(ProjectFile, TheCountedSizeIsTheWrittenSize)
+{
+    struct Case {
+        const char *name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"empty", QString()},
+        {"plain", QStringLiteral("Scenario 0001")},
+        {"escapes", QStringLiteral("a\\b\tc\nd\re\\\\")},
+        {"two bytes", QStringLiteral("caf\u00e9 \u00fc")},
+        {"three bytes", QString(40, QChar(0x20AC))},
+        {"pair", QString::fromUtf16(u"x\U0001F600y")},
+        {"half pair at the end", QStringLiteral("ab") + QChar(0xD83D)},
+        {"half pair alone", QString(QChar(0xDE00)) + QStringLiteral("\t")},
+    };
+    for (const Case &c : cases) {
+        FlexGrid s = fixture::sampleStore();
+        s.setTextMatrix(101, ColDescription, c.text);
+        s.setTextMatrix(0, 5, c.text);
+        EXPECT_EQ(RowsExtent(s).FileBytes(), ProjectFileText(s).size()) << c.name;
+    }
+    // The store without its working block, then two more blocks.
+    const FlexGrid s = fixture::sampleStore();
+    FlexGrid built = s;
+    DeleteScenario(built, WorkingBlockName);
+    const FlexGrid more = fixture::sampleStore(QStringLiteral("Scenario 0007"), QStringLiteral("Scenario 0008"));
+    for (int r = 1; r < more.Rows(); ++r) {
+        built.setRows(built.Rows() + 1);
+        for (int c = 0; c < more.Cols(); ++c)
+            built.setTextMatrix(built.Rows() - 1, c, more.TextMatrix(r, c));
+    }
+    ProjectExtent e = RowsExtent(s, 0, &WorkingBlockName);
+    e += RowsExtent(more, 1);
+    EXPECT_EQ(e.rows, built.Rows());
+    EXPECT_EQ(e.FileBytes(), ProjectFileText(built).size());
+    EXPECT_EQ(PastLimits(e), PastLimits(built));
+    // Written so without the copy, the same bytes.
+    EXPECT_EQ(ProjectFileText(s, &WorkingBlockName, &more), ProjectFileText(built));
+}

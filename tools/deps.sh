@@ -8,7 +8,7 @@ packages=(
   libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
-  poppler-utils unrtf
+  poppler-utils unrtf libreoffice-writer-nogui
   xvfb xauth unzip
 )
 missing=()

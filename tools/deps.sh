@@ -8,7 +8,7 @@ packages=(
   libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
-  poppler-utils unrtf
+  poppler-utils unrtf libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth unzip
 )
 missing=()
@@ -16,6 +16,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}..."
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive

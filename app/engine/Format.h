@@ -9,7 +9,8 @@
 
 namespace tw {
 
-// A whole number in the format "###,###,###,##0" with the given grouping separator.
+// A whole number in the format kGroupedFormat with the given grouping separator.
+inline constexpr std::string_view kGroupedFormat = "###,###,###,##0";
 std::string FormatGrouped(std::int64_t amount, std::string_view groupSeparator);
 
 } // namespace tw

@@ -332,17 +332,6 @@ void frmTable::UncheckShowTable()
             t->setChecked(false);
 }
 
-std::vector<std::vector<std::string>> frmTable::Texts() const
-{
-    std::vector<std::vector<std::string>> out(size_t(vsTable->rowCount()));
-    for (int r = 0; r < vsTable->rowCount(); ++r)
-        for (int c = 0; c < vsTable->columnCount(); ++c) {
-            const QTableWidgetItem *it = vsTable->item(r, c);
-            out[size_t(r)].push_back(it ? it->text().replace(u'\n', u'\r').toStdString() : std::string());
-        }
-    return out;
-}
-
 std::vector<bool> frmTable::HiddenRows() const
 {
     std::vector<bool> out;

@@ -148,8 +148,7 @@ public:
     bool DoResize();
     // The screen's available area, in pixels (a test sets its own).
     std::function<QRect()> AvailableArea;
-    // The grid's texts and hidden rows as the export reads them.
-    std::vector<std::vector<std::string>> Texts() const;
+    // The grid's hidden rows as the export reads them.
     std::vector<bool> HiddenRows() const;
 
 protected:

@@ -5,6 +5,7 @@
 #include "xplot.h"
 
 #include "graph/chart/graphchart.h"
+#include "graphwindow.h"
 #include "host/alwaysontop.h"
 #include "host/host.h"
 #include "model/graphexport.h"
@@ -75,7 +76,7 @@ void xPlot::SaveTable(int index)
     }
     auto *table = m_host.FormAs<frmTable>(11);
     const Sheet sheet =
-        BuildExportSheet(table->Texts(), table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
+        BuildExportSheet(m_graph.Graph.Table, table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
     // The writer makes its file in a folder of its own; the bytes then go
     // to the chosen path in one piece.
     QTemporaryDir dir;

@@ -108,7 +108,7 @@ Qt::Alignment AlignOf(int code)
 QPen RulePen(const ReportTable &t, int row)
 {
     const auto &style = t.Row(row);
-    return QPen(ColourOf(style.ruleColour.value_or(kRuleColour)), 10);
+    return QPen(ColourOf(style.ruleColour.value_or(kRuleColour)), kRuleWidth);
 }
 
 void PaintRow(QPainter &p, const ReportDocument &doc, const ReportPage &pg, const ReportTable &t, const PlacedRow &row)

@@ -48,17 +48,50 @@ std::string Paragraph(const ReportParagraph &p)
     return "\\pard\\plain" + rtf::CharFormat(p.size, p.bold) + " " + rtf::Paragraph(p.text);
 }
 
+// RTF sizes are half points. A table is written at the half point at or
+// below the size its columns were measured at, so a line that fit there
+// fits in the reader too.
+double HalfPointsBelow(double points) { return std::floor(points * 2 + 1e-9) / 2; }
+
+// A caption's leading blanks stand before its number. Written as
+// non-breaking blanks they keep with it, and a reader cannot widen them as
+// it widens a run of ordinary ones.
+std::string CellText(const std::string &text)
+{
+    const size_t lead = text.find_first_not_of(' ');
+    if (lead == std::string::npos)
+        return RtfEscape(text);
+    std::string s;
+    for (size_t i = 0; i < lead; ++i)
+        s += "\\~";
+    return s + RtfEscape(text.substr(lead));
+}
+
 std::string Table(const ReportTable &t, ColourTable &colours)
 {
-    const std::string font = rtf::CharFormat(t.FontSize, false);
+    const std::string font = rtf::CharFormat(HalfPointsBelow(t.FontSize), false);
+    // The reader draws the rules inside the cells, so its padding is the
+    // room the layout left less the rule.
+    const std::string pad = std::to_string(kCellPad - kRuleWidth);
+    const std::string padding = "\\trgaph" + std::to_string(kCellPad) + "\\trpaddl" + pad + "\\trpaddr" + pad +
+                                "\\trpaddfl3\\trpaddfr3";
+    std::vector<int> shown;
+    for (int r = 0; r <= t.Rows(); ++r)
+        if (t.RowHeight(r) > 0)
+            shown.push_back(r);
     std::string s;
-    for (int r = 0; r <= t.Rows(); ++r) {
-        if (t.RowHeight(r) <= 0)
-            continue;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int r = shown[i];
+        // No row is split by a page break, and each row keeps with the next,
+        // so the reader moves the table to a new page whole, as the preview
+        // does.
+        const bool last = i + 1 == shown.size();
+        const std::string keep = last ? "" : "\\keepn";
         // A positive height is an "at least" one: wrapped text makes the row grow.
-        s += "\\trowd\\trgaph" + std::to_string(kCellPad) + "\\trleft0\\trrh" + std::to_string(t.RowHeight(r));
+        s += "\\trowd" + padding + "\\trleft0\\trkeep" + (last ? "" : "\\trkeepfollow") + "\\trrh" +
+             std::to_string(t.RowHeight(r));
         const ReportRowStyle &style = t.Row(r);
-        std::string border = "\\brdrs\\brdrw10";
+        std::string border = "\\brdrs\\brdrw" + std::to_string(kRuleWidth);
         if (style.ruleColour)
             border += "\\brdrcf" + std::to_string(colours.Index(*style.ruleColour));
         std::string cells;
@@ -80,8 +113,8 @@ std::string Table(const ReportTable &t, ColourTable &colours)
             if (!t.ColWraps(c))
                 s += "\\clNoWrap";
             s += "\\cellx" + std::to_string(right);
-            cells += "\\pard\\plain\\intbl" + std::string(AlignWord(cell.align)) + font + " " +
-                     (covered ? std::string() : RtfEscape(cell.text)) + "\\cell\n";
+            cells += "\\pard\\plain\\intbl" + keep + std::string(AlignWord(cell.align)) + font + " " +
+                     (covered ? std::string() : CellText(cell.text)) + "\\cell\n";
             c += span;
         }
         s += "\n" + cells + "\\row\n";

@@ -42,14 +42,15 @@ void GraphTable::SetText(int row, int col, std::string text)
 {
     if (row < 0 || row >= kRows || col < 0 || col >= m_cols)
         return;
-    m_columns[static_cast<size_t>(col)][static_cast<size_t>(row)] = GraphCell{std::move(text), 0, false};
+    m_columns[static_cast<size_t>(col)][static_cast<size_t>(row)] = GraphCell{std::move(text), 0, false, {}};
 }
 
-void GraphTable::SetNumber(int row, int col, std::string text, double value)
+void GraphTable::SetNumber(int row, int col, std::string text, double value, std::string format)
 {
     if (row < 0 || row >= kRows || col < 0 || col >= m_cols)
         return;
-    m_columns[static_cast<size_t>(col)][static_cast<size_t>(row)] = GraphCell{std::move(text), value, true};
+    m_columns[static_cast<size_t>(col)][static_cast<size_t>(row)] =
+        GraphCell{std::move(text), value, true, std::move(format)};
 }
 
 TitleContext TitlesOf(const Study &s)
@@ -75,9 +76,10 @@ namespace {
 // A number written with `decimals` and the value its text stands for.
 void WriteNumber(GraphTable &t, int row, int col, double v, int decimals)
 {
-    std::string text = FormatFixed(v, decimals);
+    const std::string format = variance::PatternOfDecimals(decimals);
+    std::string text = variance::FormatNumber(v, format);
     const double shown = std::strtod(text.c_str(), nullptr);
-    t.SetNumber(row, col, std::move(text), shown);
+    t.SetNumber(row, col, std::move(text), shown, format);
 }
 
 int XDecimals(int code) { return IsCount(KindOf(code)) ? 0 : 3; }
@@ -98,7 +100,7 @@ void WriteResults(GraphTable &t, const Study &s, int col, int powerRow, int cost
 {
     if (s.calc.xValid == 1)
         WriteNumber(t, powerRow, col, s.calc.txtPower, 4);
-    t.SetNumber(costRow, col, FormatGrouped(s.calc.txtCost, sep), s.calc.txtCost);
+    t.SetNumber(costRow, col, FormatGrouped(s.calc.txtCost, sep), s.calc.txtCost, std::string(kGroupedFormat));
 }
 
 // One point, every series, on a fresh copy of the study as the range search

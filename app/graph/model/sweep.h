@@ -15,11 +15,14 @@
 namespace tw::powergraph {
 
 // One cell of the table: its text and, for a number, the value the text
-// stands for. A point whose design was invalid keeps an empty power cell.
+// stands for and the number format ("0.0000", "###,###,###,##0") that
+// writes the value as that text. A point whose design was invalid keeps an
+// empty power cell.
 struct GraphCell {
     std::string text;
     double value = 0;
     bool number = false;
+    std::string format;
 };
 
 // The table of the graph: 21 rows, column 0 the labels, column i point i.
@@ -36,7 +39,7 @@ public:
     // The number a cell stands for; an empty cell reads as 0.
     double Value(int row, int col) const { return Cell(row, col).value; }
     void SetText(int row, int col, std::string text);
-    void SetNumber(int row, int col, std::string text, double value);
+    void SetNumber(int row, int col, std::string text, double value, std::string format);
 
 private:
     int m_cols = 0;

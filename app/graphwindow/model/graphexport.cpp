@@ -4,21 +4,25 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
+#include <map>
+
 namespace tw::graphwin {
 
-Sheet BuildExportSheet(const std::vector<std::vector<std::string>> &table, const std::vector<bool> &rowHidden,
+Sheet BuildExportSheet(const powergraph::GraphTable &table, const std::vector<bool> &rowHidden,
                        const std::string &caption, const FooterLines &footer)
 {
     Sheet s;
-    for (size_t r = 0; r < table.size(); ++r) {
+    for (int r = 0; r < table.Rows(); ++r) {
         std::vector<SheetCell> row;
-        for (size_t c = 0; c < table[r].size(); ++c) {
+        for (int c = 0; c < table.Cols(); ++c) {
             const bool title = r == 0 || r == 1 || r == 10 || r == 11;
             const bool xRow = (r == 2 || r == 12) && c >= 1;
-            SheetCell cell{table[r][c], title || xRow || c == 0};
+            const powergraph::GraphCell &g = table.Cell(r, c);
+            SheetCell cell{g.text, title || xRow || c == 0, g.number, g.value, g.format};
             // Each title stands once, in column 1.
             if (title && c >= 2)
-                cell.text.clear();
+                cell = SheetCell{{}, true};
             row.push_back(std::move(cell));
         }
         s.push_back(std::move(row));
@@ -41,21 +45,34 @@ std::string WriteXlsx(const std::string &path, const Sheet &sheet)
     if (!wb)
         return "the workbook could not be created";
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format *plain = workbook_add_format(wb);
-    format_set_font_name(plain, "Calibri");
-    format_set_font_size(plain, 11);
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_font_name(bold, "Calibri");
-    format_set_font_size(bold, 11);
-    format_set_bold(bold);
+    // One format per boldness and number format; the workbook owns them.
+    std::map<std::pair<bool, std::string>, lxw_format *> formats;
+    const auto formatOf = [&](bool bold, const std::string &numFormat) {
+        lxw_format *&f = formats[{bold, numFormat}];
+        if (!f) {
+            f = workbook_add_format(wb);
+            format_set_font_name(f, "Calibri");
+            format_set_font_size(f, 11);
+            if (bold)
+                format_set_bold(f);
+            if (!numFormat.empty())
+                format_set_num_format(f, numFormat.c_str());
+        }
+        return f;
+    };
     lxw_error err = LXW_NO_ERROR;
     for (size_t r = 0; r < sheet.size() && err == LXW_NO_ERROR; ++r)
         for (size_t c = 0; c < sheet[r].size() && err == LXW_NO_ERROR; ++c) {
             const SheetCell &cell = sheet[r][c];
             if (cell.text.empty())
                 continue;
-            // A text cell always: nothing the table holds is read as a formula.
-            err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.text.c_str(), cell.bold ? bold : plain);
+            const auto row = lxw_row_t(r);
+            const auto col = lxw_col_t(c);
+            // A text is a text cell always: nothing the table holds is read
+            // as a formula.
+            err = cell.number && std::isfinite(cell.value)
+                      ? worksheet_write_number(ws, row, col, cell.value, formatOf(cell.bold, cell.format))
+                      : worksheet_write_string(ws, row, col, cell.text.c_str(), formatOf(cell.bold, {}));
         }
     const lxw_error closed = workbook_close(wb);
     if (err != LXW_NO_ERROR)

@@ -2,6 +2,7 @@
 // sheet, the header and footer lines as text and as RTF.
 #pragma once
 
+#include "graph/model/sweep.h"
 #include "platform/rtf/rtftext.h"
 
 #include <array>
@@ -17,20 +18,25 @@ inline constexpr std::array<int, 12> kFooterExportOrder{5, 6, 7, 8, 9, 10, 11, 1
 using HeaderLines = std::array<std::string, 3>;  // 1 and 2
 using FooterLines = std::array<std::string, 13>; // 1 to 12
 
+// A text, or a number with the format that shows it as the table does.
 struct SheetCell {
     std::string text;
     bool bold = false;
+    bool number = false;
+    double value = 0;
+    std::string format;
 };
 using Sheet = std::vector<std::vector<SheetCell>>;
 
 // The export copy of the table: title rows once, bold titles and labels,
 // hidden rows dropped, the footer lines below and the caption on top.
-// `table` is rows by columns of the shown grid's texts.
-Sheet BuildExportSheet(const std::vector<std::vector<std::string>> &table, const std::vector<bool> &rowHidden,
+// `rowHidden` is by row of the table as the grid shows it.
+Sheet BuildExportSheet(const powergraph::GraphTable &table, const std::vector<bool> &rowHidden,
                        const std::string &caption, const FooterLines &footer);
 
-// Writes the sheet as an .xlsx workbook, every cell a text cell, Calibri 11;
-// the message of the writer on failure, empty on success.
+// Writes the sheet as an .xlsx workbook in Calibri 11: numbers as numbers
+// in their formats, everything else as text (never as a formula); the
+// message of the writer on failure, empty on success.
 std::string WriteXlsx(const std::string &path, const Sheet &sheet);
 
 // The header lines, one carriage return, the footer lines in export order;

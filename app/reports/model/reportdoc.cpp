@@ -122,8 +122,10 @@ int NeededWidth(const ReportTable &t, int row, int col, TextMeasurer &measure)
             widest = std::max(widest, measure.Width(l, t.FontSize, false));
             continue;
         }
+        // Leading blanks keep with the first word.
         for (size_t at = 0; at <= l.size();) {
-            const size_t blank = std::min(l.find(' ', at), l.size());
+            const size_t from = at == 0 ? std::min(l.find_first_not_of(' '), l.size()) : at;
+            const size_t blank = std::min(l.find(' ', from), l.size());
             widest = std::max(widest, measure.Width(l.substr(at, blank - at), t.FontSize, false));
             at = blank + 1;
         }

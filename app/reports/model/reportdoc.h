@@ -64,8 +64,9 @@ std::vector<std::string> CellLines(const ReportTable &t, int row, int col, TextM
 int CellWidth(const ReportTable &t, int row, int col);
 // Columns widen to what their cells need, as far as `pageWidth` leaves room
 // beside the table: a column that keeps its lines whole (setting 14 = 0) to
-// its widest line, a column that wraps to its widest word. A column that
-// keeps its lines whole and is left short wraps them instead.
+// its widest line, a column that wraps to its widest word (a text's leading
+// blanks count with its first word). A column that keeps its lines whole
+// and is left short wraps them instead.
 void FitColumnsToText(ReportTable &t, TextMeasurer &measure, int pageWidth);
 struct ReportPage {
     std::vector<PlacedLine> lines;

@@ -19,6 +19,9 @@ constexpr std::uint32_t Rgb(int r, int g, int b) { return std::uint32_t(r) << 16
 
 // Room between a cell's edges and its text, left and right.
 inline constexpr int kCellPad = 60;
+// The width of a cell's rules; a reader that draws them inside the cell
+// takes it from the cell's padding.
+inline constexpr int kRuleWidth = 10;
 // Lines of the grid: thin black, the row's own colour where set.
 inline constexpr std::uint32_t kRuleColour = 0x000000;
 

@@ -194,14 +194,15 @@ TEST(SeriesRules, ChecksSortingAndTheDefaultSecondValue)
 
 TEST(GraphExport, SheetRowsBoldAndFooterOrder)
 {
-    std::vector<std::vector<std::string>> t(21, std::vector<std::string>(4));
+    tw::powergraph::GraphTable t;
+    t.Clear(4);
     for (int c = 1; c < 4; ++c) {
-        t[0][size_t(c)] = "Table of Power";
-        t[1][size_t(c)] = "Number of classes";
-        t[2][size_t(c)] = std::to_string(10 * c);
-        t[4][size_t(c)] = "0.5";
+        t.SetText(0, c, "Table of Power");
+        t.SetText(1, c, "Number of classes");
+        t.SetNumber(2, c, std::to_string(10 * c), 10 * c, "0");
+        t.SetNumber(4, c, "0.5000", 0.5, "0.0000");
     }
-    t[4][0] = "A";
+    t.SetText(4, 0, "A");
     std::vector<bool> hidden(21, true);
     for (int r : {0, 1, 2, 4})
         hidden[size_t(r)] = false;
@@ -219,6 +220,15 @@ TEST(GraphExport, SheetRowsBoldAndFooterOrder)
     EXPECT_TRUE(s[4][1].bold);  // X values
     EXPECT_FALSE(s[5][1].bold); // a power
     EXPECT_TRUE(s[5][0].bold);  // its label
+    // Numbers keep their values and formats; titles and labels are texts.
+    EXPECT_TRUE(s[4][3].number);
+    EXPECT_EQ(s[4][3].value, 30);
+    EXPECT_EQ(s[4][3].format, "0");
+    EXPECT_TRUE(s[5][2].number);
+    EXPECT_EQ(s[5][2].format, "0.0000");
+    EXPECT_FALSE(s[5][0].number);
+    EXPECT_FALSE(s[2][1].number);
+    EXPECT_FALSE(s[2][2].number);
     EXPECT_TRUE(s[6].empty());
     EXPECT_EQ(s[7][1].text, "five");
     EXPECT_EQ(s[8][1].text, "four");

@@ -7,10 +7,13 @@
 #include "graphwindow/xplot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <map>
 
 using namespace tw;
@@ -27,7 +30,7 @@ QByteArray Part(const QString &file, const QString &part)
 }
 
 struct Cell {
-    QString text;
+    QString text; // a text cell's string, or the value as the file writes it
     int style = 0;
     QString type;
 };
@@ -51,13 +54,96 @@ std::map<QString, Cell> ReadSheet(const QString &file)
             cells[ref].style = x.attributes().value(QStringLiteral("s")).toInt();
             cells[ref].type = x.attributes().value(QStringLiteral("t")).toString();
         } else if (x.name() == QLatin1String("v")) {
-            const int i = x.readElementText().toInt();
-            cells[ref].text = i >= 0 && i < strings.size() ? strings[i] : QString();
+            const QString v = x.readElementText();
+            if (cells[ref].type == QLatin1String("s")) {
+                const int i = v.toInt();
+                cells[ref].text = i >= 0 && i < strings.size() ? strings[i] : QString();
+            } else {
+                cells[ref].text = v;
+            }
         } else if (x.name() == QLatin1String("f")) {
             cells[ref].type = QStringLiteral("formula");
         }
     }
     return cells;
+}
+
+// The number format code of each cell style (index "s" of a cell), the
+// built-in codes of the file format included.
+QStringList StyleFormats(const QString &file)
+{
+    std::map<int, QString> codes{{0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")},
+                                 {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}};
+    QStringList styles;
+    QXmlStreamReader x(Part(file, QStringLiteral("xl/styles.xml")));
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::EndElement && x.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == QLatin1String("numFmt"))
+            codes[x.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                x.attributes().value(QStringLiteral("formatCode")).toString();
+        else if (x.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (inCellXfs && x.name() == QLatin1String("xf"))
+            styles << codes[x.attributes().value(QStringLiteral("numFmtId")).toInt()];
+    }
+    return styles;
+}
+
+// The sheet as another spreadsheet program shows it: LibreOffice saves it
+// as tab-separated text with every cell as shown. Rows of fields.
+std::vector<QStringList> ShownByLibreOffice(const QString &file, const QString &work)
+{
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true"), QStringLiteral("--outdir"),
+                  work, file});
+    if (!office.waitForFinished(120000))
+        return {};
+    QFile f(work + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".csv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    // Fields split at tabs, rows at line ends, both kept inside quotes.
+    std::vector<QStringList> rows(1);
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += ch, ++i;
+            else if (ch == u'"')
+                quoted = false;
+            else
+                field += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u'\t') {
+            rows.back() << field, field.clear();
+        } else if (ch == u'\n') {
+            rows.back() << field, field.clear();
+            rows.emplace_back();
+        } else if (ch != u'\r') {
+            field += ch;
+        }
+    }
+    return rows;
+}
+
+// The spreadsheet's name of column c (0 "A").
+QString ColumnName(int c)
+{
+    QString name;
+    for (int n = c + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
 }
 
 class GraphOutputs : public BuiltGraph {
@@ -148,17 +234,23 @@ TEST_F(GraphOutputs, TableSheetReadBack)
     EXPECT_TRUE(script.fileRequests().back().fileName.isEmpty());
 
     const auto cells = ReadSheet(path + QStringLiteral(".xlsx"));
+    const QStringList formats = StyleFormats(path + QStringLiteral(".xlsx"));
     const tw::powergraph::GraphTable &t = tw::windows(*d).graph->Graph.Table;
     const int points = tw::windows(*d).graph->Graph.Sweep.NumIntervals;
-    const auto column = [](int c) {
-        QString name;
-        for (int n = c + 1; n > 0; n = (n - 1) / 26)
-            name.prepend(QChar(u'A' + (n - 1) % 26));
-        return name;
-    };
-    const auto cell = [&cells, &column](int row, int col) {
-        auto it = cells.find(column(col) + QString::number(row + 1));
+    const auto cell = [&cells](int row, int col) {
+        auto it = cells.find(ColumnName(col) + QString::number(row + 1));
         return it == cells.end() ? Cell{} : it->second;
+    };
+    // A number of the table is a number cell holding its value, in the
+    // table's format; anything else is a text cell with the table's text.
+    const auto same = [&](const Cell &c, int row, int col) {
+        const tw::powergraph::GraphCell &g = t.Cell(row, col);
+        if (!g.number)
+            return (g.text.empty() || c.type == QLatin1String("s")) && c.text == QString::fromStdString(g.text);
+        // The file writes 16 significant digits.
+        return c.type.isEmpty() && std::abs(c.text.toDouble() - g.value) <= 1e-12 * std::max(1.0, std::abs(g.value)) &&
+               c.style < formats.size() &&
+               formats[c.style] == QString::fromStdString(g.format);
     };
     EXPECT_EQ(cell(0, 1).text, plot()->txtHeader[1]);
     EXPECT_EQ(cell(2, 1).text, QStringLiteral("Table of Power"));
@@ -169,12 +261,11 @@ TEST_F(GraphOutputs, TableSheetReadBack)
     // cost block 10, 11, 12, 14, 15, an empty row and the footer lines.
     const int sheetRow[] = {4, 5}; // sheet rows of table rows 2 and 4
     for (int i = 1; i <= points; ++i) {
-        EXPECT_EQ(cell(sheetRow[0], i).text, QString::fromStdString(t.Text(2, i))) << i;
-        EXPECT_EQ(cell(sheetRow[0], i).style, bold);
-        EXPECT_EQ(cell(sheetRow[1], i).text, QString::fromStdString(t.Text(4, i))) << i;
-        if (!t.Text(4, i).empty())
-            EXPECT_NE(cell(sheetRow[1], i).style, bold);
-        EXPECT_EQ(cell(10, i).text, QString::fromStdString(t.Text(14, i))) << i;
+        EXPECT_TRUE(same(cell(sheetRow[0], i), 2, i)) << i;
+        EXPECT_TRUE(t.Cell(2, i).number);
+        EXPECT_TRUE(same(cell(sheetRow[1], i), 4, i)) << i;
+        EXPECT_TRUE(same(cell(10, i), 14, i)) << i;
+        EXPECT_TRUE(t.Cell(14, i).number);
     }
     EXPECT_EQ(cell(7, 1).text, QStringLiteral("Table of Cost"));
     int footerRow = 13;
@@ -185,13 +276,92 @@ TEST_F(GraphOutputs, TableSheetReadBack)
         EXPECT_EQ(cell(footerRow, 1).style, bold);
         ++footerRow;
     }
-    // Every cell is a text cell, none a formula.
+    // Bold as the table's X row, plain as its powers, whatever the format.
+    const auto boldOf = [&](int style) {
+        QXmlStreamReader x(Part(path + QStringLiteral(".xlsx"), QStringLiteral("xl/styles.xml")));
+        QList<bool> fontBold, xfBold;
+        bool inFonts = false, inCellXfs = false;
+        while (!x.atEnd()) {
+            const auto token = x.readNext();
+            if (token == QXmlStreamReader::EndElement && (x.name() == QLatin1String("fonts") || x.name() == QLatin1String("cellXfs")))
+                inFonts = inCellXfs = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (x.name() == QLatin1String("fonts"))
+                inFonts = true;
+            else if (x.name() == QLatin1String("cellXfs"))
+                inCellXfs = true;
+            else if (inFonts && x.name() == QLatin1String("font"))
+                fontBold << false;
+            else if (inFonts && x.name() == QLatin1String("b") && !fontBold.isEmpty())
+                fontBold.back() = true;
+            else if (inCellXfs && x.name() == QLatin1String("xf"))
+                xfBold << fontBold.value(x.attributes().value(QStringLiteral("fontId")).toInt());
+        }
+        return xfBold.value(style);
+    };
+    EXPECT_TRUE(boldOf(bold));
+    for (int i = 1; i <= points; ++i) {
+        EXPECT_TRUE(boldOf(cell(sheetRow[0], i).style)) << i;
+        if (!t.Text(4, i).empty())
+            EXPECT_FALSE(boldOf(cell(sheetRow[1], i).style)) << i;
+    }
+    // No cell is a formula; texts are text cells, numbers number cells.
     for (const auto &[ref, c] : cells)
-        EXPECT_EQ(c.type, QStringLiteral("s")) << ref.toStdString();
+        EXPECT_TRUE(c.type == QLatin1String("s") || c.type.isEmpty()) << ref.toStdString() << " " << c.type.toStdString();
 
     script.queueSave(path);
     plot()->SaveTable(0);
     EXPECT_EQ(script.fileRequests().back().fileName, path + QStringLiteral(".xlsx"));
+}
+
+} // namespace
+
+namespace {
+
+// A graph of a design whose units cost something, so that its cost rows
+// run into the thousands.
+class CostedGraph : public CostedDesign {
+protected:
+    void SetUp() override
+    {
+        CostedDesign::SetUp();
+        tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
+        ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CostedGraph, AnotherSpreadsheetShowsEveryNumberAsTheTableDoes)
+{
+    const QString path = dir.filePath(QStringLiteral("costed.xlsx"));
+    script.queueSave(path);
+    plot()->SaveTable(0);
+    ASSERT_TRUE(QFile::exists(path));
+    const std::vector<QStringList> shown = ShownByLibreOffice(path, dir.path());
+    ASSERT_GT(shown.size(), 2u) << "soffice (libreoffice-writer-nogui) did not convert the sheet";
+
+    const tw::powergraph::GraphTable &t = tw::windows(*d).graph->Graph.Table;
+    const std::vector<bool> hidden = qobject_cast<frmTable *>(d->loadedForm(11))->HiddenRows();
+    // Below the caption and an empty row, the table's visible rows in order.
+    size_t sheetRow = 2;
+    int numbers = 0, grouped = 0;
+    for (int r = 0; r < t.Rows(); ++r) {
+        if (hidden[size_t(r)])
+            continue;
+        ASSERT_LT(sheetRow, shown.size());
+        for (int c = 0; c < t.Cols(); ++c) {
+            const tw::powergraph::GraphCell &g = t.Cell(r, c);
+            if (!g.number)
+                continue;
+            EXPECT_EQ(shown[sheetRow].value(c).toStdString(), g.text) << "row " << r << " column " << c;
+            ++numbers;
+            grouped += g.text.find(',') != std::string::npos;
+        }
+        ++sheetRow;
+    }
+    EXPECT_GT(numbers, 20);
+    EXPECT_GT(grouped, 0);
 }
 
 } // namespace

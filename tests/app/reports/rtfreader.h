@@ -1,5 +1,5 @@
 // A small RTF reader for the tests: turns a document back into its text,
-// with \par as a new line, \line as a carriage return, \cell as a tab,
+// with \par as a new line, \~ as a blank, \line as a carriage return, \cell as a tab,
 // \row as a new line and \page as a form feed. Font and colour tables are
 // skipped; \uN is read with its one fallback character (a letter or a \'hh
 // escape) dropped; \'hh alone is that byte of code page 1252's ASCII half.
@@ -38,6 +38,8 @@ inline QString RtfToText(const std::string &rtf)
                 const char sym = rtf[i++];
                 if (sym == '\\' || sym == '{' || sym == '}')
                     put(QChar(sym));
+                else if (sym == '~')
+                    put(QChar(' ')); // a non-breaking blank
                 else if (sym == '\'' && i + 2 <= rtf.size())
                     put(QChar(char16_t(std::stoi(rtf.substr(i, 2), nullptr, 16)))), i += 2;
                 else if (sym == '\n' || sym == '\r')

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the program need,
-# when any of them is missing.
+# Installs the Debian packages that the build and the program need, when any
+# of them is missing; with --tests also the readers the tests check outputs
+# with (LibreOffice among them, which the program itself never needs).
 set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
@@ -8,9 +9,11 @@ packages=(
   libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
-  poppler-utils unrtf libreoffice-writer-nogui libreoffice-calc-nogui
-  xvfb xauth unzip
+  xvfb xauth
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -45,6 +45,8 @@ xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
     layout->addWidget(m_client, 1);
     CurrChart = new GraphChart(m_client);
     CurrChart->viewport()->installEventFilter(this);
+    // The toolbar's rows change the room below them.
+    m_client->installEventFilter(this);
     // The window lives to the end of the program, so the pointer is never left dangling.
     m_graph.Graph.ScanLog = this;
     Move(this, 0, 0, 13335, 9000);
@@ -88,8 +90,14 @@ void xPlot::LayoutChart()
 {
     if (AxisMenusBusy || (windowState() & Qt::WindowMinimized))
         return;
-    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    CurrChart->setGeometry(0, 0, width(), ChartHeight());
     FitChart(true);
+}
+
+int xPlot::ChartHeight() const
+{
+    const int h = height() - toPx(1200);
+    return std::max(0, m_client->isVisible() ? std::min(h, m_client->height()) : h);
 }
 
 void xPlot::FitChart(bool reCenter)
@@ -289,6 +297,8 @@ void xPlot::ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPo
 
 bool xPlot::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_client && event->type() == QEvent::Resize && CurrChart->height() != ChartHeight())
+        LayoutChart();
     if (watched == CurrChart->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         auto *m = static_cast<QMouseEvent *>(event);

@@ -116,6 +116,9 @@ private:
     // The caption of the last checked tool of a band.
     QString CheckedCaption(const QString &band) const;
     void LayoutChart();
+    // The chart's height: the window's less 1200 twips, never more than the
+    // room under the bars, which a wrapped toolbar makes smaller.
+    int ChartHeight() const;
     // The chart's layout, sizes and labels redone for its present size, and
     // the selected point shown again.
     void FitChart(bool reCenter);

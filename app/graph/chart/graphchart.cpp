@@ -504,14 +504,16 @@ void GraphChart::PositionDetails(const Corner &corner)
                             {otherX, 1.0 - corner.power, corner.anchor ^ 51}};
     const QRectF point =
         m_marker && m_marker->isVisible() ? m_marker->mapRectToParent(m_marker->boundingRect()) : QRectF();
+    // The frame's border is drawn half outside the box.
+    const double border = m_detailsFrame->pen().widthF() / 2 + 1;
     QRectF best = placed(corner);
     double least = -1;
     for (const Corner &c : tries) {
-        const QRectF r = placed(c);
+        const QRectF r = placed(c).adjusted(-border, -border, border, border);
         const QRectF over = r.intersected(point);
         const double area = point.isEmpty() ? 0 : over.width() * over.height();
         if (least < 0 || area < least)
-            least = area, best = r;
+            least = area, best = r.adjusted(border, border, -border, -border);
         if (area <= 0)
             break;
     }

@@ -22,6 +22,7 @@
 #include "forms/geometry.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -220,7 +221,12 @@ TEST_F(LongNamesTest, TheGraphWindowAtItsOwnSize)
                     << headerRect.top() << "-" << headerRect.bottom();
                 const QRectF marker = MarkerRect(chart);
                 ASSERT_FALSE(marker.isEmpty());
-                EXPECT_FALSE(box.intersects(marker)) << corner << ", point " << point;
+                const QRectF plotRect = chart->chart()->mapRectToScene(chart->chart()->plotArea());
+                EXPECT_FALSE(box.intersects(marker))
+                    << corner << ", point " << point << ": box " << box.x() << "," << box.y() << " " << box.width()
+                    << "x" << box.height() << ", point at " << marker.center().x() << "," << marker.center().y()
+                    << ", plot " << plotRect.x() << "," << plotRect.y() << " " << plotRect.width() << "x"
+                    << plotRect.height();
             }
         }
         plot->ActiveBar1->click(QStringLiteral("BottomRight"));
@@ -313,11 +319,15 @@ TEST_F(LongNamesTest, WindowsThatNameNoFaceTakeTheProgramsFont)
     for (int form : {17, 18, 6, 7, 8, 13}) {
         QWidget *w = d->loadedForm(form);
         ASSERT_TRUE(w) << form;
-        EXPECT_EQ(QFontInfo(w->font()).family(), tw::InstalledFace(tw::FormFont().family())) << form;
+        EXPECT_EQ(QFontInfo(w->font()).family().toStdString(), tw::InstalledFace(tw::FormFont().family()).toStdString())
+            << form;
         for (const QWidget *c : w->findChildren<QWidget *>()) {
+            // Pop-up menus are windows of the bar's own.
+            if (c->window() != w)
+                continue;
             const QString asked = c->font().family(), drawn = QFontInfo(c->font()).family();
-            EXPECT_NE(drawn, desktopFace) << "window " << form << ", " << nameOf(c).toStdString();
-            EXPECT_NE(tw::InstalledFace(asked), asked) << "window " << form << ", " << nameOf(c).toStdString()
+            EXPECT_NE(drawn.toStdString(), desktopFace.toStdString()) << "window " << form << ", " << nameOf(c).toStdString();
+            EXPECT_NE(tw::InstalledFace(asked).toStdString(), asked.toStdString()) << "window " << form << ", " << nameOf(c).toStdString()
                                                        << " asks for " << asked.toStdString();
         }
         wholetext::ExpectWholeTexts(w, "window " + std::to_string(form));

@@ -45,8 +45,6 @@ xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
     layout->addWidget(m_client, 1);
     CurrChart = new GraphChart(m_client);
     CurrChart->viewport()->installEventFilter(this);
-    // The toolbar's rows change the room below them.
-    m_client->installEventFilter(this);
     // The window lives to the end of the program, so the pointer is never left dangling.
     m_graph.Graph.ScanLog = this;
     Move(this, 0, 0, 13335, 9000);
@@ -96,8 +94,19 @@ void xPlot::LayoutChart()
 
 int xPlot::ChartHeight() const
 {
-    const int h = height() - toPx(1200);
-    return std::max(0, m_client->isVisible() ? std::min(h, m_client->height()) : h);
+    int bars = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    for (int i = 0; i < layout()->count(); ++i)
+        if (QWidget *w = layout()->itemAt(i)->widget(); w && w != m_client && !w->isHidden())
+            bars += w->sizeHint().height();
+    return std::max(0, std::min(height() - toPx(1200), height() - bars));
+}
+
+void xPlot::showEvent(QShowEvent *e)
+{
+    SatelliteForm::showEvent(e);
+    // A graph built while the window was hidden sized the chart by the window alone.
+    if (CurrChart->height() != ChartHeight())
+        LayoutChart();
 }
 
 void xPlot::FitChart(bool reCenter)
@@ -297,8 +306,6 @@ void xPlot::ChartMouse(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPo
 
 bool xPlot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_client && event->type() == QEvent::Resize && CurrChart->height() != ChartHeight())
-        LayoutChart();
     if (watched == CurrChart->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         auto *m = static_cast<QMouseEvent *>(event);

@@ -164,14 +164,27 @@ TEST_F(LongNamesTest, GridCountsAndCostsKeepTheirNumbers)
     EXPECT_GT(cut, 0);
 }
 
-// The graph window at its own size with long names: the x-axis title whole,
-// every tool in sight, and the details box, at each corner and for points
-// along the lines, never over the header or the selected point.
+// The desktop's font for a run of a test, put back on every way out.
+struct DesktopFont {
+    const QFont was = QApplication::font();
+    explicit DesktopFont(const QFont &f) { QApplication::setFont(f); }
+    ~DesktopFont() { QApplication::setFont(was); }
+};
+
+// The graph window at its own size with long names, on the desktop's font
+// and on one of 11 points: the x-axis title whole, every tool in sight, and
+// the details box, at each corner and for points along the lines, never
+// over the header or the selected point.
 TEST_F(LongNamesTest, TheGraphWindowAtItsOwnSize)
 {
-    start();
+    QFont eleven = QApplication::font();
+    eleven.setPointSizeF(11);
+    for (const QFont &desktop : {QApplication::font(), eleven})
     for (const Names &names : kNames) {
-        const std::string where = std::string(names.script) + " names";
+        DesktopFont font(desktop);
+        start();
+        const std::string where = std::string(names.script) + " names, desktop font of " +
+                                  std::to_string(desktop.pointSizeF()) + " points";
         SCOPED_TRACE(where);
         FillWorkingDesign(*d, 3, 3, nullptr);
         useNames(*d, names);
@@ -229,8 +242,7 @@ TEST_F(LongNamesTest, TheGraphWindowAtItsOwnSize)
                     << plotRect.height();
             }
         }
-        plot->ActiveBar1->click(QStringLiteral("BottomRight"));
-        d->SynchForms(14, 1);
+        d.reset();
     }
 }
 
@@ -299,11 +311,7 @@ TEST_F(LongNamesTest, TheScenarioListsShortenedCellsAreWholeInTheirTooltips)
 // program's own, in its installed twin, down to every control.
 TEST_F(LongNamesTest, WindowsThatNameNoFaceTakeTheProgramsFont)
 {
-    struct DesktopFont {
-        const QFont was = QApplication::font();
-        DesktopFont() { QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 11)); }
-        ~DesktopFont() { QApplication::setFont(was); }
-    } serif;
+    DesktopFont serif(QFont(QStringLiteral("DejaVu Serif"), 11));
     const QString desktopFace = QFontInfo(QApplication::font()).family();
     ASSERT_EQ(desktopFace, QStringLiteral("DejaVu Serif"));
     start();
@@ -334,3 +342,4 @@ TEST_F(LongNamesTest, WindowsThatNameNoFaceTakeTheProgramsFont)
     }
     d.reset();
 }
+

@@ -253,6 +253,11 @@ inline ::testing::AssertionResult ButtonReadable(const QAbstractButton *b)
     if (need > room + 0.5 && b->toolTip() != text)
         return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << text.toStdString() << "\" needs "
                                              << need << " px, has " << room;
+    // A push button centres its caption: one too wide loses both its ends,
+    // whatever its tooltip holds.
+    if (need > room + 0.5 && qobject_cast<const QPushButton *>(b))
+        return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << text.toStdString()
+                                             << "\" is cut at both ends: needs " << need << " px, has " << room;
     return ::testing::AssertionSuccess();
 }
 

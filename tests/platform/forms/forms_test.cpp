@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -454,6 +456,34 @@ TEST(Controls, AButtonTooLongForAReadableSizeIsInItsTooltip)
     fitButtonFont(&o);
     EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 11);
     EXPECT_TRUE(o.toolTip().isEmpty());
+}
+
+// A push button's caption too long for a readable size shows its start
+// with an ellipsis, not a middle cut at both ends; the tooltip holds it
+// whole, and a wider button shows it whole again.
+TEST(Controls, APushButtonTooLongShowsItsStartShortened)
+{
+    QWidget window;
+    QPushButton b(&window);
+    b.setFont(carlito(10));
+    b.resize(200, 27);
+    const QString caption = QStringLiteral("Usual care control group practices with the standard follow-up-group mean");
+    b.setText(caption);
+    fitButtonFont(&b);
+    EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 6.0);
+    EXPECT_EQ(b.toolTip(), caption);
+    EXPECT_TRUE(b.text().startsWith(QStringLiteral("Usual care"))) << b.text().toStdString();
+    EXPECT_TRUE(b.text().endsWith(QChar(0x2026))) << b.text().toStdString();
+    QStyleOptionButton opt;
+    opt.initFrom(&b);
+    opt.text = b.text();
+    const double room = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b).width();
+    EXPECT_LE(QFontMetricsF(b.font()).horizontalAdvance(b.text()), room);
+    b.resize(600, 27);
+    b.setFont(carlito(10));
+    fitButtonFont(&b);
+    EXPECT_EQ(b.text(), caption);
+    EXPECT_TRUE(b.toolTip().isEmpty());
 }
 
 // A press belongs to the panel under the pointer, not also to the panel

@@ -2,6 +2,7 @@
 
 #include "model/dialogrules.h"
 
+#include "forms/fonts.h"
 #include "forms/controls.h"
 #include "forms/geometry.h"
 
@@ -72,6 +73,8 @@ GraphDialog::GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, in
 {
     using namespace tw::graphwin;
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // Set before the controls are made: they take it, and the bold ones keep its face.
+    setFont(tw::FormFont());
     tw::Move(this, 0, 0, width, height);
     setFixedSize(size());
     pnlLVAR = Panel(this, QStringLiteral("pnlLVAR"), {}, 0, 0, 5415, backHeight);

@@ -88,8 +88,25 @@ void xPlot::LayoutChart()
 {
     if (AxisMenusBusy || (windowState() & Qt::WindowMinimized))
         return;
-    CurrChart->setGeometry(0, 0, width(), std::max(0, height() - toPx(1200)));
+    CurrChart->setGeometry(0, 0, width(), ChartHeight());
     FitChart(true);
+}
+
+int xPlot::ChartHeight() const
+{
+    int bars = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    for (int i = 0; i < layout()->count(); ++i)
+        if (QWidget *w = layout()->itemAt(i)->widget(); w && w != m_client && !w->isHidden())
+            bars += w->sizeHint().height();
+    return std::max(0, std::min(height() - toPx(1200), height() - bars));
+}
+
+void xPlot::showEvent(QShowEvent *e)
+{
+    SatelliteForm::showEvent(e);
+    // A graph built while the window was hidden sized the chart by the window alone.
+    if (CurrChart->height() != ChartHeight())
+        LayoutChart();
 }
 
 void xPlot::FitChart(bool reCenter)

@@ -100,6 +100,7 @@ public:
     QImage GraphPicture(int index);
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,6 +117,10 @@ private:
     // The caption of the last checked tool of a band.
     QString CheckedCaption(const QString &band) const;
     void LayoutChart();
+    // The chart's height: the window's less 1200 twips, never more than the
+    // room under the menu bar and the toolbar's rows, which a toolbar
+    // wrapped in a narrow window makes smaller.
+    int ChartHeight() const;
     // The chart's layout, sizes and labels redone for its present size, and
     // the selected point shown again.
     void FitChart(bool reCenter);

@@ -159,6 +159,8 @@ void xPlot::BuildBar()
     SetPictures();
     layout->setMenuBar(menuBar->menuBar());
     layout->addWidget(toolBar->toolBar());
+    // Every tool stays in sight in a narrow window: the toolbar wraps.
+    ActiveBar1->setWrapping(QStringLiteral("Band1"));
     ActiveBar1->setClickHandler([this](const QString &name) { ToolClick(name); });
     RelayoutAxisBand(QStringLiteral("popXAxis"));
     RelayoutAxisBand(QStringLiteral("popLAxis"));

@@ -4,6 +4,7 @@
 #include "optimal.h"
 #include "qstrings.h"
 
+#include "forms/fonts.h"
 #include "forms/geometry.h"
 #include "forms/placedpanel.h"
 #include "host/host.h"
@@ -22,7 +23,7 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
     auto *b = new QPushButton(q(caption), parent);
     b->setObjectName(name);
     b->setProperty("Index", index);
-    // Wider where the desktop's font needs it; the next column starts at 4920.
+    // Wider where the font needs it; the next column starts at 4920.
     Move(b, left, top, widthToShow(b, 3400), 350);
     return b;
 }
@@ -33,6 +34,8 @@ frmMDES::frmMDES(Host &host, optimal::Optimal &optimal)
     : SatelliteForm(host, 18, q(text::MdesCaption)), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Set before the controls are made: they take it, and the bold ones keep its face.
+    setFont(FormFont());
     Move(this, 0, 0, 8835, 3135);
     setFixedSize(size());
     SSPanel20 = placedPanel(this, QStringLiteral("SSPanel20"), 0, 0, 9615, 4575);

@@ -5,6 +5,7 @@
 #include "qstrings.h"
 
 #include "grid/model/spin.h"
+#include "forms/fonts.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "forms/placedpanel.h"
@@ -47,6 +48,8 @@ frmOptimal::frmOptimal(Host &host, optimal::Optimal &optimal)
     : SatelliteForm(host, 17, q(text::WizardTitle).trimmed()), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Set before the controls are made: they take it, and the bold ones keep its face.
+    setFont(FormFont());
     Move(this, 0, 0, 9960, 6315);
     SSPanel18 = placedPanel(this, QStringLiteral("SSPanel18"), 0, 0, 14895, 6615);
     SSPanel18->setFlat(true);

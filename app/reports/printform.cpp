@@ -49,6 +49,8 @@ frmPrint::frmPrint(tw::Host &host, tw::reports::Reports &reports)
     buildBar();
     layout->setMenuBar(ActiveBar1->band(QStringLiteral("Menu"))->menuBar());
     layout->addWidget(ActiveBar1->band(QStringLiteral("Band1"))->toolBar());
+    // Every tool stays in sight in a narrow window: the toolbar wraps.
+    ActiveBar1->setWrapping(QStringLiteral("Band1"));
     surface = new QWidget(this);
     surface->setObjectName(QStringLiteral("surface"));
     layout->addWidget(surface, 1);

@@ -3,6 +3,7 @@
 
 #include "scenarios.h"
 
+#include "forms/fonts.h"
 #include "forms/geometry.h"
 #include "host/host.h"
 #include "scenarios/model/scenariotexts.h"
@@ -57,6 +58,14 @@ ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios
 }
 
 // ---------------------------------------------------------------- names dialogs
+
+NamesDialog::NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+                         int closeRequest)
+    : ScenariosForm(host, scenarios, formNumber, title, closeRequest)
+{
+    // The dialogs name no face of their own.
+    setFont(tw::FormFont());
+}
 
 void NamesDialog::closeEvent(QCloseEvent *e)
 {

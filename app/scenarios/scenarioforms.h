@@ -34,7 +34,8 @@ protected:
 class NamesDialog : public ScenariosForm {
     Q_OBJECT
 public:
-    using ScenariosForm::ScenariosForm;
+    NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+                int closeRequest = 1);
     // Unapplied edits are settled as the close box would settle them;
     // false when the dialog stays open with them (Cancel, a refused name).
     bool settleEdits();

@@ -34,14 +34,21 @@ QString powerText(std::optional<double> power)
 
 QString costText(double cost) { return formatNumber(cost, u"###,###,###,##0"); }
 
+// A name or a description the column shortens is read whole in its tooltip.
+void setWholeText(frmScenarios &list, int row, int col, const QString &text)
+{
+    list.setCell(row, col, text);
+    list.vsNames->item(row - 1, col)->setToolTip(text);
+}
+
 void appendRow(frmScenarios &list, const QString &name, const QString &description, const QString &power,
                const QString &cost)
 {
     QTableWidget *g = list.vsNames;
     const int row = g->rowCount() + 1;
     g->setRowCount(row);
-    list.setCell(row, 1, name);
-    list.setCell(row, 2, description);
+    setWholeText(list, row, 1, name);
+    setWholeText(list, row, 2, description);
     list.setCell(row, 3, power);
     list.setCell(row, 4, cost);
     list.vsNames->item(row - 1, 3)->setTextAlignment(Qt::AlignCenter);
@@ -269,8 +276,8 @@ bool frmScenariosName::takeOver()
         MsgBox(Fill(T::RenameNotSavable, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
-    list->setCell(row, 1, name);
-    list->setCell(row, 2, description);
+    setWholeText(*list, row, 1, name);
+    setWholeText(*list, row, 2, description);
     d.ReplaceName(oldName, name, description);
     h.state().DataChanged = true;
     h.SynchForms(10, 1);

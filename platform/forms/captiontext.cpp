@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
@@ -99,12 +100,41 @@ void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, co
 
 namespace tw {
 
-void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)
+namespace {
+
+// The number a line ends in, with the blanks before it: a group in brackets
+// holding a digit ("(80)", "($1,500)") or a last word with a digit.
+qsizetype numberTail(const QString &line)
+{
+    static const QRegularExpression tail(
+        QStringLiteral("(?:[\\s\\x{00A0}]*\\([^()]*\\d[^()]*\\)|[\\s\\x{00A0}]+[^\\s\\x{00A0}]*\\d[^\\s\\x{00A0}]*)"
+                       "[\\s\\x{00A0}]*$"));
+    const QRegularExpressionMatch m = tail.match(line);
+    return m.hasMatch() ? m.capturedStart() : -1;
+}
+
+} // namespace
+
+QString elideKeepingNumber(const QString &line, const QFont &font, double width)
+{
+    const QFontMetricsF fm(font);
+    if (fm.horizontalAdvance(line) <= width)
+        return line;
+    const qsizetype at = numberTail(line);
+    if (at > 0) {
+        const QString tail = line.mid(at);
+        const double room = width - fm.horizontalAdvance(tail);
+        if (room > fm.horizontalAdvance(QChar(0x2026)))
+            return fm.elidedText(line.left(at), Qt::ElideRight, room) + tail;
+    }
+    return fm.elidedText(line, Qt::ElideRight, width);
+}
+
+std::vector<CutLine> cutCaptionLines(const QString &caption, const QFont &font, const QRectF &rect, int flags)
 {
     QTextLayout layout;
     layOut(layout, caption, font, rect.width(), flags);
     const QString text = layout.text();
-    const QFontMetricsF fm(font);
     int shown = 0;
     while (shown < layout.lineCount() && layout.lineAt(shown).rect().bottom() <= rect.height() + 0.5)
         ++shown;
@@ -115,19 +145,26 @@ void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption,
         top = rect.bottom() - h;
     else if (flags & Qt::AlignVCenter)
         top = rect.top() + (rect.height() - h) / 2;
-    const Qt::Alignment horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.setFont(font);
+    std::vector<CutLine> out;
     for (int i = 0; i < shown; ++i) {
         const QTextLine line = layout.lineAt(i);
         const bool last = i == shown - 1 && shown < layout.lineCount();
         QString piece = text.mid(line.textStart(), last ? -1 : line.textLength());
         piece.replace(QChar::LineSeparator, u' ');
-        piece = fm.elidedText(piece.trimmed(), Qt::ElideRight, rect.width());
         const QRectF band(rect.left(), top + line.y(), rect.width(), line.height());
-        p.drawText(band, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, piece);
+        out.push_back({elideKeepingNumber(piece.trimmed(), font, rect.width()), band});
     }
+    return out;
+}
+
+void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)
+{
+    const Qt::Alignment horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setFont(font);
+    for (const CutLine &line : cutCaptionLines(caption, font, rect, flags))
+        p.drawText(line.band, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line.text);
     p.restore();
 }
 

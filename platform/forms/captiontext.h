@@ -7,9 +7,10 @@
 #include <QFont>
 #include <QString>
 #include <Qt>
+#include <QRectF>
+#include <vector>
 
 class QPainter;
-class QRectF;
 
 namespace tw {
 
@@ -31,8 +32,23 @@ QRectF captionLetters(const QString &caption, const QFont &font, const QRectF &r
 void drawCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags,
                      int scrollY = 0);
 
-// Draws a text too long for rect: the lines that fit whole, the last of them
-// (and any line wider than rect) ending in an ellipsis where text is left out.
+// A line of a caption too long for its rect, as drawn: its text and the
+// band it is drawn in (aligned inside the band by the caption's flags).
+struct CutLine {
+    QString text;
+    QRectF band;
+};
+
+// The lines a text too long for rect shows: the lines that fit whole, the
+// last of them (and any line wider than rect) shortened with an ellipsis.
+// What gives way is the text before the number a line ends in: "(80)" or a
+// cost at its end stays whole.
+std::vector<CutLine> cutCaptionLines(const QString &caption, const QFont &font, const QRectF &rect, int flags);
+
+// A line shortened to width with an ellipsis, keeping the number it ends in.
+QString elideKeepingNumber(const QString &line, const QFont &font, double width);
+
+// Draws the lines of cutCaptionLines.
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags);
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #include "commandbar.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCursor>
 #include <QEvent>
 #include <QMainWindow>
@@ -194,7 +195,7 @@ void CommandBar::RecalcLayout()
 void CommandBar::setWrapping(const QString &bandName)
 {
     Band *b = band(bandName);
-    if (!b || !b->toolBar() || !qobject_cast<QMainWindow *>(m_owner))
+    if (!b || !b->toolBar())
         return;
     b->m_wraps = true;
     m_owner->installEventFilter(this);
@@ -210,12 +211,47 @@ bool CommandBar::eventFilter(QObject *watched, QEvent *e)
     return QObject::eventFilter(watched, e);
 }
 
+namespace {
+
+// A new row of a wrapping toolbar, placed below `above`: in a main window's
+// toolbar area, or next in the box layout of any other window. Nothing when
+// the window has neither.
+QToolBar *addRowBelow(QWidget *owner, QToolBar *first, QToolBar *above)
+{
+    auto *window = qobject_cast<QMainWindow *>(owner);
+    auto *box = qobject_cast<QBoxLayout *>(owner->layout());
+    const int at = box ? box->indexOf(above) : -1;
+    if (!window && at < 0)
+        return nullptr;
+    auto *more = new QToolBar(first->windowTitle(), owner);
+    more->setObjectName(first->objectName());
+    more->setToolButtonStyle(first->toolButtonStyle());
+    more->setIconSize(first->iconSize());
+    more->setMovable(false);
+    if (window) {
+        window->addToolBarBreak();
+        window->addToolBar(more);
+    } else {
+        box->insertWidget(at + 1, more);
+    }
+    return more;
+}
+
+} // namespace
+
 void CommandBar::rewrap(Band &b)
 {
-    auto *window = qobject_cast<QMainWindow *>(m_owner);
     QToolBar *first = b.toolBar();
-    if (!window || !first)
+    if (!first)
         return;
+    std::vector<QToolBar *> rows{first};
+    rows.insert(rows.end(), b.m_rows.begin(), b.m_rows.end());
+    // A tool's button keeps the style it was given (icon only beside text).
+    std::map<QAction *, Qt::ToolButtonStyle> styles;
+    for (QToolBar *r : rows)
+        for (QAction *a : b.m_order)
+            if (auto *button = qobject_cast<QToolButton *>(r->widgetForAction(a)))
+                styles[a] = button->toolButtonStyle();
     // Each tool's button as the toolbar's style sizes it, the spacing between
     // them and the toolbar's own margins.
     const QStyle *st = first->style();
@@ -223,10 +259,9 @@ void CommandBar::rewrap(Band &b)
     const int margins = 2 * (st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, first) +
                              st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, first)) +
                         st->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, first);
-    const int room = window->width() - margins;
+    const int room = m_owner->width() - margins;
     QToolButton probe;
     probe.setFont(first->font());
-    probe.setToolButtonStyle(first->toolButtonStyle());
     probe.setIconSize(first->iconSize());
     probe.setAutoRaise(true);
     std::vector<int> rowOf;
@@ -236,6 +271,8 @@ void CommandBar::rewrap(Band &b)
         if (a->isSeparator()) {
             w = st->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, first);
         } else if (a->isVisible()) {
+            const auto style = styles.find(a);
+            probe.setToolButtonStyle(style != styles.end() ? style->second : first->toolButtonStyle());
             probe.setDefaultAction(a);
             w = probe.sizeHint().width();
         }
@@ -250,23 +287,24 @@ void CommandBar::rewrap(Band &b)
     }
     if (rowOf == b.m_rowOf)
         return;
-    b.m_rowOf = rowOf;
     while (int(b.m_rows.size()) < row) {
-        auto *more = new QToolBar(first->windowTitle(), window);
-        more->setObjectName(first->objectName());
-        more->setToolButtonStyle(first->toolButtonStyle());
-        more->setMovable(false);
-        window->addToolBarBreak();
-        window->addToolBar(more);
+        QToolBar *more = addRowBelow(m_owner, first, b.m_rows.empty() ? first : b.m_rows.back());
+        if (!more)
+            return;
         b.m_rows.push_back(more);
+        rows.push_back(more);
     }
-    std::vector<QToolBar *> rows{first};
-    rows.insert(rows.end(), b.m_rows.begin(), b.m_rows.end());
+    b.m_rowOf = rowOf;
     for (QToolBar *r : rows)
         for (QAction *a : b.m_order)
             r->removeAction(a);
-    for (size_t i = 0; i < b.m_order.size(); ++i)
-        rows[size_t(rowOf[i])]->addAction(b.m_order[i]);
+    for (size_t i = 0; i < b.m_order.size(); ++i) {
+        QToolBar *r = rows[size_t(rowOf[i])];
+        r->addAction(b.m_order[i]);
+        if (const auto style = styles.find(b.m_order[i]); style != styles.end())
+            if (auto *button = qobject_cast<QToolButton *>(r->widgetForAction(b.m_order[i])))
+                button->setToolButtonStyle(style->second);
+    }
     for (size_t r = 1; r < rows.size(); ++r)
         rows[r]->setVisible(int(r) <= row);
 }

@@ -104,8 +104,9 @@ public:
     void PopupMenu(const QString &band);
     // Relayout and repaint after tools changed.
     void RecalcLayout();
-    // A toolbar of the owning main window that is narrower than its tools
-    // goes on in rows below, never hiding a tool behind an overflow button.
+    // A toolbar narrower than its tools goes on in rows below, never hiding a
+    // tool behind an overflow button: in the owner's toolbar area when it is
+    // a main window, else next in the owner's box layout.
     void setWrapping(const QString &band);
 
     // Runs a tool as a click would (for keyboard shortcuts and tests).

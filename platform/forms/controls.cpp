@@ -541,23 +541,38 @@ void fitButtonFont(QAbstractButton *button)
     QFont f = button->font();
     if (f.pointSizeF() <= 0)
         return;
+    // A caption this function shortened before stands for the whole one.
+    const QString shortened = button->property("tw_shortCaption").toString();
+    const QString whole = !shortened.isEmpty() && button->text() == shortened
+                              ? button->property("tw_wholeCaption").toString()
+                              : button->text();
     QStyleOptionButton opt;
     opt.initFrom(button);
-    opt.text = button->text();
+    opt.text = whole;
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    auto *push = qobject_cast<QPushButton *>(button);
     if (qobject_cast<QRadioButton *>(button))
         contents = QStyle::SE_RadioButtonContents;
     else if (qobject_cast<QCheckBox *>(button))
         contents = QStyle::SE_CheckBoxContents;
     const double room = button->style()->subElementRect(contents, &opt, button).width();
-    QString text = button->text();
+    QString text = whole;
     text.remove(u'&');
     // Half a point at a time, never below a readable size.
     while (f.pointSizeF() > kReadablePoints && QFontMetricsF(f).horizontalAdvance(text) > room)
         f.setPointSizeF(f.pointSizeF() - 0.5);
     button->setFont(f);
-    // Still too long: the tooltip shows the whole caption.
+    // Still too long: the tooltip shows the whole caption. A push button,
+    // which centres its caption, shows its start shortened with an ellipsis
+    // instead of a middle cut off at both ends.
     const bool cut = QFontMetricsF(f).horizontalAdvance(text) > room;
+    QString shown = whole;
+    if (cut && push)
+        shown = elideKeepingNumber(text, f, room).replace(u'&', QStringLiteral("&&"));
+    if (button->text() != shown)
+        button->setText(shown);
+    button->setProperty("tw_shortCaption", shown != whole ? shown : QString());
+    button->setProperty("tw_wholeCaption", shown != whole ? whole : QString());
     if (cut)
         button->setToolTip(text);
     else if (button->toolTip() == text)

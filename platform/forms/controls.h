@@ -205,6 +205,9 @@ public:
 
 // Shrinks a button's font, from the one it has, until its caption fits
 // beside its mark in the button's width; a caption that fits keeps the font.
+// One too long for a readable size is whole in the tooltip, and a push
+// button shows it shortened with an ellipsis; fitted again, the button
+// starts from the whole caption.
 void fitButtonFont(QAbstractButton *button);
 
 // A pane with a title strip and a close button inside a window.

@@ -32,6 +32,14 @@ QString InstalledFace(const QString &face)
     return face;
 }
 
+QFont FormFont()
+{
+    InstallProgramFonts();
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
 QString FallbackFamily() { return QStringLiteral("WenQuanYi Micro Hei"); }
 
 void InstallProgramFonts()

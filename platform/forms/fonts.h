@@ -3,6 +3,7 @@
 // lacks (Chinese names) come from a fallback family tried after it.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace tw {
@@ -13,6 +14,10 @@ QString InstalledFace(const QString &face);
 
 // The family tried after a face for letters it lacks.
 QString FallbackFamily();
+
+// The font of a window whose design names no face: the forms runtime's
+// "MS Sans Serif" 8.25 pt, drawn in its twin, never the desktop's font.
+QFont FormFont();
 
 // Registers the twins and the fallback for every program face. Every start
 // of the program, each UI test and the report code call it; safe to call

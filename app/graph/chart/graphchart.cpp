@@ -475,19 +475,49 @@ void GraphChart::PositionDetails(const Corner &corner)
     m_corner = corner;
     if (!m_detailsFrame)
         return;
+    const QRectF plot = m_chart->plotArea();
     // The box stays inside the plot's width, its lines broken to fit.
-    const double room = m_chart->plotArea().width() - kDetailsOffset - 2 * kPad;
+    const double room = plot.width() - kDetailsOffset - 2 * kPad;
     m_details->setText(FitLines(m_detailsText, m_details->font(), std::max(1.0, room)).join(QLatin1Char('\n')));
     const QRectF text = m_details->boundingRect();
     const QRectF box(0, 0, text.width() + 2 * kPad, text.height() + 2 * kPad);
     m_detailsFrame->setRect(box);
     m_details->setPos(kPad, kPad);
-    QPointF p = PixelOf(corner.x, corner.power);
     // Anchor codes: east 1, west 2, north 16, south 32; the box lies on that
-    // side of its point, 40 pixels away.
-    const double dx = (corner.anchor & 1) ? kDetailsOffset : -kDetailsOffset - box.width();
-    const double dy = (corner.anchor & 16) ? -kDetailsOffset - box.height() : kDetailsOffset;
-    m_detailsFrame->setPos(p.x() + dx, p.y() + dy);
+    // side of its point, 40 pixels away, and inside the plot, so that it is
+    // never over the header or the footer (a box taller than the plot keeps
+    // to its top).
+    const auto placed = [&](const Corner &c) {
+        const QPointF p = PixelOf(c.x, c.power);
+        const double dx = (c.anchor & 1) ? kDetailsOffset : -kDetailsOffset - box.width();
+        const double dy = (c.anchor & 16) ? -kDetailsOffset - box.height() : kDetailsOffset;
+        const double left = std::max(plot.left(), std::min(p.x() + dx, plot.right() - box.width()));
+        const double top = std::max(plot.top(), std::min(p.y() + dy, plot.bottom() - box.height()));
+        return QRectF(QPointF(left, top), box.size());
+    };
+    // Over the selected point it moves to the next corner clear of it:
+    // across the plot's height, across its width, then the far corner.
+    const double otherX = corner.x == m_x->min() ? m_x->max() : m_x->min();
+    const Corner tries[] = {corner,
+                            {corner.x, 1.0 - corner.power, corner.anchor ^ 48},
+                            {otherX, corner.power, corner.anchor ^ 3},
+                            {otherX, 1.0 - corner.power, corner.anchor ^ 51}};
+    const QRectF point =
+        m_marker && m_marker->isVisible() ? m_marker->mapRectToParent(m_marker->boundingRect()) : QRectF();
+    // The frame's border is drawn half outside the box.
+    const double border = m_detailsFrame->pen().widthF() / 2 + 1;
+    QRectF best = placed(corner);
+    double least = -1;
+    for (const Corner &c : tries) {
+        const QRectF r = placed(c).adjusted(-border, -border, border, border);
+        const QRectF over = r.intersected(point);
+        const double area = point.isEmpty() ? 0 : over.width() * over.height();
+        if (least < 0 || area < least)
+            least = area, best = r.adjusted(border, border, -border, -border);
+        if (area <= 0)
+            break;
+    }
+    m_detailsFrame->setPos(best.topLeft());
 }
 
 void GraphChart::AttachMarker(int series, int point, const Rgb &colour)

@@ -23,7 +23,9 @@
 #include <QImage>
 #include <QTextLayout>
 #include <QPainter>
+#include <QToolBar>
 #include <QToolButton>
+#include "forms/commandbar.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -99,6 +101,21 @@ inline ::testing::AssertionResult CaptionReadable(const tw::CaptionPanel *p)
                 return ::testing::AssertionFailure() << nameOf(p).toStdString() << " \"" << p->Caption().toStdString()
                                                      << "\" lies under " << nameOf(c).toStdString();
     }
+    // Cut: each line it draws lies in its text area, clear of the controls
+    // the panel holds.
+    if (!fits && p->isCut())
+        for (const tw::CutLine &line : tw::cutCaptionLines(p->Caption(), p->font(), r, p->textFlags())) {
+            const QRectF letters =
+                tw::captionLetters(line.text, p->font(), line.band, p->textFlags()).adjusted(1, 1, -1, -1);
+            if (letters.left() < r.left() - 0.5 || letters.right() > r.right() + 1.5)
+                return ::testing::AssertionFailure() << nameOf(p).toStdString() << " \"" << line.text.toStdString()
+                                                     << "\" runs out of its text area";
+            for (const QWidget *c : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (c != bar && c->isVisibleTo(p) && QRectF(c->geometry()).intersects(letters))
+                    return ::testing::AssertionFailure() << nameOf(p).toStdString() << " \""
+                                                         << line.text.toStdString() << "\" lies under "
+                                                         << nameOf(c).toStdString();
+        }
     if (!fits)
         return ::testing::AssertionSuccess();
     // A one-line caption: its letters are not under a control the panel holds
@@ -236,6 +253,11 @@ inline ::testing::AssertionResult ButtonReadable(const QAbstractButton *b)
     if (need > room + 0.5 && b->toolTip() != text)
         return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << text.toStdString() << "\" needs "
                                              << need << " px, has " << room;
+    // A push button centres its caption: one too wide loses both its ends,
+    // whatever its tooltip holds.
+    if (need > room + 0.5 && qobject_cast<const QPushButton *>(b))
+        return ::testing::AssertionFailure() << nameOf(b).toStdString() << " \"" << text.toStdString()
+                                             << "\" is cut at both ends: needs " << need << " px, has " << room;
     return ::testing::AssertionSuccess();
 }
 
@@ -289,13 +311,49 @@ inline ::testing::AssertionResult TableReadable(const QTableWidget *t)
                 continue;
             const QFontMetricsF fm(it->font().resolve(t->font()));
             const double need = widestLine(fm, it->text()) + cellMargin;
-            if (need > room + 0.5)
+            // Shortened by the view, the tooltip holds it whole.
+            if (need > room + 0.5 && it->toolTip() != it->text())
                 return ::testing::AssertionFailure() << nameOf(t).toStdString() << " cell " << r << "," << c << " \""
                                                      << it->text().toStdString() << "\" needs " << need
                                                      << " px, has " << room;
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// Every tool a toolbar band holds shows whole inside its row, in a row
+// inside the window, none behind an overflow button; gives the number of
+// tools shown.
+inline int ExpectEveryToolInSight(tw::Band *band, const QWidget *window, const std::string &where)
+{
+    std::vector<QToolBar *> rows{band->toolBar()};
+    rows.insert(rows.end(), band->moreRows().begin(), band->moreRows().end());
+    for (QToolBar *row : rows) {
+        if (!row->isVisible())
+            continue;
+        EXPECT_LE(row->geometry().right(), window->width()) << where << ": a row passes the window's edge";
+        for (auto *ext : row->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(ext->isVisible()) << where << ": overflow button shown";
+    }
+    int shown = 0;
+    for (tw::Tool *t : band->tools()) {
+        if (!t->Visible())
+            continue;
+        const std::string name = where + ": " + t->Name().toStdString();
+        QWidget *button = nullptr;
+        for (QToolBar *row : rows)
+            if (row->actions().contains(t->action()))
+                button = row->widgetForAction(t->action());
+        EXPECT_TRUE(button) << name;
+        if (!button)
+            continue;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
+        if (auto *tb = qobject_cast<QToolButton *>(button))
+            EXPECT_TRUE(ToolButtonReadable(tb)) << name;
+        ++shown;
+    }
+    return shown;
 }
 
 // Every shown text of the window; the failures name the window and the stage.

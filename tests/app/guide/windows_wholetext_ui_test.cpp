@@ -276,31 +276,7 @@ TEST_F(WindowsWholeTextTest, TheCommandBarShowsEveryToolOnALaptopScreen)
     QApplication::processEvents();
     tw::Band *band = d->ActiveBar1->band(QStringLiteral("Band1"));
     ASSERT_TRUE(band);
-    std::vector<QToolBar *> rows{band->toolBar()};
-    rows.insert(rows.end(), band->moreRows().begin(), band->moreRows().end());
-    for (QToolBar *row : rows) {
-        if (!row->isVisible())
-            continue;
-        EXPECT_LE(row->geometry().right(), d->width()) << "a row passes the window's edge";
-        for (auto *ext : row->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-            EXPECT_FALSE(ext->isVisible()) << "overflow button shown";
-    }
-    int shown = 0;
-    for (tw::Tool *t : band->tools()) {
-        if (!t->Visible())
-            continue;
-        const std::string name = t->Name().toStdString();
-        QWidget *button = nullptr;
-        for (QToolBar *row : rows)
-            if (row->actions().contains(t->action()))
-                button = row->widgetForAction(t->action());
-        ASSERT_TRUE(button) << name;
-        EXPECT_TRUE(button->isVisible()) << name;
-        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
-        if (auto *tb = qobject_cast<QToolButton *>(button))
-            EXPECT_TRUE(wholetext::ToolButtonReadable(tb)) << name;
-        ++shown;
-    }
+    const int shown = wholetext::ExpectEveryToolInSight(band, d.get(), "main window");
     // The tools the guide's first page points to among them.
     for (const char *name : {"gfrmTips", "Graph", "gfrmPrint", "gfrmScenarios", "Add scenario"}) {
         tw::Tool *t = band->tool(QString::fromLatin1(name));

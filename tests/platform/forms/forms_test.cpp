@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -382,6 +384,62 @@ TEST(CaptionPanel, ACaptionTooLongForAReadableSizeIsInItsTooltip)
     EXPECT_TRUE(p.isCut());
 }
 
+// A caption too long for a readable size that ends in a count or a cost:
+// the name before it gives way, the number shows whole, clear of the spin
+// button, in one of the lines the panel draws; in one line or wrapped, in
+// Latin and in Chinese.
+TEST(CaptionPanel, ACutCaptionKeepsTheNumberItEndsIn)
+{
+    struct Case {
+        const char *caption, *number;
+        bool wrap;
+        double lines; // the panel's height in lines at the readable size
+    } cases[] = {
+        {"Usual care control group practices with the standard follow-up (80)", "(80)", true, 2.8},
+        {"Usual care control group practices with the standard follow-up (1,500)", "(1,500)", true, 1.2},
+        {"Intervention group practices with the structured follow-up visits (20)", "(20)", false, 1.2},
+        {"\u63A5\u53D7\u5E38\u89C4\u62A4\u7406\u548C\u6807\u51C6\u968F\u8BBF\u7684\u5BF9\u7167\u7EC4"
+         "\u57FA\u5C42\u533B\u7597\u673A\u6784\u4E0E\u793E\u533A\u536B\u751F\u670D\u52A1\u4E2D\u5FC3 (80)",
+         "(80)", true, 2.8},
+    };
+    for (const Case &c : cases) {
+        const QString caption = QString::fromUtf8(c.caption), number = QString::fromLatin1(c.number);
+        SCOPED_TRACE(caption.toStdString());
+        QWidget window;
+        window.setFont(carlito(10));
+        CaptionPanel p(&window);
+        p.setWordWrap(c.wrap);
+        const int high = int(c.lines * QFontMetricsF(carlito(6)).height()) + 2;
+        p.resize(110, high);
+        SpinButton spin(&p);
+        spin.setGeometry(p.width() - 24, 0, 20, high);
+        spin.show();
+        p.setCaption(caption);
+        ASSERT_TRUE(p.isCut());
+        EXPECT_EQ(p.toolTip(), caption);
+        // The lines as the panel paints them, measured in its own font.
+        const QFontMetricsF fm(p.font());
+        const QRect r = p.textRect();
+        const auto lines = cutCaptionLines(p.Caption(), p.font(), r, p.textFlags());
+        ASSERT_FALSE(lines.empty());
+        const CutLine &last = lines.back();
+        EXPECT_TRUE(last.text.endsWith(number)) << last.text.toStdString();
+        EXPECT_TRUE(last.text.contains(QChar(0x2026))) << last.text.toStdString();
+        for (const CutLine &line : lines) {
+            EXPECT_LE(fm.horizontalAdvance(line.text), r.width() + 0.5) << line.text.toStdString();
+            EXPECT_GE(line.band.top(), r.top() - 0.5);
+            EXPECT_LE(line.band.bottom(), r.bottom() + 1.5);
+            const QRectF letters = captionLetters(line.text, p.font(), line.band, p.textFlags());
+            EXPECT_FALSE(letters.adjusted(1, 1, -1, -1).intersects(QRectF(spin.geometry())))
+                << line.text.toStdString();
+        }
+    }
+    // A text that fits is left as it is; one without a number is shortened at its end.
+    EXPECT_EQ(elideKeepingNumber(QStringLiteral("Practices (20)"), carlito(10), 500), QStringLiteral("Practices (20)"));
+    const QString plain = elideKeepingNumber(QStringLiteral("Usual care control group practices"), carlito(10), 60);
+    EXPECT_TRUE(plain.endsWith(QChar(0x2026))) << plain.toStdString();
+}
+
 // A button caption too long for a readable size: the tooltip holds it.
 TEST(Controls, AButtonTooLongForAReadableSizeIsInItsTooltip)
 {
@@ -398,6 +456,34 @@ TEST(Controls, AButtonTooLongForAReadableSizeIsInItsTooltip)
     fitButtonFont(&o);
     EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 11);
     EXPECT_TRUE(o.toolTip().isEmpty());
+}
+
+// A push button's caption too long for a readable size shows its start
+// with an ellipsis, not a middle cut at both ends; the tooltip holds it
+// whole, and a wider button shows it whole again.
+TEST(Controls, APushButtonTooLongShowsItsStartShortened)
+{
+    QWidget window;
+    QPushButton b(&window);
+    b.setFont(carlito(10));
+    b.resize(200, 27);
+    const QString caption = QStringLiteral("Usual care control group practices with the standard follow-up-group mean");
+    b.setText(caption);
+    fitButtonFont(&b);
+    EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 6.0);
+    EXPECT_EQ(b.toolTip(), caption);
+    EXPECT_TRUE(b.text().startsWith(QStringLiteral("Usual care"))) << b.text().toStdString();
+    EXPECT_TRUE(b.text().endsWith(QChar(0x2026))) << b.text().toStdString();
+    QStyleOptionButton opt;
+    opt.initFrom(&b);
+    opt.text = b.text();
+    const double room = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b).width();
+    EXPECT_LE(QFontMetricsF(b.font()).horizontalAdvance(b.text()), room);
+    b.resize(600, 27);
+    b.setFont(carlito(10));
+    fitButtonFont(&b);
+    EXPECT_EQ(b.text(), caption);
+    EXPECT_TRUE(b.toolTip().isEmpty());
 }
 
 // A press belongs to the panel under the pointer, not also to the panel

@@ -1,6 +1,8 @@
 // The engine worker: a process of its own that the library starts, confines
 // and speaks to over the channel on descriptors 3 and 4. It runs the engine's own
 // kn* routines and entry points on the requests it reads, one at a time.
+// Each request is read whole and checked before anything of it runs; one
+// that is not well formed ends the worker.
 #include "channel.h"
 #include "confinement.h"
 #include "engine.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unordered_map>
 #include <unistd.h>
@@ -88,9 +91,6 @@ void handle_with_meta(Writer &w, kn_handle h)
 
 void fetch(Writer &w, kn_handle h);
 
-// Outputs this small come with their elements, saving a request.
-constexpr std::int64_t kMostInline = 4096;
-
 void output(Writer &w, kn_handle h)
 {
     handle_with_meta(w, h);
@@ -151,25 +151,11 @@ void fetch(Writer &w, kn_handle h)
 
 // Replaces a matrix's elements, making the matrix first when the library
 // made it without the engine (knCreateDoubleMatrix).
-void put(Reader &r)
+void put(kn_handle id, const dim_vector &d, std::int64_t n, const char *re, const char *im)
 {
-    const auto id = r.get<kn_handle>();
-    const auto complex = r.get<std::uint8_t>();
-    const auto nd = std::min<std::uint32_t>(r.get<std::uint32_t>(), 64);
-    dim_vector d;
-    d.resize(std::max<int>(2, static_cast<int>(nd)), 1);
-    std::int64_t n = 1;
-    for (std::uint32_t k = 0; k < nd; ++k) {
-        d(static_cast<int>(k)) = static_cast<octave_idx_type>(r.get<std::int64_t>());
-        n *= d(static_cast<int>(k));
-    }
-    const std::size_t bytes = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(double);
-    const char *re = r.bytes(bytes);
-    const char *im = complex ? r.bytes(bytes) : nullptr;
-    if (!re || (complex && !im))
-        return;
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
     octave_value made;
-    if (!complex) {
+    if (!im) {
         NDArray a(d);
         std::memcpy(a.fortran_vec(), re, bytes);
         made = octave_value(a);
@@ -192,15 +178,22 @@ void put(Reader &r)
     bind(id, kernova::table().insert(made));
 }
 
+// The number of elements of matrix h, or -1 when it names none.
+std::int64_t numel_of(kn_handle h)
+{
+    auto lock = kernova::lock_engine();
+    const octave_value *v = kernova::table().find(engine_handle(h));
+    return v ? static_cast<std::int64_t>(v->numel()) : -1;
+}
+
 double get_part(kn_handle h, std::int64_t n, bool imaginary)
 {
     h = engine_handle(h);
     auto lock = kernova::lock_engine();
     const octave_value *v = kernova::table().find(h);
-    if (!v || n < 0 || n >= v->numel())
-        return std::numeric_limits<double>::quiet_NaN();
     double x = std::numeric_limits<double>::quiet_NaN();
-    kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
+    if (v)
+        kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
     return x;
 }
 
@@ -208,10 +201,8 @@ void set_part(kn_handle h, std::int64_t n, bool imaginary, double x)
 {
     h = engine_handle(h);
     auto lock = kernova::lock_engine();
-    octave_value *v = kernova::table().find(h);
-    if (!v || n < 0 || n >= v->numel())
-        return;
-    kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
+    if (octave_value *v = kernova::table().find(h))
+        kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
 }
 
 kn_handle index_rhs(kn_handle h, std::vector<kn_handle> &i)
@@ -236,117 +227,180 @@ std::int32_t index_lhs(kn_handle h, kn_handle v, std::vector<kn_handle> &i)
     }
 }
 
-// A count and that many of the library's handles, as the engine's.
-std::vector<kn_handle> handles(Reader &r, std::uint32_t most)
+// A count from least to most and that many of the library's handles; a
+// count outside marks the request as malformed.
+std::vector<kn_handle> names(Reader &r, std::uint32_t least, std::uint32_t most)
 {
-    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
-    std::vector<kn_handle> out(n);
-    for (auto &h : out)
-        h = engine_handle(r.get<kn_handle>());
-    return out;
-}
-
-// A count and that many of the library's handles, taken as they are.
-std::vector<kn_handle> names(Reader &r, std::uint32_t most)
-{
-    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
+    const auto n = r.get<std::uint32_t>();
+    if (n < least || n > most) {
+        r.fail();
+        return {};
+    }
     std::vector<kn_handle> out(n);
     for (auto &h : out)
         h = r.get<kn_handle>();
     return out;
 }
 
-void call(Reader &r, Writer &w)
+// The library's handles as the engine's.
+std::vector<kn_handle> engine_handles(const std::vector<kn_handle> &ids)
+{
+    std::vector<kn_handle> out;
+    out.reserve(ids.size());
+    for (kn_handle id : ids)
+        out.push_back(engine_handle(id));
+    return out;
+}
+
+constexpr std::int32_t kMostOutputs = 64;
+
+// false: the request is malformed, and nothing of it ran.
+bool call(Reader &r, Writer &w)
 {
     const auto id = r.get<std::int32_t>();
     const auto nout = r.get<std::int32_t>();
-    std::vector<kn_handle> in = handles(r, kKernovaMaxInputs);
-    const std::vector<kn_handle> given = names(r, 64);
+    std::vector<kn_handle> in = names(r, 0, kKernovaMaxInputs);
+    const std::vector<kn_handle> given = names(r, 0, kMostOutputs);
+    if (!r.complete() || id < 0 || id >= kEntryCount || nout < 0 || nout > kMostOutputs ||
+        given.size() != static_cast<std::size_t>(nout))
+        return false;
+    in = engine_handles(in);
     char message[kKernovaMessageSize + 1] = {};
-    std::vector<kn_handle> out(static_cast<std::size_t>(std::clamp(nout, 0, 64)) + 1, 0);
-    std::int32_t status = 0;
-    if (id < 0 || id >= kEntryCount)
-        status = kernova::write_message(message, "engine failure");
-    else
-        status = kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
+    std::vector<kn_handle> out(static_cast<std::size_t>(nout) + 1, 0);
+    const std::int32_t status =
+        kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
     w.put(status);
     w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
-    const std::int32_t made = status == 0 ? std::min<std::int32_t>(std::clamp(nout, 0, 64), given.size()) : 0;
+    const std::int32_t made = status == 0 ? nout : 0;
     w.put(made);
     for (std::int32_t k = 0; k < made; ++k) {
         const kn_handle h = out[static_cast<std::size_t>(k)];
         bind(given[static_cast<std::size_t>(k)], h);
         output(w, h);
     }
+    return true;
 }
 
-// Answers one request into w; false when it takes no reply.
-bool answer(Op op, Reader &r, Writer &w)
+enum class Answer { kReply, kNone, kMalformed };
+
+// A linear index inside matrix h; anything else is malformed.
+bool inside(kn_handle h, std::int64_t n)
 {
+    return n >= 0 && n < numel_of(h);
+}
+
+// Answers one request into w, or finds it malformed before anything of it
+// runs.
+Answer answer(Op op, Reader &r, Writer &w)
+{
+    const auto reply = [](bool well_formed) { return well_formed ? Answer::kReply : Answer::kMalformed; };
     switch (op) {
     case kDestroy: {
         const auto id = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
         kn_handle h = engine_handle(id);
         knDestroyMatrix(&h);
         ids().erase(id);
-        return false;
+        return Answer::kNone;
     }
     case kClone: {
         kn_handle source = engine_handle(r.get<kn_handle>());
         const auto id = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
         handle_with_meta(w, bind(id, knClone(&source)) ? engine_handle(id) : 0);
-        return true;
+        return Answer::kReply;
     }
-    case kFetch:
-        fetch(w, engine_handle(r.get<kn_handle>()));
-        return true;
-    case kPut:
-        put(r);
-        return false;
+    case kFetch: {
+        const auto h = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
+        fetch(w, engine_handle(h));
+        return Answer::kReply;
+    }
+    case kPut: {
+        const auto id = r.get<kn_handle>();
+        const auto complex = r.get<std::uint8_t>();
+        const auto nd = r.get<std::uint32_t>();
+        Meta m;
+        m.flags = Meta::kFullDouble;
+        for (std::uint32_t k = 0; k < nd && k <= kMostDims && !r.failed(); ++k)
+            m.dims.push_back(r.get<std::int64_t>());
+        if (r.failed() || complex > 1 || !m.well_formed())
+            return Answer::kMalformed;
+        const std::int64_t n = m.numel();
+        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
+        const char *re = r.bytes(bytes);
+        const char *im = complex ? r.bytes(bytes) : nullptr;
+        if (!r.complete())
+            return Answer::kMalformed;
+        dim_vector d;
+        d.resize(static_cast<int>(nd), 1);
+        for (std::uint32_t k = 0; k < nd; ++k)
+            d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
+        put(id, d, n, re, im);
+        return Answer::kNone;
+    }
     case kGetPart: {
         const auto h = r.get<kn_handle>();
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
+        if (!r.complete() || imaginary > 1 || !inside(h, n))
+            return Answer::kMalformed;
         w.put(get_part(h, n, imaginary != 0));
-        return true;
+        return Answer::kReply;
     }
     case kSetPart: {
         const auto h = r.get<kn_handle>();
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
         const auto x = r.get<double>();
+        if (!r.complete() || imaginary > 1 || !inside(h, n))
+            return Answer::kMalformed;
         set_part(h, n, imaginary != 0, x);
         w.meta(meta_of(engine_handle(h)));
-        return true;
+        return Answer::kReply;
     }
     case kSetString: {
         kn_handle h = engine_handle(r.get<kn_handle>());
-        knSetString(&h, r.get<std::int32_t>());
+        const auto flag = r.get<std::int32_t>();
+        if (!r.complete() || h == 0)
+            return Answer::kMalformed;
+        knSetString(&h, flag);
         w.meta(meta_of(h));
-        return true;
+        return Answer::kReply;
     }
     case kIndexRhs: {
         const kn_handle h = engine_handle(r.get<kn_handle>());
         const auto id = r.get<kn_handle>();
-        std::vector<kn_handle> i = handles(r, 4);
+        std::vector<kn_handle> i = names(r, 1, 4);
+        if (!r.complete())
+            return Answer::kMalformed;
+        i = engine_handles(i);
         handle_with_meta(w, bind(id, index_rhs(h, i)) ? engine_handle(id) : 0);
-        return true;
+        return Answer::kReply;
     }
     case kIndexLhs: {
         const kn_handle h = engine_handle(r.get<kn_handle>());
         const kn_handle v = engine_handle(r.get<kn_handle>());
-        std::vector<kn_handle> i = handles(r, 4);
+        std::vector<kn_handle> i = names(r, 1, 4);
+        if (!r.complete() || h == 0)
+            return Answer::kMalformed;
+        i = engine_handles(i);
         w.put(index_lhs(h, v, i));
         w.meta(meta_of(h));
-        return true;
+        return Answer::kReply;
     }
     case kCall:
-        call(r, w);
-        return true;
+        return reply(call(r, w));
     default:
-        return true;
+        return Answer::kMalformed;
     }
 }
+
+// The exit status of a worker that was sent a request it cannot read.
+constexpr int kMalformedExit = 2;
 
 } // namespace
 
@@ -356,6 +410,8 @@ int main()
     close(kWorkerRingsFd);
     if (!channel.ok())
         _exit(1);
+    // The figure program does not hold the channel open after the worker.
+    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
     const kernova::Confinement confined = kernova::confine();
     const std::int32_t started = knInitM();
     Writer w;
@@ -368,16 +424,23 @@ int main()
     w.text(confined.note);
     // Octave's exit handlers never run: the library ends the worker by
     // closing the channel, and nothing of the engine outlives it.
-    if (!channel.send(kReady, w.body()))
+    if (channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
         _exit(1);
-    std::vector<char> body;
+    Buffer body;
     for (;;) {
         Op op{};
-        if (channel.receive(op, body, -1) != Received::kOk)
+        const Received got = channel.receive(op, body, kMostBody, Deadline::none());
+        if (got == Received::kMalformed)
+            _exit(kMalformedExit);
+        if (got != Received::kOk)
             _exit(0);
-        Reader r(body.data(), body.size());
+        Reader r = body.reader();
         w.clear();
-        if (answer(op, r, w) && !channel.send(kReply, w.body()))
+        const Answer a = answer(op, r, w);
+        if (a == Answer::kMalformed)
+            _exit(kMalformedExit);
+        body.shrink();
+        if (a == Answer::kReply && channel.send(kReply, w.body(), Deadline::none()) != Received::kOk)
             _exit(0);
     }
 }

@@ -1,12 +1,14 @@
 // The library's side of the engine worker: starts it beside the library,
-// sends requests and waits for replies within the call time limit, and
-// replaces a worker that crashed, ran out of time or left. Not thread-safe;
-// the library's lock guards it.
+// sends requests and waits for replies within the call time limit, checks
+// nothing but the frame (the library checks what a reply says), and
+// replaces a worker that crashed, ran out of time, left or sent what no
+// request asked for. Not thread-safe; the library's lock guards it.
 #pragma once
 
 #include "channel.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -17,20 +19,28 @@ namespace kernova {
 class WorkerLink
 {
 public:
-    // Starts a worker when none runs. Empty on success, else why the engine
-    // cannot run (a failed engine start is final, as in one process).
+    // Starts a worker when none runs, or a fresh one when the last has gone
+    // since the last call. Empty on success, else why the engine cannot run
+    // (a failed engine start is final, as in one process).
     const std::string &ensure();
 
     // Which worker runs now; a handle made by an earlier one is lost.
     std::uint64_t generation() const { return generation_; }
 
     // Sends a request that takes no reply; false when the worker is gone.
-    bool post(channel::Op op, const std::vector<char> &body);
+    bool post(channel::Op op, std::initializer_list<channel::Span> body);
 
-    // Sends a request and waits for its reply within the time limit. On
-    // failure the worker is gone, the next ensure() starts a fresh one, and
-    // the text says what happened.
-    bool ask(channel::Op op, const std::vector<char> &body, std::vector<char> &reply, std::string &failure);
+    // Sends a request and waits for its reply, both within the time limit;
+    // a reply body larger than most is malformed. On failure the worker is
+    // gone (but for an argument larger than the channel carries, which is
+    // refused before anything is sent), the next ensure() starts a fresh
+    // one, and the text says what happened.
+    bool ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply, std::uint64_t most,
+             std::string &failure);
+
+    // The reply the library just took does not answer its request: the
+    // worker is ended as in a crash; returns the text for the call.
+    std::string malformed();
 
     // Ends the worker, waiting for it and its children to go.
     void stop();
@@ -52,6 +62,20 @@ private:
     bool told_unconfined_ = false;
     std::string failure_;
 };
+
+// Starts program (a descriptor of it) as a worker in a session of its own,
+// with peer and rings on the descriptors the worker looks for, its
+// standard streams on /dev/null, and nothing else open. The process id, or
+// -1 with errno set.
+pid_t spawn_worker(int program, int peer, int rings);
+
+// The worker's program as the library opened it when it loaded:
+// kernova-worker beside the library; -1 when it was not there.
+int worker_program();
+
+// Runs another program as the worker from the next start on. For tests of
+// the channel, which link the library's parts; the library does not export it.
+void use_worker_program(int program);
 
 // The call time limit: KERNOVA_TIME_LIMIT_S seconds (fractions allowed),
 // 60 when unset; 0 or less for none.

@@ -59,12 +59,12 @@ struct Library
 // output of a call with its elements inline.
 constexpr std::uint64_t kMostMeta = 8 + 8 * std::uint64_t{kMostDims};
 constexpr std::uint64_t kMostSmallReply = 8 + kMostMeta;
-constexpr std::uint64_t kMostOutput = 4 + kMostMeta + 1 + 9 + 16 * std::uint64_t{kMostInline};
+constexpr std::uint64_t kMostOutput = 4 + kMostMeta + 1 + 16 + 16 * std::uint64_t{kMostInline};
 
 // What a reply to fetch the elements of numel elements can hold.
 std::uint64_t most_elements_reply(std::int64_t numel)
 {
-    return 9 + 16 * static_cast<std::uint64_t>(numel);
+    return 16 + 16 * static_cast<std::uint64_t>(numel);
 }
 
 // True when the reply was read whole and held no more; otherwise the worker
@@ -136,6 +136,19 @@ void forget_elements(Matrix &m)
     m.im.clear();
 }
 
+// n doubles from a reply into v, without filling v first where they lie
+// aligned.
+void copy_elements(std::vector<double> &v, const char *from, std::size_t n)
+{
+    if (reinterpret_cast<std::uintptr_t>(from) % alignof(double) == 0) {
+        const auto *d = reinterpret_cast<const double *>(from);
+        v.assign(d, d + n);
+        return;
+    }
+    v.resize(n);
+    std::memcpy(v.data(), from, n * sizeof(double));
+}
+
 // Takes elements as the worker sends them (fetch); false when it kept them.
 // Elements of any count but the matrix's own, or a complex matrix's without
 // imaginary parts, mark the reply as malformed.
@@ -144,7 +157,7 @@ bool take_elements(Reader &r, Matrix &m)
     const auto n = r.get<std::int64_t>();
     if (n == -1)
         return false;
-    const auto imaginary = r.get<std::uint8_t>();
+    const auto imaginary = r.get<std::uint64_t>();
     if (n != m.meta.numel() || imaginary > 1 || (m.meta.has(Meta::kComplex) && !imaginary)) {
         r.fail();
         return false;
@@ -154,13 +167,10 @@ bool take_elements(Reader &r, Matrix &m)
     const char *im = imaginary ? r.bytes(bytes) : nullptr;
     if (!re || (imaginary && !im))
         return false;
-    m.re.resize(static_cast<std::size_t>(n));
-    std::memcpy(m.re.data(), re, bytes);
+    copy_elements(m.re, re, static_cast<std::size_t>(n));
     m.im.clear();
-    if (imaginary) {
-        m.im.resize(static_cast<std::size_t>(n));
-        std::memcpy(m.im.data(), im, bytes);
-    }
+    if (imaginary)
+        copy_elements(m.im, im, static_cast<std::size_t>(n));
     m.has_imaginary = imaginary;
     m.held = true;
     return true;

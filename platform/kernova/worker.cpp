@@ -89,7 +89,15 @@ void handle_with_meta(Writer &w, kn_handle h)
         w.meta(meta_of(h));
 }
 
-void fetch(Writer &w, kn_handle h);
+// Elements that follow a reply's body from where the engine holds them,
+// saving a copy of a large matrix.
+struct Tail
+{
+    NDArray held;
+    Span span{nullptr, 0};
+};
+
+void fetch(Writer &w, kn_handle h, Tail *tail = nullptr);
 
 void output(Writer &w, kn_handle h)
 {
@@ -107,9 +115,11 @@ void output(Writer &w, kn_handle h)
         fetch(w, h);
 }
 
-// Every element's real parts, then (but for real doubles, whose imaginary
-// parts are 0) the imaginary parts; -1 alone for sparse or very large values.
-void fetch(Writer &w, kn_handle h)
+// The count and a flag for imaginary parts, 8 bytes each so that the
+// elements lie aligned; then every element's real parts, then (but for real
+// doubles, whose imaginary parts are 0) the imaginary parts; -1 alone for
+// sparse or very large values.
+void fetch(Writer &w, kn_handle h, Tail *tail)
 {
     auto lock = kernova::lock_engine();
     const octave_value *v = kernova::table().find(h);
@@ -121,8 +131,13 @@ void fetch(Writer &w, kn_handle h)
     const auto count = static_cast<std::size_t>(n);
     if (v->is_double_type() && !v->iscomplex()) {
         const NDArray a = v->array_value();
-        w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{0});
-        w.bytes(a.data(), count * sizeof(double));
+        w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{0});
+        if (tail) {
+            tail->held = a;
+            tail->span = {tail->held.data(), count * sizeof(double)};
+        } else {
+            w.bytes(a.data(), count * sizeof(double));
+        }
         return;
     }
     std::vector<double> re(count), im(count);
@@ -144,7 +159,7 @@ void fetch(Writer &w, kn_handle h)
             return;
         }
     }
-    w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{1});
+    w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{1});
     w.bytes(re.data(), count * sizeof(double));
     w.bytes(im.data(), count * sizeof(double));
 }
@@ -291,7 +306,7 @@ bool inside(kn_handle h, std::int64_t n)
 
 // Answers one request into w, or finds it malformed before anything of it
 // runs.
-Answer answer(Op op, Reader &r, Writer &w)
+Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
 {
     const auto reply = [](bool well_formed) { return well_formed ? Answer::kReply : Answer::kMalformed; };
     switch (op) {
@@ -316,7 +331,7 @@ Answer answer(Op op, Reader &r, Writer &w)
         const auto h = r.get<kn_handle>();
         if (!r.complete())
             return Answer::kMalformed;
-        fetch(w, engine_handle(h));
+        fetch(w, engine_handle(h), &tail);
         return Answer::kReply;
     }
     case kPut: {
@@ -436,11 +451,13 @@ int main()
             _exit(0);
         Reader r = body.reader();
         w.clear();
-        const Answer a = answer(op, r, w);
+        Tail tail;
+        const Answer a = answer(op, r, w, tail);
         if (a == Answer::kMalformed)
             _exit(kMalformedExit);
         body.shrink();
-        if (a == Answer::kReply && channel.send(kReply, w.body(), Deadline::none()) != Received::kOk)
+        if (a == Answer::kReply &&
+            channel.send(kReply, {span_of(w.body()), tail.span}, Deadline::none()) != Received::kOk)
             _exit(0);
     }
 }

@@ -174,51 +174,52 @@ const std::string &WorkerLink::ensure()
         return failure_;
     // One killed from outside since the last call gives way to a fresh one
     // now, not after the next call has failed.
-    if (pid_ > 0 && channel_->peer_gone())
+    if (now_.pid > 0 && now_.channel->peer_gone())
         lost("");
-    if (pid_ > 0)
+    if (now_.pid > 0)
         return ok;
     failure_ = start();
     return failure_.empty() ? ok : failure_;
 }
 
-std::string WorkerLink::start()
+bool WorkerLink::launch(Process &p, int &error)
 {
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return "the engine's worker cannot be started: no channel";
-    const int theirs = above_worker_fds(pair[1]);
-    const int rings = above_worker_fds(channel::Channel::make_rings());
-    auto mine = std::make_unique<channel::Channel>(rings < 0 ? -1 : rings, pair[0], false);
-    const pid_t pid = theirs < 0 || rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), theirs, rings);
-    const int spawn_errno = errno;
-    if (theirs >= 0)
-        close(theirs);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        error = errno;
+        return false;
+    }
+    const int rings = channel::Channel::make_rings();
+    auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
+    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings);
+    error = errno;
+    close(pair[1]);
     if (rings >= 0)
         close(rings);
     if (pid < 0) {
         close(pair[0]);
-        return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(spawn_errno));
+        return false;
     }
-    pid_ = pid;
-    fd_ = pair[0];
-    channel_ = std::move(mine);
-    ++generation_;
-    time_limit_ms_ = time_limit_ms();
+    p.pid = pid;
+    p.fd = pair[0];
+    p.channel = std::move(mine);
+    return true;
+}
 
+std::string WorkerLink::take_ready(Process &p, bool &final)
+{
     channel::Op op{};
     channel::Buffer body;
-    const channel::Received r =
-        channel_->receive(op, body, kMostReady, channel::Deadline::after(kStartLimitMs));
+    const channel::Received r = p.channel->receive(op, body, kMostReady, channel::Deadline::after(kStartLimitMs));
     channel::Reader in = body.reader();
     const auto status = in.get<std::int32_t>();
     const std::string failure = in.text();
     const bool landlock = in.get<std::uint8_t>() != 0;
     const std::string note = in.text();
-    if (r != channel::Received::kOk || op != channel::kReady || !in.complete()) {
-        const std::string why = lost("while it started");
-        final_ = true;
-        return why;
+    // A spare killed after it had started has said so, and is gone.
+    if (r != channel::Received::kOk || op != channel::kReady || !in.complete() || p.channel->peer_gone()) {
+        final = false;
+        return end(p) + " while it started";
     }
     if (!landlock && !told_unconfined_) {
         told_unconfined_ = true;
@@ -226,18 +227,45 @@ std::string WorkerLink::start()
         std::fflush(stderr);
     }
     if (status != 0) {
-        stop();
-        final_ = true;
+        end(p);
+        final = true;
         return failure.empty() ? std::string("the Octave interpreter did not initialise") : failure;
     }
     return {};
 }
 
+std::string WorkerLink::start()
+{
+    // The spare, when it is still there, else one started now; a spare
+    // that went away is replaced once.
+    for (;;) {
+        int error = 0;
+        const bool spare = spare_.pid > 0;
+        if (spare)
+            std::swap(now_, spare_);
+        else if (!launch(now_, error))
+            return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
+        ++generation_;
+        time_limit_ms_ = time_limit_ms();
+        bool final = false;
+        const std::string why = take_ready(now_, final);
+        if (why.empty())
+            break;
+        if (final || !spare) {
+            final_ = true;
+            return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
+        }
+    }
+    int error = 0;
+    launch(spare_, error);
+    return {};
+}
+
 bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
 {
-    if (pid_ <= 0)
+    if (now_.pid <= 0)
         return false;
-    if (channel_->send(op, body, channel::Deadline::after(time_limit_ms_)) == channel::Received::kOk)
+    if (now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_)) == channel::Received::kOk)
         return true;
     lost("");
     return false;
@@ -246,14 +274,14 @@ bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
 bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply,
                      std::uint64_t most, std::string &failure)
 {
-    if (pid_ <= 0) {
+    if (now_.pid <= 0) {
         failure = "the engine's worker is not running";
         return false;
     }
     // The time limit covers the whole call: a worker that takes no request
     // holds the host no longer than one that gives no reply.
     const channel::Deadline deadline = channel::Deadline::after(time_limit_ms_);
-    channel::Received r = channel_->send(op, body, deadline);
+    channel::Received r = now_.channel->send(op, body, deadline);
     if (r == channel::Received::kMalformed) {
         failure = "the arguments are larger than the engine's channel carries (" +
                   std::to_string(channel::kMostBody >> 30) + " GiB); nothing was sent";
@@ -261,7 +289,7 @@ bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, 
     }
     channel::Op got{};
     if (r == channel::Received::kOk)
-        r = channel_->receive(got, reply, most, deadline);
+        r = now_.channel->receive(got, reply, most, deadline);
     if (r == channel::Received::kOk && got == channel::kReply)
         return true;
     if (r == channel::Received::kTimeout) {
@@ -281,29 +309,35 @@ std::string WorkerLink::malformed()
            "the next call, and matrices made before are lost";
 }
 
-std::string WorkerLink::lost(const std::string &what)
+std::string WorkerLink::end(Process &p)
 {
-    if (pid_ <= 0)
-        return "the engine's worker is not running";
     // The whole group: the figure program goes with the worker.
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
+    kill(-p.pid, SIGKILL);
+    kill(p.pid, SIGKILL);
     int status = 0;
     pid_t got;
     do
-        got = waitpid(pid_, &status, 0);
+        got = waitpid(p.pid, &status, 0);
     while (got < 0 && errno == EINTR);
-    close(fd_);
-    fd_ = -1;
-    pid_ = -1;
-    channel_.reset();
-    // Its matrices are lost from now on, not only once a fresh one runs.
-    ++generation_;
+    close(p.fd);
+    p.fd = -1;
+    p.pid = -1;
+    p.channel.reset();
     std::string how = "the engine's worker stopped";
     if (got > 0 && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         how += " on " + signal_text(WTERMSIG(status));
     else if (got > 0 && WIFEXITED(status))
         how += " with exit status " + std::to_string(WEXITSTATUS(status));
+    return how;
+}
+
+std::string WorkerLink::lost(const std::string &what)
+{
+    if (now_.pid <= 0)
+        return "the engine's worker is not running";
+    std::string how = end(now_);
+    // Its matrices are lost from now on, not only once a fresh one runs.
+    ++generation_;
     if (!what.empty())
         how += " " + what;
     return how + "; a fresh engine takes the next call, and matrices made before are lost";
@@ -311,19 +345,23 @@ std::string WorkerLink::lost(const std::string &what)
 
 void WorkerLink::forget_after_fork()
 {
-    if (pid_ <= 0)
-        return;
-    close(fd_);
-    fd_ = -1;
-    pid_ = -1;
-    // The mapping stays: unmapping is harmless but the parent may still use it.
-    (void)channel_.release();
+    for (Process *p : {&now_, &spare_}) {
+        if (p->pid <= 0)
+            continue;
+        close(p->fd);
+        p->fd = -1;
+        p->pid = -1;
+        // The mapping stays: unmapping is harmless but the parent may still use it.
+        (void)p->channel.release();
+    }
     ++generation_;
 }
 
 void WorkerLink::stop()
 {
-    if (pid_ <= 0)
+    if (spare_.pid > 0)
+        end(spare_);
+    if (now_.pid <= 0)
         return;
     // Closing the channel ends a waiting worker; one that is busy ends now.
     lost("");

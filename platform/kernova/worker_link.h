@@ -1,4 +1,5 @@
-// The library's side of the engine worker: starts it beside the library,
+// The library's side of the engine worker: starts it beside the library
+// (and a spare beside it, so that a lost worker is replaced at once),
 // sends requests and waits for replies within the call time limit, checks
 // nothing but the frame (the library checks what a reply says), and
 // replaces a worker that crashed, ran out of time, left or sent what no
@@ -50,12 +51,28 @@ public:
     void forget_after_fork();
 
 private:
+    // One worker process and the library's end of its channel.
+    struct Process
+    {
+        pid_t pid = -1;
+        int fd = -1;
+        std::unique_ptr<channel::Channel> channel;
+    };
+
     std::string start();
+    // Starts a worker without waiting for it; false when it cannot run.
+    bool launch(Process &p, int &error);
+    // Waits for a launched worker to say it has started: empty when it
+    // has, else why not; final when its engine cannot start at all.
+    std::string take_ready(Process &p, bool &final);
+    // Ends p and waits for it; what became of it, when it ended by itself.
+    std::string end(Process &p);
     std::string lost(const std::string &what);
 
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::unique_ptr<channel::Channel> channel_;
+    Process now_;
+    // A worker started beside the one that answers, to take over at once
+    // when that one is lost.
+    Process spare_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     bool final_ = false;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -56,13 +57,27 @@ fs::path temp_folder()
     return mkdtemp(name);
 }
 
-// The one worker this process has started (the library's), by its id.
-pid_t only_child()
+// The workers this process has started, oldest first: the one that
+// answers, then its spare.
+std::vector<pid_t> workers()
 {
     std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
-    pid_t pid = -1;
-    in >> pid;
-    return pid;
+    std::vector<std::pair<unsigned long long, pid_t>> started;
+    for (pid_t pid; in >> pid;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int k = 3; k <= 22 && fields >> field; ++k)
+            if (k == 22)
+                started.emplace_back(std::stoull(field), pid);
+    }
+    std::sort(started.begin(), started.end());
+    std::vector<pid_t> out;
+    for (const auto &s : started)
+        out.push_back(s.second);
+    return out;
 }
 
 // SIGKILL for process pid alone: never for a group or every process.
@@ -183,12 +198,17 @@ TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
     const int code = in_child([] {
         kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
         EXPECT_EQ(one_plus_two(), 3);
-        const pid_t worker = only_child();
-        ASSERT_GT(worker, 0);
+        // The worker that answers, then every worker there is.
+        const pid_t worker = workers().at(0);
         kill_one(worker);
         wait_until_dead(worker);
         EXPECT_EQ(one_plus_two(), 3);
-        EXPECT_NE(only_child(), worker);
+        EXPECT_NE(workers().at(0), worker);
+        for (pid_t pid : workers()) {
+            kill_one(pid);
+            wait_until_dead(pid);
+        }
+        EXPECT_EQ(one_plus_two(), 3);
     });
     EXPECT_EQ(code, 0);
 }
@@ -222,9 +242,10 @@ TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
         // As data would: a program of its own renamed over the worker's.
         fs::copy_file(KERNOVA_FAKE_WORKER, to / "planted");
         fs::rename(to / "planted", to / "kernova-worker");
-        const pid_t worker = only_child();
-        kill_one(worker);
-        wait_until_dead(worker);
+        for (pid_t pid : workers()) {
+            kill_one(pid);
+            wait_until_dead(pid);
+        }
         EXPECT_EQ(sum(), 3) << "the planted program answered";
     });
     EXPECT_EQ(code, 0);

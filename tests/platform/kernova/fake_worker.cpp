@@ -53,7 +53,7 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
         } else if (word == "short-inline") {
             // 100 elements said, one sent.
             meta(w, 10, 10);
-            w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint8_t{0}).put(pid);
+            w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
             continue;
         } else if (word == "short-fetch") {
             // Legitimate: too many to come inline.
@@ -63,7 +63,7 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
         } else {
             meta(w, 1, 1);
         }
-        w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint8_t{0}).put(pid);
+        w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
     }
     if (word == "trailing")
         w.put(std::uint32_t{0});
@@ -112,7 +112,7 @@ int main()
             call_reply(w, word, nout);
         } else if (op == kFetch) {
             // One element, whatever the matrix holds.
-            w.put(std::int64_t{1}).put(std::uint8_t{0}).put(static_cast<double>(getpid()));
+            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(static_cast<double>(getpid()));
         }
         channel.send(word == "wrong-op" ? kReady : kReply, word == "empty" ? std::vector<char>{} : w.body(),
                      Deadline::none());

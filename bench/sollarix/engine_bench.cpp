@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -239,13 +240,15 @@ static void BM_BareMillionSetAndGet(benchmark::State &state) {
 }
 BENCHMARK(BM_BareMillionSetAndGet)->Unit(benchmark::kMillisecond);
 
-// 10^6 elements set one by one and summed by the engine.
+// A new matrix of 10^6 elements, written in place, summed by the engine:
+// the cost of a large argument's crossing.
 static void BM_MillionSum(benchmark::State &state) {
   knInitM();
   std::array<char, kKernovaMessageSize + 1> message{};
   for (auto _ : state) {
     kn_handle a = knCreateDoubleMatrix(1, kMillion, 0);
-    for (int k = 1; k <= kMillion; ++k) knSetR1(&a, k, k);
+    double *p = knGetPr(&a);
+    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
     kn_handle out = 0;
     sum_v(message.data(), 1, &out, 1, &a);
     benchmark::DoNotOptimize(knGetR1(&out, 1));
@@ -258,20 +261,22 @@ BENCHMARK(BM_MillionSum)->Unit(benchmark::kMillisecond);
 static void BM_BareMillionSum(benchmark::State &state) {
   octave::interpreter *in = BareInterpreter();
   for (auto _ : state) {
-    NDArray a(dim_vector(1, kMillion));
-    for (int k = 0; k < kMillion; ++k) a.xelem(k) = k + 1;
+    NDArray a(dim_vector(1, kMillion), 0.0);
+    double *p = a.fortran_vec();
+    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
     benchmark::DoNotOptimize(in->feval("sum", octave_value_list(octave_value(a)), 1)(0).double_value());
   }
 }
 BENCHMARK(BM_BareMillionSum)->Unit(benchmark::kMillisecond);
 
-// The worker that answers is killed from outside; timed is the next call's
-// answer.
+// The worker that answers is killed from outside; timed is the time until
+// a call is answered again (a call that fails on the way counts in).
 static void BM_AnswerAfterLostWorker(benchmark::State &state) {
   knInitM();
-  AcosOfHalf();
+  int failed = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    AcosOfHalf();
     const pid_t worker = AnsweringWorker();
     if (worker <= 1) {
       state.SkipWithError("no worker found");
@@ -282,8 +287,9 @@ static void BM_AnswerAfterLostWorker(benchmark::State &state) {
     // A spare, if any, has had its time to start.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(AcosOfHalf());
+    for (int k = 0; k < 3 && std::isnan(AcosOfHalf()); ++k) ++failed;
   }
+  state.counters["failed_calls"] = failed;
 }
 BENCHMARK(BM_AnswerAfterLostWorker)->Iterations(5)->Unit(benchmark::kMillisecond);
 

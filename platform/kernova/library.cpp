@@ -437,7 +437,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
                 return write_message(message,
                                      name + ": input " + std::to_string(k + 1) + " is not a matrix of this engine");
             // Changed copies go back ahead of the call.
-            write_back(l, *m);
+            if (!write_back(l, *m))
+                return write_message(message, name + ": " + l.worker.last_loss());
         }
         // The outputs' handles are chosen here, before the worker makes them.
         kn_handle got[kMaxOutputs] = {};

@@ -247,6 +247,7 @@ std::string WorkerLink::start()
             return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
         ++generation_;
         time_limit_ms_ = time_limit_ms();
+        last_loss_.clear();
         bool final = false;
         const std::string why = take_ready(now_, final);
         if (why.empty())
@@ -263,19 +264,32 @@ std::string WorkerLink::start()
 
 bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
 {
-    if (now_.pid <= 0)
+    if (now_.pid <= 0) {
+        if (last_loss_.empty())
+            last_loss_ = "the engine's worker is not running";
         return false;
-    if (now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_)) == channel::Received::kOk)
+    }
+    const channel::Received r = now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_));
+    if (r == channel::Received::kOk)
         return true;
-    lost("");
+    // Told to the call that next asks.
+    last_loss_ = r == channel::Received::kTimeout ? past_time_limit() : lost("as a request was sent");
+    if (r == channel::Received::kTimeout)
+        lost("");
     return false;
+}
+
+std::string WorkerLink::past_time_limit() const
+{
+    return "the call ran past the engine's time limit of " + seconds_text(time_limit_ms_) +
+           " s (KERNOVA_TIME_LIMIT_S) and was stopped; the engine was restarted";
 }
 
 bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply,
                      std::uint64_t most, std::string &failure)
 {
     if (now_.pid <= 0) {
-        failure = "the engine's worker is not running";
+        failure = last_loss_.empty() ? "the engine's worker is not running" : last_loss_;
         return false;
     }
     // The time limit covers the whole call: a worker that takes no request
@@ -294,8 +308,7 @@ bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, 
         return true;
     if (r == channel::Received::kTimeout) {
         lost("");
-        failure = "the call ran past the engine's time limit of " + seconds_text(time_limit_ms_) +
-                  " s (KERNOVA_TIME_LIMIT_S) and was stopped; the engine was restarted";
+        failure = past_time_limit();
         return false;
     }
     failure = r == channel::Received::kClosed ? lost("during the call") : malformed();

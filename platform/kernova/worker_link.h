@@ -39,6 +39,9 @@ public:
     bool ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply, std::uint64_t most,
              std::string &failure);
 
+    // Why the worker was lost as a request that takes no reply was sent.
+    const std::string &last_loss() const { return last_loss_; }
+
     // The reply the library just took does not answer its request: the
     // worker is ended as in a crash; returns the text for the call.
     std::string malformed();
@@ -68,6 +71,7 @@ private:
     // Ends p and waits for it; what became of it, when it ended by itself.
     std::string end(Process &p);
     std::string lost(const std::string &what);
+    std::string past_time_limit() const;
 
     Process now_;
     // A worker started beside the one that answers, to take over at once
@@ -78,6 +82,7 @@ private:
     bool final_ = false;
     bool told_unconfined_ = false;
     std::string failure_;
+    std::string last_loss_;
 };
 
 // Starts program (a descriptor of it) as a worker in a session of its own,

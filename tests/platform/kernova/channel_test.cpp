@@ -129,7 +129,7 @@ private:
     fs::path script_;
 };
 
-enum class Action { kCall, kGetElement, kSetElement };
+enum class Action { kCall, kCallWithLargeArgument, kGetElement, kSetElement };
 
 struct BadReply
 {
@@ -155,6 +155,8 @@ const BadReply kBadReplies[] = {
     {"trailing", Action::kCall, kMalformed},          // bytes after the last output
     {"silent", Action::kCall, "ran past the engine's time limit of 1 s"},
     {"close-mid", Action::kCall, "during the call"},
+    // Takes no request: an argument larger than the ring cannot be sent.
+    {"deaf", Action::kCallWithLargeArgument, "ran past the engine's time limit of 1 s"},
 };
 
 } // namespace
@@ -168,8 +170,9 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
             FakeWorker fake;
             const double before = one_plus_two();
             fake.say(bad.word);
-            if (bad.action == Action::kCall) {
-                Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            if (bad.action == Action::kCall || bad.action == Action::kCallWithLargeArgument) {
+                const int n = bad.action == Action::kCall ? 1 : 1 << 20;
+                Call c = call(plus_v, 1, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
                 EXPECT_GT(c.status, 0);
                 EXPECT_NE(c.message.find(bad.message), std::string::npos) << c.message;
             } else {
@@ -431,7 +434,10 @@ TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
         ASSERT_EQ(w.channel->write(f.all().data(), f.all().size(), Deadline::after(10000)), Received::kOk);
         Op op{};
         Buffer reply;
-        EXPECT_EQ(w.channel->receive(op, reply, 1 << 20, Deadline::after(60000)), Received::kClosed);
+        const Received got = w.channel->receive(op, reply, 1 << 20, Deadline::after(60000));
+        EXPECT_EQ(got, Received::kClosed);
+        if (got != Received::kClosed)
+            kill_one(w.pid);
         EXPECT_EQ(w.exit_status(), 2);
         EXPECT_FALSE(fs::exists(folder / "unasked"));
     }

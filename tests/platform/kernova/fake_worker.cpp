@@ -84,9 +84,14 @@ int main()
         Op op{};
         if (channel.receive(op, body, kMostBody, Deadline::none()) != Received::kOk)
             return 0;
+        const std::string word = script();
+        // Takes nothing more: the library's next large send finds no room.
+        if (word == "deaf") {
+            pause();
+            return 0;
+        }
         if (op == kPut || op == kDestroy)
             continue;
-        const std::string word = script();
         w.clear();
         if (word == "silent") {
             pause();

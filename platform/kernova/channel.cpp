@@ -27,12 +27,17 @@ struct Ring
 namespace {
 
 // The longest a wait spins before it sleeps: a reply to a short call comes
-// within microseconds, and a sleep and a wake-up cost some.
-constexpr std::int64_t kMostSpinNs = 50000;
-// Below this a spin is not worth its clock readings.
-constexpr std::int64_t kLeastSpinNs = 1000;
+// within microseconds, while a sleeper on a busy machine may wait for a
+// CPU far longer.
+constexpr std::int64_t kMostSpinNs = 100000;
+// A spin that paid off lengthens the next by a quarter of the longest, one
+// that did not shortens it by an eighth: a few waits lost to preemption
+// leave it long, while a peer that never comes within it (one that needs
+// this CPU to run) soon ends it.
+constexpr std::int64_t kSpinGainNs = kMostSpinNs / 4;
+constexpr std::int64_t kSpinLossNs = kMostSpinNs / 8;
 // A side that stopped spinning tries again this often.
-constexpr std::uint32_t kRelearnEvery = 32;
+constexpr std::uint32_t kRelearnEvery = 16;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -125,15 +130,13 @@ Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std:
         do {
             for (int k = 0; k < 64; ++k) {
                 if (ready()) {
-                    spin_ns_ = std::min(most_spin_ns_, spin_ns_ * 2);
+                    spin_ns_ = std::min(most_spin_ns_, spin_ns_ + kSpinGainNs);
                     return Received::kOk;
                 }
                 pause_briefly();
             }
         } while (Clock::now() < spin_end);
-        spin_ns_ /= 2;
-        if (spin_ns_ < kLeastSpinNs)
-            spin_ns_ = 0;
+        spin_ns_ = std::max<std::int64_t>(0, spin_ns_ - kSpinLossNs);
     }
     for (;;) {
         const std::uint32_t seen = word.load();

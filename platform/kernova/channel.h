@@ -225,10 +225,11 @@ public:
         size_ = n;
         return true;
     }
-    // Lets go of a large body once it has been read.
+    // Lets go of a very large body once it has been read; one of a few
+    // megabytes is kept for the next.
     void shrink()
     {
-        if (capacity_ > (std::size_t{1} << 20)) {
+        if (capacity_ > (std::size_t{1} << 26)) {
             data_.reset();
             capacity_ = size_ = 0;
         }
@@ -324,7 +325,7 @@ private:
     // How long a wait spins before it sleeps, learnt from the waits before:
     // it shrinks while the other side is not there within it (it then
     // needs the CPU more than this side needs an early look), and is 0
-    // when both sides share one CPU.
+    // when this side has one CPU to run on (which the other then shares).
     std::int64_t spin_ns_ = 0;
     std::int64_t most_spin_ns_ = 0;
     std::uint32_t waits_ = 0;

@@ -227,7 +227,7 @@ Received Channel::read(char *p, std::size_t left, Deadline deadline)
     return Received::kOk;
 }
 
-Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline deadline)
+Received Channel::receive_header(Op &op, std::uint64_t &size, std::uint64_t most, Deadline deadline)
 {
     if (!in_)
         return Received::kClosed;
@@ -238,9 +238,24 @@ Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline dea
     if (h.reserved != 0 || h.size > std::min(most, kMostBody))
         return Received::kMalformed;
     op = static_cast<Op>(h.op);
-    if (!body.resize(static_cast<std::size_t>(h.size)))
+    size = h.size;
+    return Received::kOk;
+}
+
+Received Channel::receive_bytes(void *to, std::size_t size, Deadline deadline)
+{
+    return in_ ? read(static_cast<char *>(to), size, deadline) : Received::kClosed;
+}
+
+Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline deadline)
+{
+    std::uint64_t size = 0;
+    const Received got = receive_header(op, size, most, deadline);
+    if (got != Received::kOk)
+        return got;
+    if (!body.resize(static_cast<std::size_t>(size)))
         return Received::kMalformed;
-    return read(body.data(), static_cast<std::size_t>(h.size), deadline);
+    return read(body.data(), static_cast<std::size_t>(size), deadline);
 }
 
 } // namespace kernova::channel

@@ -309,6 +309,11 @@ public:
     // refused before anything of it is read or allocated.
     Received receive(Op &op, Buffer &body, std::uint64_t most, Deadline deadline);
 
+    // The same in steps, for a body read straight to where it belongs: the
+    // header, then the body's bytes in as many pieces as the reader likes.
+    Received receive_header(Op &op, std::uint64_t &size, std::uint64_t most, Deadline deadline);
+    Received receive_bytes(void *to, std::size_t size, Deadline deadline);
+
     // True once the other side has closed its end of the socket pair.
     bool peer_gone() const;
 

@@ -166,31 +166,67 @@ void fetch(Writer &w, kn_handle h, Tail *tail)
 
 // Replaces a matrix's elements, making the matrix first when the library
 // made it without the engine (knCreateDoubleMatrix).
-void put(kn_handle id, const dim_vector &d, std::int64_t n, const char *re, const char *im)
+void store(kn_handle id, const octave_value &made)
 {
-    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
-    octave_value made;
-    if (!im) {
-        NDArray a(d);
-        std::memcpy(a.fortran_vec(), re, bytes);
-        made = octave_value(a);
-    } else {
-        ComplexNDArray a(d);
-        Complex *out = a.fortran_vec();
-        for (std::int64_t k = 0; k < n; ++k) {
-            double x, y;
-            std::memcpy(&x, re + k * sizeof(double), sizeof x);
-            std::memcpy(&y, im + k * sizeof(double), sizeof y);
-            out[k] = Complex(x, y);
-        }
-        made = kernova::complex_value(a);
-    }
     auto lock = kernova::lock_engine();
     if (octave_value *v = kernova::table().find(engine_handle(id))) {
         *v = made;
         return;
     }
     bind(id, kernova::table().insert(made));
+}
+
+enum class Answer { kReply, kNone, kMalformed };
+
+// Reads a kPut body of size bytes from the channel: the handle, a complex
+// flag and the dimensions, checked before anything else is read, then the
+// parts, the real ones straight into the engine's array.
+Answer put(Channel &channel, std::uint64_t size)
+{
+    const auto take = [&](void *to, std::size_t n) {
+        if (channel.receive_bytes(to, n, Deadline::none()) != Received::kOk)
+            _exit(0);
+    };
+    constexpr std::size_t kHead = sizeof(kn_handle) + 1 + sizeof(std::uint32_t);
+    char head[kHead];
+    if (size < kHead)
+        return Answer::kMalformed;
+    take(head, kHead);
+    Reader r(head, kHead);
+    const auto id = r.get<kn_handle>();
+    const auto complex = r.get<std::uint8_t>();
+    const auto nd = r.get<std::uint32_t>();
+    if (complex > 1 || nd < 2 || nd > kMostDims || (size - kHead) / sizeof(std::int64_t) < nd)
+        return Answer::kMalformed;
+    Meta m;
+    m.flags = Meta::kFullDouble;
+    m.dims.resize(nd);
+    take(m.dims.data(), nd * sizeof(std::int64_t));
+    if (!m.well_formed())
+        return Answer::kMalformed;
+    const std::int64_t n = m.numel();
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
+    if (size != kHead + nd * sizeof(std::int64_t) + bytes * (complex ? 2 : 1))
+        return Answer::kMalformed;
+    dim_vector d;
+    d.resize(static_cast<int>(nd), 1);
+    for (std::uint32_t k = 0; k < nd; ++k)
+        d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
+    if (!complex) {
+        NDArray a(d);
+        take(a.fortran_vec(), bytes);
+        store(id, octave_value(a));
+        return Answer::kNone;
+    }
+    std::vector<double> re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n));
+    take(re.data(), bytes);
+    take(im.data(), bytes);
+    ComplexNDArray a(d);
+    Complex *out = a.fortran_vec();
+    for (std::int64_t k = 0; k < n; ++k)
+        out[k] = Complex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
+    store(id, kernova::complex_value(a));
+    return Answer::kNone;
 }
 
 // The number of elements of matrix h, or -1 when it names none.
@@ -296,8 +332,6 @@ bool call(Reader &r, Writer &w)
     return true;
 }
 
-enum class Answer { kReply, kNone, kMalformed };
-
 // A linear index inside matrix h; anything else is malformed.
 bool inside(kn_handle h, std::int64_t n)
 {
@@ -333,29 +367,6 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
             return Answer::kMalformed;
         fetch(w, engine_handle(h), &tail);
         return Answer::kReply;
-    }
-    case kPut: {
-        const auto id = r.get<kn_handle>();
-        const auto complex = r.get<std::uint8_t>();
-        const auto nd = r.get<std::uint32_t>();
-        Meta m;
-        m.flags = Meta::kFullDouble;
-        for (std::uint32_t k = 0; k < nd && k <= kMostDims && !r.failed(); ++k)
-            m.dims.push_back(r.get<std::int64_t>());
-        if (r.failed() || complex > 1 || !m.well_formed())
-            return Answer::kMalformed;
-        const std::int64_t n = m.numel();
-        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
-        const char *re = r.bytes(bytes);
-        const char *im = complex ? r.bytes(bytes) : nullptr;
-        if (!r.complete())
-            return Answer::kMalformed;
-        dim_vector d;
-        d.resize(static_cast<int>(nd), 1);
-        for (std::uint32_t k = 0; k < nd; ++k)
-            d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
-        put(id, d, n, re, im);
-        return Answer::kNone;
     }
     case kGetPart: {
         const auto h = r.get<kn_handle>();
@@ -427,6 +438,10 @@ int main()
         _exit(1);
     // The figure program does not hold the channel open after the worker.
     fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
+    // The worker ends with the host, even while its engine starts (as a
+    // spare does): the socket's hang-up raises SIGIO, which ends it.
+    fcntl(kWorkerFd, F_SETOWN, getpid());
+    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
     const kernova::Confinement confined = kernova::confine();
     const std::int32_t started = knInitM();
     Writer w;
@@ -444,10 +459,21 @@ int main()
     Buffer body;
     for (;;) {
         Op op{};
-        const Received got = channel.receive(op, body, kMostBody, Deadline::none());
+        std::uint64_t size = 0;
+        const Received got = channel.receive_header(op, size, kMostBody, Deadline::none());
         if (got == Received::kMalformed)
             _exit(kMalformedExit);
         if (got != Received::kOk)
+            _exit(0);
+        // A matrix's elements go from the channel into the engine's array.
+        if (op == kPut) {
+            if (put(channel, size) == Answer::kMalformed)
+                _exit(kMalformedExit);
+            continue;
+        }
+        if (!body.resize(static_cast<std::size_t>(size)))
+            _exit(kMalformedExit);
+        if (channel.receive_bytes(body.data(), static_cast<std::size_t>(size), Deadline::none()) != Received::kOk)
             _exit(0);
         Reader r = body.reader();
         w.clear();

@@ -257,8 +257,12 @@ std::string WorkerLink::start()
             return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
         }
     }
-    int error = 0;
-    launch(spare_, error);
+    // Once a worker has been lost, a spare stands by: the next loss is
+    // answered at once. A host that never loses one starts one worker.
+    if (lost_before_) {
+        int error = 0;
+        launch(spare_, error);
+    }
     return {};
 }
 
@@ -351,6 +355,7 @@ std::string WorkerLink::lost(const std::string &what)
     std::string how = end(now_);
     // Its matrices are lost from now on, not only once a fresh one runs.
     ++generation_;
+    lost_before_ = true;
     if (!what.empty())
         how += " " + what;
     return how + "; a fresh engine takes the next call, and matrices made before are lost";

@@ -1,5 +1,6 @@
 // The library's side of the engine worker: starts it beside the library
-// (and a spare beside it, so that a lost worker is replaced at once),
+// (and, after a loss, a spare beside it, so that the next is answered at
+// once),
 // sends requests and waits for replies within the call time limit, checks
 // nothing but the frame (the library checks what a reply says), and
 // replaces a worker that crashed, ran out of time, left or sent what no
@@ -74,9 +75,10 @@ private:
     std::string past_time_limit() const;
 
     Process now_;
-    // A worker started beside the one that answers, to take over at once
-    // when that one is lost.
+    // A worker started beside the one that answers, once one has been
+    // lost, to take over at once when that one is lost too.
     Process spare_;
+    bool lost_before_ = false;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     bool final_ = false;

@@ -123,6 +123,7 @@ public:
         say("good");
         kernova::use_worker_program(open(KERNOVA_FAKE_WORKER, O_PATH | O_CLOEXEC));
     }
+    ~FakeWorker() { fs::remove_all(script_.parent_path()); }
     void say(const std::string &word) { std::ofstream(script_) << word << '\n'; }
 
 private:

@@ -82,14 +82,17 @@ int main()
     Buffer body;
     for (;;) {
         Op op{};
-        if (channel.receive(op, body, kMostBody, Deadline::none()) != Received::kOk)
+        std::uint64_t size = 0;
+        if (channel.receive_header(op, size, kMostBody, Deadline::none()) != Received::kOk)
             return 0;
         const std::string word = script();
-        // Takes nothing more: the library's next large send finds no room.
+        // Takes no more bytes: a large request fills the ring.
         if (word == "deaf") {
             pause();
             return 0;
         }
+        if (!body.resize(size) || channel.receive_bytes(body.data(), size, Deadline::none()) != Received::kOk)
+            return 0;
         if (op == kPut || op == kDestroy)
             continue;
         w.clear();

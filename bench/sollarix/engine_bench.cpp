@@ -1,12 +1,26 @@
 // EngineCall of acos against a direct call of the engine's acos_v, and both
 // against the floor: a plain feval of acos on an interpreter in this
-// process.
+// process. Large arguments, the engine's start and the next answer after a
+// worker was lost are set beside the same work on that interpreter. Run it
+// also pinned to one CPU (taskset) and under load: the channel must not
+// spin away the CPU the other side needs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
-#include <octave/oct.h>
 #include <octave/interpreter.h>
+#include <octave/oct.h>
 
 #include "acos_call.h"
 #include "platform/kernova/kernova.h"
@@ -17,25 +31,123 @@ extern "C" std::int32_t inv_v(char *message, std::int32_t nout, kn_handle *outpu
                               const kn_handle *inputs);
 extern "C" std::int32_t uplus_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
                                 const kn_handle *inputs);
+extern "C" std::int32_t sum_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
+                              const kn_handle *inputs);
 
 using namespace sollarix;
 using namespace tw::automation;
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each iteration's time, reported as the median and the 99th percentile.
+class CallTimes {
+ public:
+  void start() { at_ = Clock::now(); }
+  void stop() { ns_.push_back(std::chrono::duration<double, std::nano>(Clock::now() - at_).count()); }
+  void report(benchmark::State &state) {
+    if (ns_.empty()) return;
+    std::sort(ns_.begin(), ns_.end());
+    const auto at = [&](double q) { return ns_[static_cast<std::size_t>(q * static_cast<double>(ns_.size() - 1))]; };
+    state.counters["p50_us"] = at(0.50) / 1000;
+    state.counters["p99_us"] = at(0.99) / 1000;
+  }
+
+ private:
+  Clock::time_point at_;
+  std::vector<double> ns_;
+};
+
+octave::interpreter *StartInterpreter() {
+  auto *i = new octave::interpreter();
+  i->interactive(false);
+  i->inhibit_startup_message(true);
+  i->read_site_files(false);
+  i->read_init_files(false);
+  i->initialize_history(false);
+  i->initialize();
+  return i->initialized() ? i : nullptr;
+}
+
 // The floor: an interpreter in this process, as the engine was before it
-// moved into its worker.
-static octave::interpreter *BareInterpreter() {
-  static octave::interpreter *in = [] {
-    auto *i = new octave::interpreter();
-    i->interactive(false);
-    i->inhibit_startup_message(true);
-    i->read_site_files(false);
-    i->read_init_files(false);
-    i->initialize_history(false);
-    i->initialize();
-    return i->initialized() ? i : nullptr;
-  }();
+// moved into its worker. Made after the start benchmarks, whose children
+// must each start one of their own.
+octave::interpreter *BareInterpreter() {
+  static octave::interpreter *in = StartInterpreter();
   return in;
 }
+
+// The seconds work takes in a child process of its own.
+double SecondsInChild(void (*work)()) {
+  const auto t = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    work();
+    _exit(0);
+  }
+  waitpid(pid, nullptr, 0);
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The library's worker that answers now: the oldest of this process's
+// children (a spare, when there is one, started after it).
+pid_t AnsweringWorker() {
+  std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  pid_t oldest = -1;
+  unsigned long long oldest_start = ~0ull;
+  for (pid_t pid; in >> pid;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int k = 3; k <= 22 && fields >> field; ++k)
+      if (k == 22) start = std::stoull(field);
+    if (start < oldest_start) oldest_start = start, oldest = pid;
+  }
+  return oldest;
+}
+
+void WaitUntilDead(pid_t pid) {
+  for (int k = 0; k < 1000; ++k) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    if (close == std::string::npos || text.substr(close + 2, 1) == "Z") return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+double AcosOfHalf() {
+  kn_handle x = knCreateDoubleMatrix(1, 1, 0);
+  knSetR1(&x, 1, 0.5);
+  std::array<char, kKernovaMessageSize + 1> message{};
+  kn_handle out = 0;
+  acos_v(message.data(), 1, &out, 1, &x);
+  const double r = knGetR1(&out, 1);
+  knDestroyMatrix(&out);
+  knDestroyMatrix(&x);
+  return r;
+}
+
+constexpr int kMillion = 1000000;
+
+}  // namespace
+
+// The engine's start against an interpreter started in process, each in a
+// fresh process.
+static void BM_BareInterpreterStart(benchmark::State &state) {
+  for (auto _ : state) state.SetIterationTime(SecondsInChild([] { benchmark::DoNotOptimize(StartInterpreter()); }));
+}
+BENCHMARK(BM_BareInterpreterStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+static void BM_EngineStart(benchmark::State &state) {
+  for (auto _ : state) state.SetIterationTime(SecondsInChild([] { benchmark::DoNotOptimize(knInitM()); }));
+}
+BENCHMARK(BM_EngineStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 static void BM_InterpreterFeval(benchmark::State &state) {
   octave::interpreter *in = BareInterpreter();
@@ -44,7 +156,13 @@ static void BM_InterpreterFeval(benchmark::State &state) {
     return;
   }
   const octave_value_list args(octave_value(0.5));
-  for (auto _ : state) benchmark::DoNotOptimize(in->feval("acos", args, 1));
+  CallTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(in->feval("acos", args, 1));
+    times.stop();
+  }
+  times.report(state);
 }
 BENCHMARK(BM_InterpreterFeval);
 
@@ -53,12 +171,16 @@ static void BM_DirectEngineCall(benchmark::State &state) {
   kn_handle x = knCreateDoubleMatrix(1, 1, 0);
   knSetR1(&x, 1, 0.5);
   std::array<char, kKernovaMessageSize + 1> message{};
+  CallTimes times;
   for (auto _ : state) {
+    times.start();
     kn_handle out = 0;
     acos_v(message.data(), 1, &out, 1, &x);
     benchmark::DoNotOptimize(knGetR1(&out, 1));
     knDestroyMatrix(&out);
+    times.stop();
   }
+  times.report(state);
   knDestroyMatrix(&x);
 }
 BENCHMARK(BM_DirectEngineCall);
@@ -90,20 +212,85 @@ BENCHMARK(BM_Inverse500)->Unit(benchmark::kMillisecond);
 // back one by one: the cost of element access around a call.
 static void BM_MillionSetAndGet(benchmark::State &state) {
   knInitM();
-  constexpr int n = 1000000;
   std::array<char, kKernovaMessageSize + 1> message{};
   for (auto _ : state) {
-    kn_handle a = knCreateDoubleMatrix(1, n, 0);
-    for (int k = 1; k <= n; ++k) knSetR1(&a, k, k);
+    kn_handle a = knCreateDoubleMatrix(1, kMillion, 0);
+    for (int k = 1; k <= kMillion; ++k) knSetR1(&a, k, k);
     kn_handle out = 0;
     uplus_v(message.data(), 1, &out, 1, &a);
     double sum = 0;
-    for (int k = 1; k <= n; ++k) sum += knGetR1(&out, k);
+    for (int k = 1; k <= kMillion; ++k) sum += knGetR1(&out, k);
     benchmark::DoNotOptimize(sum);
     knDestroyMatrix(&out);
     knDestroyMatrix(&a);
   }
 }
 BENCHMARK(BM_MillionSetAndGet)->Unit(benchmark::kMillisecond);
+
+static void BM_BareMillionSetAndGet(benchmark::State &state) {
+  octave::interpreter *in = BareInterpreter();
+  for (auto _ : state) {
+    NDArray a(dim_vector(1, kMillion));
+    for (int k = 0; k < kMillion; ++k) a.xelem(k) = k + 1;
+    const NDArray out = in->feval("uplus", octave_value_list(octave_value(a)), 1)(0).array_value();
+    double sum = 0;
+    for (int k = 0; k < kMillion; ++k) sum += out.xelem(k);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_BareMillionSetAndGet)->Unit(benchmark::kMillisecond);
+
+// A new matrix of 10^6 elements, written in place, summed by the engine:
+// the cost of a large argument's crossing.
+static void BM_MillionSum(benchmark::State &state) {
+  knInitM();
+  std::array<char, kKernovaMessageSize + 1> message{};
+  for (auto _ : state) {
+    kn_handle a = knCreateDoubleMatrix(1, kMillion, 0);
+    double *p = knGetPr(&a);
+    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
+    kn_handle out = 0;
+    sum_v(message.data(), 1, &out, 1, &a);
+    benchmark::DoNotOptimize(knGetR1(&out, 1));
+    knDestroyMatrix(&out);
+    knDestroyMatrix(&a);
+  }
+}
+BENCHMARK(BM_MillionSum)->Unit(benchmark::kMillisecond);
+
+static void BM_BareMillionSum(benchmark::State &state) {
+  octave::interpreter *in = BareInterpreter();
+  for (auto _ : state) {
+    NDArray a(dim_vector(1, kMillion), 0.0);
+    double *p = a.fortran_vec();
+    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
+    benchmark::DoNotOptimize(in->feval("sum", octave_value_list(octave_value(a)), 1)(0).double_value());
+  }
+}
+BENCHMARK(BM_BareMillionSum)->Unit(benchmark::kMillisecond);
+
+// The worker that answers is killed from outside; timed is the time until
+// a call is answered again (a call that fails on the way counts in).
+static void BM_AnswerAfterLostWorker(benchmark::State &state) {
+  knInitM();
+  int failed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    AcosOfHalf();
+    const pid_t worker = AnsweringWorker();
+    if (worker <= 1) {
+      state.SkipWithError("no worker found");
+      return;
+    }
+    kill(worker, SIGKILL);
+    WaitUntilDead(worker);
+    // A spare, if any, has had its time to start.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    state.ResumeTiming();
+    for (int k = 0; k < 3 && std::isnan(AcosOfHalf()); ++k) ++failed;
+  }
+  state.counters["failed_calls"] = failed;
+}
+BENCHMARK(BM_AnswerAfterLostWorker)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,12 +1,11 @@
 #include "channel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <linux/futex.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,11 +26,18 @@ struct Ring
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long a side spins on the ring before it sleeps: a reply to a short
-// call comes within microseconds, and a sleep and a wake-up cost far more.
-constexpr auto kSpin = std::chrono::microseconds(200);
+// The longest a wait spins before it sleeps: a reply to a short call comes
+// within microseconds, while a sleeper on a busy machine may wait for a
+// CPU far longer.
+constexpr std::int64_t kMostSpinNs = 100000;
+// A spin that paid off lengthens the next by a quarter of the longest, one
+// that did not shortens it by an eighth: a few waits lost to preemption
+// leave it long, while a peer that never comes within it (one that needs
+// this CPU to run) soon ends it.
+constexpr std::int64_t kSpinGainNs = kMostSpinNs / 4;
+constexpr std::int64_t kSpinLossNs = kMostSpinNs / 8;
+// A side that stopped spinning tries again this often.
+constexpr std::uint32_t kRelearnEvery = 16;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -48,56 +54,23 @@ void futex_wake(std::atomic<std::uint32_t> &word)
     syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
-// True once the other side has closed its end of the socket pair.
-bool gone(int peer)
+// With one CPU to run on, a spin only keeps the other side from running.
+bool several_cpus()
 {
-    pollfd p{peer, POLLIN, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    return CPU_COUNT(&set) > 1;
 }
 
-enum class Wait { kReady, kGone, kTimeout };
-
-// Waits until ready() holds: spinning first, then in naps on word, which
-// the other side changes and wakes; every nap looks whether it has gone.
-template <typename Ready>
-Wait wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps, int peer,
-                Clock::time_point deadline, bool limited)
+void pause_briefly()
 {
-    if (ready())
-        return Wait::kReady;
-    // The clock is read only now and then: reading it costs more than
-    // looking at the ring.
-    const auto spin_end = Clock::now() + kSpin;
-    do {
-        for (int k = 0; k < 64; ++k) {
-            if (ready())
-                return Wait::kReady;
-            __builtin_ia32_pause();
-        }
-    } while (Clock::now() < spin_end);
-    for (;;) {
-        const std::uint32_t seen = word.load();
-        sleeps.store(1);
-        if (ready()) {
-            sleeps.store(0);
-            return Wait::kReady;
-        }
-        int nap = limited ? kNapMs : kIdleNapMs;
-        if (limited) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                sleeps.store(0);
-                return Wait::kTimeout;
-            }
-            nap = static_cast<int>(std::min<long long>(left, nap));
-        }
-        futex_wait(word, seen, nap);
-        sleeps.store(0);
-        if (ready())
-            return Wait::kReady;
-        if (gone(peer))
-            return ready() ? Wait::kReady : Wait::kGone;
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 } // namespace
@@ -123,6 +96,8 @@ Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer)
     Ring *first = static_cast<Ring *>(m);
     out_ = worker ? first + 1 : first;
     in_ = worker ? first : first + 1;
+    most_spin_ns_ = several_cpus() ? kMostSpinNs : 0;
+    spin_ns_ = most_spin_ns_;
 }
 
 Channel::~Channel()
@@ -131,70 +106,156 @@ Channel::~Channel()
         munmap(map_, 2 * sizeof(Ring));
 }
 
-bool Channel::send(Op op, const std::vector<char> &body)
+bool Channel::peer_gone() const
 {
-    if (!out_)
-        return false;
-    Header h{op, static_cast<std::uint32_t>(body.size())};
-    const char *parts[2] = {reinterpret_cast<const char *>(&h), body.data()};
-    const std::size_t sizes[2] = {sizeof h, body.size()};
-    Ring &r = *out_;
-    for (int k = 0; k < 2; ++k) {
-        const char *p = parts[k];
-        std::size_t left = sizes[k];
-        while (left > 0) {
-            const std::uint32_t head = r.head.load(std::memory_order_relaxed);
-            const auto room = [&] { return Ring::kSize - (head - r.tail.load(std::memory_order_acquire)); };
-            if (room() == 0 && wait_until([&] { return room() > 0; }, r.tail, r.writer_sleeps, peer_, {}, false) !=
-                                   Wait::kReady)
-                return false;
-            const std::size_t n = std::min<std::size_t>({left, room(), Ring::kSize - (head & (Ring::kSize - 1))});
-            std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
-            r.head.store(head + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
-            if (r.reader_sleeps.load(std::memory_order_seq_cst))
-                futex_wake(r.head);
-            p += n;
-            left -= n;
-        }
-    }
-    return true;
+    pollfd p{peer_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-Received Channel::receive(Op &op, std::vector<char> &body, int timeout_ms)
+// Waits until ready() holds: spinning first, as long as spins have paid off
+// lately, then in naps on word, which the other side changes and wakes;
+// every nap looks whether the other side has gone.
+template <typename Ready>
+Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
+                             Deadline deadline)
+{
+    if (ready())
+        return Received::kOk;
+    if (spin_ns_ == 0 && most_spin_ns_ > 0 && ++waits_ % kRelearnEvery == 0)
+        spin_ns_ = most_spin_ns_ / 4;
+    if (spin_ns_ > 0) {
+        // The clock is read only now and then: reading it costs more than
+        // looking at the ring.
+        const auto spin_end = Clock::now() + std::chrono::nanoseconds(spin_ns_);
+        do {
+            for (int k = 0; k < 64; ++k) {
+                if (ready()) {
+                    spin_ns_ = std::min(most_spin_ns_, spin_ns_ + kSpinGainNs);
+                    return Received::kOk;
+                }
+                pause_briefly();
+            }
+        } while (Clock::now() < spin_end);
+        spin_ns_ = std::max<std::int64_t>(0, spin_ns_ - kSpinLossNs);
+    }
+    for (;;) {
+        const std::uint32_t seen = word.load();
+        sleeps.store(1);
+        if (ready()) {
+            sleeps.store(0);
+            return Received::kOk;
+        }
+        int nap = deadline.limited ? kNapMs : kIdleNapMs;
+        if (deadline.limited) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.at - Clock::now()).count();
+            if (left <= 0) {
+                sleeps.store(0);
+                return Received::kTimeout;
+            }
+            nap = static_cast<int>(std::min<long long>(left, nap));
+        }
+        futex_wait(word, seen, nap);
+        sleeps.store(0);
+        if (ready())
+            return Received::kOk;
+        if (peer_gone())
+            return ready() ? Received::kOk : Received::kClosed;
+    }
+}
+
+Received Channel::write(const void *data, std::size_t size, Deadline deadline)
+{
+    if (!out_)
+        return Received::kClosed;
+    Ring &r = *out_;
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const std::uint32_t head = r.head.load(std::memory_order_relaxed);
+        const auto room = [&] { return Ring::kSize - (head - r.tail.load(std::memory_order_acquire)); };
+        if (room() == 0) {
+            const Received w = wait_until([&] { return room() > 0; }, r.tail, r.writer_sleeps, deadline);
+            if (w != Received::kOk)
+                return w;
+        }
+        const std::size_t n = std::min<std::size_t>({size, room(), Ring::kSize - (head & (Ring::kSize - 1))});
+        std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
+        r.head.store(head + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
+        if (r.reader_sleeps.load(std::memory_order_seq_cst))
+            futex_wake(r.head);
+        p += n;
+        size -= n;
+    }
+    return Received::kOk;
+}
+
+Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadline)
+{
+    std::uint64_t size = 0;
+    for (const Span &s : parts)
+        size += s.size;
+    if (size > kMostBody)
+        return Received::kMalformed;
+    const Header h{op, 0, size};
+    Received got = write(&h, sizeof h, deadline);
+    for (const Span &s : parts)
+        if (got == Received::kOk)
+            got = write(s.data, s.size, deadline);
+    return got;
+}
+
+Received Channel::read(char *p, std::size_t left, Deadline deadline)
+{
+    Ring &r = *in_;
+    while (left > 0) {
+        const std::uint32_t tail = r.tail.load(std::memory_order_relaxed);
+        const auto ready = [&] { return r.head.load(std::memory_order_acquire) - tail; };
+        if (ready() == 0) {
+            const Received w = wait_until([&] { return ready() > 0; }, r.head, r.reader_sleeps, deadline);
+            if (w != Received::kOk)
+                return w;
+        }
+        // The other side cannot claim more than the ring holds.
+        const std::uint32_t have = std::min(ready(), Ring::kSize);
+        const std::size_t n = std::min<std::size_t>({left, have, Ring::kSize - (tail & (Ring::kSize - 1))});
+        std::copy_n(r.data + (tail & (Ring::kSize - 1)), n, p);
+        r.tail.store(tail + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
+        if (r.writer_sleeps.load(std::memory_order_seq_cst))
+            futex_wake(r.tail);
+        p += n;
+        left -= n;
+    }
+    return Received::kOk;
+}
+
+Received Channel::receive_header(Op &op, std::uint64_t &size, std::uint64_t most, Deadline deadline)
 {
     if (!in_)
         return Received::kClosed;
-    const bool limited = timeout_ms >= 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeout_ms : 0);
-    Ring &r = *in_;
-    const auto read = [&](char *p, std::size_t left) {
-        while (left > 0) {
-            const std::uint32_t tail = r.tail.load(std::memory_order_relaxed);
-            const auto ready = [&] { return r.head.load(std::memory_order_acquire) - tail; };
-            if (ready() == 0) {
-                const Wait w = wait_until([&] { return ready() > 0; }, r.head, r.reader_sleeps, peer_, deadline, limited);
-                if (w == Wait::kGone)
-                    return Received::kClosed;
-                if (w == Wait::kTimeout)
-                    return Received::kTimeout;
-            }
-            const std::size_t n = std::min<std::size_t>({left, ready(), Ring::kSize - (tail & (Ring::kSize - 1))});
-            std::copy_n(r.data + (tail & (Ring::kSize - 1)), n, p);
-            r.tail.store(tail + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
-            if (r.writer_sleeps.load(std::memory_order_seq_cst))
-                futex_wake(r.tail);
-            p += n;
-            left -= n;
-        }
-        return Received::kOk;
-    };
     Header h{};
-    Received got = read(reinterpret_cast<char *>(&h), sizeof h);
+    const Received got = read(reinterpret_cast<char *>(&h), sizeof h, deadline);
     if (got != Received::kOk)
         return got;
+    if (h.reserved != 0 || h.size > std::min(most, kMostBody))
+        return Received::kMalformed;
     op = static_cast<Op>(h.op);
-    body.resize(h.size);
-    return read(body.data(), h.size);
+    size = h.size;
+    return Received::kOk;
+}
+
+Received Channel::receive_bytes(void *to, std::size_t size, Deadline deadline)
+{
+    return in_ ? read(static_cast<char *>(to), size, deadline) : Received::kClosed;
+}
+
+Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline deadline)
+{
+    std::uint64_t size = 0;
+    const Received got = receive_header(op, size, most, deadline);
+    if (got != Received::kOk)
+        return got;
+    if (!body.resize(static_cast<std::size_t>(size)))
+        return Received::kMalformed;
+    return read(body.data(), static_cast<std::size_t>(size), deadline);
 }
 
 } // namespace kernova::channel

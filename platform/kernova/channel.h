@@ -6,8 +6,13 @@
 // kPut and kDestroy, which take none.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +40,23 @@ enum Op : std::uint32_t {
     kReply,
 };
 
+// The length is 64 bits wide, so no body's size can wrap it.
 struct Header
 {
     std::uint32_t op;
-    std::uint32_t size;
+    std::uint32_t reserved; // 0
+    std::uint64_t size;
 };
+
+// The largest body either side sends or takes: far above any matrix the
+// worker's memory holds, far below what a size could wrap.
+inline constexpr std::uint64_t kMostBody = std::uint64_t{1} << 40;
+// Most dimensions a matrix has on the channel.
+inline constexpr std::uint32_t kMostDims = 4096;
+// Outputs of a call this small come with their elements.
+inline constexpr std::int64_t kMostInline = 4096;
+// Most elements a matrix has on the channel: its parts' bytes stay below kMostBody.
+inline constexpr std::int64_t kMostElements = std::int64_t{1} << 35;
 
 // What the library knows of a matrix without asking the worker.
 struct Meta
@@ -55,7 +72,23 @@ struct Meta
     std::vector<std::int64_t> dims;
     std::uint32_t flags = 0;
 
+    static constexpr std::uint32_t kAllFlags = 63;
+
     bool has(Flag f) const { return (flags & f) != 0; }
+    // True when the dimensions are each 0 or more, at least two, and their
+    // product stays within kMostElements; only then may numel() be trusted.
+    bool well_formed() const
+    {
+        if (dims.size() < 2 || dims.size() > kMostDims || (flags & ~kAllFlags) != 0)
+            return false;
+        std::int64_t n = 1;
+        for (std::int64_t d : dims) {
+            if (d < 0 || (d > 0 && n > kMostElements / d))
+                return false;
+            n *= d;
+        }
+        return n <= kMostElements;
+    }
     std::int64_t numel() const
     {
         std::int64_t n = 1;
@@ -101,7 +134,9 @@ private:
     std::vector<char> body_;
 };
 
-// Reads values from a message body; past its end every value is zero.
+// Reads values from a message body. Reading past its end gives zeros and
+// marks the body as malformed; complete() says whether the body held what
+// was read and nothing more.
 class Reader
 {
 public:
@@ -114,7 +149,7 @@ public:
             std::memcpy(&v, p_, sizeof v);
             p_ += sizeof v;
         } else {
-            p_ = end_;
+            fail();
         }
         return v;
     }
@@ -122,7 +157,7 @@ public:
     const char *bytes(std::size_t n)
     {
         if (static_cast<std::size_t>(end_ - p_) < n) {
-            p_ = end_;
+            fail();
             return nullptr;
         }
         const char *at = p_;
@@ -135,24 +170,109 @@ public:
         const char *at = bytes(n);
         return at ? std::string(at, n) : std::string();
     }
+    // A meta whose dimensions and flags are not well formed marks the body
+    // as malformed.
     Meta meta()
     {
         Meta m;
         const auto n = get<std::uint32_t>();
-        if (n > 64)
+        if (n > kMostDims) {
+            fail();
             return m;
-        for (std::uint32_t k = 0; k < n; ++k)
+        }
+        for (std::uint32_t k = 0; k < n && !failed_; ++k)
             m.dims.push_back(get<std::int64_t>());
         m.flags = get<std::uint32_t>();
+        if (!m.well_formed()) {
+            fail();
+            return Meta{};
+        }
         return m;
     }
+    // Marks the body as malformed, as a check of what was read found it.
+    void fail()
+    {
+        failed_ = true;
+        p_ = end_;
+    }
+    bool failed() const { return failed_; }
+    bool complete() const { return !failed_ && p_ == end_; }
 
 private:
     const char *p_;
     const char *end_;
+    bool failed_ = false;
 };
 
-enum class Received { kOk, kClosed, kTimeout };
+// A received body: grown without being filled, since every byte of it is
+// written by the receive that follows.
+class Buffer
+{
+public:
+    char *data() { return data_.get(); }
+    const char *data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    // False when the memory cannot be had.
+    bool resize(std::size_t n)
+    {
+        if (n > capacity_) {
+            std::unique_ptr<char[]> more(new (std::nothrow) char[n]);
+            if (!more)
+                return false;
+            data_ = std::move(more);
+            capacity_ = n;
+        }
+        size_ = n;
+        return true;
+    }
+    // Lets go of a very large body once it has been read; one of a few
+    // megabytes is kept for the next.
+    void shrink()
+    {
+        if (capacity_ > (std::size_t{1} << 26)) {
+            data_.reset();
+            capacity_ = size_ = 0;
+        }
+    }
+    Reader reader() const { return Reader(data_.get(), size_); }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Bytes of a message to send, as they stand where they are.
+struct Span
+{
+    const void *data;
+    std::size_t size;
+};
+
+inline Span span_of(const std::vector<char> &v)
+{
+    return {v.data(), v.size()};
+}
+
+using Clock = std::chrono::steady_clock;
+
+// When a wait gives up; none means never.
+struct Deadline
+{
+    Clock::time_point at{};
+    bool limited = false;
+
+    static Deadline none() { return {}; }
+    // ms milliseconds from now; negative for none.
+    static Deadline after(int ms)
+    {
+        return ms < 0 ? none() : Deadline{Clock::now() + std::chrono::milliseconds(ms), true};
+    }
+};
+
+// kMalformed: the frame's header cannot be right (its size past what the
+// receiver takes, a reserved field set); nothing of its body was read.
+enum class Received { kOk, kClosed, kTimeout, kMalformed };
 
 struct Rings;
 
@@ -173,18 +293,47 @@ public:
 
     bool ok() const { return out_ != nullptr; }
 
-    // Sends one message; false when the other side is gone.
-    bool send(Op op, const std::vector<char> &body);
+    // Sends one message of the given parts in order: kClosed when the other
+    // side has gone, kTimeout when it did not make room in time, kMalformed
+    // (before anything is sent) when the body is larger than kMostBody.
+    Received send(Op op, std::initializer_list<Span> parts, Deadline deadline);
+    Received send(Op op, const std::vector<char> &body, Deadline deadline)
+    {
+        return send(op, {span_of(body)}, deadline);
+    }
 
-    // Receives one message into op and body, waiting at most timeout_ms
-    // (negative: no limit).
-    Received receive(Op &op, std::vector<char> &body, int timeout_ms);
+    // Writes bytes into the ring as they stand, with no frame around them.
+    Received write(const void *data, std::size_t size, Deadline deadline);
+
+    // Receives one message into op and body; a body larger than most is
+    // refused before anything of it is read or allocated.
+    Received receive(Op &op, Buffer &body, std::uint64_t most, Deadline deadline);
+
+    // The same in steps, for a body read straight to where it belongs: the
+    // header, then the body's bytes in as many pieces as the reader likes.
+    Received receive_header(Op &op, std::uint64_t &size, std::uint64_t most, Deadline deadline);
+    Received receive_bytes(void *to, std::size_t size, Deadline deadline);
+
+    // True once the other side has closed its end of the socket pair.
+    bool peer_gone() const;
 
 private:
+    template <typename Ready>
+    Received wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
+                        Deadline deadline);
+    Received read(char *p, std::size_t left, Deadline deadline);
+
     void *map_ = nullptr;
     struct Ring *out_ = nullptr;
     struct Ring *in_ = nullptr;
     int peer_ = -1;
+    // How long a wait spins before it sleeps, learnt from the waits before:
+    // it shrinks while the other side is not there within it (it then
+    // needs the CPU more than this side needs an early look), and is 0
+    // when this side has one CPU to run on (which the other then shares).
+    std::int64_t spin_ns_ = 0;
+    std::int64_t most_spin_ns_ = 0;
+    std::uint32_t waits_ = 0;
 };
 
 } // namespace kernova::channel

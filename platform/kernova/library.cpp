@@ -5,7 +5,9 @@
 // element access and knGetPr stay in the host. A new or changed copy goes
 // to the worker before the worker next uses the matrix. Handles of a worker
 // that was lost answer with their neutral result (0, NaN, nullptr) and, given
-// to an entry point, with a message.
+// to an entry point, with a message. The worker is not trusted: every reply
+// is checked against its request before anything of it is used, and one
+// that does not answer it ends the worker as a crash does.
 #include "channel.h"
 #include "handle_table.h"
 #include "kernova.h"
@@ -50,8 +52,30 @@ struct Library
     kernova::HandleTable<Matrix> handles;
     kernova::WorkerLink worker;
     Writer out;
-    std::vector<char> reply;
+    Buffer reply;
 };
+
+// The largest replies: a meta, a handle or status beside it, and an
+// output of a call with its elements inline.
+constexpr std::uint64_t kMostMeta = 8 + 8 * std::uint64_t{kMostDims};
+constexpr std::uint64_t kMostSmallReply = 8 + kMostMeta;
+constexpr std::uint64_t kMostOutput = 4 + kMostMeta + 1 + 16 + 16 * std::uint64_t{kMostInline};
+
+// What a reply to fetch the elements of numel elements can hold.
+std::uint64_t most_elements_reply(std::int64_t numel)
+{
+    return 16 + 16 * static_cast<std::uint64_t>(numel);
+}
+
+// True when the reply was read whole and held no more; otherwise the worker
+// is ended and the matrices it held are lost.
+bool answered(Library &l, const Reader &r)
+{
+    if (r.complete())
+        return true;
+    l.worker.malformed();
+    return false;
+}
 
 Library &library()
 {
@@ -96,12 +120,12 @@ bool write_back(Library &l, Matrix &m)
     l.out.put(m.self).put(static_cast<std::uint8_t>(complex)).put(static_cast<std::uint32_t>(m.meta.dims.size()));
     for (std::int64_t d : m.meta.dims)
         l.out.put(d);
-    l.out.bytes(m.re.data(), m.re.size() * sizeof(double));
-    if (complex)
-        l.out.bytes(m.im.data(), m.im.size() * sizeof(double));
     m.changed = false;
     m.in_worker = true;
-    return l.worker.post(kPut, l.out.body());
+    // The elements go from where they are held straight into the channel.
+    const Span re{m.re.data(), m.re.size() * sizeof(double)};
+    const Span im{m.im.data(), complex ? m.im.size() * sizeof(double) : 0};
+    return l.worker.post(kPut, {span_of(l.out.body()), re, im});
 }
 
 // The worker changed the matrix: what is held here is out of date.
@@ -112,25 +136,41 @@ void forget_elements(Matrix &m)
     m.im.clear();
 }
 
+// n doubles from a reply into v, without filling v first where they lie
+// aligned.
+void copy_elements(std::vector<double> &v, const char *from, std::size_t n)
+{
+    if (reinterpret_cast<std::uintptr_t>(from) % alignof(double) == 0) {
+        const auto *d = reinterpret_cast<const double *>(from);
+        v.assign(d, d + n);
+        return;
+    }
+    v.resize(n);
+    std::memcpy(v.data(), from, n * sizeof(double));
+}
+
 // Takes elements as the worker sends them (fetch); false when it kept them.
+// Elements of any count but the matrix's own, or a complex matrix's without
+// imaginary parts, mark the reply as malformed.
 bool take_elements(Reader &r, Matrix &m)
 {
     const auto n = r.get<std::int64_t>();
-    if (n < 0)
+    if (n == -1)
         return false;
-    const bool imaginary = r.get<std::uint8_t>() != 0;
+    const auto imaginary = r.get<std::uint64_t>();
+    if (n != m.meta.numel() || imaginary > 1 || (m.meta.has(Meta::kComplex) && !imaginary)) {
+        r.fail();
+        return false;
+    }
     const auto bytes = static_cast<std::size_t>(n) * sizeof(double);
     const char *re = r.bytes(bytes);
     const char *im = imaginary ? r.bytes(bytes) : nullptr;
     if (!re || (imaginary && !im))
         return false;
-    m.re.resize(static_cast<std::size_t>(n));
-    std::memcpy(m.re.data(), re, bytes);
+    copy_elements(m.re, re, static_cast<std::size_t>(n));
     m.im.clear();
-    if (imaginary) {
-        m.im.resize(static_cast<std::size_t>(n));
-        std::memcpy(m.im.data(), im, bytes);
-    }
+    if (imaginary)
+        copy_elements(m.im, im, static_cast<std::size_t>(n));
     m.has_imaginary = imaginary;
     m.held = true;
     return true;
@@ -146,10 +186,16 @@ bool hold(Library &l, Matrix &m)
     l.out.clear();
     l.out.put(m.self);
     std::string failure;
-    if (!l.worker.ask(kFetch, l.out.body(), l.reply, failure))
+    if (!l.worker.ask(kFetch, {span_of(l.out.body())}, l.reply, most_elements_reply(m.meta.numel()), failure))
         return false;
-    Reader r(l.reply.data(), l.reply.size());
-    return take_elements(r, m);
+    Reader r = l.reply.reader();
+    const bool took = take_elements(r, m);
+    if (!answered(l, r)) {
+        forget_elements(m);
+        return false;
+    }
+    l.reply.shrink();
+    return took;
 }
 
 // A handle for a matrix the worker is about to make, or (made_here) one
@@ -179,6 +225,18 @@ R with_matrix(const kn_handle *h, R fallback, F f)
     }
 }
 
+// Takes the meta of a matrix whose shape a request cannot change (an
+// element or its kind set); a reply of another shape is malformed.
+void take_same_shape(Library &l, Matrix &m)
+{
+    Reader r = l.reply.reader();
+    Meta meta = r.meta();
+    if (!r.failed() && meta.dims != m.meta.dims)
+        r.fail();
+    if (answered(l, r))
+        m.meta = std::move(meta);
+}
+
 double get_part(const kn_handle *h, std::initializer_list<int> subscripts, bool imaginary)
 {
     return with_matrix(h, kNaN, [&](Library &l, Matrix &m) {
@@ -195,10 +253,11 @@ double get_part(const kn_handle *h, std::initializer_list<int> subscripts, bool 
         l.out.clear();
         l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary));
         std::string failure;
-        if (!l.worker.ask(kGetPart, l.out.body(), l.reply, failure))
+        if (!l.worker.ask(kGetPart, {span_of(l.out.body())}, l.reply, sizeof(double), failure))
             return kNaN;
-        Reader r(l.reply.data(), l.reply.size());
-        return r.get<double>();
+        Reader r = l.reply.reader();
+        const double x = r.get<double>();
+        return answered(l, r) ? x : kNaN;
     });
 }
 
@@ -233,10 +292,8 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
         l.out.put(m.self).put(n).put(static_cast<std::uint8_t>(imaginary)).put(x);
         std::string failure;
         forget_elements(m);
-        if (l.worker.ask(kSetPart, l.out.body(), l.reply, failure)) {
-            Reader r(l.reply.data(), l.reply.size());
-            m.meta = r.meta();
-        }
+        if (l.worker.ask(kSetPart, {span_of(l.out.body())}, l.reply, kMostMeta, failure))
+            take_same_shape(l, m);
         return 0;
     });
 }
@@ -259,14 +316,17 @@ bool in_worker(Library &l, std::initializer_list<const kn_handle *> hs, std::vec
 // it (0: none made) and its meta. Forgets h when none was made.
 kn_handle made_from(Library &l, kn_handle h)
 {
-    Reader in(l.reply.data(), l.reply.size());
+    Reader in = l.reply.reader();
     const auto engine = in.get<kn_handle>();
+    Meta meta;
+    if (engine != 0)
+        meta = in.meta();
     Matrix *m = l.handles.find(h);
-    if (engine == 0 || !m) {
+    if (!answered(l, in) || engine == 0 || !m) {
         l.handles.erase(h);
         return 0;
     }
-    m->meta = in.meta();
+    m->meta = std::move(meta);
     return h;
 }
 
@@ -287,7 +347,7 @@ kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *>
         for (kn_handle i : r)
             l.out.put(i);
         std::string failure;
-        if (!l.worker.ask(kIndexRhs, l.out.body(), l.reply, failure)) {
+        if (!l.worker.ask(kIndexRhs, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure)) {
             l.handles.erase(made);
             return kn_handle{0};
         }
@@ -312,11 +372,14 @@ std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_li
             l.out.put(i);
         forget_elements(m);
         std::string failure;
-        if (!l.worker.ask(kIndexLhs, l.out.body(), l.reply, failure))
+        if (!l.worker.ask(kIndexLhs, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure))
             return std::int32_t{2};
-        Reader in(l.reply.data(), l.reply.size());
+        Reader in = l.reply.reader();
         const auto status = in.get<std::int32_t>();
-        m.meta = in.meta();
+        Meta meta = in.meta();
+        if (!answered(l, in))
+            return std::int32_t{2};
+        m.meta = std::move(meta);
         return status;
     });
 }
@@ -374,7 +437,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
                 return write_message(message,
                                      name + ": input " + std::to_string(k + 1) + " is not a matrix of this engine");
             // Changed copies go back ahead of the call.
-            write_back(l, *m);
+            if (!write_back(l, *m))
+                return write_message(message, name + ": " + l.worker.last_loss());
         }
         // The outputs' handles are chosen here, before the worker makes them.
         kn_handle got[kMaxOutputs] = {};
@@ -395,24 +459,38 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         for (std::int32_t k = 0; k < nout; ++k)
             l.out.put(got[k]);
         std::string failure;
-        if (!l.worker.ask(kCall, l.out.body(), l.reply, failure)) {
+        const std::uint64_t most = 12 + kKernovaMessageSize + kMostOutput * static_cast<std::uint64_t>(nout);
+        if (!l.worker.ask(kCall, {span_of(l.out.body())}, l.reply, most, failure)) {
             forget_outputs();
             return write_message(message, name + ": " + failure);
         }
-        Reader r(l.reply.data(), l.reply.size());
+        // A status, its message (none on success), and then, on success,
+        // exactly the outputs asked for, each with a handle and a meta,
+        // and elements only of the count its meta gives.
+        Reader r = l.reply.reader();
         const auto status = r.get<std::int32_t>();
         const std::string text = r.text();
         const auto made = r.get<std::int32_t>();
-        if (status != 0 || made != nout) {
-            forget_outputs();
-            return write_message(message, text.empty() ? std::string("engine failure") : text);
-        }
-        for (std::int32_t k = 0; k < nout; ++k) {
-            r.get<kn_handle>();
+        if (status < 0 || text.size() >= static_cast<std::size_t>(kKernovaMessageSize) ||
+            made != (status == 0 ? nout : 0) || text.size() != static_cast<std::size_t>(status))
+            r.fail();
+        for (std::int32_t k = 0; k < nout && status == 0 && !r.failed(); ++k) {
+            const auto engine = r.get<kn_handle>();
             Matrix &m = *l.handles.find(got[k]);
             m.meta = r.meta();
-            if (r.get<std::uint8_t>() != 0)
+            const auto small = r.get<std::uint8_t>();
+            if (engine == 0 || small > 1 || (small && m.meta.numel() > kMostInline))
+                r.fail();
+            else if (small)
                 take_elements(r, m);
+        }
+        if (!r.complete()) {
+            forget_outputs();
+            return write_message(message, name + ": " + l.worker.malformed());
+        }
+        if (status != 0) {
+            forget_outputs();
+            return write_message(message, text);
         }
         std::copy_n(got, nout, outputs);
         if (message)
@@ -480,7 +558,7 @@ KERNOVA_API void knDestroyMatrix(kn_handle *h)
         if (!m)
             return;
         if (m->generation == l.worker.generation() && m->in_worker)
-            l.worker.post(kDestroy, Writer().put(m->self).body());
+            l.worker.post(kDestroy, {span_of(Writer().put(m->self).body())});
         l.handles.erase(*h);
     } catch (...) {
     }
@@ -498,7 +576,7 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
         l.out.clear();
         l.out.put(source).put(made);
         std::string failure;
-        if (!l.worker.ask(kClone, l.out.body(), l.reply, failure)) {
+        if (!l.worker.ask(kClone, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure)) {
             l.handles.erase(made);
             return kn_handle{0};
         }
@@ -507,6 +585,12 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
         // The table may have moved: both looked up again.
         Matrix *from = l.handles.find(source);
         Matrix *copy = l.handles.find(made);
+        // A copy has its source's shape.
+        if (from && copy->meta.dims != from->meta.dims) {
+            l.worker.malformed();
+            l.handles.erase(made);
+            return kn_handle{0};
+        }
         if (from && from->held) {
             copy->held = true;
             copy->has_imaginary = from->has_imaginary;
@@ -695,10 +779,8 @@ KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString)
         l.out.put(m.self).put(isString);
         forget_elements(m);
         std::string failure;
-        if (l.worker.ask(kSetString, l.out.body(), l.reply, failure)) {
-            Reader r(l.reply.data(), l.reply.size());
-            m.meta = r.meta();
-        }
+        if (l.worker.ask(kSetString, {span_of(l.out.body())}, l.reply, kMostMeta, failure))
+            take_same_shape(l, m);
         return 0;
     });
 }

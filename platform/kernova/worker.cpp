@@ -1,6 +1,8 @@
 // The engine worker: a process of its own that the library starts, confines
 // and speaks to over the channel on descriptors 3 and 4. It runs the engine's own
 // kn* routines and entry points on the requests it reads, one at a time.
+// Each request is read whole and checked before anything of it runs; one
+// that is not well formed ends the worker.
 #include "channel.h"
 #include "confinement.h"
 #include "engine.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unordered_map>
 #include <unistd.h>
@@ -86,10 +89,15 @@ void handle_with_meta(Writer &w, kn_handle h)
         w.meta(meta_of(h));
 }
 
-void fetch(Writer &w, kn_handle h);
+// Elements that follow a reply's body from where the engine holds them,
+// saving a copy of a large matrix.
+struct Tail
+{
+    NDArray held;
+    Span span{nullptr, 0};
+};
 
-// Outputs this small come with their elements, saving a request.
-constexpr std::int64_t kMostInline = 4096;
+void fetch(Writer &w, kn_handle h, Tail *tail = nullptr);
 
 void output(Writer &w, kn_handle h)
 {
@@ -107,9 +115,11 @@ void output(Writer &w, kn_handle h)
         fetch(w, h);
 }
 
-// Every element's real parts, then (but for real doubles, whose imaginary
-// parts are 0) the imaginary parts; -1 alone for sparse or very large values.
-void fetch(Writer &w, kn_handle h)
+// The count and a flag for imaginary parts, 8 bytes each so that the
+// elements lie aligned; then every element's real parts, then (but for real
+// doubles, whose imaginary parts are 0) the imaginary parts; -1 alone for
+// sparse or very large values.
+void fetch(Writer &w, kn_handle h, Tail *tail)
 {
     auto lock = kernova::lock_engine();
     const octave_value *v = kernova::table().find(h);
@@ -121,8 +131,13 @@ void fetch(Writer &w, kn_handle h)
     const auto count = static_cast<std::size_t>(n);
     if (v->is_double_type() && !v->iscomplex()) {
         const NDArray a = v->array_value();
-        w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{0});
-        w.bytes(a.data(), count * sizeof(double));
+        w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{0});
+        if (tail) {
+            tail->held = a;
+            tail->span = {tail->held.data(), count * sizeof(double)};
+        } else {
+            w.bytes(a.data(), count * sizeof(double));
+        }
         return;
     }
     std::vector<double> re(count), im(count);
@@ -144,46 +159,15 @@ void fetch(Writer &w, kn_handle h)
             return;
         }
     }
-    w.put(static_cast<std::int64_t>(n)).put(std::uint8_t{1});
+    w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{1});
     w.bytes(re.data(), count * sizeof(double));
     w.bytes(im.data(), count * sizeof(double));
 }
 
 // Replaces a matrix's elements, making the matrix first when the library
 // made it without the engine (knCreateDoubleMatrix).
-void put(Reader &r)
+void store(kn_handle id, const octave_value &made)
 {
-    const auto id = r.get<kn_handle>();
-    const auto complex = r.get<std::uint8_t>();
-    const auto nd = std::min<std::uint32_t>(r.get<std::uint32_t>(), 64);
-    dim_vector d;
-    d.resize(std::max<int>(2, static_cast<int>(nd)), 1);
-    std::int64_t n = 1;
-    for (std::uint32_t k = 0; k < nd; ++k) {
-        d(static_cast<int>(k)) = static_cast<octave_idx_type>(r.get<std::int64_t>());
-        n *= d(static_cast<int>(k));
-    }
-    const std::size_t bytes = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(double);
-    const char *re = r.bytes(bytes);
-    const char *im = complex ? r.bytes(bytes) : nullptr;
-    if (!re || (complex && !im))
-        return;
-    octave_value made;
-    if (!complex) {
-        NDArray a(d);
-        std::memcpy(a.fortran_vec(), re, bytes);
-        made = octave_value(a);
-    } else {
-        ComplexNDArray a(d);
-        Complex *out = a.fortran_vec();
-        for (std::int64_t k = 0; k < n; ++k) {
-            double x, y;
-            std::memcpy(&x, re + k * sizeof(double), sizeof x);
-            std::memcpy(&y, im + k * sizeof(double), sizeof y);
-            out[k] = Complex(x, y);
-        }
-        made = kernova::complex_value(a);
-    }
     auto lock = kernova::lock_engine();
     if (octave_value *v = kernova::table().find(engine_handle(id))) {
         *v = made;
@@ -192,15 +176,75 @@ void put(Reader &r)
     bind(id, kernova::table().insert(made));
 }
 
+enum class Answer { kReply, kNone, kMalformed };
+
+// Reads a kPut body of size bytes from the channel: the handle, a complex
+// flag and the dimensions, checked before anything else is read, then the
+// parts, the real ones straight into the engine's array.
+Answer put(Channel &channel, std::uint64_t size)
+{
+    const auto take = [&](void *to, std::size_t n) {
+        if (channel.receive_bytes(to, n, Deadline::none()) != Received::kOk)
+            _exit(0);
+    };
+    constexpr std::size_t kHead = sizeof(kn_handle) + 1 + sizeof(std::uint32_t);
+    char head[kHead];
+    if (size < kHead)
+        return Answer::kMalformed;
+    take(head, kHead);
+    Reader r(head, kHead);
+    const auto id = r.get<kn_handle>();
+    const auto complex = r.get<std::uint8_t>();
+    const auto nd = r.get<std::uint32_t>();
+    if (complex > 1 || nd < 2 || nd > kMostDims || (size - kHead) / sizeof(std::int64_t) < nd)
+        return Answer::kMalformed;
+    Meta m;
+    m.flags = Meta::kFullDouble;
+    m.dims.resize(nd);
+    take(m.dims.data(), nd * sizeof(std::int64_t));
+    if (!m.well_formed())
+        return Answer::kMalformed;
+    const std::int64_t n = m.numel();
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
+    if (size != kHead + nd * sizeof(std::int64_t) + bytes * (complex ? 2 : 1))
+        return Answer::kMalformed;
+    dim_vector d;
+    d.resize(static_cast<int>(nd), 1);
+    for (std::uint32_t k = 0; k < nd; ++k)
+        d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
+    if (!complex) {
+        NDArray a(d);
+        take(a.fortran_vec(), bytes);
+        store(id, octave_value(a));
+        return Answer::kNone;
+    }
+    std::vector<double> re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n));
+    take(re.data(), bytes);
+    take(im.data(), bytes);
+    ComplexNDArray a(d);
+    Complex *out = a.fortran_vec();
+    for (std::int64_t k = 0; k < n; ++k)
+        out[k] = Complex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
+    store(id, kernova::complex_value(a));
+    return Answer::kNone;
+}
+
+// The number of elements of matrix h, or -1 when it names none.
+std::int64_t numel_of(kn_handle h)
+{
+    auto lock = kernova::lock_engine();
+    const octave_value *v = kernova::table().find(engine_handle(h));
+    return v ? static_cast<std::int64_t>(v->numel()) : -1;
+}
+
 double get_part(kn_handle h, std::int64_t n, bool imaginary)
 {
     h = engine_handle(h);
     auto lock = kernova::lock_engine();
     const octave_value *v = kernova::table().find(h);
-    if (!v || n < 0 || n >= v->numel())
-        return std::numeric_limits<double>::quiet_NaN();
     double x = std::numeric_limits<double>::quiet_NaN();
-    kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
+    if (v)
+        kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
     return x;
 }
 
@@ -208,10 +252,8 @@ void set_part(kn_handle h, std::int64_t n, bool imaginary, double x)
 {
     h = engine_handle(h);
     auto lock = kernova::lock_engine();
-    octave_value *v = kernova::table().find(h);
-    if (!v || n < 0 || n >= v->numel())
-        return;
-    kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
+    if (octave_value *v = kernova::table().find(h))
+        kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
 }
 
 kn_handle index_rhs(kn_handle h, std::vector<kn_handle> &i)
@@ -236,117 +278,155 @@ std::int32_t index_lhs(kn_handle h, kn_handle v, std::vector<kn_handle> &i)
     }
 }
 
-// A count and that many of the library's handles, as the engine's.
-std::vector<kn_handle> handles(Reader &r, std::uint32_t most)
+// A count from least to most and that many of the library's handles; a
+// count outside marks the request as malformed.
+std::vector<kn_handle> names(Reader &r, std::uint32_t least, std::uint32_t most)
 {
-    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
-    std::vector<kn_handle> out(n);
-    for (auto &h : out)
-        h = engine_handle(r.get<kn_handle>());
-    return out;
-}
-
-// A count and that many of the library's handles, taken as they are.
-std::vector<kn_handle> names(Reader &r, std::uint32_t most)
-{
-    const auto n = std::min<std::uint32_t>(r.get<std::uint32_t>(), most);
+    const auto n = r.get<std::uint32_t>();
+    if (n < least || n > most) {
+        r.fail();
+        return {};
+    }
     std::vector<kn_handle> out(n);
     for (auto &h : out)
         h = r.get<kn_handle>();
     return out;
 }
 
-void call(Reader &r, Writer &w)
+// The library's handles as the engine's.
+std::vector<kn_handle> engine_handles(const std::vector<kn_handle> &ids)
+{
+    std::vector<kn_handle> out;
+    out.reserve(ids.size());
+    for (kn_handle id : ids)
+        out.push_back(engine_handle(id));
+    return out;
+}
+
+constexpr std::int32_t kMostOutputs = 64;
+
+// false: the request is malformed, and nothing of it ran.
+bool call(Reader &r, Writer &w)
 {
     const auto id = r.get<std::int32_t>();
     const auto nout = r.get<std::int32_t>();
-    std::vector<kn_handle> in = handles(r, kKernovaMaxInputs);
-    const std::vector<kn_handle> given = names(r, 64);
+    std::vector<kn_handle> in = names(r, 0, kKernovaMaxInputs);
+    const std::vector<kn_handle> given = names(r, 0, kMostOutputs);
+    if (!r.complete() || id < 0 || id >= kEntryCount || nout < 0 || nout > kMostOutputs ||
+        given.size() != static_cast<std::size_t>(nout))
+        return false;
+    in = engine_handles(in);
     char message[kKernovaMessageSize + 1] = {};
-    std::vector<kn_handle> out(static_cast<std::size_t>(std::clamp(nout, 0, 64)) + 1, 0);
-    std::int32_t status = 0;
-    if (id < 0 || id >= kEntryCount)
-        status = kernova::write_message(message, "engine failure");
-    else
-        status = kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
+    std::vector<kn_handle> out(static_cast<std::size_t>(nout) + 1, 0);
+    const std::int32_t status =
+        kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
     w.put(status);
     w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
-    const std::int32_t made = status == 0 ? std::min<std::int32_t>(std::clamp(nout, 0, 64), given.size()) : 0;
+    const std::int32_t made = status == 0 ? nout : 0;
     w.put(made);
     for (std::int32_t k = 0; k < made; ++k) {
         const kn_handle h = out[static_cast<std::size_t>(k)];
         bind(given[static_cast<std::size_t>(k)], h);
         output(w, h);
     }
+    return true;
 }
 
-// Answers one request into w; false when it takes no reply.
-bool answer(Op op, Reader &r, Writer &w)
+// A linear index inside matrix h; anything else is malformed.
+bool inside(kn_handle h, std::int64_t n)
 {
+    return n >= 0 && n < numel_of(h);
+}
+
+// Answers one request into w, or finds it malformed before anything of it
+// runs.
+Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
+{
+    const auto reply = [](bool well_formed) { return well_formed ? Answer::kReply : Answer::kMalformed; };
     switch (op) {
     case kDestroy: {
         const auto id = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
         kn_handle h = engine_handle(id);
         knDestroyMatrix(&h);
         ids().erase(id);
-        return false;
+        return Answer::kNone;
     }
     case kClone: {
         kn_handle source = engine_handle(r.get<kn_handle>());
         const auto id = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
         handle_with_meta(w, bind(id, knClone(&source)) ? engine_handle(id) : 0);
-        return true;
+        return Answer::kReply;
     }
-    case kFetch:
-        fetch(w, engine_handle(r.get<kn_handle>()));
-        return true;
-    case kPut:
-        put(r);
-        return false;
+    case kFetch: {
+        const auto h = r.get<kn_handle>();
+        if (!r.complete())
+            return Answer::kMalformed;
+        fetch(w, engine_handle(h), &tail);
+        return Answer::kReply;
+    }
     case kGetPart: {
         const auto h = r.get<kn_handle>();
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
+        if (!r.complete() || imaginary > 1 || !inside(h, n))
+            return Answer::kMalformed;
         w.put(get_part(h, n, imaginary != 0));
-        return true;
+        return Answer::kReply;
     }
     case kSetPart: {
         const auto h = r.get<kn_handle>();
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
         const auto x = r.get<double>();
+        if (!r.complete() || imaginary > 1 || !inside(h, n))
+            return Answer::kMalformed;
         set_part(h, n, imaginary != 0, x);
         w.meta(meta_of(engine_handle(h)));
-        return true;
+        return Answer::kReply;
     }
     case kSetString: {
         kn_handle h = engine_handle(r.get<kn_handle>());
-        knSetString(&h, r.get<std::int32_t>());
+        const auto flag = r.get<std::int32_t>();
+        if (!r.complete() || h == 0)
+            return Answer::kMalformed;
+        knSetString(&h, flag);
         w.meta(meta_of(h));
-        return true;
+        return Answer::kReply;
     }
     case kIndexRhs: {
         const kn_handle h = engine_handle(r.get<kn_handle>());
         const auto id = r.get<kn_handle>();
-        std::vector<kn_handle> i = handles(r, 4);
+        std::vector<kn_handle> i = names(r, 1, 4);
+        if (!r.complete())
+            return Answer::kMalformed;
+        i = engine_handles(i);
         handle_with_meta(w, bind(id, index_rhs(h, i)) ? engine_handle(id) : 0);
-        return true;
+        return Answer::kReply;
     }
     case kIndexLhs: {
         const kn_handle h = engine_handle(r.get<kn_handle>());
         const kn_handle v = engine_handle(r.get<kn_handle>());
-        std::vector<kn_handle> i = handles(r, 4);
+        std::vector<kn_handle> i = names(r, 1, 4);
+        if (!r.complete() || h == 0)
+            return Answer::kMalformed;
+        i = engine_handles(i);
         w.put(index_lhs(h, v, i));
         w.meta(meta_of(h));
-        return true;
+        return Answer::kReply;
     }
     case kCall:
-        call(r, w);
-        return true;
+        return reply(call(r, w));
     default:
-        return true;
+        return Answer::kMalformed;
     }
 }
+
+// The exit status of a worker that was sent a request it cannot read.
+constexpr int kMalformedExit = 2;
 
 } // namespace
 
@@ -356,6 +436,12 @@ int main()
     close(kWorkerRingsFd);
     if (!channel.ok())
         _exit(1);
+    // The figure program does not hold the channel open after the worker.
+    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
+    // The worker ends with the host, even while its engine starts (as a
+    // spare does): the socket's hang-up raises SIGIO, which ends it.
+    fcntl(kWorkerFd, F_SETOWN, getpid());
+    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
     const kernova::Confinement confined = kernova::confine();
     const std::int32_t started = knInitM();
     Writer w;
@@ -368,16 +454,36 @@ int main()
     w.text(confined.note);
     // Octave's exit handlers never run: the library ends the worker by
     // closing the channel, and nothing of the engine outlives it.
-    if (!channel.send(kReady, w.body()))
+    if (channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
         _exit(1);
-    std::vector<char> body;
+    Buffer body;
     for (;;) {
         Op op{};
-        if (channel.receive(op, body, -1) != Received::kOk)
+        std::uint64_t size = 0;
+        const Received got = channel.receive_header(op, size, kMostBody, Deadline::none());
+        if (got == Received::kMalformed)
+            _exit(kMalformedExit);
+        if (got != Received::kOk)
             _exit(0);
-        Reader r(body.data(), body.size());
+        // A matrix's elements go from the channel into the engine's array.
+        if (op == kPut) {
+            if (put(channel, size) == Answer::kMalformed)
+                _exit(kMalformedExit);
+            continue;
+        }
+        if (!body.resize(static_cast<std::size_t>(size)))
+            _exit(kMalformedExit);
+        if (channel.receive_bytes(body.data(), static_cast<std::size_t>(size), Deadline::none()) != Received::kOk)
+            _exit(0);
+        Reader r = body.reader();
         w.clear();
-        if (answer(op, r, w) && !channel.send(kReply, w.body()))
+        Tail tail;
+        const Answer a = answer(op, r, w, tail);
+        if (a == Answer::kMalformed)
+            _exit(kMalformedExit);
+        body.shrink();
+        if (a == Answer::kReply &&
+            channel.send(kReply, {span_of(w.body()), tail.span}, Deadline::none()) != Received::kOk)
             _exit(0);
     }
 }

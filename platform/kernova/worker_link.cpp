@@ -10,8 +10,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 // Long enough for Octave to start on a slow, busy machine.
 constexpr int kStartLimitMs = 120000;
+// The start's reply: a status, two short texts and a flag.
+constexpr std::uint64_t kMostReady = 64 * 1024;
 
 std::string library_folder()
 {
@@ -29,6 +32,22 @@ std::string library_folder()
     if (dladdr(reinterpret_cast<void *>(&library_folder), &info) == 0 || !info.dli_fname)
         return {};
     return std::filesystem::path(info.dli_fname).parent_path().string();
+}
+
+// The worker's program is opened once, as the library loads: every worker
+// runs what lay beside the library then, whatever has since been written
+// or renamed there.
+int &program_fd()
+{
+    static int fd = -1;
+    return fd;
+}
+
+__attribute__((constructor)) void open_worker_program()
+{
+    const std::string folder = library_folder();
+    if (!folder.empty())
+        program_fd() = open((folder + "/kernova-worker").c_str(), O_PATH | O_CLOEXEC);
 }
 
 std::string signal_text(int s)
@@ -44,155 +63,292 @@ std::string seconds_text(int ms)
     return b;
 }
 
+// A descriptor above those the worker looks for, closed in every other
+// program the host starts.
+int above_worker_fds(int fd)
+{
+    if (fd < 0)
+        return -1;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
+    close(fd);
+    return moved;
+}
+
 } // namespace
+
+int worker_program()
+{
+    return program_fd();
+}
+
+void use_worker_program(int program)
+{
+    program_fd() = program;
+}
+
+pid_t spawn_worker(int program, int peer, int rings)
+{
+    if (program < 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Every descriptor the child moves into place comes from above the
+    // places, so that none is overwritten before it has moved.
+    const int null_in = above_worker_fds(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const int null_out = above_worker_fds(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    const int from = fcntl(program, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
+    const int peer_from = fcntl(peer, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
+    const int rings_from = fcntl(rings, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
+    const auto close_own = [&] {
+        for (int fd : {null_in, null_out, from, peer_from, rings_from})
+            if (fd >= 0)
+                close(fd);
+    };
+    if (null_in < 0 || null_out < 0 || from < 0 || peer_from < 0 || rings_from < 0) {
+        close_own();
+        errno = EBADF;
+        return -1;
+    }
+    char name[] = "kernova-worker";
+    char *argv[] = {name, nullptr};
+    char empty[] = "";
+    // No signal reaches the child before it has put every handler back.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    volatile int exec_errno = 0;
+    // vfork: the child shares this memory until it runs the program, so it
+    // only sets up its descriptors and signals; exec_errno comes back.
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        struct sigaction dfl{};
+        dfl.sa_handler = SIG_DFL;
+        for (int s = 1; s < NSIG; ++s)
+            sigaction(s, &dfl, nullptr);
+        // A session of its own: no terminal to open, one group to end.
+        setsid();
+        if (dup2(null_in, 0) < 0 || dup2(null_out, 1) < 0 || dup2(null_out, 2) < 0 ||
+            dup2(peer_from, channel::kWorkerFd) < 0 || dup2(rings_from, channel::kWorkerRingsFd) < 0 ||
+            dup2(from, channel::kWorkerRingsFd + 1) < 0) {
+            exec_errno = errno;
+            _exit(127);
+        }
+        const int at = channel::kWorkerRingsFd + 1;
+        syscall(SYS_close_range, at + 1, ~0U, 0);
+        fcntl(at, F_SETFD, FD_CLOEXEC);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        syscall(SYS_execveat, at, empty, argv, environ, AT_EMPTY_PATH);
+        exec_errno = errno;
+        _exit(127);
+    }
+    const int spawn_errno = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close_own();
+    if (pid < 0) {
+        errno = spawn_errno;
+        return -1;
+    }
+    if (exec_errno != 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        errno = exec_errno;
+        return -1;
+    }
+    return pid;
+}
 
 const std::string &WorkerLink::ensure()
 {
     static const std::string ok;
     if (final_)
         return failure_;
-    if (pid_ > 0)
+    // One killed from outside since the last call gives way to a fresh one
+    // now, not after the next call has failed.
+    if (now_.pid > 0 && now_.channel->peer_gone())
+        lost("");
+    if (now_.pid > 0)
         return ok;
     failure_ = start();
     return failure_.empty() ? ok : failure_;
 }
 
-std::string WorkerLink::start()
+bool WorkerLink::launch(Process &p, int &error)
 {
-    const std::string program = library_folder() + "/kernova-worker";
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return "the engine's worker cannot be started: no channel";
-    // The worker's end and the rings, free of close-on-exec, above where the
-    // worker looks for them.
-    const int theirs = fcntl(pair[1], F_DUPFD, channel::kWorkerRingsFd + 1);
-    close(pair[1]);
-    const int made_rings = channel::Channel::make_rings();
-    const int rings = made_rings < 0 ? -1 : fcntl(made_rings, F_DUPFD, channel::kWorkerRingsFd + 1);
-    if (made_rings >= 0)
-        close(made_rings);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    // Its standard streams are its own: nothing it does reaches the host's.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, theirs, channel::kWorkerFd);
-    posix_spawn_file_actions_adddup2(&actions, rings, channel::kWorkerRingsFd);
-    posix_spawn_file_actions_addclosefrom_np(&actions, channel::kWorkerRingsFd + 1);
-    // A session of its own: no terminal to open, one group to end.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char name[] = "kernova-worker";
-    char *argv[] = {name, nullptr};
-    pid_t pid = -1;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        error = errno;
+        return false;
+    }
+    const int rings = channel::Channel::make_rings();
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
-    const int spawned = theirs < 0 || rings < 0 || !mine->ok()
-                            ? EBADF
-                            : posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (theirs >= 0)
-        close(theirs);
+    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings);
+    error = errno;
+    close(pair[1]);
     if (rings >= 0)
         close(rings);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(pair[0]);
-        return "the engine's worker cannot be started: " + program + ": " + std::strerror(spawned);
+        return false;
     }
-    pid_ = pid;
-    fd_ = pair[0];
-    channel_ = std::move(mine);
-    ++generation_;
-    time_limit_ms_ = time_limit_ms();
+    p.pid = pid;
+    p.fd = pair[0];
+    p.channel = std::move(mine);
+    return true;
+}
 
+std::string WorkerLink::take_ready(Process &p, bool &final)
+{
     channel::Op op{};
-    std::vector<char> body;
-    const channel::Received r = channel_->receive(op, body, kStartLimitMs);
-    if (r != channel::Received::kOk || op != channel::kReady) {
-        const std::string why = lost("while it started");
-        final_ = true;
-        return why;
-    }
-    channel::Reader in(body.data(), body.size());
+    channel::Buffer body;
+    const channel::Received r = p.channel->receive(op, body, kMostReady, channel::Deadline::after(kStartLimitMs));
+    channel::Reader in = body.reader();
     const auto status = in.get<std::int32_t>();
     const std::string failure = in.text();
     const bool landlock = in.get<std::uint8_t>() != 0;
     const std::string note = in.text();
+    // A spare killed after it had started has said so, and is gone.
+    if (r != channel::Received::kOk || op != channel::kReady || !in.complete() || p.channel->peer_gone()) {
+        final = false;
+        return end(p) + " while it started";
+    }
     if (!landlock && !told_unconfined_) {
         told_unconfined_ = true;
         std::fprintf(stderr, "libkernova: %s; the engine runs with its own checks only\n", note.c_str());
         std::fflush(stderr);
     }
     if (status != 0) {
-        stop();
-        final_ = true;
+        end(p);
+        final = true;
         return failure.empty() ? std::string("the Octave interpreter did not initialise") : failure;
     }
     return {};
 }
 
-bool WorkerLink::post(channel::Op op, const std::vector<char> &body)
+std::string WorkerLink::start()
 {
-    if (pid_ <= 0)
+    // The spare, when it is still there, else one started now; a spare
+    // that went away is replaced once.
+    for (;;) {
+        int error = 0;
+        const bool spare = spare_.pid > 0;
+        if (spare)
+            std::swap(now_, spare_);
+        else if (!launch(now_, error))
+            return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
+        ++generation_;
+        time_limit_ms_ = time_limit_ms();
+        last_loss_.clear();
+        bool final = false;
+        const std::string why = take_ready(now_, final);
+        if (why.empty())
+            break;
+        if (final || !spare) {
+            final_ = true;
+            return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
+        }
+    }
+    // Once a worker has been lost, a spare stands by: the next loss is
+    // answered at once. A host that never loses one starts one worker.
+    if (lost_before_) {
+        int error = 0;
+        launch(spare_, error);
+    }
+    return {};
+}
+
+bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
+{
+    if (now_.pid <= 0) {
+        if (last_loss_.empty())
+            last_loss_ = "the engine's worker is not running";
         return false;
-    if (channel_->send(op, body))
+    }
+    const channel::Received r = now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_));
+    if (r == channel::Received::kOk)
         return true;
-    lost("");
+    // Told to the call that next asks.
+    last_loss_ = r == channel::Received::kTimeout ? past_time_limit() : lost("as a request was sent");
+    if (r == channel::Received::kTimeout)
+        lost("");
     return false;
 }
 
-bool WorkerLink::ask(channel::Op op, const std::vector<char> &body, std::vector<char> &reply, std::string &failure)
+std::string WorkerLink::past_time_limit() const
 {
-    if (pid_ <= 0) {
-        failure = "the engine's worker is not running";
+    return "the call ran past the engine's time limit of " + seconds_text(time_limit_ms_) +
+           " s (KERNOVA_TIME_LIMIT_S) and was stopped; the engine was restarted";
+}
+
+bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply,
+                     std::uint64_t most, std::string &failure)
+{
+    if (now_.pid <= 0) {
+        failure = last_loss_.empty() ? "the engine's worker is not running" : last_loss_;
         return false;
     }
-    if (!channel_->send(op, body)) {
-        failure = lost("as the call was sent");
+    // The time limit covers the whole call: a worker that takes no request
+    // holds the host no longer than one that gives no reply.
+    const channel::Deadline deadline = channel::Deadline::after(time_limit_ms_);
+    channel::Received r = now_.channel->send(op, body, deadline);
+    if (r == channel::Received::kMalformed) {
+        failure = "the arguments are larger than the engine's channel carries (" +
+                  std::to_string(channel::kMostBody >> 30) + " GiB); nothing was sent";
         return false;
     }
     channel::Op got{};
-    const channel::Received r = channel_->receive(got, reply, time_limit_ms_);
+    if (r == channel::Received::kOk)
+        r = now_.channel->receive(got, reply, most, deadline);
     if (r == channel::Received::kOk && got == channel::kReply)
         return true;
     if (r == channel::Received::kTimeout) {
-        failure = lost("");
-        failure = "the call ran past the engine's time limit of " + seconds_text(time_limit_ms_) +
-                  " s (KERNOVA_TIME_LIMIT_S) and was stopped; the engine was restarted";
+        lost("");
+        failure = past_time_limit();
         return false;
     }
-    failure = lost("during the call");
+    failure = r == channel::Received::kClosed ? lost("during the call") : malformed();
     return false;
 }
 
-std::string WorkerLink::lost(const std::string &what)
+std::string WorkerLink::malformed()
 {
-    if (pid_ <= 0)
-        return "the engine's worker is not running";
+    lost("");
+    return "the engine's worker sent a reply that does not answer the call and was stopped; a fresh engine takes "
+           "the next call, and matrices made before are lost";
+}
+
+std::string WorkerLink::end(Process &p)
+{
     // The whole group: the figure program goes with the worker.
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
+    kill(-p.pid, SIGKILL);
+    kill(p.pid, SIGKILL);
     int status = 0;
     pid_t got;
     do
-        got = waitpid(pid_, &status, 0);
+        got = waitpid(p.pid, &status, 0);
     while (got < 0 && errno == EINTR);
-    close(fd_);
-    fd_ = -1;
-    pid_ = -1;
-    channel_.reset();
+    close(p.fd);
+    p.fd = -1;
+    p.pid = -1;
+    p.channel.reset();
     std::string how = "the engine's worker stopped";
     if (got > 0 && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         how += " on " + signal_text(WTERMSIG(status));
     else if (got > 0 && WIFEXITED(status))
         how += " with exit status " + std::to_string(WEXITSTATUS(status));
+    return how;
+}
+
+std::string WorkerLink::lost(const std::string &what)
+{
+    if (now_.pid <= 0)
+        return "the engine's worker is not running";
+    std::string how = end(now_);
+    // Its matrices are lost from now on, not only once a fresh one runs.
+    ++generation_;
+    lost_before_ = true;
     if (!what.empty())
         how += " " + what;
     return how + "; a fresh engine takes the next call, and matrices made before are lost";
@@ -200,19 +356,23 @@ std::string WorkerLink::lost(const std::string &what)
 
 void WorkerLink::forget_after_fork()
 {
-    if (pid_ <= 0)
-        return;
-    close(fd_);
-    fd_ = -1;
-    pid_ = -1;
-    // The mapping stays: unmapping is harmless but the parent may still use it.
-    (void)channel_.release();
+    for (Process *p : {&now_, &spare_}) {
+        if (p->pid <= 0)
+            continue;
+        close(p->fd);
+        p->fd = -1;
+        p->pid = -1;
+        // The mapping stays: unmapping is harmless but the parent may still use it.
+        (void)p->channel.release();
+    }
     ++generation_;
 }
 
 void WorkerLink::stop()
 {
-    if (pid_ <= 0)
+    if (spare_.pid > 0)
+        end(spare_);
+    if (now_.pid <= 0)
         return;
     // Closing the channel ends a waiting worker; one that is busy ends now.
     lost("");

@@ -1,12 +1,16 @@
-// The library's side of the engine worker: starts it beside the library,
-// sends requests and waits for replies within the call time limit, and
-// replaces a worker that crashed, ran out of time or left. Not thread-safe;
-// the library's lock guards it.
+// The library's side of the engine worker: starts it beside the library
+// (and, after a loss, a spare beside it, so that the next is answered at
+// once),
+// sends requests and waits for replies within the call time limit, checks
+// nothing but the frame (the library checks what a reply says), and
+// replaces a worker that crashed, ran out of time, left or sent what no
+// request asked for. Not thread-safe; the library's lock guards it.
 #pragma once
 
 #include "channel.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -17,20 +21,31 @@ namespace kernova {
 class WorkerLink
 {
 public:
-    // Starts a worker when none runs. Empty on success, else why the engine
-    // cannot run (a failed engine start is final, as in one process).
+    // Starts a worker when none runs, or a fresh one when the last has gone
+    // since the last call. Empty on success, else why the engine cannot run
+    // (a failed engine start is final, as in one process).
     const std::string &ensure();
 
     // Which worker runs now; a handle made by an earlier one is lost.
     std::uint64_t generation() const { return generation_; }
 
     // Sends a request that takes no reply; false when the worker is gone.
-    bool post(channel::Op op, const std::vector<char> &body);
+    bool post(channel::Op op, std::initializer_list<channel::Span> body);
 
-    // Sends a request and waits for its reply within the time limit. On
-    // failure the worker is gone, the next ensure() starts a fresh one, and
-    // the text says what happened.
-    bool ask(channel::Op op, const std::vector<char> &body, std::vector<char> &reply, std::string &failure);
+    // Sends a request and waits for its reply, both within the time limit;
+    // a reply body larger than most is malformed. On failure the worker is
+    // gone (but for an argument larger than the channel carries, which is
+    // refused before anything is sent), the next ensure() starts a fresh
+    // one, and the text says what happened.
+    bool ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply, std::uint64_t most,
+             std::string &failure);
+
+    // Why the worker was lost as a request that takes no reply was sent.
+    const std::string &last_loss() const { return last_loss_; }
+
+    // The reply the library just took does not answer its request: the
+    // worker is ended as in a crash; returns the text for the call.
+    std::string malformed();
 
     // Ends the worker, waiting for it and its children to go.
     void stop();
@@ -40,17 +55,50 @@ public:
     void forget_after_fork();
 
 private:
-    std::string start();
-    std::string lost(const std::string &what);
+    // One worker process and the library's end of its channel.
+    struct Process
+    {
+        pid_t pid = -1;
+        int fd = -1;
+        std::unique_ptr<channel::Channel> channel;
+    };
 
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::unique_ptr<channel::Channel> channel_;
+    std::string start();
+    // Starts a worker without waiting for it; false when it cannot run.
+    bool launch(Process &p, int &error);
+    // Waits for a launched worker to say it has started: empty when it
+    // has, else why not; final when its engine cannot start at all.
+    std::string take_ready(Process &p, bool &final);
+    // Ends p and waits for it; what became of it, when it ended by itself.
+    std::string end(Process &p);
+    std::string lost(const std::string &what);
+    std::string past_time_limit() const;
+
+    Process now_;
+    // A worker started beside the one that answers, once one has been
+    // lost, to take over at once when that one is lost too.
+    Process spare_;
+    bool lost_before_ = false;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     bool final_ = false;
     bool told_unconfined_ = false;
     std::string failure_;
+    std::string last_loss_;
 };
+
+// Starts program (a descriptor of it) as a worker in a session of its own,
+// with peer and rings on the descriptors the worker looks for, its
+// standard streams on /dev/null, and nothing else open. The process id, or
+// -1 with errno set.
+pid_t spawn_worker(int program, int peer, int rings);
+
+// The worker's program as the library opened it when it loaded:
+// kernova-worker beside the library; -1 when it was not there.
+int worker_program();
+
+// Runs another program as the worker from the next start on. For tests of
+// the channel, which link the library's parts; the library does not export it.
+void use_worker_program(int program);
 
 } // namespace kernova

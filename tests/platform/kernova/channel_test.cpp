@@ -1,0 +1,446 @@
+// The channel between the library and its worker as a trust boundary: the
+// library driven against a fake worker that sends each kind of malformed
+// reply, the real worker sent each kind of malformed request, a worker
+// killed from outside between calls, and a worker program replaced beside
+// the library after it loaded. Each case runs in a child process of its
+// own, so that every case starts with no worker.
+#include "channel.h"
+#include "test_support.h"
+#include "worker_link.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kntest;
+using namespace kernova::channel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs body in a child; its own failures end the child with status 1.
+int in_child(const std::function<void()> &body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int before = result->total_part_count();
+        body();
+        bool failed = false;
+        for (int k = before; k < result->total_part_count(); ++k)
+            failed = failed || result->GetTestPartResult(k).failed();
+        std::fflush(nullptr);
+        _exit(failed ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+fs::path temp_folder()
+{
+    char name[] = "/tmp/kernova-channelXXXXXX";
+    return mkdtemp(name);
+}
+
+// The workers this process has started, oldest first: the one that
+// answers, then its spare.
+std::vector<pid_t> workers()
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    std::vector<std::pair<unsigned long long, pid_t>> started;
+    for (pid_t pid; in >> pid;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int k = 3; k <= 22 && fields >> field; ++k)
+            if (k == 22)
+                started.emplace_back(std::stoull(field), pid);
+    }
+    std::sort(started.begin(), started.end());
+    std::vector<pid_t> out;
+    for (const auto &s : started)
+        out.push_back(s.second);
+    return out;
+}
+
+// SIGKILL for process pid alone: never for a group or every process.
+void kill_one(pid_t pid)
+{
+    ASSERT_GT(pid, 1);
+    kill(pid, SIGKILL);
+}
+
+// Waits until process pid has ended (it is then a child not yet reaped).
+void wait_until_dead(pid_t pid)
+{
+    for (int k = 0; k < 500; ++k) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const auto close = text.rfind(')');
+        if (close == std::string::npos || text.substr(close + 2, 1) == "Z")
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "process " << pid << " did not end";
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// 1 + 2 through the engine's plus; the fake worker answers with its id.
+double one_plus_two(kn_entry_point plus = plus_v)
+{
+    Call c = call(plus, 1, {scalar(1), scalar(2)});
+    EXPECT_EQ(c.status, 0) << c.message;
+    return c.status == 0 ? knGetR1(&c.out[0], 1) : kNaN;
+}
+
+// The fake worker, run by the library from the next start on, reading its
+// script from a file of this test.
+class FakeWorker
+{
+public:
+    FakeWorker() : script_(temp_folder() / "script")
+    {
+        setenv("KERNOVA_FAKE_SCRIPT", script_.c_str(), 1);
+        say("good");
+        kernova::use_worker_program(open(KERNOVA_FAKE_WORKER, O_PATH | O_CLOEXEC));
+    }
+    ~FakeWorker() { fs::remove_all(script_.parent_path()); }
+    void say(const std::string &word) { std::ofstream(script_) << word << '\n'; }
+
+private:
+    fs::path script_;
+};
+
+enum class Action { kCall, kCallWithLargeArgument, kGetElement, kSetElement };
+
+struct BadReply
+{
+    const char *word;
+    Action action;
+    const char *message; // part of the call's message
+};
+
+constexpr const char *kMalformed = "sent a reply that does not answer the call";
+
+const BadReply kBadReplies[] = {
+    {"short-inline", Action::kCall, kMalformed},     // fewer elements than the matrix's size
+    {"short-fetch", Action::kGetElement, nullptr},    // the same, fetched for knGetR1
+    {"short-fetch", Action::kSetElement, nullptr},    // the same, fetched for knSetR1
+    {"empty", Action::kCall, kMalformed},
+    {"wrong-op", Action::kCall, kMalformed},
+    {"huge", Action::kCall, kMalformed},              // a body size of 2^62
+    {"past-body", Action::kCall, kMalformed},         // a text longer than the body
+    {"no-status", Action::kCall, kMalformed},
+    {"negative-status", Action::kCall, kMalformed},
+    {"wrong-count", Action::kCall, kMalformed},       // more outputs than asked for
+    {"bad-meta", Action::kCall, kMalformed},          // a negative dimension
+    {"trailing", Action::kCall, kMalformed},          // bytes after the last output
+    {"silent", Action::kCall, "ran past the engine's time limit of 1 s"},
+    {"close-mid", Action::kCall, "during the call"},
+    // Takes no request: an argument larger than the ring cannot be sent.
+    {"deaf", Action::kCallWithLargeArgument, "ran past the engine's time limit of 1 s"},
+};
+
+} // namespace
+
+TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
+{
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.word);
+        const int code = in_child([&] {
+            setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
+            FakeWorker fake;
+            const double before = one_plus_two();
+            fake.say(bad.word);
+            if (bad.action == Action::kCall || bad.action == Action::kCallWithLargeArgument) {
+                const int n = bad.action == Action::kCall ? 1 : 1 << 20;
+                Call c = call(plus_v, 1, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
+                EXPECT_GT(c.status, 0);
+                EXPECT_NE(c.message.find(bad.message), std::string::npos) << c.message;
+            } else {
+                Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+                ASSERT_EQ(c.status, 0) << c.message;
+                ASSERT_EQ(knGetNumberOfElements(&c.out[0]), 10000);
+                if (bad.action == Action::kSetElement)
+                    knSetR1(&c.out[0], 10000, 5);
+                // Lost with its worker: nothing was read or written past
+                // the one element sent.
+                EXPECT_TRUE(std::isnan(knGetR1(&c.out[0], 10000)));
+                EXPECT_EQ(knIsHandle(&c.out[0]), 0);
+            }
+            fake.say("good");
+            const double after = one_plus_two();
+            EXPECT_NE(after, before) << "the same worker answered";
+            ASSERT_GT(before, 1);
+            EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
+{
+    const int code = in_child([] {
+        kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
+        EXPECT_EQ(one_plus_two(), 3);
+        // The worker that answers, then every worker there is.
+        const pid_t worker = workers().at(0);
+        kill_one(worker);
+        wait_until_dead(worker);
+        EXPECT_EQ(one_plus_two(), 3);
+        EXPECT_NE(workers().at(0), worker);
+        for (pid_t pid : workers()) {
+            kill_one(pid);
+            wait_until_dead(pid);
+        }
+        EXPECT_EQ(one_plus_two(), 3);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Data that replaces kernova-worker beside the library changes nothing the
+// host runs: it runs what it opened when it loaded.
+TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
+{
+    const fs::path from = fs::path(KERNOVA_WORKER).parent_path();
+    const fs::path to = temp_folder();
+    for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot", "kernova-m"})
+        fs::copy(from / name, to / name, fs::copy_options::recursive);
+    const int code = in_child([&] {
+        void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        auto plus = reinterpret_cast<kn_entry_point>(dlsym(lib, "plus_v"));
+        auto create = reinterpret_cast<kn_handle (*)(std::int32_t, std::int32_t, std::int32_t)>(
+            dlsym(lib, "knCreateDoubleMatrix"));
+        auto set = reinterpret_cast<void (*)(kn_handle *, std::int32_t, double)>(dlsym(lib, "knSetR1"));
+        auto get = reinterpret_cast<double (*)(kn_handle *, std::int32_t)>(dlsym(lib, "knGetR1"));
+        const auto sum = [&] {
+            kn_handle in[2] = {create(1, 1, 0), create(1, 1, 0)};
+            set(&in[0], 1, 1);
+            set(&in[1], 1, 2);
+            kn_handle out = 0;
+            char message[kKernovaMessageSize];
+            EXPECT_EQ(plus(message, 1, &out, 2, in), 0) << message;
+            return get(&out, 1);
+        };
+        EXPECT_EQ(sum(), 3);
+        // As data would: a program of its own renamed over the worker's.
+        fs::copy_file(KERNOVA_FAKE_WORKER, to / "planted");
+        fs::rename(to / "planted", to / "kernova-worker");
+        for (pid_t pid : workers()) {
+            kill_one(pid);
+            wait_until_dead(pid);
+        }
+        EXPECT_EQ(sum(), 3) << "the planted program answered";
+    });
+    EXPECT_EQ(code, 0);
+    fs::remove_all(to);
+}
+
+namespace {
+
+constexpr const char *kFunctionNames[] = {
+#define KN_FUNCTION(slot, name, outputs, octave, nargout, take) #name,
+#include "kernova_functions.def"
+};
+
+std::int32_t function_id(std::string_view name)
+{
+    for (std::size_t k = 0; k < std::size(kFunctionNames); ++k)
+        if (name == kFunctionNames[k])
+            return static_cast<std::int32_t>(k);
+    return -1;
+}
+
+// Frames as bytes, written to the worker's ring as they stand.
+class Frames
+{
+public:
+    Frames &frame(Op op, const std::vector<char> &body, std::uint32_t reserved = 0)
+    {
+        return header({op, reserved, body.size()}).bytes(body);
+    }
+    Frames &header(const Header &h)
+    {
+        const auto *p = reinterpret_cast<const char *>(&h);
+        bytes_.insert(bytes_.end(), p, p + sizeof h);
+        return *this;
+    }
+    Frames &bytes(const std::vector<char> &b)
+    {
+        bytes_.insert(bytes_.end(), b.begin(), b.end());
+        return *this;
+    }
+    const std::vector<char> &all() const { return bytes_; }
+
+private:
+    std::vector<char> bytes_;
+};
+
+// A real 1 x n matrix of the library's handle id.
+std::vector<char> put_body(kn_handle id, const std::vector<double> &elements)
+{
+    Writer w;
+    w.put(id).put(std::uint8_t{0}).put(std::uint32_t{2}).put(std::int64_t{1});
+    w.put(static_cast<std::int64_t>(elements.size()));
+    w.bytes(elements.data(), elements.size() * sizeof(double));
+    return w.body();
+}
+
+// Frames that make folder through the engine's mkdir: a request the
+// worker answers (twice) when it reads it.
+Frames make_folder(const fs::path &folder)
+{
+    const std::string name = folder.string();
+    std::vector<double> codes(name.begin(), name.end());
+    Frames f;
+    f.frame(kPut, put_body(7, codes));
+    f.frame(kSetString, Writer().put(kn_handle{7}).put(std::int32_t{1}).body());
+    Writer call;
+    call.put(function_id("mkdir")).put(std::int32_t{1}).put(std::uint32_t{1}).put(kn_handle{7});
+    call.put(std::uint32_t{1}).put(kn_handle{8});
+    f.frame(kCall, call.body());
+    return f;
+}
+
+struct BadRequest
+{
+    const char *what;
+    std::function<void(Frames &)> add;
+};
+
+const BadRequest kBadRequests[] = {
+    {"a length past what the channel carries", [](Frames &f) { f.header({kPut, 0, std::uint64_t{1} << 63}); }},
+    {"a reserved field set", [](Frames &f) { f.frame(kFetch, Writer().put(kn_handle{7}).body(), 1); }},
+    {"a matrix's elements cut short",
+     [](Frames &f) {
+         std::vector<char> body = put_body(9, std::vector<double>(1000, 1.0));
+         body.resize(body.size() - 8 * 990);
+         f.frame(kPut, body);
+     }},
+    {"dimensions whose product wraps",
+     [](Frames &f) {
+         Writer w;
+         w.put(kn_handle{9}).put(std::uint8_t{0}).put(std::uint32_t{2});
+         w.put(std::int64_t{1} << 32).put(std::int64_t{1} << 32);
+         f.frame(kPut, w.body());
+     }},
+    {"an unknown request", [](Frames &f) { f.frame(static_cast<Op>(99), Writer().put(kn_handle{7}).body()); }},
+    {"an unknown function",
+     [](Frames &f) {
+         Writer w;
+         w.put(std::int32_t{1 << 20}).put(std::int32_t{0}).put(std::uint32_t{0}).put(std::uint32_t{0});
+         f.frame(kCall, w.body());
+     }},
+    {"an index outside the matrix",
+     [](Frames &f) {
+         f.frame(kPut, put_body(9, {1, 2, 3}));
+         f.frame(kGetPart, Writer().put(kn_handle{9}).put(std::int64_t{3}).put(std::uint8_t{0}).body());
+     }},
+    {"five indices",
+     [](Frames &f) {
+         f.frame(kPut, put_body(9, {1, 2, 3}));
+         Writer w;
+         w.put(kn_handle{9}).put(kn_handle{10}).put(std::uint32_t{5});
+         for (int k = 0; k < 5; ++k)
+             w.put(kn_handle{9});
+         f.frame(kIndexRhs, w.body());
+     }},
+    {"a request with bytes to spare", [](Frames &f) { f.frame(kFetch, Writer().put(kn_handle{7}).put(1).body()); }},
+};
+
+// The real worker, started as the library starts it, spoken to directly.
+struct RawWorker
+{
+    pid_t pid = -1;
+    int fd = -1;
+    std::unique_ptr<Channel> channel;
+
+    RawWorker()
+    {
+        int pair[2];
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+        const int rings = Channel::make_rings();
+        channel = std::make_unique<Channel>(rings, pair[0], false);
+        pid = kernova::spawn_worker(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC), pair[1], rings);
+        close(pair[1]);
+        close(rings);
+        fd = pair[0];
+        Op op{};
+        Buffer body;
+        EXPECT_EQ(channel->receive(op, body, 1 << 16, Deadline::after(120000)), Received::kOk);
+        EXPECT_EQ(op, kReady);
+    }
+    ~RawWorker()
+    {
+        channel.reset();
+        close(fd);
+        if (pid > 1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The exit status once it has ended; -1 for a signal.
+    int exit_status()
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
+TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
+{
+    const fs::path folder = temp_folder();
+    {
+        SCOPED_TRACE("a well-formed request");
+        RawWorker w;
+        ASSERT_EQ(w.channel->write(make_folder(folder / "asked").all().data(), make_folder(folder / "asked").all().size(),
+                                   Deadline::after(10000)),
+                  Received::kOk);
+        Op op{};
+        Buffer reply;
+        EXPECT_EQ(w.channel->receive(op, reply, 1 << 20, Deadline::after(60000)), Received::kOk);
+        EXPECT_EQ(w.channel->receive(op, reply, 1 << 20, Deadline::after(60000)), Received::kOk);
+        EXPECT_TRUE(fs::is_directory(folder / "asked"));
+    }
+    for (const BadRequest &bad : kBadRequests) {
+        SCOPED_TRACE(bad.what);
+        RawWorker w;
+        Frames f;
+        bad.add(f);
+        f.bytes(make_folder(folder / "unasked").all());
+        ASSERT_EQ(w.channel->write(f.all().data(), f.all().size(), Deadline::after(10000)), Received::kOk);
+        Op op{};
+        Buffer reply;
+        const Received got = w.channel->receive(op, reply, 1 << 20, Deadline::after(60000));
+        EXPECT_EQ(got, Received::kClosed);
+        if (got != Received::kClosed)
+            kill_one(w.pid);
+        EXPECT_EQ(w.exit_status(), 2);
+        EXPECT_FALSE(fs::exists(folder / "unasked"));
+    }
+    fs::remove_all(folder);
+}

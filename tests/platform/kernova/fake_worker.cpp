@@ -1,0 +1,128 @@
+// A worker that answers as its script says, for the channel tests: it
+// speaks the channel on descriptors 3 and 4 and reads, before each reply,
+// the one word of the file KERNOVA_FAKE_SCRIPT names. "good" answers every
+// call with 1 x 1 outputs holding this process's id; the other words send
+// one kind of malformed reply each.
+#include "channel.h"
+#include "kernova.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace kernova::channel;
+
+namespace {
+
+std::string script()
+{
+    const char *path = std::getenv("KERNOVA_FAKE_SCRIPT");
+    std::string word;
+    if (path)
+        std::ifstream(path) >> word;
+    return word.empty() ? "good" : word;
+}
+
+void meta(Writer &w, std::int64_t rows, std::int64_t cols)
+{
+    Meta m;
+    m.dims = {rows, cols};
+    m.flags = Meta::kFullDouble;
+    w.meta(m);
+}
+
+// The reply to a call of nout outputs as the script word says.
+void call_reply(Writer &w, const std::string &word, std::int32_t nout)
+{
+    const double pid = getpid();
+    if (word == "no-status") {
+        w.put(std::uint16_t{0});
+        return;
+    }
+    if (word == "past-body") {
+        w.put(std::int32_t{0}).put(std::uint32_t{1000}).put(std::uint8_t{'x'});
+        return;
+    }
+    w.put(std::int32_t{word == "negative-status" ? -5 : 0}).text("");
+    w.put(word == "wrong-count" ? nout + 1 : nout);
+    for (std::int32_t k = 0; k < nout; ++k) {
+        w.put(kn_handle{k + 1});
+        if (word == "bad-meta") {
+            w.put(std::uint32_t{2}).put(std::int64_t{-1}).put(std::int64_t{3}).put(std::uint32_t{Meta::kFullDouble});
+        } else if (word == "short-inline") {
+            // 100 elements said, one sent.
+            meta(w, 10, 10);
+            w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
+            continue;
+        } else if (word == "short-fetch") {
+            // Legitimate: too many to come inline.
+            meta(w, 100, 100);
+            w.put(std::uint8_t{0});
+            continue;
+        } else {
+            meta(w, 1, 1);
+        }
+        w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
+    }
+    if (word == "trailing")
+        w.put(std::uint32_t{0});
+}
+
+} // namespace
+
+int main()
+{
+    Channel channel(kWorkerRingsFd, kWorkerFd, true);
+    close(kWorkerRingsFd);
+    Writer w;
+    w.put(std::int32_t{0}).text("").put(std::uint8_t{1}).text("");
+    if (!channel.ok() || channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
+        return 1;
+    Buffer body;
+    for (;;) {
+        Op op{};
+        std::uint64_t size = 0;
+        if (channel.receive_header(op, size, kMostBody, Deadline::none()) != Received::kOk)
+            return 0;
+        const std::string word = script();
+        // Takes no more bytes: a large request fills the ring.
+        if (word == "deaf") {
+            pause();
+            return 0;
+        }
+        if (!body.resize(size) || channel.receive_bytes(body.data(), size, Deadline::none()) != Received::kOk)
+            return 0;
+        if (op == kPut || op == kDestroy)
+            continue;
+        w.clear();
+        if (word == "silent") {
+            pause();
+            return 0;
+        }
+        if (word == "huge") {
+            const Header h{kReply, 0, std::uint64_t{1} << 62};
+            channel.write(&h, sizeof h, Deadline::none());
+            pause();
+            return 0;
+        }
+        if (word == "close-mid") {
+            const Header h{kReply, 0, 100};
+            const char part[10] = {};
+            channel.write(&h, sizeof h, Deadline::none());
+            channel.write(part, sizeof part, Deadline::none());
+            return 0;
+        }
+        if (op == kCall) {
+            Reader r = body.reader();
+            r.get<std::int32_t>();
+            const auto nout = r.get<std::int32_t>();
+            call_reply(w, word, nout);
+        } else if (op == kFetch) {
+            // One element, whatever the matrix holds.
+            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(static_cast<double>(getpid()));
+        }
+        channel.send(word == "wrong-op" ? kReady : kReply, word == "empty" ? std::vector<char>{} : w.body(),
+                     Deadline::none());
+    }
+}

@@ -23,8 +23,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cmath>
 #include <QTextDocument>
 #include <functional>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -321,7 +323,23 @@ QString Member(const QString &path, const QString &member)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The sheet's text cells by (row, column) from 0, with their boldness.
+// A number cell's value as its format code shows it: the codes the table
+// uses are a count of decimals ("0.0000") and grouped whole numbers
+// ("#,##0" and longer).
+QString Shown(double value, const QString &code)
+{
+    const qsizetype dot = code.indexOf(u'.');
+    const int decimals = dot < 0 ? 0 : int(code.size() - dot - 1);
+    if (!code.contains(u','))
+        return QString::number(value, 'f', decimals);
+    QString whole = QString::number(std::llround(std::fabs(value)));
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, u',');
+    return value < 0 ? QStringLiteral("-") + whole : whole;
+}
+
+// The sheet's cells by (row, column) from 0, as shown, with their boldness:
+// text cells by their string, number cells by their value in their format.
 std::map<std::pair<int, int>, std::pair<QString, bool>> ReadSheet(const QString &path)
 {
     QStringList strings;
@@ -350,6 +368,27 @@ std::map<std::pair<int, int>, std::pair<QString, bool>> ReadSheet(const QString 
         const int s = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
         const bool bold = s < xfFont.size() && fonts.value(xfFont[s]).contains(QStringLiteral("<b/>"));
         out[{m.captured(2).toInt() - 1, col - 1}] = {strings.value(m.captured(5).toInt()), bold};
+    }
+    std::map<int, QString> codes;
+    QRegularExpression numFmt(QStringLiteral("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\""));
+    for (auto it = numFmt.globalMatch(styles); it.hasNext();) {
+        const auto m = it.next();
+        codes[m.captured(1).toInt()] = m.captured(2);
+    }
+    QList<int> xfFormat;
+    QRegularExpression xfNum(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+    for (auto it = xfNum.globalMatch(xfsPart); it.hasNext();)
+        xfFormat << it.next().captured(1).toInt();
+    QRegularExpression number(QStringLiteral("<c r=\"([A-Z]+)(\\d+)\"( s=\"(\\d+)\")?><v>([^<]*)</v></c>"));
+    for (auto it = number.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        int col = 0;
+        for (QChar ch : m.captured(1))
+            col = col * 26 + (ch.unicode() - 'A' + 1);
+        const int s = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+        const bool bold = s < xfFont.size() && fonts.value(xfFont[s]).contains(QStringLiteral("<b/>"));
+        const QString code = s < xfFormat.size() ? codes[xfFormat[s]] : QString();
+        out[{m.captured(2).toInt() - 1, col - 1}] = {Shown(m.captured(5).toDouble(), code), bold};
     }
     EXPECT_FALSE(sheet.contains(QStringLiteral("<f>"))); // no formula anywhere
     EXPECT_TRUE(fonts.value(0).contains(QStringLiteral("Calibri")));

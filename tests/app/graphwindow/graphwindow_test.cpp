@@ -357,18 +357,6 @@ std::map<std::pair<int, int>, std::pair<QString, bool>> ReadSheet(const QString 
     QRegularExpression xf(QStringLiteral("<xf [^>]*fontId=\"(\\d+)\""));
     for (auto it = xf.globalMatch(xfsPart); it.hasNext();)
         xfFont << it.next().captured(1).toInt();
-    std::map<std::pair<int, int>, std::pair<QString, bool>> out;
-    const QString sheet = Member(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-    QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)(\\d+)\"( s=\"(\\d+)\")? t=\"s\"><v>(\\d+)</v></c>"));
-    for (auto it = cell.globalMatch(sheet); it.hasNext();) {
-        const auto m = it.next();
-        int col = 0;
-        for (QChar ch : m.captured(1))
-            col = col * 26 + (ch.unicode() - 'A' + 1);
-        const int s = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
-        const bool bold = s < xfFont.size() && fonts.value(xfFont[s]).contains(QStringLiteral("<b/>"));
-        out[{m.captured(2).toInt() - 1, col - 1}] = {strings.value(m.captured(5).toInt()), bold};
-    }
     std::map<int, QString> codes;
     QRegularExpression numFmt(QStringLiteral("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\""));
     for (auto it = numFmt.globalMatch(styles); it.hasNext();) {
@@ -376,11 +364,13 @@ std::map<std::pair<int, int>, std::pair<QString, bool>> ReadSheet(const QString 
         codes[m.captured(1).toInt()] = m.captured(2);
     }
     QList<int> xfFormat;
-    QRegularExpression xfNum(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+    QRegularExpression xfNum(QStringLiteral("<xf [^>]*numFmtId=\"(\\d+)\""));
     for (auto it = xfNum.globalMatch(xfsPart); it.hasNext();)
         xfFormat << it.next().captured(1).toInt();
-    QRegularExpression number(QStringLiteral("<c r=\"([A-Z]+)(\\d+)\"( s=\"(\\d+)\")?><v>([^<]*)</v></c>"));
-    for (auto it = number.globalMatch(sheet); it.hasNext();) {
+    std::map<std::pair<int, int>, std::pair<QString, bool>> out;
+    const QString sheet = Member(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)(\\d+)\"( s=\"(\\d+)\")?( t=\"s\")?><v>([^<]*)</v></c>"));
+    for (auto it = cell.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         int col = 0;
         for (QChar ch : m.captured(1))
@@ -388,7 +378,9 @@ std::map<std::pair<int, int>, std::pair<QString, bool>> ReadSheet(const QString 
         const int s = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
         const bool bold = s < xfFont.size() && fonts.value(xfFont[s]).contains(QStringLiteral("<b/>"));
         const QString code = s < xfFormat.size() ? codes[xfFormat[s]] : QString();
-        out[{m.captured(2).toInt() - 1, col - 1}] = {Shown(m.captured(5).toDouble(), code), bold};
+        const bool text = !m.captured(5).isEmpty();
+        out[{m.captured(2).toInt() - 1, col - 1}] = {
+            text ? strings.value(m.captured(6).toInt()) : Shown(m.captured(6).toDouble(), code), bold};
     }
     EXPECT_FALSE(sheet.contains(QStringLiteral("<f>"))); // no formula anywhere
     EXPECT_TRUE(fonts.value(0).contains(QStringLiteral("Calibri")));

@@ -1163,13 +1163,8 @@ std::string installed_folder()
 // Ends the worker from outside: the next calls start a fresh one.
 void end_worker()
 {
-    std::error_code ec;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        pid_t p;
-        while (in >> p)
-            kill(p, SIGKILL);
-    }
+    for (pid_t p : children())
+        kill(p, SIGKILL);
     for (int k = 0; k < 2; ++k)
         call(plus_v, 1, {scalar(1), scalar(2)});
 }
@@ -1507,27 +1502,13 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit)
     return r > 0;
 }
 
-// The processes this one adopted (the engine's worker and its figure
-// program, left by an ended child).
-std::vector<pid_t> adopted()
-{
-    std::vector<pid_t> out;
-    std::error_code ec;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        pid_t p;
-        while (in >> p)
-            out.push_back(p);
-    }
-    return out;
-}
-
 // Ends every descendant still running (only after a timeout) and waits for
-// all of them: what they ran has shown by then.
+// all of them: what they ran has shown by then. The descendants are what an
+// ended child left here: the worker and its figure program.
 void reap_descendants(bool end_them)
 {
     if (end_them)
-        for (pid_t p : adopted()) {
+        for (pid_t p : children()) {
             kill(-p, SIGKILL);
             kill(p, SIGKILL);
         }

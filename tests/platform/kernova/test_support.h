@@ -7,15 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
-    extern "C" std::int32_t name##_v(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
-#include "kernova_functions.def"
-
 namespace kntest {
+
+// This process's children, from every thread: the engine's worker once a
+// call has started it, and what an ended child left to this one.
+inline std::vector<pid_t> children()
+{
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t p;
+        while (in >> p)
+            out.push_back(p);
+    }
+    return out;
+}
 
 // Whether the engine's worker runs under Landlock: the kernel offers it and
 // KERNOVA_NO_LANDLOCK does not switch it off. Where it does not, the worker

@@ -71,20 +71,6 @@ Call crashing_call()
     return call(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
 }
 
-// This process's children: the engine's worker once a call has started it.
-std::vector<pid_t> children()
-{
-    std::vector<pid_t> out;
-    std::error_code ec;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        pid_t p;
-        while (in >> p)
-            out.push_back(p);
-    }
-    return out;
-}
-
 void next_call_works()
 {
     Call sum = call(plus_v, 1, {scalar(1), scalar(2)});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the program need, when any
-# of them is missing; with --tests also the readers the tests check outputs
-# with (LibreOffice among them, which the program itself never needs).
+# Installs the Debian packages that the build, the tests and the program
+# need, when any of them is missing; with --program only what building and
+# running the program needs (no readers the tests check outputs with, such as
+# LibreOffice).
 set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
@@ -10,9 +11,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
   xvfb xauth
+  poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui)
+test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui)
+if [ "${1:-}" = "--program" ]; then
+  kept=()
+  for p in "${packages[@]}"; do
+    [[ " ${test_only[*]} " == *" $p "* ]] || kept+=("$p")
+  done
+  packages=("${kept[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "Start it from a desktop session, or under a virtual one: xvfb-run -a bash tools/start.sh" >&2
   exit 1
 fi
-bash tools/deps.sh
+bash tools/deps.sh --program
 bash tools/build.sh tallwick
 echo "Starting Tallwick..."
 exec build/app/tallwick "$@"

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh --tests
+bash tools/deps.sh
 bash tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <linux/mount.h>
 #include <sched.h>
 #include <set>
@@ -88,6 +89,75 @@ bool make_read_only(const fs::path &p)
     return mount(nullptr, p.c_str(), nullptr, flags, nullptr) == 0;
 }
 
+// A /dev of the worker's own, read-only, holding only the devices the
+// engine uses: a read-only mount does not stop a write to the disk beneath
+// it through its device node. The originals are held before /dev is
+// covered; on any failure the old /dev is shown again.
+std::string own_devices()
+{
+    static const char *const kept[] = {"null", "zero", "full", "random", "urandom"};
+    int held[std::size(kept)];
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        held[i] = open((std::string("/dev/") + kept[i]).c_str(), O_PATH | O_CLOEXEC);
+    const auto release = [&] {
+        for (const int fd : held)
+            if (fd >= 0)
+                close(fd);
+    };
+    if (mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=755,size=16k") != 0) {
+        release();
+        return failed("no /dev of its own");
+    }
+    std::string why;
+    for (std::size_t i = 0; i < std::size(kept) && why.empty(); ++i) {
+        if (held[i] < 0)
+            continue;
+        const std::string node = std::string("/dev/") + kept[i];
+        const int spot = open(node.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (spot >= 0)
+            close(spot);
+        const std::string from = "/proc/self/fd/" + std::to_string(held[i]);
+        if (spot < 0 || mount(from.c_str(), node.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            why = failed("cannot keep " + node);
+    }
+    release();
+    static const char *const links[][2] = {
+        {"/proc/self/fd", "/dev/fd"},
+        {"/proc/self/fd/0", "/dev/stdin"},
+        {"/proc/self/fd/1", "/dev/stdout"},
+        {"/proc/self/fd/2", "/dev/stderr"}};
+    for (const auto &[to, name] : links)
+        if (why.empty() && symlink(to, name) != 0)
+            why = failed(std::string("cannot link ") + name);
+    if (why.empty() && mount(nullptr, "/dev", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
+        why = failed("cannot keep /dev read-only");
+    if (!why.empty()) {
+        umount2("/dev", MNT_DETACH);
+        return why;
+    }
+    // Standard streams on one of these devices are taken through the new
+    // /dev, so that /dev/stdin and the like reopen where the rules reach.
+    for (int stream = 0; stream <= 2; ++stream) {
+        struct stat was{};
+        const int flags = fcntl(stream, F_GETFL);
+        if (flags < 0 || fstat(stream, &was) != 0 || !S_ISCHR(was.st_mode))
+            continue;
+        for (const char *name : kept) {
+            const std::string node = std::string("/dev/") + name;
+            struct stat now{};
+            if (stat(node.c_str(), &now) != 0 || now.st_rdev != was.st_rdev)
+                continue;
+            const int fd = open(node.c_str(), (flags & O_ACCMODE) | O_CLOEXEC);
+            if (fd >= 0) {
+                dup3(fd, stream, 0);
+                close(fd);
+            }
+            break;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> mapped_files(pid_t pid)
@@ -150,7 +220,7 @@ std::string make_read_only_view(const std::vector<std::string> &folders, const s
     // reached the files below it writable.
     if (!here.empty() && chdir(here.c_str()) != 0)
         return failed("cannot return to the current folder");
-    return {};
+    return own_devices();
 }
 
 } // namespace kernova

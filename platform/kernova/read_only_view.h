@@ -5,7 +5,8 @@
 // reaches a kept file (".", "..", symbolic links, /proc/self/cwd) reaches it
 // through that mount (EROFS), a hard link or rename across it is refused
 // (EXDEV), and a kept folder or a folder above it cannot be renamed or
-// removed (EBUSY).
+// removed (EBUSY). Its /dev holds only null, zero, full and the random
+// devices, so no disk is written beneath those mounts.
 #pragma once
 
 #include <string>

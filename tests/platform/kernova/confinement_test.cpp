@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <octave/defaults.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <cstring>
@@ -296,4 +298,114 @@ TEST(KernovaConfinement, MemoryAndFilesAreLimited)
                   return r.rlim_cur <= 1024 ? 0 : 1;
               }),
               0);
+}
+
+namespace {
+
+// The block device holding /, else the first disk of the machine with a
+// node in /dev; empty where there is none.
+std::string a_block_device()
+{
+    struct stat st{};
+    if (stat("/", &st) == 0) {
+        std::ifstream uevent("/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+                             std::to_string(minor(st.st_dev)) + "/uevent");
+        for (std::string line; std::getline(uevent, line);)
+            if (line.rfind("DEVNAME=", 0) == 0 && access(("/dev/" + line.substr(8)).c_str(), F_OK) == 0)
+                return "/dev/" + line.substr(8);
+    }
+    std::error_code ec;
+    for (const auto &disk : std::filesystem::directory_iterator("/sys/block", ec))
+        if (const std::string node = "/dev/" + disk.path().filename().string(); access(node.c_str(), F_OK) == 0)
+            return node;
+    return {};
+}
+
+int opens(const std::string &path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    return result_of(fd >= 0);
+}
+
+// 0 when the device answers as its kind does.
+int device_works(const char *name)
+{
+    const int fd = open(name, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char buf[64] = {1};
+    int e = 0;
+    const std::string n = name;
+    if (n == "/dev/null")
+        e = write(fd, buf, sizeof buf) == sizeof buf && read(fd, buf, sizeof buf) == 0 ? 0 : EIO;
+    else if (n == "/dev/full")
+        e = write(fd, buf, sizeof buf) < 0 && errno == ENOSPC ? 0 : EIO;
+    else if (n == "/dev/zero")
+        e = read(fd, buf, sizeof buf) == sizeof buf && std::all_of(buf, buf + sizeof buf, [](char c) { return c == 0; })
+                ? 0
+                : EIO;
+    else
+        e = read(fd, buf, sizeof buf) == sizeof buf ? 0 : EIO;
+    close(fd);
+    return e;
+}
+
+} // namespace
+
+TEST(KernovaConfinement, NoDeviceButTheHarmlessOnes)
+{
+    const std::string disk = a_block_device();
+    ASSERT_FALSE(disk.empty()) << "no block device on this machine";
+    for (const char *no_landlock : {static_cast<const char *>(nullptr), "1"}) {
+        SCOPED_TRACE(no_landlock ? "without Landlock" : "with Landlock where the kernel has it");
+        // A read-only mount does not stop a write to the disk beneath it.
+        for (const std::string &node : {disk, std::string("/dev/mem"), std::string("/dev/kmsg"),
+                                         std::string("/dev/loop0"), std::string("/dev/loop-control")})
+            EXPECT_EQ(confined(
+                          [&] {
+                              const int e = opens(node, O_RDWR);
+                              return e == ENOENT ? opens(node, O_RDONLY) : e;
+                          },
+                          no_landlock),
+                      ENOENT)
+                << node;
+        // Nothing new is made there.
+        for (const mode_t kind : {S_IFCHR, S_IFBLK})
+            EXPECT_EQ(confined(
+                          [kind] {
+                              const bool made = mknod("/dev/kn_node", kind | 0600, makedev(1, 3)) == 0;
+                              const int why = errno;
+                              if (made)
+                                  unlink("/dev/kn_node");
+                              return made ? 0 : why;
+                          },
+                          no_landlock),
+                      EROFS);
+        EXPECT_EQ(confined([] { return creates("/dev/kn_planted"); }, no_landlock), EROFS);
+        EXPECT_EQ(confined([] { return creates("/dev/shm/kn_planted"); }, no_landlock), ENOENT);
+        // What the engine uses still answers.
+        EXPECT_EQ(confined(
+                      [] {
+                          for (const char *name : {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom"})
+                              if (const int e = device_works(name); e != 0)
+                                  return e;
+                          return 0;
+                      },
+                      no_landlock),
+                  0);
+        EXPECT_EQ(confined(
+                      [] {
+                          const auto out = std::filesystem::read_symlink("/dev/stdout");
+                          return out == "/proc/self/fd/1" && opens("/dev/stdout", O_WRONLY) == 0 &&
+                                         opens("/dev/fd/2", O_WRONLY) == 0 && opens("/dev/stdin", O_RDONLY) == 0
+                                     ? 0
+                                     : EIO;
+                      },
+                      no_landlock),
+                  0);
+    }
+    // The test's own /dev is untouched.
+    EXPECT_EQ(access(disk.c_str(), F_OK), 0);
 }

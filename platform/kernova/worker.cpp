@@ -17,10 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
-    KERNOVA_API std::int32_t name##_v(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
-#include "kernova_functions.def"
-
 namespace {
 
 using namespace kernova::channel;

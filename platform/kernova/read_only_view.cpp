@@ -189,11 +189,16 @@ std::string make_read_only_view(const std::vector<std::string> &folders, const s
             if (!ec && p != p.root_path())
                 kept.push_back(p);
         }
+    // Sorted, a folder comes before everything below it. The outermost are
+    // gathered into a list of their own: a predicate that read the list
+    // being erased from would see moved-from, empty entries, below which
+    // every path lies.
     std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    std::erase_if(kept, [&](const fs::path &p) {
-        return std::any_of(kept.begin(), kept.end(), [&](const fs::path &f) { return beneath(p, f); });
-    });
+    std::vector<fs::path> outermost;
+    for (fs::path &p : kept)
+        if (std::none_of(outermost.begin(), outermost.end(), [&](const fs::path &f) { return p == f || beneath(p, f); }))
+            outermost.push_back(std::move(p));
+    kept = std::move(outermost);
     std::set<fs::path> ways;
     for (const fs::path &p : kept)
         for (fs::path q = p.parent_path(); q != q.root_path() && !q.empty(); q = q.parent_path())

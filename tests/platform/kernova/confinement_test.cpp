@@ -3,6 +3,7 @@
 // with the kernel's refusal, what the figure program needs still works.
 #include "confinement.h"
 #include "figure_program.h"
+#include "read_only_view.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +35,27 @@ extern char **environ;
 
 namespace {
 
-// Runs probe in a confined child; gives the errno it ends with (0: the
+// Runs probe in a child process; gives the errno it ends with (0: the
 // operation worked).
-int confined(const std::function<int()> &probe, const char *no_landlock = nullptr)
+int in_child(const std::function<int()> &probe)
 {
     const pid_t pid = fork();
-    if (pid == 0) {
-        if (no_landlock)
-            setenv("KERNOVA_NO_LANDLOCK", no_landlock, 1);
-        kernova::confine();
+    if (pid == 0)
         _exit(probe() & 0xff);
-    }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// The same, confined as the worker is.
+int confined(const std::function<int()> &probe, const char *no_landlock = nullptr)
+{
+    return in_child([&] {
+        if (no_landlock)
+            setenv("KERNOVA_NO_LANDLOCK", no_landlock, 1);
+        kernova::confine();
+        return probe();
+    });
 }
 
 int result_of(bool worked)
@@ -252,6 +260,59 @@ TEST(KernovaConfinement, TheLibraryFolderCannotBeChangedByAnyName)
     EXPECT_EQ(creates(own + "/kn_planted.m"), 0);
     std::filesystem::remove(link_name);
     unlink(moved.c_str());
+}
+
+// Every folder and file given is kept, whatever its place among the others:
+// a file below the first folder, given with it, once left every folder
+// sorted after it writable (with the tests below /check, that was /usr).
+TEST(KernovaConfinement, TheViewKeepsEveryFolderWhereverItStandsInTheList)
+{
+    const std::filesystem::path base = "/tmp/kernova-view-" + std::to_string(getpid());
+    for (const char *name : {"a", "b", "c", "d/e"})
+        std::filesystem::create_directories(base / name);
+    const Kept below_a((base / "a/kept.txt").string());
+    const Kept in_d((base / "d/kept.txt").string());
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> folders, files;
+    };
+    const std::string a = (base / "a").string(), b = (base / "b").string(), c = (base / "c").string(),
+                      d = (base / "d").string(), e = (base / "d/e").string();
+    const Case cases[] = {
+        {"a file below the first folder", {a, b, c}, {below_a.path}},
+        {"the same folder twice, and one below another", {c, a, a, e, b, d}, {}},
+        {"a kept file alone, the folders after it", {b, c}, {below_a.path, in_d.path}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::string> expect_kept = k.folders;
+        expect_kept.insert(expect_kept.end(), k.files.begin(), k.files.end());
+        for (const std::string &target : expect_kept) {
+            const bool folder = std::filesystem::is_directory(target);
+            const int e = in_child([&] {
+                const std::string why = kernova::make_read_only_view(k.folders, k.files);
+                if (!why.empty())
+                    return 199;
+                if (!folder) {
+                    const int fd = open(target.c_str(), O_WRONLY);
+                    if (fd >= 0)
+                        close(fd);
+                    return result_of(fd >= 0);
+                }
+                return creates(target + "/kn_planted.txt");
+            });
+            EXPECT_EQ(e, EROFS) << target;
+        }
+        // A folder beside them stays writable.
+        EXPECT_EQ(in_child([&] {
+                      if (!kernova::make_read_only_view(k.folders, k.files).empty())
+                          return 199;
+                      return creates((base / "kn_beside.txt").string());
+                  }),
+                  0);
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST(KernovaConfinement, NoSocketThroughIoUringAndNoOtherArchitecture)

@@ -3,7 +3,9 @@
 // process. Large arguments, the engine's start and the next answer after a
 // worker was lost are set beside the same work on that interpreter. Run it
 // also pinned to one CPU (taskset) and under load: the channel must not
-// spin away the CPU the other side needs.
+// spin away the CPU the other side needs. --busy=N starts N busy processes
+// (--busy=2x: twice the CPUs) spread over every CPU, as a load beside the
+// figures; with taskset, host and worker stay on the CPUs it names.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,9 +13,13 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -90,13 +96,20 @@ double SecondsInChild(void (*work)()) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// The busy processes of --busy.
+std::vector<pid_t> &LoadPids() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
 // The library's worker that answers now: the oldest of this process's
-// children (a spare, when there is one, started after it).
+// children but the busy ones (a spare, when there is one, started after it).
 pid_t AnsweringWorker() {
   std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
   pid_t oldest = -1;
   unsigned long long oldest_start = ~0ull;
   for (pid_t pid; in >> pid;) {
+    if (std::find(LoadPids().begin(), LoadPids().end(), pid) != LoadPids().end()) continue;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(stat, text);
@@ -293,4 +306,63 @@ static void BM_AnswerAfterLostWorker(benchmark::State &state) {
 }
 BENCHMARK(BM_AnswerAfterLostWorker)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Busy processes on every CPU, whatever this process is pinned to; ended
+// with it.
+void StartLoad(int count) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+  for (long c = 0; c < cpus; ++c) CPU_SET(static_cast<int>(c), &all);
+  std::vector<pid_t> &busy = LoadPids();
+  for (int k = 0; k < count; ++k) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // Gone with the bench, however it ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      sched_setaffinity(0, sizeof all, &all);
+      for (volatile unsigned long n = 0;; n = n + 1) {
+      }
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int busy = 0;
+  std::vector<char *> rest;
+  for (int k = 0; k < argc; ++k) {
+    if (std::strncmp(argv[k], "--busy=", 7) == 0) {
+      const std::string n = argv[k] + 7;
+      busy = n == "2x" ? 2 * static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) : std::stoi(n);
+    } else {
+      rest.push_back(argv[k]);
+    }
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  benchmark::AddCustomContext("busy_processes", std::to_string(busy));
+  benchmark::AddCustomContext("cpus_of_host_and_worker", std::to_string(CPU_COUNT(&mine)));
+  benchmark::AddCustomContext("load_average_before", LoadAverage());
+  StartLoad(busy);
+  if (busy > 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+  benchmark::RunSpecifiedBenchmarks();
+  for (pid_t pid : LoadPids()) kill(pid, SIGKILL);
+  for (pid_t pid : LoadPids()) waitpid(pid, nullptr, 0);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -21,23 +21,21 @@ struct Ring
     std::atomic<std::uint32_t> reader_sleeps{0};
     alignas(64) std::atomic<std::uint32_t> tail{0}; // read up to here
     std::atomic<std::uint32_t> writer_sleeps{0};
+    // The CPU the writer last ran on, plus one, while it runs; 0 while it
+    // sleeps. Only a hint for whether waiting on it is worth a spin.
+    alignas(64) std::atomic<std::uint32_t> writer_on{0};
     alignas(64) char data[kSize];
 };
 
 namespace {
 
-// The longest a wait spins before it sleeps: a reply to a short call comes
-// within microseconds, while a sleeper on a busy machine may wait for a
-// CPU far longer.
-constexpr std::int64_t kMostSpinNs = 100000;
-// A spin that paid off lengthens the next by a quarter of the longest, one
-// that did not shortens it by an eighth: a few waits lost to preemption
-// leave it long, while a peer that never comes within it (one that needs
-// this CPU to run) soon ends it.
-constexpr std::int64_t kSpinGainNs = kMostSpinNs / 4;
-constexpr std::int64_t kSpinLossNs = kMostSpinNs / 8;
-// A side that stopped spinning tries again this often.
-constexpr std::uint32_t kRelearnEvery = 16;
+// The longest a wait spins while the other side runs on another CPU: a
+// reply to a short call comes within microseconds, and a side that does
+// not come within this is busy or preempted, and is slept on.
+constexpr std::int64_t kMostSpinNs = 50000;
+// The longest a wait spins while the other side sleeps: it was just woken,
+// or is about to be, and takes a moment to run.
+constexpr std::int64_t kWakingSpinNs = 5000;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -96,8 +94,29 @@ Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer)
     Ring *first = static_cast<Ring *>(m);
     out_ = worker ? first + 1 : first;
     in_ = worker ? first : first + 1;
-    most_spin_ns_ = several_cpus() ? kMostSpinNs : 0;
-    spin_ns_ = most_spin_ns_;
+    spins_ = several_cpus();
+    publish_running();
+}
+
+void Channel::publish_running()
+{
+    const int cpu = sched_getcpu();
+    out_->writer_on.store(cpu < 0 ? 1u : static_cast<std::uint32_t>(cpu) + 1, std::memory_order_relaxed);
+}
+
+// Whether a wait that began at start should go on spinning: only while the
+// other side runs on another CPU (or has just been woken), never past the
+// longest spin. On the CPU the other side needs, a spin only delays it.
+bool Channel::worth_spinning(Clock::time_point start)
+{
+    const int cpu = sched_getcpu();
+    const std::uint32_t mine = cpu < 0 ? 0u : static_cast<std::uint32_t>(cpu) + 1;
+    out_->writer_on.store(mine == 0 ? 1u : mine, std::memory_order_relaxed);
+    const std::uint32_t peer = in_->writer_on.load(std::memory_order_relaxed);
+    if (peer != 0 && peer == mine)
+        return false;
+    const auto spun = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    return spun < (peer == 0 ? kWakingSpinNs : kMostSpinNs);
 }
 
 Channel::~Channel()
@@ -112,8 +131,8 @@ bool Channel::peer_gone() const
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-// Waits until ready() holds: spinning first, as long as spins have paid off
-// lately, then in naps on word, which the other side changes and wakes;
+// Waits until ready() holds: spinning first while the other side runs
+// elsewhere, then in naps on word, which the other side changes and wakes;
 // every nap looks whether the other side has gone.
 template <typename Ready>
 Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
@@ -121,28 +140,25 @@ Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std:
 {
     if (ready())
         return Received::kOk;
-    if (spin_ns_ == 0 && most_spin_ns_ > 0 && ++waits_ % kRelearnEvery == 0)
-        spin_ns_ = most_spin_ns_ / 4;
-    if (spin_ns_ > 0) {
-        // The clock is read only now and then: reading it costs more than
-        // looking at the ring.
-        const auto spin_end = Clock::now() + std::chrono::nanoseconds(spin_ns_);
+    if (spins_) {
+        const auto start = Clock::now();
+        // The clock and the CPU are looked at only now and then: that costs
+        // more than looking at the ring.
         do {
-            for (int k = 0; k < 64; ++k) {
-                if (ready()) {
-                    spin_ns_ = std::min(most_spin_ns_, spin_ns_ + kSpinGainNs);
+            for (int k = 0; k < 32; ++k) {
+                if (ready())
                     return Received::kOk;
-                }
                 pause_briefly();
             }
-        } while (Clock::now() < spin_end);
-        spin_ns_ = std::max<std::int64_t>(0, spin_ns_ - kSpinLossNs);
+        } while (worth_spinning(start));
     }
     for (;;) {
         const std::uint32_t seen = word.load();
+        out_->writer_on.store(0, std::memory_order_relaxed);
         sleeps.store(1);
         if (ready()) {
             sleeps.store(0);
+            publish_running();
             return Received::kOk;
         }
         int nap = deadline.limited ? kNapMs : kIdleNapMs;
@@ -150,12 +166,14 @@ Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.at - Clock::now()).count();
             if (left <= 0) {
                 sleeps.store(0);
+                publish_running();
                 return Received::kTimeout;
             }
             nap = static_cast<int>(std::min<long long>(left, nap));
         }
         futex_wait(word, seen, nap);
         sleeps.store(0);
+        publish_running();
         if (ready())
             return Received::kOk;
         if (peer_gone())

@@ -323,17 +323,16 @@ private:
                         Deadline deadline);
     Received read(char *p, std::size_t left, Deadline deadline);
 
+    void publish_running();
+    bool worth_spinning(Clock::time_point start);
+
     void *map_ = nullptr;
     struct Ring *out_ = nullptr;
     struct Ring *in_ = nullptr;
     int peer_ = -1;
-    // How long a wait spins before it sleeps, learnt from the waits before:
-    // it shrinks while the other side is not there within it (it then
-    // needs the CPU more than this side needs an early look), and is 0
-    // when this side has one CPU to run on (which the other then shares).
-    std::int64_t spin_ns_ = 0;
-    std::int64_t most_spin_ns_ = 0;
-    std::uint32_t waits_ = 0;
+    // False when this side has one CPU to run on (which the other then
+    // shares): a spin would only keep the other side from running.
+    bool spins_ = false;
 };
 
 } // namespace kernova::channel

@@ -140,10 +140,13 @@ void configure(octave::interpreter &in)
     // It closes addpath among the rest.
     make_safe(in);
     // Figures draw through gnuplot, off screen until shown; Octave's Qt
-    // toolkit would bring a second Qt into the host. After make_safe: the
-    // toolkit asks gnuplot's version, which only the figure program the
-    // worker holds may answer.
-    quiet_call(in, "graphics_toolkit", ovl("gnuplot"));
+    // toolkit would bring a second Qt into the host. The toolkit is set as
+    // graphics_toolkit sets it, but without asking gnuplot's version now: a
+    // run of gnuplot is a fifth of the start, and the first figure drawn
+    // asks it anyway. After make_safe, so that only the figure program the
+    // worker holds answers.
+    quiet_call(in, "__init_gnuplot__", ovl());
+    quiet_call(in, "set", ovl(0.0, "defaultfigure__graphics_toolkit__", "gnuplot"));
     quiet_call(in, "set", ovl(0.0, "defaultfigurevisible", "off"));
 }
 

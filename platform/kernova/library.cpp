@@ -9,6 +9,7 @@
 // is checked against its request before anything of it is used, and one
 // that does not answer it ends the worker as a crash does.
 #include "channel.h"
+#include "elements.h"
 #include "handle_table.h"
 #include "kernova.h"
 #include "subscripts.h"
@@ -40,7 +41,7 @@ struct Matrix
     // complex values (and, read-only, for kinds other than doubles).
     bool held = false;
     bool has_imaginary = false;
-    std::vector<double> re, im;
+    kernova::Elements re, im;
     // Changed here, or handed out by knGetPr: goes back before the next use.
     bool changed = false;
     bool exposed = false;
@@ -123,8 +124,8 @@ bool write_back(Library &l, Matrix &m)
     m.changed = false;
     m.in_worker = true;
     // The elements go from where they are held straight into the channel.
-    const Span re{m.re.data(), m.re.size() * sizeof(double)};
-    const Span im{m.im.data(), complex ? m.im.size() * sizeof(double) : 0};
+    const Span re{m.re.data(), m.re.bytes()};
+    const Span im{m.im.data(), complex ? m.im.bytes() : 0};
     return l.worker.post(kPut, {span_of(l.out.body()), re, im});
 }
 
@@ -136,29 +137,30 @@ void forget_elements(Matrix &m)
     m.im.clear();
 }
 
-// n doubles from a reply into v, without filling v first where they lie
-// aligned.
-void copy_elements(std::vector<double> &v, const char *from, std::size_t n)
+// True when n elements, with imaginary parts or not, are what matrix m
+// holds: its own count, and imaginary parts for a complex one.
+bool elements_fit(const Matrix &m, std::int64_t n, std::uint64_t imaginary)
 {
-    if (reinterpret_cast<std::uintptr_t>(from) % alignof(double) == 0) {
-        const auto *d = reinterpret_cast<const double *>(from);
-        v.assign(d, d + n);
-        return;
-    }
-    v.resize(n);
-    std::memcpy(v.data(), from, n * sizeof(double));
+    return n == m.meta.numel() && imaginary <= 1 && (imaginary || !m.meta.has(Meta::kComplex));
 }
 
-// Takes elements as the worker sends them (fetch); false when it kept them.
-// Elements of any count but the matrix's own, or a complex matrix's without
-// imaginary parts, mark the reply as malformed.
+void copy_elements(kernova::Elements &v, const char *from, std::size_t n)
+{
+    v.unfilled(n);
+    if (n > 0)
+        std::memcpy(v.data(), from, n * sizeof(double));
+}
+
+// Takes elements as they come inline in a reply: the count and a flag for
+// imaginary parts, then the parts; false when the worker kept them. Any
+// that do not fit the matrix mark the reply as malformed.
 bool take_elements(Reader &r, Matrix &m)
 {
     const auto n = r.get<std::int64_t>();
     if (n == -1)
         return false;
     const auto imaginary = r.get<std::uint64_t>();
-    if (n != m.meta.numel() || imaginary > 1 || (m.meta.has(Meta::kComplex) && !imaginary)) {
+    if (!elements_fit(m, n, imaginary)) {
         r.fail();
         return false;
     }
@@ -176,7 +178,9 @@ bool take_elements(Reader &r, Matrix &m)
     return true;
 }
 
-// Has the elements held here if the worker will part with them.
+// Has the elements held here if the worker will part with them. They are
+// read from the channel straight into the matrix, once the reply's size has
+// been found to be what the matrix holds, and nothing of it is used before.
 bool hold(Library &l, Matrix &m)
 {
     if (m.held)
@@ -186,16 +190,45 @@ bool hold(Library &l, Matrix &m)
     l.out.clear();
     l.out.put(m.self);
     std::string failure;
-    if (!l.worker.ask(kFetch, {span_of(l.out.body())}, l.reply, most_elements_reply(m.meta.numel()), failure))
+    std::uint64_t size = 0;
+    if (!l.worker.ask_header(kFetch, {span_of(l.out.body())}, size, most_elements_reply(m.meta.numel()), failure))
         return false;
-    Reader r = l.reply.reader();
-    const bool took = take_elements(r, m);
-    if (!answered(l, r)) {
-        forget_elements(m);
+    std::int64_t n = 0;
+    std::uint64_t imaginary = 0;
+    const auto malformed = [&] {
+        l.worker.malformed();
         return false;
+    };
+    if (size < sizeof n)
+        return malformed();
+    if (!l.worker.take(&n, sizeof n, failure))
+        return false;
+    // Kept by the worker: the count alone.
+    if (n == -1 && size == sizeof n)
+        return false;
+    if (size < sizeof n + sizeof imaginary)
+        return malformed();
+    if (!l.worker.take(&imaginary, sizeof imaginary, failure))
+        return false;
+    if (!elements_fit(m, n, imaginary) ||
+        size != sizeof n + sizeof imaginary + (1 + imaginary) * static_cast<std::uint64_t>(n) * sizeof(double))
+        return malformed();
+    kernova::Elements re, im;
+    try {
+        re.unfilled(static_cast<std::size_t>(n));
+        if (imaginary)
+            im.unfilled(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc &) {
+        // The reply cannot be read past, as before when it did not fit.
+        return malformed();
     }
-    l.reply.shrink();
-    return took;
+    if (!l.worker.take(re.data(), re.bytes(), failure) || !l.worker.take(im.data(), im.bytes(), failure))
+        return false;
+    m.re = std::move(re);
+    m.im = std::move(im);
+    m.has_imaginary = imaginary;
+    m.held = true;
+    return true;
 }
 
 // A handle for a matrix the worker is about to make, or (made_here) one
@@ -279,7 +312,7 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
             } else if (complex) {
                 m.im[k] = x;
             } else if (x != 0) {
-                m.im.assign(m.re.size(), 0.0);
+                m.im.zeros(m.re.size());
                 m.im[k] = x;
                 m.has_imaginary = true;
                 m.meta.flags |= Meta::kComplex;
@@ -535,10 +568,10 @@ KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols,
             m->meta.dims = {rows, cols};
             m->meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
             const auto n = static_cast<std::size_t>(m->meta.numel());
-            m->re.assign(n, 0.0);
+            m->re.zeros(n);
             m->has_imaginary = complexity != 0;
             if (m->has_imaginary)
-                m->im.assign(n, 0.0);
+                m->im.zeros(n);
             m->held = true;
         }
         return h;

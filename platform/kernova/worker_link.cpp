@@ -285,14 +285,27 @@ std::string WorkerLink::past_time_limit() const
 bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply,
                      std::uint64_t most, std::string &failure)
 {
+    std::uint64_t size = 0;
+    if (!ask_header(op, body, size, most, failure))
+        return false;
+    if (!reply.resize(static_cast<std::size_t>(size))) {
+        failure = malformed();
+        return false;
+    }
+    return take(reply.data(), static_cast<std::size_t>(size), failure);
+}
+
+bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span> body, std::uint64_t &size,
+                            std::uint64_t most, std::string &failure)
+{
     if (now_.pid <= 0) {
         failure = last_loss_.empty() ? "the engine's worker is not running" : last_loss_;
         return false;
     }
     // The time limit covers the whole call: a worker that takes no request
     // holds the host no longer than one that gives no reply.
-    const channel::Deadline deadline = channel::Deadline::after(time_limit_ms_);
-    channel::Received r = now_.channel->send(op, body, deadline);
+    deadline_ = channel::Deadline::after(time_limit_ms_);
+    channel::Received r = now_.channel->send(op, body, deadline_);
     if (r == channel::Received::kMalformed) {
         failure = "the arguments are larger than the engine's channel carries (" +
                   std::to_string(channel::kMostBody >> 30) + " GiB); nothing was sent";
@@ -300,16 +313,35 @@ bool WorkerLink::ask(channel::Op op, std::initializer_list<channel::Span> body, 
     }
     channel::Op got{};
     if (r == channel::Received::kOk)
-        r = now_.channel->receive(got, reply, most, deadline);
-    if (r == channel::Received::kOk && got == channel::kReply)
+        r = now_.channel->receive_header(got, size, most, deadline_);
+    if (r == channel::Received::kOk && got != channel::kReply)
+        r = channel::Received::kMalformed;
+    if (r == channel::Received::kOk)
         return true;
-    if (r == channel::Received::kTimeout) {
-        lost("");
-        failure = past_time_limit();
+    failure = failed(r);
+    return false;
+}
+
+bool WorkerLink::take(void *to, std::size_t size, std::string &failure)
+{
+    if (now_.pid <= 0) {
+        failure = "the engine's worker is not running";
         return false;
     }
-    failure = r == channel::Received::kClosed ? lost("during the call") : malformed();
+    const channel::Received r = now_.channel->receive_bytes(to, size, deadline_);
+    if (r == channel::Received::kOk)
+        return true;
+    failure = failed(r);
     return false;
+}
+
+std::string WorkerLink::failed(channel::Received r)
+{
+    if (r == channel::Received::kTimeout) {
+        lost("");
+        return past_time_limit();
+    }
+    return r == channel::Received::kClosed ? lost("during the call") : malformed();
 }
 
 std::string WorkerLink::malformed()

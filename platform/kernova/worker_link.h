@@ -40,6 +40,13 @@ public:
     bool ask(channel::Op op, std::initializer_list<channel::Span> body, channel::Buffer &reply, std::uint64_t most,
              std::string &failure);
 
+    // The same, but only the reply's header is taken: size is its body's
+    // length, read then with take() in pieces straight to where they
+    // belong, under the same time limit. A failed take has ended the worker.
+    bool ask_header(channel::Op op, std::initializer_list<channel::Span> body, std::uint64_t &size,
+                    std::uint64_t most, std::string &failure);
+    bool take(void *to, std::size_t size, std::string &failure);
+
     // Why the worker was lost as a request that takes no reply was sent.
     const std::string &last_loss() const { return last_loss_; }
 
@@ -73,6 +80,8 @@ private:
     std::string end(Process &p);
     std::string lost(const std::string &what);
     std::string past_time_limit() const;
+    // What a failed send or receive of a call means, the worker ended.
+    std::string failed(channel::Received r);
 
     Process now_;
     // A worker started beside the one that answers, once one has been
@@ -81,6 +90,8 @@ private:
     bool lost_before_ = false;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
+    // The time limit of the call under way.
+    channel::Deadline deadline_;
     bool final_ = false;
     bool told_unconfined_ = false;
     std::string failure_;

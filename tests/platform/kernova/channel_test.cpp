@@ -145,6 +145,10 @@ const BadReply kBadReplies[] = {
     {"short-inline", Action::kCall, kMalformed},     // fewer elements than the matrix's size
     {"short-fetch", Action::kGetElement, nullptr},    // the same, fetched for knGetR1
     {"short-fetch", Action::kSetElement, nullptr},    // the same, fetched for knSetR1
+    // The right count in a frame one element short, or one too long.
+    {"fetch-short-frame", Action::kGetElement, nullptr},
+    {"fetch-short-frame", Action::kSetElement, nullptr},
+    {"fetch-long-frame", Action::kGetElement, nullptr},
     {"empty", Action::kCall, kMalformed},
     {"wrong-op", Action::kCall, kMalformed},
     {"huge", Action::kCall, kMalformed},              // a body size of 2^62

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace kernova::channel;
@@ -55,7 +56,7 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
             meta(w, 10, 10);
             w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
             continue;
-        } else if (word == "short-fetch") {
+        } else if (word == "short-fetch" || word.rfind("fetch-", 0) == 0) {
             // Legitimate: too many to come inline.
             meta(w, 100, 100);
             w.put(std::uint8_t{0});
@@ -118,6 +119,18 @@ int main()
             r.get<std::int32_t>();
             const auto nout = r.get<std::int32_t>();
             call_reply(w, word, nout);
+        } else if (op == kFetch && word.rfind("fetch-", 0) == 0) {
+            // The matrix's own count of 10000, in a frame whose size says
+            // otherwise; a short frame is followed by one more, whose bytes
+            // a host that believed the count would take as the last element.
+            const bool short_frame = word == "fetch-short-frame";
+            std::vector<double> elements(short_frame ? 9999 : 10001, static_cast<double>(getpid()));
+            w.put(std::int64_t{10000}).put(std::uint64_t{0});
+            w.bytes(elements.data(), elements.size() * sizeof(double));
+            channel.send(kReply, w.body(), Deadline::none());
+            if (short_frame)
+                channel.send(kReply, Writer().put(12345.0).body(), Deadline::none());
+            continue;
         } else if (op == kFetch) {
             // One element, whatever the matrix holds.
             w.put(std::int64_t{1}).put(std::uint64_t{0}).put(static_cast<double>(getpid()));

@@ -103,13 +103,17 @@ std::vector<pid_t> &LoadPids() {
 }
 
 // The library's worker that answers now: the oldest of this process's
-// children but the busy ones (a spare, when there is one, started after it).
+// children but the busy ones and the spawner of fresh workers (a spare,
+// when there is one, started after it).
 pid_t AnsweringWorker() {
   std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
   pid_t oldest = -1;
   unsigned long long oldest_start = ~0ull;
   for (pid_t pid; in >> pid;) {
     if (std::find(LoadPids().begin(), LoadPids().end(), pid) != LoadPids().end()) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "kernova-spawner") continue;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(stat, text);

@@ -23,6 +23,9 @@ namespace kernova::channel {
 // shared rings on.
 inline constexpr int kWorkerFd = 3;
 inline constexpr int kWorkerRingsFd = 4;
+// Where the first worker finds the socket over which the library asks for
+// fresh workers, forked from one whose engine has started (worker_link.h).
+inline constexpr int kSpawnerFd = 5;
 
 enum Op : std::uint32_t {
     kReady = 1,   // worker -> library, once: start status and text

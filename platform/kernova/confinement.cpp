@@ -263,7 +263,7 @@ std::string own_folder()
     return lib.empty() ? std::string() : (fs::path(lib) / "kernova-m").string();
 }
 
-Confinement confine()
+Confinement confine(bool forks)
 {
     Confinement c;
     limit(RLIMIT_CORE, 0);
@@ -281,11 +281,20 @@ Confinement confine()
     c.note = landlock(off && *off);
     c.landlock = c.note.empty();
     const int programs[] = {kStarterFd, kGnuplotFd};
-    if (!filter_system_calls(programs, 2) && c.note.empty())
+    c.filtered = filter_system_calls(programs, 2, forks);
+    if (!c.filtered && c.note.empty())
         c.note = "seccomp did not take hold";
     if (!view.empty() && c.note.empty())
         c.note = view;
     return c;
+}
+
+bool lead_own_session(bool start_session)
+{
+    if (start_session && setsid() < 0)
+        return false;
+    const int programs[] = {kStarterFd, kGnuplotFd};
+    return filter_system_calls(programs, 2);
 }
 
 } // namespace kernova

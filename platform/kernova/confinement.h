@@ -15,12 +15,21 @@ struct Confinement
     bool landlock = false;
     // Why Landlock is not in force; empty when it is.
     std::string note;
+    // The system call filter is in force.
+    bool filtered = false;
 };
 
 // Confines the calling process for good. Settings: KERNOVA_MEMORY_LIMIT_MB
 // (address space in MiB, 0 for none; 4096 when unset), KERNOVA_NO_LANDLOCK
 // (set: behave as on a kernel without Landlock).
-Confinement confine();
+// With forks, the system call filter allows a session to be started, until
+// lead_own_session() (see filter_system_calls).
+Confinement confine(bool forks = false);
+
+// In a worker forked from a confined one: a session and process group of its
+// own (so that ending it ends nothing else), then the filter again without
+// setsid. False when either failed; the worker must then not run.
+bool lead_own_session(bool start_session);
 
 // The folders the engine's functions come from, which the engine must never
 // write: Octave's own and kernova-m beside the worker.

@@ -49,7 +49,7 @@ bool add(scmp_filter_ctx ctx, int nr, unsigned count = 0, const scmp_arg_cmp *ar
 
 } // namespace
 
-bool filter_system_calls(const int *programs, int count)
+bool filter_system_calls(const int *programs, int count, bool sessions)
 {
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ERRNO(kRefused));
     if (!ctx)
@@ -69,6 +69,10 @@ bool filter_system_calls(const int *programs, int count)
     const scmp_arg_cmp no_namespace = SCMP_A0(SCMP_CMP_MASKED_EQ, kNamespaces, 0);
     ok = add(ctx, SCMP_SYS(clone), 1, &no_namespace) && ok;
     ok = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0 && ok;
+    // seccomp only ever narrows what a process may call: a fresh worker
+    // needs it to install the filter again.
+    if (sessions)
+        ok = add(ctx, SCMP_SYS(setsid)) && add(ctx, SCMP_SYS(seccomp)) && ok;
     // gnuplot gives up privileges it does not have: to its own ids only.
     const scmp_arg_cmp own_user = SCMP_A0_32(SCMP_CMP_EQ, getuid());
     const scmp_arg_cmp own_group = SCMP_A0_32(SCMP_CMP_EQ, getgid());

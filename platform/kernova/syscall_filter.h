@@ -7,7 +7,10 @@ namespace kernova {
 
 // Installs the filter for good; the figure program inherits it. Programs
 // run only from the descriptors given (execveat with an empty name), never
-// by a name. False when the kernel did not take it.
-bool filter_system_calls(const int *programs, int count);
+// by a name. With sessions, setsid and seccomp are allowed too: for the
+// process that forks fresh workers, each of which leads a session of its own
+// and then installs the filter again without them (filters stack: a call
+// must pass both). False when the kernel did not take it.
+bool filter_system_calls(const int *programs, int count, bool sessions = false);
 
 } // namespace kernova

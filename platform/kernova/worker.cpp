@@ -10,8 +10,17 @@
 #include "values.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <limits>
 #include <unordered_map>
 #include <unistd.h>
@@ -424,35 +433,25 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
 // The exit status of a worker that was sent a request it cannot read.
 constexpr int kMalformedExit = 2;
 
-} // namespace
-
-int main()
+// The worker ends with the host, even while its engine starts: the
+// socket's hang-up raises SIGIO, which ends it. The figure program does not
+// hold the socket open after the worker.
+void tie_to_host()
 {
-    Channel channel(kWorkerRingsFd, kWorkerFd, true);
-    close(kWorkerRingsFd);
-    if (!channel.ok())
-        _exit(1);
-    // The figure program does not hold the channel open after the worker.
     fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
-    // The worker ends with the host, even while its engine starts (as a
-    // spare does): the socket's hang-up raises SIGIO, which ends it.
     fcntl(kWorkerFd, F_SETOWN, getpid());
     fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
-    const kernova::Confinement confined = kernova::confine();
-    const std::int32_t started = knInitM();
-    Writer w;
-    w.put(started);
-    {
-        auto lock = kernova::lock_engine();
-        w.text(started == 0 ? std::string() : kernova::start_engine());
-    }
-    w.put(static_cast<std::uint8_t>(confined.landlock));
-    w.text(confined.note);
+}
+
+// Says it has started, then answers requests until the library goes.
+[[noreturn]] void serve(Channel &channel, const std::vector<char> &ready)
+{
     // Octave's exit handlers never run: the library ends the worker by
     // closing the channel, and nothing of the engine outlives it.
-    if (channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
+    if (channel.send(kReady, ready, Deadline::none()) != Received::kOk)
         _exit(1);
     Buffer body;
+    Writer w;
     for (;;) {
         Op op{};
         std::uint64_t size = 0;
@@ -482,4 +481,131 @@ int main()
             channel.send(kReply, {span_of(w.body()), tail.span}, Deadline::none()) != Received::kOk)
             _exit(0);
     }
+}
+
+// A child of the library's process, as this one is, so that the library
+// waits for it and ends it as it does every worker. Like fork, without
+// fork's handlers: the process has one thread.
+pid_t fork_beside()
+{
+    return static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+}
+
+bool one_thread()
+{
+    std::error_code ec;
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task", ec);
+    return !ec && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
+}
+
+// The two descriptors of a fresh worker's channel (its end of the socket
+// pair, the rings), each moved above those a worker looks for; false when
+// the library has gone or sent something else.
+bool receive_channel(int fds[2])
+{
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    ssize_t got;
+    do
+        got = recvmsg(kSpawnerFd, &m, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    const cmsghdr *c = got == 1 ? CMSG_FIRSTHDR(&m) : nullptr;
+    if (!c || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(2 * sizeof(int)))
+        return false;
+    int given[2];
+    std::memcpy(given, CMSG_DATA(c), sizeof given);
+    for (int k = 0; k < 2; ++k) {
+        fds[k] = fcntl(given[k], F_DUPFD_CLOEXEC, kSpawnerFd + 1);
+        close(given[k]);
+    }
+    return fds[0] >= 0 && fds[1] >= 0;
+}
+
+// The spawner: forked from the first worker once its engine has started
+// and before it has run any request (which then tells the library the
+// spawner's id), it forks a fresh worker, in the same state, for each
+// channel the library sends, and tells the library the worker's id.
+// It runs no request itself, and ends when the library closes its socket.
+[[noreturn]] void spawn_workers(const std::vector<char> &ready)
+{
+    // A session of its own: ending the first worker's group leaves it.
+    if (setsid() < 0)
+        _exit(1);
+    prctl(PR_SET_NAME, "kernova-spawner");
+    for (;;) {
+        int fds[2] = {-1, -1};
+        if (!receive_channel(fds))
+            _exit(0);
+        const pid_t pid = fork_beside();
+        if (pid == 0) {
+            close(kSpawnerFd);
+            if (dup2(fds[0], kWorkerFd) < 0 || dup2(fds[1], kWorkerRingsFd) < 0)
+                _exit(1);
+            close(fds[0]);
+            close(fds[1]);
+            prctl(PR_SET_NAME, "kernova-worker");
+            Channel channel(kWorkerRingsFd, kWorkerFd, true);
+            close(kWorkerRingsFd);
+            if (!channel.ok())
+                _exit(1);
+            tie_to_host();
+            if (!kernova::lead_own_session(true))
+                _exit(1);
+            serve(channel, ready);
+        }
+        close(fds[0]);
+        close(fds[1]);
+        const std::int32_t made = pid;
+        if (send(kSpawnerFd, &made, sizeof made, MSG_NOSIGNAL) != sizeof made)
+            _exit(0);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    auto channel = std::make_unique<Channel>(kWorkerRingsFd, kWorkerFd, true);
+    close(kWorkerRingsFd);
+    if (!channel->ok())
+        _exit(1);
+    tie_to_host();
+    const bool spawns = fcntl(kSpawnerFd, F_SETFD, FD_CLOEXEC) == 0;
+    const kernova::Confinement confined = kernova::confine(spawns);
+    const std::int32_t started = knInitM();
+    Writer w;
+    w.put(started);
+    {
+        auto lock = kernova::lock_engine();
+        w.text(started == 0 ? std::string() : kernova::start_engine());
+    }
+    w.put(static_cast<std::uint8_t>(confined.landlock));
+    w.text(confined.note);
+    if (spawns) {
+        // Forked only from an engine that started, with nothing run yet,
+        // and from one thread: a fork keeps no other.
+        if (started == 0 && one_thread()) {
+            const pid_t pid = fork_beside();
+            if (pid == 0) {
+                channel.reset();
+                close(kWorkerFd);
+                spawn_workers(w.body());
+            }
+            // Its id, there before this worker says it has started.
+            const std::int32_t id = pid;
+            if (pid > 0)
+                send(kSpawnerFd, &id, sizeof id, MSG_NOSIGNAL);
+        }
+        close(kSpawnerFd);
+        // From here on no session can be started.
+        if (!kernova::lead_own_session(false) && confined.filtered)
+            _exit(1);
+    }
+    serve(*channel, w.body());
 }

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -86,7 +87,7 @@ void use_worker_program(int program)
     program_fd() = program;
 }
 
-pid_t spawn_worker(int program, int peer, int rings)
+pid_t spawn_worker(int program, int peer, int rings, int spawner)
 {
     if (program < 0) {
         errno = ENOENT;
@@ -94,17 +95,20 @@ pid_t spawn_worker(int program, int peer, int rings)
     }
     // Every descriptor the child moves into place comes from above the
     // places, so that none is overwritten before it has moved.
+    constexpr int kProgramFd = channel::kSpawnerFd + 1;
     const int null_in = above_worker_fds(open("/dev/null", O_RDONLY | O_CLOEXEC));
     const int null_out = above_worker_fds(open("/dev/null", O_WRONLY | O_CLOEXEC));
     const int from = fcntl(program, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
     const int peer_from = fcntl(peer, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
     const int rings_from = fcntl(rings, F_DUPFD_CLOEXEC, channel::kWorkerRingsFd + 1);
+    const int spawner_from = spawner < 0 ? -1 : fcntl(spawner, F_DUPFD_CLOEXEC, kProgramFd + 1);
     const auto close_own = [&] {
-        for (int fd : {null_in, null_out, from, peer_from, rings_from})
+        for (int fd : {null_in, null_out, from, peer_from, rings_from, spawner_from})
             if (fd >= 0)
                 close(fd);
     };
-    if (null_in < 0 || null_out < 0 || from < 0 || peer_from < 0 || rings_from < 0) {
+    if (null_in < 0 || null_out < 0 || from < 0 || peer_from < 0 || rings_from < 0 ||
+        (spawner >= 0 && spawner_from < 0)) {
         close_own();
         errno = EBADF;
         return -1;
@@ -129,11 +133,13 @@ pid_t spawn_worker(int program, int peer, int rings)
         setsid();
         if (dup2(null_in, 0) < 0 || dup2(null_out, 1) < 0 || dup2(null_out, 2) < 0 ||
             dup2(peer_from, channel::kWorkerFd) < 0 || dup2(rings_from, channel::kWorkerRingsFd) < 0 ||
-            dup2(from, channel::kWorkerRingsFd + 1) < 0) {
+            dup2(from, kProgramFd) < 0 || (spawner_from >= 0 && dup2(spawner_from, channel::kSpawnerFd) < 0)) {
             exec_errno = errno;
             _exit(127);
         }
-        const int at = channel::kWorkerRingsFd + 1;
+        if (spawner_from < 0)
+            close(channel::kSpawnerFd);
+        const int at = kProgramFd;
         syscall(SYS_close_range, at + 1, ~0U, 0);
         fcntl(at, F_SETFD, FD_CLOEXEC);
         sigset_t none;
@@ -171,32 +177,151 @@ const std::string &WorkerLink::ensure()
         lost("");
     if (now_.pid > 0)
         return ok;
-    failure_ = start();
+    failure_ = start(spawner_fd_ >= 0);
     return failure_.empty() ? ok : failure_;
 }
 
-bool WorkerLink::launch(Process &p, int &error)
+namespace {
+
+// True when pid is a child of this process: one whose id cannot be taken
+// by another process before it is waited for.
+bool is_child(pid_t pid)
 {
+    if (pid <= 1)
+        return false;
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
+    if (!f)
+        return false;
+    char text[512] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    const char *close = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0;
+    return n > 0 && close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid();
+}
+
+// Waits for one whole message on a datagram socket, into v; false when none
+// came within ms or it was not of v's size.
+template <typename T>
+bool receive_within(int fd, T &v, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do
+        r = poll(&p, 1, ms);
+    while (r < 0 && errno == EINTR);
+    return r == 1 && recv(fd, &v, sizeof v, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof v);
+}
+
+// The spawner forks in milliseconds; this leaves room for a busy machine.
+constexpr int kForkLimitMs = 10000;
+
+} // namespace
+
+bool WorkerLink::launch(Process &p, bool forked, int &error)
+{
+    if (forked)
+        return fork_worker(p);
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
         error = errno;
         return false;
     }
+    // A worker started from its program brings a spawner of its own.
+    end_spawner();
+    int spawner[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
+        spawner[0] = spawner[1] = -1;
     const int rings = channel::Channel::make_rings();
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
-    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings);
+    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings, spawner[1]);
     error = errno;
     close(pair[1]);
+    if (spawner[1] >= 0)
+        close(spawner[1]);
     if (rings >= 0)
         close(rings);
     if (pid < 0) {
         close(pair[0]);
+        if (spawner[0] >= 0)
+            close(spawner[0]);
         return false;
     }
+    spawner_fd_ = spawner[0];
     p.pid = pid;
     p.fd = pair[0];
     p.channel = std::move(mine);
     return true;
+}
+
+bool WorkerLink::fork_worker(Process &p)
+{
+    if (spawner_fd_ < 0)
+        return false;
+    // The first worker told the spawner's id before it said it had started;
+    // without it there is no spawner. It must be a child of this process.
+    if (spawner_ <= 0) {
+        std::int32_t id = -1;
+        if (!receive_within(spawner_fd_, id, 0) || !is_child(id) || id == now_.pid) {
+            end_spawner();
+            return false;
+        }
+        spawner_ = id;
+    }
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return false;
+    const int rings = channel::Channel::make_rings();
+    auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
+    bool sent = false;
+    if (rings >= 0 && mine->ok()) {
+        char byte = 0;
+        iovec io{&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+        msghdr m{};
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        m.msg_control = control;
+        m.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(2 * sizeof(int));
+        const int fds[2] = {pair[1], rings};
+        std::memcpy(CMSG_DATA(c), fds, sizeof fds);
+        sent = sendmsg(spawner_fd_, &m, MSG_NOSIGNAL) == 1;
+    }
+    close(pair[1]);
+    if (rings >= 0)
+        close(rings);
+    std::int32_t id = -1;
+    // The id of the worker it forked: a child of this process, and neither
+    // the spawner nor the worker before.
+    if (!sent || !receive_within(spawner_fd_, id, kForkLimitMs) || id == spawner_ || id == now_.pid || !is_child(id)) {
+        close(pair[0]);
+        end_spawner();
+        return false;
+    }
+    p.pid = id;
+    p.fd = pair[0];
+    p.channel = std::move(mine);
+    return true;
+}
+
+void WorkerLink::end_spawner()
+{
+    if (spawner_fd_ >= 0)
+        close(spawner_fd_);
+    spawner_fd_ = -1;
+    // Closing its socket ends it; it is waited for (or ended) here.
+    if (spawner_ > 0) {
+        Process p;
+        p.pid = spawner_;
+        p.fd = -1;
+        end(p);
+    }
+    spawner_ = -1;
 }
 
 std::string WorkerLink::take_ready(Process &p, bool &final)
@@ -209,7 +334,7 @@ std::string WorkerLink::take_ready(Process &p, bool &final)
     const std::string failure = in.text();
     const bool landlock = in.get<std::uint8_t>() != 0;
     const std::string note = in.text();
-    // A spare killed after it had started has said so, and is gone.
+    // A worker killed after it had started has said so, and is gone.
     if (r != channel::Received::kOk || op != channel::kReady || !in.complete() || p.channel->peer_gone()) {
         final = false;
         return end(p) + " while it started";
@@ -227,36 +352,29 @@ std::string WorkerLink::take_ready(Process &p, bool &final)
     return {};
 }
 
-std::string WorkerLink::start()
+std::string WorkerLink::start(bool forked)
 {
-    // The spare, when it is still there, else one started now; a spare
-    // that went away is replaced once.
-    for (;;) {
-        int error = 0;
-        const bool spare = spare_.pid > 0;
-        if (spare)
-            std::swap(now_, spare_);
-        else if (!launch(now_, error))
-            return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
-        ++generation_;
-        time_limit_ms_ = time_limit_ms();
-        last_loss_.clear();
-        bool final = false;
-        const std::string why = take_ready(now_, final);
-        if (why.empty())
-            break;
-        if (final || !spare) {
-            final_ = true;
-            return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
-        }
+    int error = 0;
+    if (!launch(now_, forked, error)) {
+        if (forked)
+            return start(false);
+        return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
     }
-    // Once a worker has been lost, a spare stands by: the next loss is
-    // answered at once. A host that never loses one starts one worker.
-    if (lost_before_) {
-        int error = 0;
-        launch(spare_, error);
+    ++generation_;
+    time_limit_ms_ = time_limit_ms();
+    last_loss_.clear();
+    bool final = false;
+    const std::string why = take_ready(now_, final);
+    if (why.empty())
+        return {};
+    // A forked worker that did not start leaves its spawner; one started
+    // from the program is tried once.
+    if (forked && !final) {
+        end_spawner();
+        return start(false);
     }
-    return {};
+    final_ = true;
+    return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
 }
 
 bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
@@ -361,7 +479,8 @@ std::string WorkerLink::end(Process &p)
     do
         got = waitpid(p.pid, &status, 0);
     while (got < 0 && errno == EINTR);
-    close(p.fd);
+    if (p.fd >= 0)
+        close(p.fd);
     p.fd = -1;
     p.pid = -1;
     p.channel.reset();
@@ -380,7 +499,6 @@ std::string WorkerLink::lost(const std::string &what)
     std::string how = end(now_);
     // Its matrices are lost from now on, not only once a fresh one runs.
     ++generation_;
-    lost_before_ = true;
     if (!what.empty())
         how += " " + what;
     return how + "; a fresh engine takes the next call, and matrices made before are lost";
@@ -388,22 +506,23 @@ std::string WorkerLink::lost(const std::string &what)
 
 void WorkerLink::forget_after_fork()
 {
-    for (Process *p : {&now_, &spare_}) {
-        if (p->pid <= 0)
-            continue;
-        close(p->fd);
-        p->fd = -1;
-        p->pid = -1;
+    if (now_.pid > 0) {
+        close(now_.fd);
+        now_.fd = -1;
+        now_.pid = -1;
         // The mapping stays: unmapping is harmless but the parent may still use it.
-        (void)p->channel.release();
+        (void)now_.channel.release();
     }
+    if (spawner_fd_ >= 0)
+        close(spawner_fd_);
+    spawner_fd_ = -1;
+    spawner_ = -1;
     ++generation_;
 }
 
 void WorkerLink::stop()
 {
-    if (spare_.pid > 0)
-        end(spare_);
+    end_spawner();
     if (now_.pid <= 0)
         return;
     // Closing the channel ends a waiting worker; one that is busy ends now.

@@ -1,10 +1,11 @@
-// The library's side of the engine worker: starts it beside the library
-// (and, after a loss, a spare beside it, so that the next is answered at
-// once),
+// The library's side of the engine worker: starts it beside the library,
 // sends requests and waits for replies within the call time limit, checks
 // nothing but the frame (the library checks what a reply says), and
 // replaces a worker that crashed, ran out of time, left or sent what no
-// request asked for. Not thread-safe; the library's lock guards it.
+// request asked for. The first worker forks a spawner once its engine has
+// started; each later worker is forked from it, in the state of a fresh
+// start, so that a lost worker is replaced in milliseconds. Not
+// thread-safe; the library's lock guards it.
 #pragma once
 
 #include "channel.h"
@@ -70,9 +71,13 @@ private:
         std::unique_ptr<channel::Channel> channel;
     };
 
-    std::string start();
-    // Starts a worker without waiting for it; false when it cannot run.
-    bool launch(Process &p, int &error);
+    std::string start(bool forked);
+    // Starts a worker without waiting for it, forked from the spawner when
+    // forked is true; false when it cannot run.
+    bool launch(Process &p, bool forked, int &error);
+    // A fresh worker from the spawner; false when it has none to give.
+    bool fork_worker(Process &p);
+    void end_spawner();
     // Waits for a launched worker to say it has started: empty when it
     // has, else why not; final when its engine cannot start at all.
     std::string take_ready(Process &p, bool &final);
@@ -84,10 +89,9 @@ private:
     std::string failed(channel::Received r);
 
     Process now_;
-    // A worker started beside the one that answers, once one has been
-    // lost, to take over at once when that one is lost too.
-    Process spare_;
-    bool lost_before_ = false;
+    // The spawner: its id, once it has said it, and the socket to it.
+    pid_t spawner_ = -1;
+    int spawner_fd_ = -1;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     // The time limit of the call under way.
@@ -99,10 +103,10 @@ private:
 };
 
 // Starts program (a descriptor of it) as a worker in a session of its own,
-// with peer and rings on the descriptors the worker looks for, its
-// standard streams on /dev/null, and nothing else open. The process id, or
-// -1 with errno set.
-pid_t spawn_worker(int program, int peer, int rings);
+// with peer, rings and (unless -1) the spawner's socket on the descriptors
+// the worker looks for, its standard streams on /dev/null, and nothing else
+// open. The process id, or -1 with errno set.
+pid_t spawn_worker(int program, int peer, int rings, int spawner = -1);
 
 // The worker's program as the library opened it when it loaded:
 // kernova-worker beside the library; -1 when it was not there.

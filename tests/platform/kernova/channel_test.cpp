@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -219,6 +220,85 @@ TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
         EXPECT_EQ(one_plus_two(), 3);
     });
     EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+std::string text_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string name_of(pid_t pid)
+{
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    return name;
+}
+
+} // namespace
+
+// Lost workers, the first among them, are replaced by forks of a worker
+// whose engine had started before any call ran: a worker started from its
+// program would hold the environment as it is when it starts, with the mark
+// set after the first start.
+TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
+{
+    const int code = in_child([] {
+        kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
+        EXPECT_EQ(one_plus_two(), 3);
+        setenv("KERNOVA_TEST_MARK", "set after the first start", 1);
+        std::vector<pid_t> spawners;
+        for (pid_t pid : workers())
+            if (name_of(pid) == "kernova-spawner")
+                spawners.push_back(pid);
+        ASSERT_EQ(spawners.size(), 1u);
+        for (int loss = 0; loss < 3; ++loss) {
+            SCOPED_TRACE(loss);
+            const std::vector<pid_t> before = workers();
+            const pid_t answering = before.at(0) == spawners[0] ? before.at(1) : before.at(0);
+            kill_one(answering);
+            wait_until_dead(answering);
+            EXPECT_EQ(one_plus_two(), 3);
+            const std::vector<pid_t> after = workers();
+            ASSERT_EQ(after.size(), 2u);
+            EXPECT_NE(std::find(after.begin(), after.end(), spawners[0]), after.end()) << "the spawner went";
+            const pid_t fresh = after.at(0) == spawners[0] ? after.at(1) : after.at(0);
+            EXPECT_NE(fresh, answering);
+            EXPECT_EQ(name_of(fresh), "kernova-worker");
+            EXPECT_EQ(text_of("/proc/" + std::to_string(fresh) + "/environ").find("KERNOVA_TEST_MARK"),
+                      std::string::npos)
+                << "the fresh worker was started from its program";
+            // A group of its own: ending the worker ends neither the
+            // spawner nor the host.
+            EXPECT_EQ(getpgid(fresh), fresh);
+        }
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The spawner goes with the host that started it.
+TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
+{
+    int ids[2];
+    ASSERT_EQ(pipe(ids), 0);
+    const int code = in_child([&] {
+        kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
+        EXPECT_EQ(one_plus_two(), 3);
+        for (pid_t pid : workers())
+            if (name_of(pid) == "kernova-spawner")
+                EXPECT_EQ(write(ids[1], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+    });
+    EXPECT_EQ(code, 0);
+    close(ids[1]);
+    pid_t spawner = -1;
+    ASSERT_EQ(read(ids[0], &spawner, sizeof spawner), static_cast<ssize_t>(sizeof spawner));
+    close(ids[0]);
+    // Not a child of this process: gone means no longer in /proc at all.
+    for (int k = 0; k < 500 && fs::exists("/proc/" + std::to_string(spawner)); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(spawner))) << "the spawner outlived its host";
 }
 
 // Data that replaces kernova-worker beside the library changes nothing the

@@ -326,8 +326,7 @@ void StartLoad(int count) {
       // Gone with the bench, however it ends.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       sched_setaffinity(0, sizeof all, &all);
-      for (volatile unsigned long n = 0;; n = n + 1) {
-      }
+      for (unsigned long n = 0;; ++n) benchmark::DoNotOptimize(n);
     }
     if (pid > 0) busy.push_back(pid);
   }

@@ -85,7 +85,7 @@ int Channel::make_rings()
     return fd;
 }
 
-Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer)
+Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer), worker_(worker)
 {
     void *m = mmap(nullptr, 2 * sizeof(Ring), PROT_READ | PROT_WRITE, MAP_SHARED, rings_fd, 0);
     if (m == MAP_FAILED)
@@ -98,6 +98,28 @@ Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer)
     publish_running();
 }
 
+// Leaves this CPU for another this process may run on, once in a while:
+// the other side runs here, woken onto this CPU as the scheduler does, and
+// the two would take turns on it.
+bool Channel::move_off(int cpu)
+{
+    const auto now = Clock::now();
+    if (now - moved_at_ < std::chrono::milliseconds(1))
+        return false;
+    moved_at_ = now;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (cpu < 0 || sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < 2)
+        return false;
+    cpu_set_t others = all;
+    CPU_CLR(cpu, &others);
+    if (sched_setaffinity(0, sizeof others, &others) != 0)
+        return false;
+    sched_setaffinity(0, sizeof all, &all);
+    publish_running();
+    return true;
+}
+
 void Channel::publish_running()
 {
     const int cpu = sched_getcpu();
@@ -106,14 +128,15 @@ void Channel::publish_running()
 
 // Whether a wait that began at start should go on spinning: only while the
 // other side runs on another CPU (or has just been woken), never past the
-// longest spin. On the CPU the other side needs, a spin only delays it.
+// longest spin. On the CPU the other side needs, a spin only delays it: the
+// worker then moves to another CPU, the library's side sleeps.
 bool Channel::worth_spinning(Clock::time_point start)
 {
     const int cpu = sched_getcpu();
     const std::uint32_t mine = cpu < 0 ? 0u : static_cast<std::uint32_t>(cpu) + 1;
     out_->writer_on.store(mine == 0 ? 1u : mine, std::memory_order_relaxed);
     const std::uint32_t peer = in_->writer_on.load(std::memory_order_relaxed);
-    if (peer != 0 && peer == mine)
+    if (peer != 0 && peer == mine && !(worker_ && move_off(cpu)))
         return false;
     const auto spun = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     return spun < (peer == 0 ? kWakingSpinNs : kMostSpinNs);

@@ -328,6 +328,7 @@ private:
 
     void publish_running();
     bool worth_spinning(Clock::time_point start);
+    bool move_off(int cpu);
 
     void *map_ = nullptr;
     struct Ring *out_ = nullptr;
@@ -336,6 +337,9 @@ private:
     // False when this side has one CPU to run on (which the other then
     // shares): a spin would only keep the other side from running.
     bool spins_ = false;
+    // The worker's side moves off the CPU the library's side runs on.
+    bool worker_ = false;
+    Clock::time_point moved_at_{};
 };
 
 } // namespace kernova::channel

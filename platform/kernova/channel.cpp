@@ -36,6 +36,9 @@ constexpr std::int64_t kMostSpinNs = 50000;
 // The longest a wait spins while the other side sleeps: it was just woken,
 // or is about to be, and takes a moment to run.
 constexpr std::int64_t kWakingSpinNs = 5000;
+// Bytes copied into or out of a ring before the other side is told: a large
+// message is copied by both sides at once, a piece apart.
+constexpr std::size_t kMostPiece = std::size_t{1} << 18;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -154,16 +157,16 @@ bool Channel::peer_gone() const
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-// Waits until ready() holds: spinning first while the other side runs
+// Waits until ready() holds: spinning first (if spin) while the other side runs
 // elsewhere, then in naps on word, which the other side changes and wakes;
 // every nap looks whether the other side has gone.
 template <typename Ready>
 Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
-                             Deadline deadline)
+                             Deadline deadline, bool spin)
 {
     if (ready())
         return Received::kOk;
-    if (spins_) {
+    if (spin) {
         const auto start = Clock::now();
         // The clock and the CPU are looked at only now and then: that costs
         // more than looking at the ring.
@@ -214,11 +217,16 @@ Received Channel::write(const void *data, std::size_t size, Deadline deadline)
         const std::uint32_t head = r.head.load(std::memory_order_relaxed);
         const auto room = [&] { return Ring::kSize - (head - r.tail.load(std::memory_order_acquire)); };
         if (room() == 0) {
-            const Received w = wait_until([&] { return room() > 0; }, r.tail, r.writer_sleeps, deadline);
+            // A full ring is a large message under way: the other side
+            // copies for a while, so this side sleeps at once, until a
+            // quarter of the ring (or what is left to send) is free.
+            const std::size_t want = std::min<std::size_t>(size, Ring::kSize / 4);
+            const Received w = wait_until([&] { return room() >= want; }, r.tail, r.writer_sleeps, deadline, false);
             if (w != Received::kOk)
                 return w;
         }
-        const std::size_t n = std::min<std::size_t>({size, room(), Ring::kSize - (head & (Ring::kSize - 1))});
+        const std::size_t n =
+            std::min<std::size_t>({size, room(), Ring::kSize - (head & (Ring::kSize - 1)), kMostPiece});
         std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
         r.head.store(head + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
         if (r.reader_sleeps.load(std::memory_order_seq_cst))
@@ -251,13 +259,14 @@ Received Channel::read(char *p, std::size_t left, Deadline deadline)
         const std::uint32_t tail = r.tail.load(std::memory_order_relaxed);
         const auto ready = [&] { return r.head.load(std::memory_order_acquire) - tail; };
         if (ready() == 0) {
-            const Received w = wait_until([&] { return ready() > 0; }, r.head, r.reader_sleeps, deadline);
+            const Received w = wait_until([&] { return ready() > 0; }, r.head, r.reader_sleeps, deadline, spins_);
             if (w != Received::kOk)
                 return w;
         }
         // The other side cannot claim more than the ring holds.
         const std::uint32_t have = std::min(ready(), Ring::kSize);
-        const std::size_t n = std::min<std::size_t>({left, have, Ring::kSize - (tail & (Ring::kSize - 1))});
+        const std::size_t n =
+            std::min<std::size_t>({left, have, Ring::kSize - (tail & (Ring::kSize - 1)), kMostPiece});
         std::copy_n(r.data + (tail & (Ring::kSize - 1)), n, p);
         r.tail.store(tail + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
         if (r.writer_sleeps.load(std::memory_order_seq_cst))

@@ -323,7 +323,7 @@ public:
 private:
     template <typename Ready>
     Received wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
-                        Deadline deadline);
+                        Deadline deadline, bool spin);
     Received read(char *p, std::size_t left, Deadline deadline);
 
     void publish_running();

@@ -218,8 +218,12 @@ Answer put(Channel &channel, std::uint64_t size)
     for (std::uint32_t k = 0; k < nd; ++k)
         d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
     if (!complex) {
-        NDArray a(d);
-        take(a.fortran_vec(), bytes);
+        // Read into memory the array then owns, never filled before: every
+        // element comes from the channel.
+        std::allocator<double> alloc;
+        double *elements = alloc.allocate(static_cast<std::size_t>(n));
+        const NDArray a(Array<double>(elements, d));
+        take(elements, bytes);
         store(id, octave_value(a));
         return Answer::kNone;
     }

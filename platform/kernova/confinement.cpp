@@ -289,10 +289,18 @@ Confinement confine(bool forks)
     return c;
 }
 
-bool lead_own_session(bool start_session)
+std::vector<sock_filter> worker_filter()
+{
+    const int programs[] = {kStarterFd, kGnuplotFd};
+    return filter_program(programs, 2);
+}
+
+bool lead_own_session(bool start_session, const std::vector<sock_filter> &program)
 {
     if (start_session && setsid() < 0)
         return false;
+    if (!program.empty())
+        return install_filter_program(program);
     const int programs[] = {kStarterFd, kGnuplotFd};
     return filter_system_calls(programs, 2);
 }

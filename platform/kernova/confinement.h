@@ -6,7 +6,9 @@
 // figure program held since the worker started (figure_program.h).
 #pragma once
 
+#include <linux/filter.h>
 #include <string>
+#include <vector>
 
 namespace kernova {
 
@@ -26,10 +28,14 @@ struct Confinement
 // lead_own_session() (see filter_system_calls).
 Confinement confine(bool forks = false);
 
+// The filter a worker forked from a confined one installs again, made ahead.
+std::vector<sock_filter> worker_filter();
+
 // In a worker forked from a confined one: a session and process group of its
 // own (so that ending it ends nothing else), then the filter again without
-// setsid. False when either failed; the worker must then not run.
-bool lead_own_session(bool start_session);
+// setsid (made now when program is empty). False when either failed; the
+// worker must then not run.
+bool lead_own_session(bool start_session, const std::vector<sock_filter> &program = {});
 
 // The folders the engine's functions come from, which the engine must never
 // write: Octave's own and kernova-m beside the worker.

@@ -1,11 +1,16 @@
 #include "syscall_filter.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <fcntl.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kernova {
@@ -49,11 +54,14 @@ bool add(scmp_filter_ctx ctx, int nr, unsigned count = 0, const scmp_arg_cmp *ar
 
 } // namespace
 
-bool filter_system_calls(const int *programs, int count, bool sessions)
+namespace {
+
+// The filter, not yet installed; nullptr when it cannot be made whole.
+scmp_filter_ctx make_filter(const int *programs, int count, bool sessions)
 {
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ERRNO(kRefused));
     if (!ctx)
-        return false;
+        return nullptr;
     bool ok = seccomp_attr_set(ctx, SCMP_FLTATR_CTL_NNP, 1) == 0 &&
               seccomp_attr_set(ctx, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) == 0;
     for (const char *name : kAllowed) {
@@ -102,9 +110,51 @@ bool filter_system_calls(const int *programs, int count, bool sessions)
             seccomp_release(other);
         ok = merged && ok;
     }
-    ok = ok && seccomp_load(ctx) == 0;
+    if (!ok) {
+        seccomp_release(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+} // namespace
+
+bool filter_system_calls(const int *programs, int count, bool sessions)
+{
+    scmp_filter_ctx ctx = make_filter(programs, count, sessions);
+    if (!ctx)
+        return false;
+    const bool ok = seccomp_load(ctx) == 0;
     seccomp_release(ctx);
     return ok;
+}
+
+std::vector<sock_filter> filter_program(const int *programs, int count)
+{
+    std::vector<sock_filter> program;
+    scmp_filter_ctx ctx = make_filter(programs, count, false);
+    const int fd = ctx ? static_cast<int>(syscall(SYS_memfd_create, "kernova-filter", MFD_CLOEXEC)) : -1;
+    if (fd >= 0 && seccomp_export_bpf(ctx, fd) == 0) {
+        const off_t size = lseek(fd, 0, SEEK_END);
+        if (size > 0 && size % static_cast<off_t>(sizeof(sock_filter)) == 0) {
+            program.resize(static_cast<std::size_t>(size) / sizeof(sock_filter));
+            if (pread(fd, program.data(), static_cast<std::size_t>(size), 0) != size)
+                program.clear();
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    if (ctx)
+        seccomp_release(ctx);
+    return program;
+}
+
+bool install_filter_program(const std::vector<sock_filter> &program)
+{
+    if (program.empty() || program.size() > USHRT_MAX)
+        return false;
+    sock_fprog prog{static_cast<unsigned short>(program.size()), const_cast<sock_filter *>(program.data())};
+    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog, 0, 0) == 0;
 }
 
 } // namespace kernova

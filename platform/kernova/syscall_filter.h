@@ -3,6 +3,9 @@
 // every other call is refused, on every architecture the machine runs.
 #pragma once
 
+#include <linux/filter.h>
+#include <vector>
+
 namespace kernova {
 
 // Installs the filter for good; the figure program inherits it. Programs
@@ -12,5 +15,11 @@ namespace kernova {
 // and then installs the filter again without them (filters stack: a call
 // must pass both). False when the kernel did not take it.
 bool filter_system_calls(const int *programs, int count, bool sessions = false);
+
+// The same filter (without sessions) as the kernel's program, made once by
+// the spawner, since making it takes milliseconds; empty when it cannot be
+// made. Installed by each fresh worker; false when the kernel refused it.
+std::vector<sock_filter> filter_program(const int *programs, int count);
+bool install_filter_program(const std::vector<sock_filter> &program);
 
 } // namespace kernova

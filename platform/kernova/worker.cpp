@@ -447,13 +447,17 @@ void tie_to_host()
     fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
 }
 
-// Says it has started, then answers requests until the library goes.
-[[noreturn]] void serve(Channel &channel, const std::vector<char> &ready)
+void say_ready(Channel &channel, const std::vector<char> &ready)
 {
-    // Octave's exit handlers never run: the library ends the worker by
-    // closing the channel, and nothing of the engine outlives it.
     if (channel.send(kReady, ready, Deadline::none()) != Received::kOk)
         _exit(1);
+}
+
+// Answers requests until the library goes. Octave's exit handlers never
+// run: the library ends the worker by closing the channel, and nothing of
+// the engine outlives it.
+[[noreturn]] void serve(Channel &channel)
+{
     Buffer body;
     Writer w;
     for (;;) {
@@ -533,7 +537,7 @@ bool receive_channel(int fds[2])
 
 // The spawner: forked from the first worker once its engine has started
 // and before it has run any request (which then tells the library the
-// spawner's id), it forks a fresh worker, in the same state, for each
+// spawner's id, before it answers one), it forks a fresh worker, in the same state, for each
 // channel the library sends, and tells the library the worker's id.
 // It runs no request itself, and ends when the library closes its socket.
 [[noreturn]] void spawn_workers(const std::vector<char> &ready)
@@ -542,6 +546,7 @@ bool receive_channel(int fds[2])
     if (setsid() < 0)
         _exit(1);
     prctl(PR_SET_NAME, "kernova-spawner");
+    const std::vector<sock_filter> filter = kernova::worker_filter();
     for (;;) {
         int fds[2] = {-1, -1};
         if (!receive_channel(fds))
@@ -559,9 +564,10 @@ bool receive_channel(int fds[2])
             if (!channel.ok())
                 _exit(1);
             tie_to_host();
-            if (!kernova::lead_own_session(true))
+            if (!kernova::lead_own_session(true, filter))
                 _exit(1);
-            serve(channel, ready);
+            say_ready(channel, ready);
+            serve(channel);
         }
         close(fds[0]);
         close(fds[1]);
@@ -591,6 +597,8 @@ int main()
     }
     w.put(static_cast<std::uint8_t>(confined.landlock));
     w.text(confined.note);
+    // Said before the spawner is forked: the host may go on meanwhile.
+    say_ready(*channel, w.body());
     if (spawns) {
         // Forked only from an engine that started, with nothing run yet,
         // and from one thread: a fork keeps no other.
@@ -601,7 +609,7 @@ int main()
                 close(kWorkerFd);
                 spawn_workers(w.body());
             }
-            // Its id, there before this worker says it has started.
+            // Its id, there before this worker answers a request.
             const std::int32_t id = pid;
             if (pid > 0)
                 send(kSpawnerFd, &id, sizeof id, MSG_NOSIGNAL);
@@ -611,5 +619,5 @@ int main()
         if (!kernova::lead_own_session(false) && confined.filtered)
             _exit(1);
     }
-    serve(*channel, w.body());
+    serve(*channel);
 }

@@ -259,7 +259,7 @@ bool WorkerLink::fork_worker(Process &p)
 {
     if (spawner_fd_ < 0)
         return false;
-    // The first worker told the spawner's id before it said it had started;
+    // The first worker tells the spawner's id before it answers a request;
     // without it there is no spawner. It must be a child of this process.
     if (spawner_ <= 0) {
         std::int32_t id = -1;

@@ -273,6 +273,12 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
             // A group of its own: ending the worker ends neither the
             // spawner nor the host.
             EXPECT_EQ(getpgid(fresh), fresh);
+            // Confined as the first worker: the spawner's filter and the
+            // worker's own again on top, which has no setsid.
+            const std::string status = text_of("/proc/" + std::to_string(fresh) + "/status");
+            EXPECT_NE(status.find("NoNewPrivs:\t1\n"), std::string::npos) << status;
+            EXPECT_NE(status.find("Seccomp:\t2\n"), std::string::npos) << status;
+            EXPECT_NE(status.find("Seccomp_filters:\t2\n"), std::string::npos) << status;
         }
     });
     EXPECT_EQ(code, 0);

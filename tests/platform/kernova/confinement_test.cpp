@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <linux/landlock.h>
 #include <fcntl.h>
 #include <cstring>
 #include <filesystem>
@@ -343,6 +345,11 @@ TEST(KernovaConfinement, OtherProcessesAreOutOfReach)
     EXPECT_EQ(confined([me] { return result_of(ptrace(PTRACE_ATTACH, me, nullptr, nullptr) == 0); }), EPERM);
     EXPECT_EQ(confined([] { return result_of(socket(AF_INET, SOCK_STREAM, 0) >= 0); }), EPERM);
     EXPECT_EQ(confined([] { return result_of(unshare(CLONE_NEWUSER) == 0); }), EPERM);
+    // No signal reaches the host, where the kernel's Landlock scopes them
+    // (signal 0 asks only whether one could be sent).
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi >= 6)
+        EXPECT_EQ(confined([me] { return result_of(kill(me, 0) == 0); }), EPERM);
 }
 
 TEST(KernovaConfinement, MemoryAndFilesAreLimited)

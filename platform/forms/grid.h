@@ -26,9 +26,15 @@ public:
     void setColFormat(int col, const QString &format);
     QString ColFormat(int col) const;
 
+    // The cells of a row up to its last one that was given text; every
+    // cell after them is empty.
+    const std::vector<QString> &RowCells(int row) const;
+
 private:
     int m_rows = 0, m_cols = 0;
-    std::vector<QString> m_cells;
+    // A row keeps its cells only up to the last one written: a scenario
+    // store is millions of cells, most rows holding one or a few of them.
+    std::vector<std::vector<QString>> m_cells;
     std::vector<QString> m_colFormats;
     bool inRange(int r, int c) const { return r >= 0 && r < m_rows && c >= 0 && c < m_cols; }
 };

@@ -19,18 +19,23 @@ namespace {
 const QByteArray kMagic = QByteArrayLiteral("Tallwick project ");
 
 // Appends the cell escaped, without a text of its own for it: a store of
-// thousands of blocks is millions of cells.
+// thousands of blocks is millions of cells. The runs between characters that
+// need an escape go in whole.
 void appendEscaped(QString &out, const QString &text)
 {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
-        }
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = data[i].unicode();
+        const char *escape = u == '\\' ? "\\\\" : u == '\t' ? "\\t" : u == '\n' ? "\\n" : u == '\r' ? "\\r" : nullptr;
+        if (!escape)
+            continue;
+        out.append(data + run, i - run);
+        out += QLatin1String(escape, 2);
+        run = i + 1;
     }
+    out.append(data + run, size - run);
 }
 
 QString escapeCell(const QString &text)
@@ -237,10 +242,13 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const 
     QString out = QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
     out += QString::number(rows) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
     const auto write = [&out](const FlexGrid &g, int r) {
+        const std::vector<QString> &cells = g.RowCells(r);
+        const int held = static_cast<int>(std::min<std::size_t>(cells.size(), static_cast<std::size_t>(g.Cols())));
         for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0)
                 out += QLatin1Char('\t');
-            appendEscaped(out, g.TextMatrix(r, c));
+            if (c < held)
+                appendEscaped(out, cells[static_cast<std::size_t>(c)]);
         }
         out += QLatin1Char('\n');
     };
@@ -365,16 +373,33 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
         return refuse(Fill(T::RowCountDiffers, {QString::number(lines.size() - 2), QString::number(*rows)}));
 
     FlexGrid store(static_cast<int>(*rows), StoreCols);
-    QString cell;
+    // A cell that holds the text of the cell above shares it: the name of a
+    // block stands in all of its rows.
+    std::vector<QString> above(StoreCols);
     for (int r = 0; r < *rows; ++r) {
-        const QList<QStringView> cells = lines[r + 2].split(QLatin1Char('\t'));
+        const QStringView line = lines[r + 2];
         // An editor that strips trailing tabs leaves a short row: its missing
         // cells were empty.
-        if (cells.size() > StoreCols)
-            return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(cells.size())}));
-        for (int c = 0; c < cells.size(); ++c) {
-            if (!unescapeCell(cells[c], cell))
-                return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
+        const qsizetype count = line.count(QLatin1Char('\t')) + 1;
+        if (count > StoreCols)
+            return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(count)}));
+        qsizetype from = 0;
+        for (int c = 0; c < count; ++c) {
+            const qsizetype tab = c + 1 < count ? line.indexOf(QLatin1Char('\t'), from) : line.size();
+            const QStringView piece = line.sliced(from, tab - from);
+            from = tab + 1;
+            if (piece.isEmpty())
+                continue;
+            QString &cell = above[static_cast<std::size_t>(c)];
+            if (piece.contains(QLatin1Char('\\'))) {
+                QString text;
+                if (!unescapeCell(piece, text))
+                    return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
+                if (text != cell)
+                    cell = std::move(text);
+            } else if (piece != cell) {
+                cell = piece.toString();
+            }
             store.setTextMatrix(r, c, cell);
         }
     }
@@ -425,8 +450,10 @@ ProjectExtent RowsExtent(const FlexGrid &store, int first, const QString *leftOu
         ++e.rows;
         // The cells, a TAB between each two, and the line feed.
         e.lineBytes += std::max(store.Cols() - 1, 0) + 1;
-        for (int c = 0; c < store.Cols(); ++c)
-            e.lineBytes += cellBytes(store.TextMatrix(r, c));
+        const std::vector<QString> &cells = store.RowCells(r);
+        const std::size_t held = std::min<std::size_t>(cells.size(), static_cast<std::size_t>(store.Cols()));
+        for (std::size_t c = 0; c < held; ++c)
+            e.lineBytes += cellBytes(cells[c]);
     }
     return e;
 }

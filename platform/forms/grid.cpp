@@ -60,6 +60,15 @@ const std::vector<QString> &FlexGrid::RowCells(int row) const
     return row >= 0 && row < m_rows ? m_cells[static_cast<size_t>(row)] : none;
 }
 
+void FlexGrid::setRowCells(int row, std::vector<QString> cells)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    if (cells.size() > static_cast<size_t>(m_cols))
+        cells.resize(static_cast<size_t>(m_cols));
+    m_cells[static_cast<size_t>(row)] = std::move(cells);
+}
+
 double FlexGrid::ValueMatrix(int row, int col) const
 {
     bool ok = false;

@@ -29,6 +29,9 @@ public:
     // The cells of a row up to its last one that was given text; every
     // cell after them is empty.
     const std::vector<QString> &RowCells(int row) const;
+    // Gives a row all of its cells at once, from column 0 on; those past the
+    // last column are dropped and the rest of the row is empty.
+    void setRowCells(int row, std::vector<QString> cells);
 
 private:
     int m_rows = 0, m_cols = 0;

@@ -234,12 +234,25 @@ QString cellPlace(const FlexGrid &store, int start, int row, int col)
 QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const FlexGrid *appended)
 {
     const auto kept = [&](int r) { return !leftOut || r == 0 || store.TextMatrix(r, ColName) != *leftOut; };
+    // The rows written, and their characters to size the text once: the
+    // text of thousands of blocks is megabytes.
     int rows = 0;
+    qsizetype length = 64;
+    const auto measure = [&rows, &length](const FlexGrid &g, int r) {
+        ++rows;
+        length += g.Cols();
+        for (const QString &cell : g.RowCells(r))
+            length += cell.size();
+    };
     for (int r = 0; r < store.Rows(); ++r)
-        rows += kept(r) ? 1 : 0;
+        if (kept(r))
+            measure(store, r);
     if (appended)
-        rows += std::max(appended->Rows() - 1, 0);
-    QString out = QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
+        for (int r = 1; r < appended->Rows(); ++r)
+            measure(*appended, r);
+    QString out;
+    out.reserve(length);
+    out += QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
     out += QString::number(rows) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
     const auto write = [&out](const FlexGrid &g, int r) {
         const std::vector<QString> &cells = g.RowCells(r);
@@ -376,6 +389,8 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
     // A cell that holds the text of the cell above shares it: the name of a
     // block stands in all of its rows.
     std::vector<QString> above(StoreCols);
+    std::vector<QStringView> pieces;
+    pieces.reserve(StoreCols);
     for (int r = 0; r < *rows; ++r) {
         const QStringView line = lines[r + 2];
         // An editor that strips trailing tabs leaves a short row: its missing
@@ -383,25 +398,35 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
         const qsizetype count = line.count(QLatin1Char('\t')) + 1;
         if (count > StoreCols)
             return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(count)}));
-        qsizetype from = 0;
-        for (int c = 0; c < count; ++c) {
-            const qsizetype tab = c + 1 < count ? line.indexOf(QLatin1Char('\t'), from) : line.size();
-            const QStringView piece = line.sliced(from, tab - from);
+        pieces.clear();
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+            pieces.push_back(line.sliced(from, (tab < 0 ? line.size() : tab) - from));
+            if (tab < 0)
+                break;
             from = tab + 1;
+        }
+        std::size_t held = pieces.size();
+        while (held > 0 && pieces[held - 1].isEmpty())
+            --held;
+        std::vector<QString> cells(held);
+        for (std::size_t c = 0; c < held; ++c) {
+            const QStringView piece = pieces[c];
             if (piece.isEmpty())
                 continue;
-            QString &cell = above[static_cast<std::size_t>(c)];
+            QString &last = above[c];
             if (piece.contains(QLatin1Char('\\'))) {
                 QString text;
                 if (!unescapeCell(piece, text))
                     return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
-                if (text != cell)
-                    cell = std::move(text);
-            } else if (piece != cell) {
-                cell = piece.toString();
+                if (text != last)
+                    last = std::move(text);
+            } else if (piece != last) {
+                last = piece.toString();
             }
-            store.setTextMatrix(r, c, cell);
+            cells[c] = last;
         }
+        store.setRowCells(r, std::move(cells));
     }
     const QString problem = CheckStore(store);
     if (!problem.isEmpty())

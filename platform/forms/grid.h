@@ -26,8 +26,8 @@ public:
     void setColFormat(int col, const QString &format);
     QString ColFormat(int col) const;
 
-    // The cells of a row up to its last one that was given text; every
-    // cell after them is empty.
+    // The cells a row holds, from column 0 on; every cell after them is
+    // empty.
     const std::vector<QString> &RowCells(int row) const;
     // Gives a row all of its cells at once, from column 0 on; those past the
     // last column are dropped and the rest of the row is empty.

@@ -18,11 +18,12 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("Tallwick project ");
 
-// Appends the cell escaped, without a text of its own for it: a store of
-// thousands of blocks is millions of cells. The runs between characters that
-// need an escape go in whole.
-void appendEscaped(QString &out, const QString &text)
+// The cell as the file holds it; the runs between characters that need an
+// escape go in whole.
+QString escapeCell(const QString &text)
 {
+    QString out;
+    out.reserve(text.size() + 8);
     const QChar *data = text.constData();
     const qsizetype size = text.size();
     qsizetype run = 0;
@@ -36,14 +37,27 @@ void appendEscaped(QString &out, const QString &text)
         run = i + 1;
     }
     out.append(data + run, size - run);
+    return out;
 }
 
-QString escapeCell(const QString &text)
+// Appends the cell escaped and in UTF-8. A cell of plain ASCII, as nearly
+// every cell is, goes in as it stands, without a text of its own.
+void appendCell(QByteArray &out, const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    appendEscaped(out, text);
-    return out;
+    const auto *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = data[i];
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+            out += escapeCell(text).toUtf8();
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = static_cast<char>(data[i]);
 }
 
 // False for a backslash that starts no known escape.
@@ -250,20 +264,20 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const 
     if (appended)
         for (int r = 1; r < appended->Rows(); ++r)
             measure(*appended, r);
-    QString out;
+    QByteArray out;
     out.reserve(length);
-    out += QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
-    out += QString::number(rows) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
+    out += kMagic + QByteArray::number(ProjectFormatVersion) + '\n';
+    out += QByteArray::number(rows) + '\t' + QByteArray::number(store.Cols()) + '\n';
     const auto write = [&out](const FlexGrid &g, int r) {
         const std::vector<QString> &cells = g.RowCells(r);
         const int held = static_cast<int>(std::min<std::size_t>(cells.size(), static_cast<std::size_t>(g.Cols())));
         for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0)
-                out += QLatin1Char('\t');
+                out += '\t';
             if (c < held)
-                appendEscaped(out, cells[static_cast<std::size_t>(c)]);
+                appendCell(out, cells[static_cast<std::size_t>(c)]);
         }
-        out += QLatin1Char('\n');
+        out += '\n';
     };
     for (int r = 0; r < store.Rows(); ++r)
         if (kept(r))
@@ -271,7 +285,7 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const 
     if (appended)
         for (int r = 1; r < appended->Rows(); ++r)
             write(*appended, r);
-    return out.toUtf8();
+    return out;
 }
 
 std::optional<QString> UnholdableText(const QString &text)

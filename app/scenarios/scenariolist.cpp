@@ -91,13 +91,14 @@ MsgAnswer scenariowindow::ListMessage(Host &h, const QString &text, const QStrin
 void scenariowindow::AppendListRow(Host &h, int startRow)
 {
     const FlexGrid &vsFile = h.controls().vsFile;
-    const ScenarioValues v = ReadBlock(vsFile, startRow);
+    // The list shows only the cells of the block's first row that describe it.
     std::optional<double> power;
-    if (v.power1000)
-        power = *v.power1000 / 1000.0;
+    if (!vsFile.TextMatrix(startRow, ColPower).isEmpty())
+        power = CellNumber(vsFile, startRow, ColPower) / 1000.0;
+    const int cost = CellWhole(vsFile, startRow, ColCost);
     // An invalid design keeps its empty power: it never shows one.
     appendRow(*List(h), vsFile.TextMatrix(startRow, ColName), vsFile.TextMatrix(startRow, ColDescription),
-              powerText(power), costText(v.cost));
+              powerText(power), costText(cost));
 }
 
 void Scenarios::ScenariosSetup()

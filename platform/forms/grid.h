@@ -26,9 +26,18 @@ public:
     void setColFormat(int col, const QString &format);
     QString ColFormat(int col) const;
 
+    // The cells a row holds, from column 0 on; every cell after them is
+    // empty.
+    const std::vector<QString> &RowCells(int row) const;
+    // Gives a row all of its cells at once, from column 0 on; those past the
+    // last column are dropped and the rest of the row is empty.
+    void setRowCells(int row, std::vector<QString> cells);
+
 private:
     int m_rows = 0, m_cols = 0;
-    std::vector<QString> m_cells;
+    // A row keeps its cells only up to the last one written: a scenario
+    // store is millions of cells, most rows holding one or a few of them.
+    std::vector<std::vector<QString>> m_cells;
     std::vector<QString> m_colFormats;
     bool inRange(int r, int c) const { return r >= 0 && r < m_rows && c >= 0 && c < m_cols; }
 };

@@ -298,7 +298,10 @@ ReadResult ReadWholeFile(const QString &path, qint64 limit)
         failed = ReasonOfError(errno);
     else
         failed = notRegular(st);
-    // The size stat gives is not trusted: a pseudo-file reports 0.
+    // The size stat gives is not trusted: a pseudo-file reports 0. It only
+    // sizes the buffer, within the bound.
+    if (!failed && st.st_size > 0)
+        bytes.reserve(static_cast<qsizetype>(std::min<qint64>(st.st_size, limit) + 1));
     char buffer[65536];
     while (!failed && bytes.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -18,27 +18,46 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("Tallwick project ");
 
-// Appends the cell escaped, without a text of its own for it: a store of
-// thousands of blocks is millions of cells.
-void appendEscaped(QString &out, const QString &text)
-{
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
-        }
-    }
-}
-
+// The cell as the file holds it; the runs between characters that need an
+// escape go in whole.
 QString escapeCell(const QString &text)
 {
     QString out;
-    out.reserve(text.size());
-    appendEscaped(out, text);
+    out.reserve(text.size() + 8);
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = data[i].unicode();
+        const char *escape = u == '\\' ? "\\\\" : u == '\t' ? "\\t" : u == '\n' ? "\\n" : u == '\r' ? "\\r" : nullptr;
+        if (!escape)
+            continue;
+        out.append(data + run, i - run);
+        out += QLatin1String(escape, 2);
+        run = i + 1;
+    }
+    out.append(data + run, size - run);
     return out;
+}
+
+// Appends the cell escaped and in UTF-8. A cell of plain ASCII, as nearly
+// every cell is, goes in as it stands, without a text of its own.
+void appendCell(QByteArray &out, const QString &text)
+{
+    const auto *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = data[i];
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+            out += escapeCell(text).toUtf8();
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = static_cast<char>(data[i]);
 }
 
 // False for a backslash that starts no known escape.
@@ -229,20 +248,36 @@ QString cellPlace(const FlexGrid &store, int start, int row, int col)
 QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const FlexGrid *appended)
 {
     const auto kept = [&](int r) { return !leftOut || r == 0 || store.TextMatrix(r, ColName) != *leftOut; };
+    // The rows written, and their characters to size the text once: the
+    // text of thousands of blocks is megabytes.
     int rows = 0;
+    qsizetype length = 64;
+    const auto measure = [&rows, &length](const FlexGrid &g, int r) {
+        ++rows;
+        length += g.Cols();
+        for (const QString &cell : g.RowCells(r))
+            length += cell.size();
+    };
     for (int r = 0; r < store.Rows(); ++r)
-        rows += kept(r) ? 1 : 0;
+        if (kept(r))
+            measure(store, r);
     if (appended)
-        rows += std::max(appended->Rows() - 1, 0);
-    QString out = QString::fromLatin1(kMagic) + QString::number(ProjectFormatVersion) + QLatin1Char('\n');
-    out += QString::number(rows) + QLatin1Char('\t') + QString::number(store.Cols()) + QLatin1Char('\n');
+        for (int r = 1; r < appended->Rows(); ++r)
+            measure(*appended, r);
+    QByteArray out;
+    out.reserve(length);
+    out += kMagic + QByteArray::number(ProjectFormatVersion) + '\n';
+    out += QByteArray::number(rows) + '\t' + QByteArray::number(store.Cols()) + '\n';
     const auto write = [&out](const FlexGrid &g, int r) {
+        const std::vector<QString> &cells = g.RowCells(r);
+        const int held = static_cast<int>(std::min<std::size_t>(cells.size(), static_cast<std::size_t>(g.Cols())));
         for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0)
-                out += QLatin1Char('\t');
-            appendEscaped(out, g.TextMatrix(r, c));
+                out += '\t';
+            if (c < held)
+                appendCell(out, cells[static_cast<std::size_t>(c)]);
         }
-        out += QLatin1Char('\n');
+        out += '\n';
     };
     for (int r = 0; r < store.Rows(); ++r)
         if (kept(r))
@@ -250,7 +285,7 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const 
     if (appended)
         for (int r = 1; r < appended->Rows(); ++r)
             write(*appended, r);
-    return out.toUtf8();
+    return out;
 }
 
 std::optional<QString> UnholdableText(const QString &text)
@@ -365,18 +400,47 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
         return refuse(Fill(T::RowCountDiffers, {QString::number(lines.size() - 2), QString::number(*rows)}));
 
     FlexGrid store(static_cast<int>(*rows), StoreCols);
-    QString cell;
+    // A cell that holds the text of the cell above shares it: the name of a
+    // block stands in all of its rows.
+    std::vector<QString> above(StoreCols);
+    std::vector<QStringView> pieces;
+    pieces.reserve(StoreCols);
     for (int r = 0; r < *rows; ++r) {
-        const QList<QStringView> cells = lines[r + 2].split(QLatin1Char('\t'));
+        const QStringView line = lines[r + 2];
         // An editor that strips trailing tabs leaves a short row: its missing
         // cells were empty.
-        if (cells.size() > StoreCols)
-            return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(cells.size())}));
-        for (int c = 0; c < cells.size(); ++c) {
-            if (!unescapeCell(cells[c], cell))
-                return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
-            store.setTextMatrix(r, c, cell);
+        const qsizetype count = line.count(QLatin1Char('\t')) + 1;
+        if (count > StoreCols)
+            return refuse(Fill(T::RowCellCount, {QString::number(r), QString::number(count)}));
+        pieces.clear();
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+            pieces.push_back(line.sliced(from, (tab < 0 ? line.size() : tab) - from));
+            if (tab < 0)
+                break;
+            from = tab + 1;
         }
+        std::size_t held = pieces.size();
+        while (held > 0 && pieces[held - 1].isEmpty())
+            --held;
+        std::vector<QString> cells(held);
+        for (std::size_t c = 0; c < held; ++c) {
+            const QStringView piece = pieces[c];
+            if (piece.isEmpty())
+                continue;
+            QString &last = above[c];
+            if (piece.contains(QLatin1Char('\\'))) {
+                QString text;
+                if (!unescapeCell(piece, text))
+                    return refuse(Fill(T::BadEscape, {QString::number(r), QString::number(c)}));
+                if (text != last)
+                    last = std::move(text);
+            } else if (piece != last) {
+                last = piece.toString();
+            }
+            cells[c] = last;
+        }
+        store.setRowCells(r, std::move(cells));
     }
     const QString problem = CheckStore(store);
     if (!problem.isEmpty())
@@ -425,8 +489,10 @@ ProjectExtent RowsExtent(const FlexGrid &store, int first, const QString *leftOu
         ++e.rows;
         // The cells, a TAB between each two, and the line feed.
         e.lineBytes += std::max(store.Cols() - 1, 0) + 1;
-        for (int c = 0; c < store.Cols(); ++c)
-            e.lineBytes += cellBytes(store.TextMatrix(r, c));
+        const std::vector<QString> &cells = store.RowCells(r);
+        const std::size_t held = std::min<std::size_t>(cells.size(), static_cast<std::size_t>(store.Cols()));
+        for (std::size_t c = 0; c < held; ++c)
+            e.lineBytes += cellBytes(cells[c]);
     }
     return e;
 }

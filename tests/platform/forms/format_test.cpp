@@ -133,3 +133,53 @@ TEST(Grid, CellsRowsAndColumns)
     g.setCols(2);
     EXPECT_EQ(g.TextMatrix(1, 1), "x");
 }
+
+// Rows keep only the cells written; what lies past them reads empty, and a
+// grid that shrinks and grows again never shows a dropped cell.
+TEST(Grid, RowsGivenWholeOrCellByCell)
+{
+    FlexGrid g(4, 5);
+    g.setRowCells(1, {QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+                      QStringLiteral("past the columns")});
+    g.setRowCells(7, {QStringLiteral("outside")});
+    ASSERT_EQ(g.RowCells(1).size(), 5u);
+    const char *row1[] = {"a", "", "c", "d", "e"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(g.TextMatrix(1, c), QString::fromLatin1(row1[c])) << c;
+    EXPECT_EQ(g.TextMatrix(1, 5), "");
+    EXPECT_TRUE(g.RowCells(7).empty());
+    EXPECT_TRUE(g.RowCells(-1).empty());
+
+    // An empty text past a row's cells adds none; one within empties it.
+    g.setTextMatrix(2, 4, QString());
+    EXPECT_TRUE(g.RowCells(2).empty());
+    g.setTextMatrix(2, 3, QStringLiteral("x"));
+    g.setTextMatrix(2, 3, QString());
+    EXPECT_EQ(g.TextMatrix(2, 3), "");
+    g.setTextMatrix(3, 4, QStringLiteral("last"));
+    EXPECT_EQ(g.TextMatrix(3, 4), "last");
+    EXPECT_EQ(g.TextMatrix(3, 0), "");
+
+    // A whole row given again replaces all of it.
+    g.setRowCells(1, {QStringLiteral("z")});
+    EXPECT_EQ(g.TextMatrix(1, 0), "z");
+    EXPECT_EQ(g.TextMatrix(1, 2), "");
+
+    g.setCols(3);
+    EXPECT_LE(g.RowCells(3).size(), 3u);
+    g.setCols(5);
+    EXPECT_EQ(g.TextMatrix(3, 4), "");
+    g.setRows(2);
+    g.setRows(4);
+    EXPECT_EQ(g.TextMatrix(2, 3), "");
+    EXPECT_EQ(g.TextMatrix(1, 0), "z");
+
+    // Copies are their own.
+    FlexGrid copy = g;
+    copy.setTextMatrix(1, 0, QStringLiteral("changed"));
+    EXPECT_EQ(g.TextMatrix(1, 0), "z");
+    g.Clear();
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 0), "");
+    EXPECT_EQ(copy.TextMatrix(1, 0), "changed");
+}

@@ -417,3 +417,36 @@ TEST(ProjectFile, TheCountedSizeIsTheWrittenSize)
     // Written so without the copy, the same bytes.
     EXPECT_EQ(ProjectFileText(s, &WorkingBlockName, &more), ProjectFileText(built));
 }
+
+// Cells that hold the same text as the cell above, or a text of the same
+// length, or an escaped one, or nothing between two equal ones, each read
+// as the file has it; written again, the file is the same bytes.
+TEST(ProjectFile, CellsLikeTheirNeighboursReadAsWritten)
+{
+    QList<QByteArray> lines = goodText().split('\n');
+    // Store rows 1 to 6 (file lines 3 to 8), an empty column of the block.
+    const char *column12[] = {"same", "", "same", "x\\ty", "x\\ty", "x\\ny"};
+    const char *read12[] = {"same", "", "same", "x\ty", "x\ty", "x\ny"};
+    for (int i = 0; i < 6; ++i) {
+        QList<QByteArray> cells = lines[3 + i].split('\t');
+        ASSERT_EQ(cells.size(), StoreCols);
+        cells[12] = column12[i];
+        lines[3 + i] = cells.join('\t');
+    }
+    const QByteArray text = lines.join('\n');
+    const LoadResult r = ParseProjectFile(text);
+    ASSERT_TRUE(r.store) << r.refusal.toStdString();
+    ASSERT_EQ(r.store->Rows(), lines.size() - 3);
+    for (int row = 0; row < r.store->Rows(); ++row) {
+        const QList<QByteArray> cells = lines[2 + row].split('\t');
+        for (int c = 0; c < StoreCols; ++c) {
+            const QString expected = row >= 1 && row <= 6 && c == 12 ? QString::fromLatin1(read12[row - 1])
+                                                                     : QString::fromUtf8(cells[c]);
+            ASSERT_EQ(r.store->TextMatrix(row, c), expected) << row << "," << c;
+        }
+    }
+    // The two first blocks' names are as long as each other.
+    EXPECT_EQ(r.store->TextMatrix(100, 0), "Scenario 0001");
+    EXPECT_EQ(r.store->TextMatrix(101, 0), "Scenario 0002");
+    EXPECT_EQ(ProjectFileText(*r.store), text);
+}

@@ -63,7 +63,9 @@ void Design::docompute(int redisplay)
     options.showPowerUsingGraph = toolChecked(ActiveBar1, "Show power using graph");
     options.showPowerUsingDigits = toolChecked(ActiveBar1, "Show power using digits");
 
-    const ComputeOutcome out = tw::docompute(ReadStudy().engine, Calc, options);
+    Study &study = CurrentStudy();
+    study.engine = study.Entries();
+    const ComputeOutcome out = tw::docompute(study.engine, Calc, options);
     const ComputeDisplay &d = out.display;
 
     auto request = [this](int form, ShowRequest r) {
@@ -87,8 +89,10 @@ void Design::docompute(int redisplay)
         }
     }
     for (int k = 1; k <= NumLevels && k <= 4; ++k)
-        if (txtPop.loaded(k))
+        if (txtPop.loaded(k)) {
             txtPop(k)->setValue(out.txtPop[k]);
+            Study::Keep(study.engine.txtPop[k], out.txtPop[k]);
+        }
     if (out.counts)
         satellites().varianceWriteCellCounts(*out.counts);
     if (d.resetCovariateCells)

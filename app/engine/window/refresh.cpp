@@ -28,6 +28,17 @@ int Design::GetCurrFmt()
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;
+    // The inputs still live in the controls: they are read once, and every
+    // step of this refresh computes from the study and writes what it
+    // changes into it.
+    ReadScreen(m_study);
+    m_studyStale = false;
+    struct Depth {
+        int &depth;
+        explicit Depth(int &d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_refreshDepth);
+    Study &study = m_study;
     Refreshing(redisplay);
     docompute(redisplay);
     if (redisplay == 0)
@@ -53,10 +64,11 @@ void Design::DoRefresh(int redisplay)
 
     const int L = NumLevels;
     for (int k = 1; k <= L; ++k) {
+        const auto i = static_cast<size_t>(k);
         if (txtModel(k)->Text() == QLatin1String("1"))
-            txtPop(k)->setValue(1);
+            txtPop(k)->setValue(study.engine.txtPop[i] = 1);
         else if (txtModel(k)->Text() == QLatin1String("0"))
-            txtPop(k)->setValue(0);
+            txtPop(k)->setValue(study.engine.txtPop[i] = 0);
     }
     const QString eight(8, u' ');
     for (int k = 1; k <= L; ++k) {
@@ -78,16 +90,16 @@ void Design::DoRefresh(int redisplay)
     }
     for (int k = 1; k <= L; ++k) {
         if (k == 1 || k == RandomizedAt) {
-            txtModel(k)->setValue(0);
+            txtModel(k)->setValue(study.engine.txtModel[static_cast<size_t>(k)] = 0);
             spnModel(k)->hide();
         } else {
             spnModel(k)->show();
         }
     }
     if (DType == 1)
-        pnldW->setCaption(formatNumber(tw::GetDW(ReadStudy().engine), u"0.000"));
+        pnldW->setCaption(formatNumber(tw::GetDW(CurrentStudy().Entries()), u"0.000"));
     else if (DType == 2)
-        pnldT->setCaption(formatNumber(tw::GetDT(ReadStudy().engine), u"0.000"));
+        pnldT->setCaption(formatNumber(tw::GetDT(CurrentStudy().Entries()), u"0.000"));
 
     Redisplayed();
 }

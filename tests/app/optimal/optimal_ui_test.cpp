@@ -111,7 +111,7 @@ TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
             EXPECT_EQ(d->txtNB(lv)->Value(), optimal().ResultNB[static_cast<size_t>(lv - 1)]);
         }
         EXPECT_EQ(d->Calc.xValid, 1);
-        EXPECT_GE(d->Calc.txtPower, d->ReqPower);
+        EXPECT_GE(d->Calc.txtPower, d->study().ReqPower);
         EXPECT_EQ(w->pnlOptimalInner->Caption(),
                   QStringLiteral("Click <Reset> to modify options or <Close> to close this panel"));
         EXPECT_TRUE(w->cmdOpt(3)->isHidden());

@@ -350,7 +350,7 @@ TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
         {"under a file", [] {}, plain + QStringLiteral("/p.Tallwick"), ""},
         {"the template", [] {}, kTemplate, "template"},
         // No box takes such a value; a setting outside its range stands in.
-        {"a value no file may hold", [&w] { w.OptimalIterations = 7; }, good, "opened again"},
+        {"a value no file may hold", [&w] { w.study().SetOptimalIterations(7); }, good, "opened again"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -83,6 +83,8 @@ void Study::Keep(double &slot, double v)
 void Study::Take(const variance::EsResult &r)
 {
     engine.ValidES = r.ValidES;
+    if (r.ValueCaption)
+        SSPanel10 = *r.ValueCaption;
     if (r.ComputedOR)
         Keep(engine.ComputedOR, *r.ComputedOR);
     if (r.txtEvent2)

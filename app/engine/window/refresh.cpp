@@ -47,13 +47,23 @@ void Design::DoRefresh(int redisplay)
 
     // The grid's captions draw the study: what the refresh read and what its
     // steps wrote into it.
-    const Study &shown = CurrentStudy();
+    Study &shown = CurrentStudy();
     const DesignInputs &e = shown.engine;
     const variance::VarianceInputs &v = shown.var;
-    for (auto [pnl, value] : {std::pair{pnlD, v.txtd}, std::pair{pnlMean, v.txtMean}, std::pair{pnlSD, v.txtSD},
-                              std::pair{pnlPrev, v.txtPrev}, std::pair{pnlP2, v.txtP2}, std::pair{pnlOR, v.txtOR},
-                              std::pair{pnlRR, v.txtRR}, std::pair{pnlRD, v.txtRD}})
-        pnl->setCaption(formatNumber(value, DecFormats[v.CurrFmt]));
+    // The captions the guide and the reports quote are kept as drawn.
+    struct Es {
+        CaptionPanel *pnl;
+        double value;
+        std::string *kept;
+    };
+    for (const Es &c : {Es{pnlD, v.txtd, &shown.pnlD}, Es{pnlMean, v.txtMean, nullptr}, Es{pnlSD, v.txtSD, nullptr},
+                        Es{pnlPrev, v.txtPrev, &shown.pnlPrev}, Es{pnlP2, v.txtP2, nullptr},
+                        Es{pnlOR, v.txtOR, &shown.pnlOR}, Es{pnlRR, v.txtRR, nullptr}, Es{pnlRD, v.txtRD, &shown.pnlRD}}) {
+        const QString caption = formatNumber(c.value, DecFormats[v.CurrFmt]);
+        c.pnl->setCaption(caption);
+        if (c.kept)
+            *c.kept = caption.toStdString();
+    }
     pnlesOuter(1)->setCaption(QStringLiteral("Event rate in ") + GroupNames[1].toLower() + QStringLiteral(" group"));
     pnlesOuter(5)->setCaption(QStringLiteral("Event rate in ") + GroupNames[0].toLower() + QStringLiteral(" group"));
     pnlesOuter(0)->setCaption(QStringLiteral("Standardized mean difference, d"));

@@ -243,14 +243,10 @@ TEST_F(CountsTest, DetailDecidesTheColumnsAndSize)
 // ---------------------------------------------------------------- one read
 
 // A refresh reads the controls once, whatever its steps redraw: the variance
-// steps, the schematics, the computation and the d-scale caption all work on
-// what that read gave and what the steps wrote into it. Counted up to the
-// announcement of the redisplay, before the windows that follow it redraw.
+// steps, the schematics, the computation, the grid's captions and the guide's
+// tips all work on what that read gave and what the steps wrote into it.
 TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
 {
-    int atRedisplay = -1;
-    auto &first = d->Redisplayed.listeners;
-    first.insert(first.begin(), {"count", [&] { atRedisplay = d->ScreenReads; }});
     struct Case {
         const char *name;
         int dataType, dType, redisplay;
@@ -269,10 +265,8 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
         }
         d->DoRefresh(-1);
         const int before = d->ScreenReads;
-        atRedisplay = -1;
         d->DoRefresh(c.redisplay);
-        const int reads = c.redisplay ? atRedisplay - before : d->ScreenReads - before;
-        EXPECT_EQ(reads, 1) << c.name;
+        EXPECT_EQ(d->ScreenReads - before, 1) << c.name;
     }
 }
 

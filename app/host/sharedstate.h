@@ -61,7 +61,6 @@ struct SharedState {
     std::array<double, 4> AlphaLadder{};
     int PowerOption = 0; // 1 t, 2 normal
     int Powermode = 0, Costmode = 0; // 1 digits, 2 bar
-    double MaxCost = 0;
     std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
     std::array<double, 5> CostStep{};        // by level 1..4
     int GraphCostFlag = 0;

@@ -72,7 +72,7 @@ void Design::Form_Load()
     satellites().scenariosSetup();
 
     // 6
-    MaxCost = 100000;
+    m_study.SetMaxCost(100000);
     txtMaxCost->setValue(100000);
     DisplayPowerMode(2);
     DisplayCostMode(1);

@@ -235,8 +235,8 @@ bool Scenarios::RestoreScenario(const QString &name)
     st.PowerOption = v.powerOption;
     checkFamily(bar, QStringLiteral("popOptions"),
                 {QStringLiteral("Use t-distribution"), QStringLiteral("Use Z-distribution")}, st.PowerOption - 1);
-    st.MaxCost = v.maxCost;
-    g.txtMaxCost->setValue(st.MaxCost);
+    h.study().SetMaxCost(v.maxCost);
+    g.txtMaxCost->setValue(v.maxCost);
     st.GroupNames = v.groupNames;
     auto *groupNames = h.FormAs<frmGroupNames>(6);
     groupNames->txtGroupName(1)->setText(st.GroupNames[0]);

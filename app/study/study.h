@@ -33,7 +33,7 @@ struct ScreenState {
     std::array<double, 5> NStep{}, CostStep{}; // by level 1..4
     std::array<bool, 5> LinkN{}, LinkCost{};   // by level 1..4
     std::optional<int> ReqPowerPercent; // the checked "Set power" mark, none when none is
-    double MaxCost = 0;
+    double MaxCost = 0; // the cost bar's full scale, whose one home this is
     int ScenarioNumber = 0;
     std::string CurrencySymbol;
     int CurrencyPosition = 1;
@@ -112,6 +112,7 @@ struct Study {
     void SetReqPower(double power) { ReqPower = power; }
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
+    void SetMaxCost(double cost) { screen.MaxCost = cost; }
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 

@@ -56,7 +56,7 @@ void Design::docompute(int redisplay)
     options.redisplay = redisplay != 0;
     options.batchMode = BatchMode;
     options.graphSweep = GraphSweep != 0;
-    options.maxCost = MaxCost;
+    options.maxCost = m_study.screen.MaxCost;
     options.currencySymbol = CurrencySymbol.toStdString();
     options.currencyPosition = CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();

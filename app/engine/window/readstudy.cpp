@@ -126,7 +126,6 @@ ScreenState readScreen(const Design &d, ScreenState r)
                                                QStringLiteral("Set power ") + QString::number(p));
             t && t->Checked())
             r.ReqPowerPercent = p;
-    r.MaxCost = d.MaxCost;
     r.ScenarioNumber = d.ScenarioNumber;
     r.CurrencySymbol = str(d.CurrencySymbol);
     r.CurrencyPosition = d.CurrencyPosition;

@@ -30,7 +30,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.Costmode, 1);
     EXPECT_EQ(w.PowerOption, 2);
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.80);
-    EXPECT_DOUBLE_EQ(w.MaxCost, 100000);
+    EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(w.txtMaxCost->wholeValue(), 100000);
     EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));

@@ -203,7 +203,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_TRUE(checked(QStringLiteral("popSetPower"), QStringLiteral("Set power 95")));
     EXPECT_EQ(w.PowerOption, 2);
-    EXPECT_EQ(w.MaxCost, 98765);
+    EXPECT_EQ(w.study().screen.MaxCost, 98765);
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
     EXPECT_EQ(w.IccMetric, 1);
     EXPECT_EQ(w.TauSqMetric, 1);

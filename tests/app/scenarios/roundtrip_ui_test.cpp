@@ -159,7 +159,7 @@ protected:
         w.study().SetReqPower(s.reqPower = 0.85);
         s.powerOption = w.PowerOption = 3 - w.PowerOption;
         s.maxCost = 123457 + n;
-        w.MaxCost = s.maxCost;
+        w.study().SetMaxCost(s.maxCost);
         w.txtMaxCost->setValue(s.maxCost);
         s.currency = QStringLiteral("€");
         s.currencyPosition = 3 - w.CurrencyPosition;
@@ -209,7 +209,7 @@ protected:
         w.DisplayCostMode(3 - s.costmode);
         w.study().SetReqPower(0.5);
         w.PowerOption = 3 - s.powerOption;
-        w.MaxCost = 5;
+        w.study().SetMaxCost(5);
         w.CurrencySymbol = QStringLiteral("?");
         w.CurrencyPosition = 3 - s.currencyPosition;
         w.FormAs<frmDelta>(23)->txtDelta->setValue(0.2);
@@ -268,7 +268,7 @@ protected:
         same("ReqPower", w.study().ReqPower, s.reqPower);
         same("power mark", checked("popSetPower", "Set power 85"), true);
         same("PowerOption", w.PowerOption, s.powerOption);
-        same("MaxCost", w.MaxCost, s.maxCost);
+        same("MaxCost", w.study().screen.MaxCost, s.maxCost);
         same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
         same("CurrencySymbol", w.CurrencySymbol, s.currency);
         same("CurrencyPosition", w.CurrencyPosition, s.currencyPosition);

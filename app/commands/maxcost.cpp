@@ -86,11 +86,11 @@ void Design::cmdSetMaxCost_Click(int index)
                    MsgIcon::Information, QStringLiteral("Set maximum cost"));
             return;
         }
-        MaxCost = *accepted;
+        m_study.SetMaxCost(*accepted);
         if (txtMaxCost->isModified())
-            txtMaxCost->setValue(MaxCost);
-        pnlCostBar->setFloodPercent(
-            static_cast<int>(model::RoundHalfEven(model::CostBarPercent(static_cast<double>(Calc.txtCost), MaxCost))));
+            txtMaxCost->setValue(m_study.screen.MaxCost);
+        pnlCostBar->setFloodPercent(static_cast<int>(
+            model::RoundHalfEven(model::CostBarPercent(static_cast<double>(Calc.txtCost), m_study.screen.MaxCost))));
     }
     if (index == 0 || index == 2)
         pic(7)->hide();

@@ -60,7 +60,7 @@ void mdes(Design &d, const QString &tool)
 void setPower(Design &d, const QString &tool, double power)
 {
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-    d.ReqPower = power;
+    d.study().SetReqPower(power);
     if (Tool *bar = d.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power")))
         if (Tool *clicked = d.ActiveBar1->tool(tool))
             bar->setCaption(clicked->Caption());
@@ -87,12 +87,12 @@ void cmdfamily::optimalCommand(Design &d, const QString &tool, const CommandSpec
         break;
     case Cmd::Iterations:
         cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-        d.OptimalIterations = c.arg;
+        d.study().SetOptimalIterations(c.arg);
         d.DoRefresh(-1);
         break;
     case Cmd::LowCounts:
         cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-        d.AllowLowCounts = c.arg != 0;
+        d.study().SetAllowLowCounts(c.arg != 0);
         d.DoRefresh(-1);
         break;
     default:

@@ -47,7 +47,7 @@ Guide::Guide(Host &host) : host(host) {}
 
 GuideDesign Guide::guideDesign()
 {
-    GuideDesign g = guideDesignOf(host.ReadStudy());
+    GuideDesign g = guideDesignOf(host.CurrentStudy(), host.satellites().varianceModel());
     if (Tool *t = band1Tool(host, "gfrmOptimal")) {
         g.optimalToolChecked = t->Checked();
         g.optimalToolCaption = t->Caption();

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-guide::GuideDesign guideDesignOf(const Study &s)
+guide::GuideDesign guideDesignOf(const Study &s, const variance::VarianceModel &model)
 {
     auto q = [](const std::string &t) { return QString::fromStdString(t); };
     const DesignInputs &in = s.engine;
@@ -45,10 +45,10 @@ guide::GuideDesign guideDesignOf(const Study &s)
     g.validTauSq = in.ValidTauSq;
     // The work sheets' cells and the money texts as the study holds them.
     const int dataType = in.DataType, binaryType = in.BinaryType;
-    g.iccInsert = [icc = s.model.icc, dataType](int row, int col, bool points) {
+    g.iccInsert = [&icc = model.icc, dataType](int row, int col, bool points) {
         return QString::fromStdString(variance::GetInsertICC(icc, dataType, row, col, points));
     };
-    g.tauInsert = [tau = s.model.tau, dataType, binaryType](int row, int col) {
+    g.tauInsert = [&tau = model.tau, dataType, binaryType](int row, int col) {
         return QString::fromStdString(variance::GetInsertTauSq(tau, dataType, binaryType, row, col));
     };
     g.currency = [symbol = s.screen.CurrencySymbol, position = s.screen.CurrencyPosition](long long amount) {

@@ -31,6 +31,12 @@ public:
     // placements.
     virtual QWidget *mainWindow() = 0;
 
+    // The study the main window holds: the home of the values that have
+    // left the controls.
+    virtual Study &study() = 0;
+    // The study a variance step or the computation works on: inside a
+    // refresh the one the refresh read, which the steps keep up to date.
+    virtual Study &CurrentStudy() = 0;
     // Everything a computation reads, from the controls as they stand.
     virtual Study ReadStudy() = 0;
     virtual void DoRefresh(int redisplay) = 0;

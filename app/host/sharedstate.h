@@ -30,8 +30,6 @@ struct SharedState {
     double SpanStep = 0, SDStep = 0, MeanStep = 0;
     double MaxSpan = 0;
     int CountsDetail = 0;
-    int OptimalIterations = 0;
-    bool AllowLowCounts = false;
     int RiskRangeMode = 0;
     bool BatchMode = false;
     bool ResetFrames = false;
@@ -61,10 +59,8 @@ struct SharedState {
     // ================================================================
     std::array<QString, 6> DecFormats;
     std::array<double, 4> AlphaLadder{};
-    double ReqPower = 0;
     int PowerOption = 0; // 1 t, 2 normal
     int Powermode = 0, Costmode = 0; // 1 digits, 2 bar
-    double MaxCost = 0;
     std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
     std::array<double, 5> CostStep{};        // by level 1..4
     int GraphCostFlag = 0;

@@ -163,6 +163,13 @@ public:
     // controls and module state hold it; every subsystem takes its inputs
     // from the study this returns.
     tw::Study ReadStudy() override;
+    tw::Study &study() override { return m_study; }
+    // The held study as a step computes from it: inside a refresh the one
+    // its start read (the steps write what they change into it), otherwise
+    // read from the controls first.
+    tw::Study &CurrentStudy() override;
+    // How often the controls have been read into a study.
+    int ScreenReads = 0;
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
     // A result field by the name of its hidden box ("txtPower", "xValidDF"
@@ -272,6 +279,14 @@ private:
     void buildHiddenPage();
     bool QueryUnload();
 
+    // The controls and module state into a study; its variance model and
+    // the values whose home it is stay as they are.
+    void ReadScreen(tw::Study &s);
+    tw::Study m_study;
+    int m_refreshDepth = 0;
+    // A box changed inside the refresh in a way no step wrote into the
+    // study (a layout rounding it): the next step reads the controls again.
+    bool m_studyStale = false;
     std::map<int, FormFactory> m_factories;
     std::map<int, SatelliteForm *> m_forms;
     bool m_exitConfirmed = false;

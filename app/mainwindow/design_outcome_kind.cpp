@@ -123,6 +123,9 @@ void Design::SETDECS(NumBox *box, int decimals)
     const double r = roundedForDecimals(box->Value(), d);
     box->setFmtDecDigits(d);
     box->setValue(r);
+    // A refresh running reads the rounded box before its next step.
+    if (m_refreshDepth > 0)
+        m_studyStale = true;
     layoutRefresh.request();
     // The ICC work sheet's within-level column follows an ICC box.
     for (int k = 1; k <= 4; ++k)

@@ -22,8 +22,8 @@ void Design::Form_Load()
     // 1
     CountCellNumbers = {1, 2, 3, 4}; // treated events, treated non-events, control events, control non-events
     txtMRange(0)->setFmtDecDigits(0);
-    OptimalIterations = 30;
-    AllowLowCounts = false;
+    m_study.SetOptimalIterations(30);
+    m_study.SetAllowLowCounts(false);
     CountsDetail = 3;
     BatchMode = false;
     Font = 3;
@@ -72,7 +72,7 @@ void Design::Form_Load()
     satellites().scenariosSetup();
 
     // 6
-    MaxCost = 100000;
+    m_study.SetMaxCost(100000);
     txtMaxCost->setValue(100000);
     DisplayPowerMode(2);
     DisplayCostMode(1);
@@ -99,7 +99,7 @@ void Design::Form_Load()
     }
     DataType = 1;
     AlphaLadder = {0.001, 0.01, 0.05, 0.10};
-    ReqPower = 0.80;
+    m_study.SetReqPower(0.80);
     PowerOption = 2;
     NumLevels = static_cast<int>(toWhole(txtLevels->Value()));
 

@@ -53,7 +53,7 @@ void Optimal::FindMDES(int which)
     SharedState &st = host.state();
     GridControls &ctl = host.controls();
     auto *w = host.FormAs<frmMDES>(18);
-    w->pnlMDESTop->setCaption(q(opt::MdesTitle(st.ReqPower)));
+    w->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
     w->pnlMDESOuter->setBackColor(fromRGB(st.PanelColors[0]));
     w->repaint();
     // A search is no edit of the project.
@@ -68,7 +68,7 @@ void Optimal::FindMDES(int which)
     NumBox *box = effectBox(host, false);
     r.userValue = box ? box->Value() : 0;
     r.which = which;
-    r.ReqPower = st.ReqPower;
+    r.ReqPower = host.study().ReqPower;
     r.tails = ctl.txtTails->Value();
 
     opt::MdesOutcome o;
@@ -151,7 +151,7 @@ void Optimal::PasteMDES()
 void Optimal::MdesStale()
 {
     auto *w = host.FormAs<frmMDES>(18);
-    w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(host.state().ReqPower)));
+    w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(host.study().ReqPower)));
     w->cmdMDESClose(2)->hide();
     w->pnlMDES(0)->setCaption(
         QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));

@@ -119,7 +119,7 @@ void Optimal::WithdrawResults()
     if (host.loadedForm(17))
         ShowSetUp();
     if (auto *m = qobject_cast<frmMDES *>(host.loadedForm(18))) {
-        m->pnlMDESTop->setCaption(q(opt::MdesTitle(host.state().ReqPower)));
+        m->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
         ShowMdesChanged(*m);
     }
 }
@@ -133,7 +133,7 @@ void Optimal::ShowSetUp()
     const int L = st.NumLevels;
     w->Line9(1)->update();
     w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(st.LevelNames[static_cast<size_t>(L - 1)].toLower()),
-                                                              s(formatNumber(st.ReqPower * 100, u"0"))})));
+                                                              s(formatNumber(host.study().ReqPower * 100, u"0"))})));
     for (int i = 1; i <= 4; ++i) {
         const bool automatic = w->optAuto(i)->isChecked();
         const QString caption =
@@ -216,14 +216,15 @@ void Optimal::ComputeOptimalDesign()
     r.OptimalN = OptimalN;
     for (int k = 0; k < 4; ++k)
         r.LevelNames[static_cast<size_t>(k)] = s(st.LevelNames[static_cast<size_t>(k)]);
-    r.ReqPower = st.ReqPower;
-    r.OptimalIterations = st.OptimalIterations;
-    r.AllowLowCounts = st.AllowLowCounts;
+    r.search.ReqPower = host.study().ReqPower;
+    const ScreenState &settings = host.study().screen;
+    r.search.OptimalIterations = settings.OptimalIterations;
+    r.AllowLowCounts = settings.AllowLowCounts;
 
     // The progress line gains a dot per try; it is painted at once, without
     // letting any input through.
     const QString saved = w->pnlOptimalInner->Caption();
-    w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(st.OptimalIterations)})));
+    w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(settings.OptimalIterations)})));
     w->pnlOptimalInner->setAlignment(1); // left
     w->pnlOptimalInner->repaint();
     st.BatchMode = true;

@@ -225,7 +225,7 @@ bool Scenarios::RestoreScenario(const QString &name)
     }
     checkFamily(bar, QStringLiteral("popSetPower"), powerTools, powerTool);
     if (powerTool >= 0) {
-        st.ReqPower = powers[powerTool] / 100.0;
+        h.study().SetReqPower(powers[powerTool] / 100.0);
         if (Tool *caption = bar.tool(QStringLiteral("Band1"), QStringLiteral("Set power")))
             if (const Tool *chosen = bar.tool(QStringLiteral("popSetPower"), powerTools[powerTool]))
                 caption->setCaption(chosen->Caption());
@@ -235,8 +235,8 @@ bool Scenarios::RestoreScenario(const QString &name)
     st.PowerOption = v.powerOption;
     checkFamily(bar, QStringLiteral("popOptions"),
                 {QStringLiteral("Use t-distribution"), QStringLiteral("Use Z-distribution")}, st.PowerOption - 1);
-    st.MaxCost = v.maxCost;
-    g.txtMaxCost->setValue(st.MaxCost);
+    h.study().SetMaxCost(v.maxCost);
+    g.txtMaxCost->setValue(v.maxCost);
     st.GroupNames = v.groupNames;
     auto *groupNames = h.FormAs<frmGroupNames>(6);
     groupNames->txtGroupName(1)->setText(st.GroupNames[0]);
@@ -282,19 +282,19 @@ bool Scenarios::RestoreScenario(const QString &name)
                 {QStringLiteral("Level of detail - None"), QStringLiteral("Level of detail - Moderate"),
                  QStringLiteral("Level of detail - Full")},
                 st.CountsDetail - 1);
-    st.OptimalIterations = v.optimalIterations;
+    h.study().SetOptimalIterations(v.optimalIterations);
     QStringList iterations;
     int iterationTool = -1;
     for (int n : {5, 10, 20, 30}) {
-        if (n == st.OptimalIterations)
+        if (n == h.study().screen.OptimalIterations)
             iterationTool = static_cast<int>(iterations.size());
         iterations << QStringLiteral("For optimal design use %1 iterations").arg(n);
     }
     checkFamily(bar, QStringLiteral("popIterations"), iterations, iterationTool);
-    st.AllowLowCounts = v.allowLowCounts;
+    h.study().SetAllowLowCounts(v.allowLowCounts);
     checkFamily(bar, QStringLiteral("popCountsView"),
                 {QStringLiteral("Allow low cell counts"), QStringLiteral("Do not allow low cell counts")},
-                st.AllowLowCounts ? 0 : 1);
+                v.allowLowCounts ? 0 : 1);
     setDecimals(g.txtRsq, v.rsqDecimals);
     decimalsMarks(bar, "popR-squared", 4, v.rsqDecimals);
     st.Showspans = v.showspans;

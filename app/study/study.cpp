@@ -2,6 +2,8 @@
 
 #include "engine/Compute.h"
 
+#include <cmath>
+
 namespace tw {
 
 using powergraph::KindOf;
@@ -39,12 +41,10 @@ double *Slot(Study &s, int code)
 
 } // namespace
 
-// The engine reads the shared entries and what the variance steps derived.
-DesignInputs Study::Inputs() const
+DesignInputs Study::Entries() const
 {
-    const Study &s = *this;
-    DesignInputs e = s.engine;
-    const variance::VarianceInputs &v = s.var;
+    DesignInputs e = engine;
+    const variance::VarianceInputs &v = var;
     e.NumLevels = v.NumLevels;
     e.RandomizedAt = v.RandomizedAt;
     e.DataType = v.DataType;
@@ -56,6 +56,14 @@ DesignInputs Study::Inputs() const
     e.txtTauSq = v.txtTauSq;
     e.txtd = v.txtd;
     e.txtPrev = v.txtPrev;
+    return e;
+}
+
+// The engine reads the shared entries and what the variance steps derived.
+DesignInputs Study::Inputs() const
+{
+    const Study &s = *this;
+    DesignInputs e = Entries();
     for (int k = 1; k <= 4; ++k)
         e.LogitVar[static_cast<size_t>(k)] = s.model.icc.LogitVar[static_cast<size_t>(k - 1)];
     e.ValidES = s.model.es.ValidES;
@@ -64,6 +72,53 @@ DesignInputs Study::Inputs() const
     e.ValidICC = static_cast<int>(s.model.icc.ValidICC[0]);
     e.ValidTauSq = static_cast<int>(s.model.tau.ValidTauSq[0]);
     return e;
+}
+
+void Study::Keep(double &slot, double v)
+{
+    if (std::isfinite(v))
+        slot = v;
+}
+
+void Study::Take(const variance::EsResult &r)
+{
+    engine.ValidES = r.ValidES;
+    if (r.ValueCaption)
+        SSPanel10 = *r.ValueCaption;
+    if (r.ComputedOR)
+        Keep(engine.ComputedOR, *r.ComputedOR);
+    if (r.txtEvent2)
+        Keep(engine.txtEvent2, *r.txtEvent2);
+}
+
+void Study::Take(const variance::IccPassResult &r, const variance::IccState &st)
+{
+    if (r.txtDelta)
+        Keep(var.txtDelta, *r.txtDelta);
+    Take(r.es);
+    if (r.txtSD)
+        Keep(var.txtSD, *r.txtSD);
+    for (size_t k = 1; k <= 4; ++k) {
+        if (r.txtMRange[k])
+            Keep(var.txtMRange[k], *r.txtMRange[k]);
+        if (r.txtICC[k])
+            Keep(var.txtICC[k], *r.txtICC[k]);
+        engine.LogitVar[k] = st.LogitVar[k - 1];
+    }
+    engine.ValidICC = static_cast<int>(st.ValidICC[0]);
+}
+
+void Study::Take(const variance::TauPassResult &r, const variance::TauState &st)
+{
+    for (size_t k = 1; k <= 4; ++k) {
+        if (r.txtTauSq[k])
+            Keep(var.txtTauSq[k], *r.txtTauSq[k]);
+        if (r.txtDRange[k])
+            Keep(var.txtDRange[k], *r.txtDRange[k]);
+        if (r.txtOmega[k])
+            Keep(var.txtOmega[k], *r.txtOmega[k]);
+    }
+    engine.ValidTauSq = static_cast<int>(st.ValidTauSq[0]);
 }
 
 double Study::Value(int code) const

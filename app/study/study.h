@@ -33,12 +33,14 @@ struct ScreenState {
     std::array<double, 5> NStep{}, CostStep{}; // by level 1..4
     std::array<bool, 5> LinkN{}, LinkCost{};   // by level 1..4
     std::optional<int> ReqPowerPercent; // the checked "Set power" mark, none when none is
-    double MaxCost = 0;
+    double MaxCost = 0; // the cost bar's full scale, whose one home this is
     int ScenarioNumber = 0;
     std::string CurrencySymbol;
     int CurrencyPosition = 1;
     int RandomizedLevel = 0;
-    int Font = 0, Paper = 0, CountsViewMode = 0, CountsDetail = 0, OptimalIterations = 0;
+    int Font = 0, Paper = 0, CountsViewMode = 0, CountsDetail = 0;
+    // The wizard's settings, whose one home this is.
+    int OptimalIterations = 0;
     bool AllowLowCounts = false;
     int Showspans = 0, ShowCosts = 0;
 };
@@ -74,8 +76,19 @@ struct Study {
     double SynchICC();
     double SynchTauSq();
 
-    // The engine's inputs with the variance entries and what they derived.
+    // The engine's inputs with the variance entries, which the variance
+    // boxes hold.
+    DesignInputs Entries() const;
+    // The same with what the variance steps derived.
     DesignInputs Inputs() const;
+
+    // What a variance step of the main window wrote back into its boxes,
+    // as the boxes take it: a box holds finite numbers only. The LogitVar
+    // and flags come from the step's state as the main window keeps them.
+    static void Keep(double &slot, double v);
+    void Take(const variance::EsResult &r);
+    void Take(const variance::IccPassResult &r, const variance::IccState &st);
+    void Take(const variance::TauPassResult &r, const variance::TauState &st);
 
     // The power of the last computation when its inputs were valid.
     bool Valid() const { return calc.xValid == 1; }
@@ -91,9 +104,15 @@ struct Study {
     int IncludeSpans = 0;
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
     // What the guide reads beside the inputs (app/guide): the ICC window's
-    // display mode, the target power and the effect-size captions as drawn.
+    // display mode and the effect-size captions as drawn.
     int IccViewMode = 2;
+    // The target power of the wizard, the detectable effect and the guide;
+    // the study is its one home.
     double ReqPower = 0.80;
+    void SetReqPower(double power) { ReqPower = power; }
+    void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
+    void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
+    void SetMaxCost(double cost) { screen.MaxCost = cost; }
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 

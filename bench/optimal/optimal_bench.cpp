@@ -27,7 +27,7 @@ OptimalRequest RequestOf(const DesignInputs &in) {
   q.cf = Computed(in);
   q.numReps = {0, 2, 2, 2};
   q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
-  q.OptimalIterations = 30;
+  q.search.OptimalIterations = 30;
   return q;
 }
 

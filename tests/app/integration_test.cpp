@@ -123,7 +123,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         ASSERT_FALSE(w->cmdOpt(3)->isHidden()) << w->pnlOptimalInner->Caption().toStdString();
         w->cmdOpt(3)->click();
         EXPECT_EQ(d->Calc.xValid, 1);
-        EXPECT_GE(d->Calc.txtPower, d->ReqPower);
+        EXPECT_GE(d->Calc.txtPower, d->study().ReqPower);
         checkSettled("optimal pasted");
         w->cmdOpt(4)->click();
         EXPECT_FALSE(w->isVisible());

@@ -56,14 +56,16 @@ void Design::docompute(int redisplay)
     options.redisplay = redisplay != 0;
     options.batchMode = BatchMode;
     options.graphSweep = GraphSweep != 0;
-    options.maxCost = MaxCost;
+    options.maxCost = m_study.screen.MaxCost;
     options.currencySymbol = CurrencySymbol.toStdString();
     options.currencyPosition = CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();
     options.showPowerUsingGraph = toolChecked(ActiveBar1, "Show power using graph");
     options.showPowerUsingDigits = toolChecked(ActiveBar1, "Show power using digits");
 
-    const ComputeOutcome out = tw::docompute(ReadStudy().engine, Calc, options);
+    Study &study = CurrentStudy();
+    study.engine = study.Entries();
+    const ComputeOutcome out = tw::docompute(study.engine, Calc, options);
     const ComputeDisplay &d = out.display;
 
     auto request = [this](int form, ShowRequest r) {
@@ -87,8 +89,10 @@ void Design::docompute(int redisplay)
         }
     }
     for (int k = 1; k <= NumLevels && k <= 4; ++k)
-        if (txtPop.loaded(k))
+        if (txtPop.loaded(k)) {
             txtPop(k)->setValue(out.txtPop[k]);
+            Study::Keep(study.engine.txtPop[k], out.txtPop[k]);
+        }
     if (out.counts)
         satellites().varianceWriteCellCounts(*out.counts);
     if (d.resetCovariateCells)

@@ -97,10 +97,10 @@ variance::VarianceInputs readVariance(Design &d)
     return in;
 }
 
-// The decimals, steps, links, modes and preferences a scenario keeps.
-ScreenState readScreen(const Design &d)
+// The decimals, steps, links, modes and preferences a scenario keeps; what
+// the study is the home of stays as `r` holds it.
+ScreenState readScreen(const Design &d, ScreenState r)
 {
-    ScreenState r;
     r.txtLevels = d.txtLevels->Value();
     r.dDecimals = d.txtd->FmtDecDigits();
     r.prevDecimals = d.txtPrev->FmtDecDigits();
@@ -120,12 +120,12 @@ ScreenState readScreen(const Design &d)
     r.LinkN = d.LinkN;
     r.LinkCost = d.LinkCost;
     // The target power is read from the marks: a later checked tool wins.
+    r.ReqPowerPercent.reset();
     for (int p : {80, 85, 90, 95, 99})
         if (const Tool *t = d.ActiveBar1->tool(QStringLiteral("popSetPower"),
                                                QStringLiteral("Set power ") + QString::number(p));
             t && t->Checked())
             r.ReqPowerPercent = p;
-    r.MaxCost = d.MaxCost;
     r.ScenarioNumber = d.ScenarioNumber;
     r.CurrencySymbol = str(d.CurrencySymbol);
     r.CurrencyPosition = d.CurrencyPosition;
@@ -134,8 +134,6 @@ ScreenState readScreen(const Design &d)
     r.Paper = d.Paper;
     r.CountsViewMode = d.CountsViewMode;
     r.CountsDetail = d.CountsDetail;
-    r.OptimalIterations = d.OptimalIterations;
-    r.AllowLowCounts = d.AllowLowCounts;
     r.Showspans = d.Showspans;
     r.ShowCosts = d.ShowCosts;
     return r;
@@ -162,23 +160,16 @@ void readReportCaptions(const Design &d, Study::ReportCaptions &c)
 
 } // namespace
 
-Study Design::ReadStudy()
+void Design::ReadScreen(Study &s)
 {
-    Study s;
+    ++ScreenReads;
     s.engine = readEngine(*this);
     s.var = readVariance(*this);
-    s.model = satellites().varianceModel();
-    // The derived effect state as the main window's boxes hold it.
-    s.model.es.ValidES = s.engine.ValidES;
-    s.model.es.ComputedOR = s.engine.ComputedOR;
-    s.model.es.txtEvent2 = s.engine.txtEvent2;
-    s.model.icc.ValidICC[0] = ValidICC[0];
-    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
     s.calc = Calc;
     for (int k = 1; k <= 4; ++k)
         s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
     s.TauViewMode = TauViewMode;
-    s.screen = readScreen(*this);
+    s.screen = readScreen(*this, m_study.screen);
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
@@ -187,12 +178,34 @@ Study Design::ReadStudy()
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;
     s.IccViewMode = IccViewMode;
-    s.ReqPower = ReqPower;
     auto caption = [](const CaptionPanel *p) { return p ? str(p->Caption()) : std::string(); };
     s.pnlD = caption(pnlD);
     s.pnlPrev = caption(pnlPrev);
     s.SSPanel10 = caption(SSPanel10);
     s.pnlOR = caption(pnlOR);
     s.pnlRD = caption(pnlRD);
+}
+
+Study Design::ReadStudy()
+{
+    Study s;
+    ReadScreen(s);
+    s.model = satellites().varianceModel();
+    // The derived effect state as the main window's boxes hold it.
+    s.model.es.ValidES = s.engine.ValidES;
+    s.model.es.ComputedOR = s.engine.ComputedOR;
+    s.model.es.txtEvent2 = s.engine.txtEvent2;
+    s.model.icc.ValidICC[0] = ValidICC[0];
+    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
+    s.ReqPower = m_study.ReqPower;
     return s;
+}
+
+Study &Design::CurrentStudy()
+{
+    if (m_refreshDepth == 0 || m_studyStale) {
+        ReadScreen(m_study);
+        m_studyStale = false;
+    }
+    return m_study;
 }

@@ -28,66 +28,98 @@ int Design::GetCurrFmt()
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;
+    // The inputs still live in the controls: they are read once, and every
+    // step of this refresh computes from the study and writes what it
+    // changes into it.
+    ReadScreen(m_study);
+    m_studyStale = false;
+    struct Depth {
+        int &depth;
+        explicit Depth(int &d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_refreshDepth);
+    Study &study = m_study;
     Refreshing(redisplay);
     docompute(redisplay);
     if (redisplay == 0)
         return;
     Computed();
 
+    // The grid's captions draw the study: what the refresh read and what its
+    // steps wrote into it.
+    Study &shown = CurrentStudy();
+    const DesignInputs &e = shown.engine;
+    const variance::VarianceInputs &v = shown.var;
+    // The captions the guide and the reports quote are kept as drawn.
     struct Es {
         CaptionPanel *pnl;
-        NumBox *txt;
+        double value;
+        std::string *kept;
     };
-    for (const Es &e : {Es{pnlD, txtd}, Es{pnlMean, txtMean}, Es{pnlSD, txtSD}, Es{pnlPrev, txtPrev},
-                        Es{pnlP2, txtP2}, Es{pnlOR, txtOR}, Es{pnlRR, txtRR}, Es{pnlRD, txtRD}})
-        e.pnl->setCaption(formatNumber(e.txt->Value(), DecFormats[GetCurrFmt()]));
+    for (const Es &c : {Es{pnlD, v.txtd, &shown.pnlD}, Es{pnlMean, v.txtMean, nullptr}, Es{pnlSD, v.txtSD, nullptr},
+                        Es{pnlPrev, v.txtPrev, &shown.pnlPrev}, Es{pnlP2, v.txtP2, nullptr},
+                        Es{pnlOR, v.txtOR, &shown.pnlOR}, Es{pnlRR, v.txtRR, nullptr}, Es{pnlRD, v.txtRD, &shown.pnlRD}}) {
+        const QString caption = formatNumber(c.value, DecFormats[v.CurrFmt]);
+        c.pnl->setCaption(caption);
+        if (c.kept)
+            *c.kept = caption.toStdString();
+    }
     pnlesOuter(1)->setCaption(QStringLiteral("Event rate in ") + GroupNames[1].toLower() + QStringLiteral(" group"));
     pnlesOuter(5)->setCaption(QStringLiteral("Event rate in ") + GroupNames[0].toLower() + QStringLiteral(" group"));
     pnlesOuter(0)->setCaption(QStringLiteral("Standardized mean difference, d"));
     pnlesOuter(7)->setCaption(QStringLiteral("Standardized mean difference, d (within)"));
     pnlesOuter(8)->setCaption(QStringLiteral("Standardized mean difference, d (total)"));
-    const double tails = txtTails->Value();
+    const double tails = e.txtTails;
     if (tails == 1 || tails == 2)
-        pnlAlphaTails->setCaption(QStringLiteral("Alpha = ") + formatNumber(txtAlpha->Value(), u"0.000")
+        pnlAlphaTails->setCaption(QStringLiteral("Alpha = ") + formatNumber(e.txtAlpha, u"0.000")
                                   + (tails == 1 ? QStringLiteral(", one-tailed") : QStringLiteral(", two-tailed")));
 
     const int L = NumLevels;
     for (int k = 1; k <= L; ++k) {
+        const auto i = static_cast<size_t>(k);
         if (txtModel(k)->Text() == QLatin1String("1"))
-            txtPop(k)->setValue(1);
+            txtPop(k)->setValue(study.engine.txtPop[i] = 1);
         else if (txtModel(k)->Text() == QLatin1String("0"))
-            txtPop(k)->setValue(0);
+            txtPop(k)->setValue(study.engine.txtPop[i] = 0);
     }
     const QString eight(8, u' ');
     for (int k = 1; k <= L; ++k) {
-        pnlNT(k)->setCaption(withGroup(GroupNames[0], txtNT(k)->Value()));
-        pnlNC(k)->setCaption(withGroup(GroupNames[1], txtNC(k)->Value()));
-        pnlNB(k)->setCaption(withGroup(QStringLiteral("Blocked"), txtNB(k)->Value()));
-        for (auto [p, t] : {std::pair{pnlICC(k), txtICC(k)}, std::pair{pnlMRange(k), txtMRange(k)},
-                            std::pair{pnlOmega(k), txtOmega(k)}, std::pair{pnlTauSq(k), txtTauSq(k)},
-                            std::pair{pnlDRange(k), txtDRange(k)}})
-            p->setCaption(formatNumber(t->Value(), DecFormats[std::clamp(t->FmtDecDigits(), 0, 5)]) + eight);
-        const double model = txtModel(k)->Value();
+        const auto i = static_cast<size_t>(k);
+        pnlNT(k)->setCaption(withGroup(GroupNames[0], e.txtNT[i]));
+        pnlNC(k)->setCaption(withGroup(GroupNames[1], e.txtNC[i]));
+        pnlNB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtNB[i]));
+        struct Shown {
+            CaptionPanel *pnl;
+            double value;
+            int decimals;
+        };
+        for (const Shown &c : {Shown{pnlICC(k), v.txtICC[i], v.IccDecimals[i]},
+                               Shown{pnlMRange(k), v.txtMRange[i], v.MRangeDecimals[i]},
+                               Shown{pnlOmega(k), v.txtOmega[i], v.OmegaDecimals[i]},
+                               Shown{pnlTauSq(k), v.txtTauSq[i], v.TauSqDecimals[i]},
+                               Shown{pnlDRange(k), v.txtDRange[i], v.DRangeDecimals[i]}})
+            c.pnl->setCaption(formatNumber(c.value, DecFormats[std::clamp(c.decimals, 0, 5)]) + eight);
+        const double model = e.txtModel[i];
         pnlModel(k)->setCaption(model == 1 ? QStringLiteral("   Fixed")
                                            : (model == 0 ? QStringLiteral("   Random") : QStringLiteral("   Model")));
-        pnlQ(k)->setCaption(QString(6, u' ') + formatNumber(txtQ(k)->Value(), u"0"));
-        pnlRsq(k)->setCaption(QStringLiteral("  ") + formatNumber(txtRsq(k)->Value(), u"0.00"));
-        pnlCostT(k)->setCaption(withGroup(GroupNames[0], txtCostT(k)->Value()));
-        pnlCostC(k)->setCaption(withGroup(GroupNames[1], txtCostC(k)->Value()));
-        pnlCostB(k)->setCaption(withGroup(QStringLiteral("Blocked"), txtCostB(k)->Value()));
+        pnlQ(k)->setCaption(QString(6, u' ') + formatNumber(e.txtQ[i], u"0"));
+        pnlRsq(k)->setCaption(QStringLiteral("  ") + formatNumber(e.txtRsq[i], u"0.00"));
+        pnlCostT(k)->setCaption(withGroup(GroupNames[0], e.txtCostT[i]));
+        pnlCostC(k)->setCaption(withGroup(GroupNames[1], e.txtCostC[i]));
+        pnlCostB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtCostB[i]));
     }
     for (int k = 1; k <= L; ++k) {
         if (k == 1 || k == RandomizedAt) {
-            txtModel(k)->setValue(0);
+            txtModel(k)->setValue(study.engine.txtModel[static_cast<size_t>(k)] = 0);
             spnModel(k)->hide();
         } else {
             spnModel(k)->show();
         }
     }
     if (DType == 1)
-        pnldW->setCaption(formatNumber(tw::GetDW(ReadStudy().engine), u"0.000"));
+        pnldW->setCaption(formatNumber(tw::GetDW(CurrentStudy().Entries()), u"0.000"));
     else if (DType == 2)
-        pnldT->setCaption(formatNumber(tw::GetDT(ReadStudy().engine), u"0.000"));
+        pnldT->setCaption(formatNumber(tw::GetDT(CurrentStudy().Entries()), u"0.000"));
 
     Redisplayed();
 }

@@ -158,10 +158,8 @@ OptimalRun ComputeOptimalDesign(const OptimalRequest &q, const std::function<voi
   }
   run.message = note;
 
-  SearchSettings settings;
-  settings.ReqPower = q.ReqPower;
+  SearchSettings settings = q.search;
   settings.manual = manual;
-  settings.OptimalIterations = q.OptimalIterations;
   run.search = CallFindM(t, settings, progress);
   run.searchProblem = run.search.invalidCandidate;
   const int adjusted = t.cf.Adjusteddf;

@@ -27,8 +27,9 @@ struct OptimalRequest {
   LowerValues numReps{}; // the manual counts
   LowerValues OptimalN{};
   std::array<std::string, 4> LevelNames; // element k - 1 names level k
-  double ReqPower = 0.8;
-  int OptimalIterations = 30;
+  // The target power and the iterations of the search; its manual flags
+  // are the run's, after level 1 is decided.
+  SearchSettings search;
   bool AllowLowCounts = false;
   // Off only to check that designs decided without a trial change nothing.
   bool rememberTrials = true;

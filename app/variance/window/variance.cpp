@@ -145,7 +145,9 @@ void VW::SynchICC()
     GridControls &c = m_host.controls();
     VarianceParts &vp = variance();
     var::IccState &st = vp.model.icc;
-    const var::IccPassResult r = var::SynchICC(m_host.ReadStudy().var, st);
+    Study &study = m_host.CurrentStudy();
+    const var::IccPassResult r = var::SynchICC(study.var, st);
+    study.Take(r, st);
 
     if (r.txtDelta)
         m_host.FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
@@ -171,7 +173,9 @@ void VW::SynchTauSq()
     GridControls &c = m_host.controls();
     VarianceParts &vp = variance();
     var::TauState &st = vp.model.tau;
-    const var::TauPassResult r = var::SynchTauSq(m_host.ReadStudy().var, vp.model.icc.ValidICC[0], st);
+    Study &study = m_host.CurrentStudy();
+    const var::TauPassResult r = var::SynchTauSq(study.var, vp.model.icc.ValidICC[0], st);
+    study.Take(r, st);
 
     WriteLevels(c.txtTauSq, r.txtTauSq);
     WriteLevels(c.txtDRange, r.txtDRange);
@@ -219,7 +223,9 @@ void VW::SynchTauSq()
 void VW::ComputeES(int redisplay)
 {
     VarianceParts &vp = variance();
-    const var::EsResult r = var::ComputeES(m_host.ReadStudy().var, redisplay != 0);
+    Study &study = m_host.CurrentStudy();
+    const var::EsResult r = var::ComputeES(study.var, redisplay != 0);
+    study.Take(r);
     var::ApplyTo(r, vp.model.es);
     WriteES(m_host, r);
 }
@@ -282,7 +288,7 @@ void VW::SetupfrmDisplayICC()
     // the layout (or the caller's own group) is done.
     tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
     auto *w = m_host.FormAs<frmDisplayICC>(4);
-    const var::IccLayout l = var::LayoutICC(m_host.ReadStudy().var);
+    const var::IccLayout l = var::LayoutICC(m_host.CurrentStudy().var);
     ApplyStepTools(c, l.StepTools);
     if (l.SpanStepToOne || (l.SpanStepZeroToOne && s.SpanStep == 0))
         s.SpanStep = 1;
@@ -312,7 +318,7 @@ void VW::SetupfrmDisplayICC()
 void VW::DrawICC()
 {
     auto *w = m_host.FormAs<frmDisplayICC>(4);
-    w->Draw(var::DrawICC(m_host.ReadStudy().var, variance().model.icc, w->Frame()));
+    w->Draw(var::DrawICC(m_host.CurrentStudy().var, variance().model.icc, w->Frame()));
 }
 
 void VW::SetupfrmDisplayTauSq()
@@ -320,7 +326,7 @@ void VW::SetupfrmDisplayTauSq()
     SharedState &s = m_host.state();
     GridControls &c = m_host.controls();
     auto *w = m_host.FormAs<frmDisplayTauSq>(5);
-    const var::TauLayout l = var::LayoutTauSq(m_host.ReadStudy().var, ShowOmegaChecked(c));
+    const var::TauLayout l = var::LayoutTauSq(m_host.CurrentStudy().var, ShowOmegaChecked(c));
     if (l.HideOnly) {
         m_host.SynchForms(5, 1);
         return;
@@ -353,7 +359,7 @@ void VW::DrawTauSq()
     if (m_host.state().RandomizedAt >= m_host.state().NumLevels)
         return;
     auto *w = m_host.FormAs<frmDisplayTauSq>(5);
-    w->Draw(var::DrawTauSq(m_host.ReadStudy().var, variance().model.tau, w->Frame()));
+    w->Draw(var::DrawTauSq(m_host.CurrentStudy().var, variance().model.tau, w->Frame()));
 }
 
 void VW::ShowTauSq(bool show)

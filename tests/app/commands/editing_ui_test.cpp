@@ -233,7 +233,7 @@ TEST_F(DesignTest, MaximumCostPane)
     ASSERT_FALSE(d->pic(7)->isHidden());
     d->txtMaxCost->setValue(100000);
     d->cmdSetMaxCost(1)->click();
-    EXPECT_EQ(d->MaxCost, 100000);
+    EXPECT_EQ(d->study().screen.MaxCost, 100000);
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 20);
     EXPECT_FALSE(d->pic(7)->isHidden()); // Apply leaves the pane open
 
@@ -242,19 +242,19 @@ TEST_F(DesignTest, MaximumCostPane)
         script.queueAnswer(MsgAnswer::OK);
         d->txtMaxCost->setValue(bad);
         d->cmdSetMaxCost(2)->click();
-        EXPECT_EQ(d->MaxCost, 100000);
+        EXPECT_EQ(d->study().screen.MaxCost, 100000);
         EXPECT_FALSE(d->pic(7)->isHidden());
     }
     script.queueAnswer(MsgAnswer::OK);
     d->txtMaxCost->setText(QStringLiteral("lots"));
     d->txtMaxCost->setModified(true);
     d->cmdSetMaxCost(1)->click();
-    EXPECT_EQ(d->MaxCost, 100000);
+    EXPECT_EQ(d->study().screen.MaxCost, 100000);
     EXPECT_EQ(script.messages().size(), 3u);
 
     d->txtMaxCost->setValue(10000);
     d->cmdSetMaxCost(2)->click();
-    EXPECT_EQ(d->MaxCost, 10000);
+    EXPECT_EQ(d->study().screen.MaxCost, 10000);
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 100);
     EXPECT_TRUE(d->pic(7)->isHidden());
 
@@ -263,13 +263,13 @@ TEST_F(DesignTest, MaximumCostPane)
     d->txtMaxCost->setValue(50000);
     d->cmdSetMaxCost(0)->click();
     EXPECT_TRUE(d->pic(7)->isHidden());
-    EXPECT_EQ(d->MaxCost, 10000);
+    EXPECT_EQ(d->study().screen.MaxCost, 10000);
     EXPECT_EQ(d->txtMaxCost->Value(), 50000);
     // The close button behaves as Cancel.
     d->ShowMaxCostPane();
     emit d->vs(7)->closeClicked();
     EXPECT_TRUE(d->pic(7)->isHidden());
-    EXPECT_EQ(d->MaxCost, 10000);
+    EXPECT_EQ(d->study().screen.MaxCost, 10000);
     EXPECT_TRUE(script.allConsumed());
 }
 

@@ -143,14 +143,14 @@ const std::vector<ToolCase> &cases()
         {"Use t-distribution", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.PowerOption, 1); }},
         {"Set power 85", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_DOUBLE_EQ(d.ReqPower, 0.85);
+             EXPECT_DOUBLE_EQ(d.study().ReqPower, 0.85);
              EXPECT_EQ(d.ActiveBar1->tool(QStringLiteral("Set power"))->Caption(), QStringLiteral("Desired power 85%"));
              EXPECT_TRUE(marked(d, "Set power 85"));
              EXPECT_FALSE(marked(d, "Set power 80"));
          }},
         {"For optimal design use 10 iterations", {},
-         [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.OptimalIterations, 10); }},
-        {"Allow low cell counts", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.AllowLowCounts); }},
+         [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.OptimalIterations, 10); }},
+        {"Allow low cell counts", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.study().screen.AllowLowCounts); }},
         {"gfrmTips", [](Design &d, tw::ScriptedUi &) { d.SynchForms(12, 1); },
          [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[12], 4); }},
         {"gfrmScenarios", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[9], 4); }},

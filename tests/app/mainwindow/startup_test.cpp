@@ -29,8 +29,8 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.Powermode, 2);
     EXPECT_EQ(w.Costmode, 1);
     EXPECT_EQ(w.PowerOption, 2);
-    EXPECT_DOUBLE_EQ(w.ReqPower, 0.80);
-    EXPECT_DOUBLE_EQ(w.MaxCost, 100000);
+    EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.80);
+    EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(w.txtMaxCost->wholeValue(), 100000);
     EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
@@ -45,8 +45,8 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.PanelColors[1], tw::RGB(128, 0, 0));
     EXPECT_DOUBLE_EQ(w.MaxSpan, 1000000); // the ICC layout's limit for means
     EXPECT_EQ(w.CountsDetail, 3);
-    EXPECT_EQ(w.OptimalIterations, 30);
-    EXPECT_FALSE(w.AllowLowCounts);
+    EXPECT_EQ(w.study().screen.OptimalIterations, 30);
+    EXPECT_FALSE(w.study().screen.AllowLowCounts);
     EXPECT_EQ(w.RiskRangeMode, 1);
     EXPECT_TRUE(w.ResetFrames);
     EXPECT_TRUE(w.OptimalRedisplay);

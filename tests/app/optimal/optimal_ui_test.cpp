@@ -111,7 +111,7 @@ TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
             EXPECT_EQ(d->txtNB(lv)->Value(), optimal().ResultNB[static_cast<size_t>(lv - 1)]);
         }
         EXPECT_EQ(d->Calc.xValid, 1);
-        EXPECT_GE(d->Calc.txtPower, d->ReqPower);
+        EXPECT_GE(d->Calc.txtPower, d->study().ReqPower);
         EXPECT_EQ(w->pnlOptimalInner->Caption(),
                   QStringLiteral("Click <Reset> to modify options or <Close> to close this panel"));
         EXPECT_TRUE(w->cmdOpt(3)->isHidden());
@@ -317,4 +317,22 @@ TEST_F(OptimalWindowTest, ComputationFramesStayWhileTheWizardIsOpen)
     const int level2Frame = 4 * (3 - 1); // set 3: level 2
     ASSERT_TRUE(d->HighlightPanels.loaded(level2Frame));
     EXPECT_FALSE(d->HighlightPanels(level2Frame)->isHidden());
+}
+
+// The target power set once is what the wizard's heading and search and the
+// detectable effect's title read.
+TEST_F(OptimalWindowTest, TheTargetPowerSetOnceReachesTheWizardAndTheMdesWindow)
+{
+    start();
+    design({2, 2, nullptr});
+    d->ActiveBar1_ToolClick(QStringLiteral("Set power 90"));
+    EXPECT_DOUBLE_EQ(d->study().ReqPower, 0.90);
+    frmOptimal *w = openWizard();
+    EXPECT_TRUE(w->pnlFindPower->Caption().endsWith(
+        QStringLiteral(" needed for power of 90%, using the following settings")));
+    w->cmdOpt(2)->click();
+    w->cmdOpt(3)->click();
+    EXPECT_GE(d->Calc.txtPower, 0.90);
+    d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+    EXPECT_TRUE(d->FormAs<frmMDES>(18)->pnlMDESTop->Caption().endsWith(QStringLiteral("90%")));
 }

@@ -224,8 +224,8 @@ TEST(OptimalDriver, NoSolutionIsSaidAndNotOffered) {
   DesignInputs in = optimaltest::Means(2, 2);
   in.txtd = 0.002;
   OptimalRequest q = Request(in);
-  q.ReqPower = 0.99;
-  q.OptimalIterations = 5;
+  q.search.ReqPower = 0.99;
+  q.search.OptimalIterations = 5;
   const OptimalRun run = ComputeOptimalDesign(q);
   ASSERT_EQ(run.state, OptimalRun::State::Result);
   EXPECT_FALSE(run.pasteAllowed);

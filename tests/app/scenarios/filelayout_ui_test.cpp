@@ -200,10 +200,10 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.NStep, (std::array<double, 5>{w.NStep[0], 10, 1, 10, 100}));
     EXPECT_EQ(w.LinkCost, (std::array<bool, 5>{w.LinkCost[0], false, false, false, false}));
     EXPECT_EQ(w.CostStep, (std::array<double, 5>{w.CostStep[0], 100, 10, 100, 1}));
-    EXPECT_DOUBLE_EQ(w.ReqPower, 0.95);
+    EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_TRUE(checked(QStringLiteral("popSetPower"), QStringLiteral("Set power 95")));
     EXPECT_EQ(w.PowerOption, 2);
-    EXPECT_EQ(w.MaxCost, 98765);
+    EXPECT_EQ(w.study().screen.MaxCost, 98765);
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
     EXPECT_EQ(w.IccMetric, 1);
     EXPECT_EQ(w.TauSqMetric, 1);
@@ -216,8 +216,8 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.Paper, 2);
     EXPECT_EQ(w.CountsViewMode, 3);
     EXPECT_EQ(w.CountsDetail, 1);
-    EXPECT_EQ(w.OptimalIterations, 20);
-    EXPECT_TRUE(w.AllowLowCounts);
+    EXPECT_EQ(w.study().screen.OptimalIterations, 20);
+    EXPECT_TRUE(w.study().screen.AllowLowCounts);
     EXPECT_EQ(w.Showspans, 2);
     EXPECT_EQ(w.ShowCosts, 1);
 

@@ -191,7 +191,7 @@ TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
     }
     // The maximum-cost pane takes its typed text on Apply; its box holds a
     // 64-bit whole number, so what lies past that range is refused too.
-    const double maxCost = w.MaxCost;
+    const double maxCost = w.study().screen.MaxCost;
     std::vector<const char *> refusedByPane(std::begin(typed), std::end(typed));
     for (const char *t : {"1e19", "9.3e18", "1e300"})
         refusedByPane.push_back(t);
@@ -202,12 +202,12 @@ TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
         script.queueAnswer(MsgAnswer::OK);
         w.cmdSetMaxCost(1)->click();
         EXPECT_EQ(script.messages().back().text, "Please enter a maximum cost greater than 0.");
-        EXPECT_EQ(w.MaxCost, maxCost);
+        EXPECT_EQ(w.study().screen.MaxCost, maxCost);
     }
     w.txtMaxCost->setText(QStringLiteral("5000"));
     w.txtMaxCost->setModified(true);
     w.cmdSetMaxCost(1)->click();
-    EXPECT_EQ(w.MaxCost, 5000);
+    EXPECT_EQ(w.study().screen.MaxCost, 5000);
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     expectSaved(dir.filePath(QStringLiteral("finite.Tallwick")));
     EXPECT_TRUE(script.allConsumed());

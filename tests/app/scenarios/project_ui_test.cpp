@@ -76,7 +76,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
     EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
     EXPECT_EQ(w.Powermode, 2);
-    EXPECT_DOUBLE_EQ(w.MaxCost, 100000);
+    EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(screenCells().mid(0, 20), defaults.mid(0, 20));
     EXPECT_TRUE(w.CurrentFile.isEmpty());
     EXPECT_EQ(w.windowTitle(), "Two-level hierarchical design,  d (total)");
@@ -350,7 +350,7 @@ TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
         {"under a file", [] {}, plain + QStringLiteral("/p.Tallwick"), ""},
         {"the template", [] {}, kTemplate, "template"},
         // No box takes such a value; a setting outside its range stands in.
-        {"a value no file may hold", [&w] { w.OptimalIterations = 7; }, good, "opened again"},
+        {"a value no file may hold", [&w] { w.study().SetOptimalIterations(7); }, good, "opened again"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -156,10 +156,10 @@ protected:
         w.DisplayCostMode(s.costmode);
         w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 80"))->setChecked(false);
         w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 85"))->setChecked(true);
-        s.reqPower = w.ReqPower = 0.85;
+        w.study().SetReqPower(s.reqPower = 0.85);
         s.powerOption = w.PowerOption = 3 - w.PowerOption;
         s.maxCost = 123457 + n;
-        w.MaxCost = s.maxCost;
+        w.study().SetMaxCost(s.maxCost);
         w.txtMaxCost->setValue(s.maxCost);
         s.currency = QStringLiteral("€");
         s.currencyPosition = 3 - w.CurrencyPosition;
@@ -171,8 +171,8 @@ protected:
         s.paper = w.Paper = 2;
         s.countsViewMode = w.CountsViewMode = 3;
         s.countsDetail = w.CountsDetail = 2;
-        s.iterations = w.OptimalIterations = 20;
-        s.allowLowCounts = w.AllowLowCounts = !w.AllowLowCounts;
+        w.study().SetOptimalIterations(s.iterations = 20);
+        w.study().SetAllowLowCounts(s.allowLowCounts = !w.study().screen.AllowLowCounts);
         s.showspans = w.Showspans = w.IncludeSpans = 2;
         s.showCosts = w.ShowCosts = 2;
         // The entry mode chosen again brings the computed inputs up to date,
@@ -207,15 +207,15 @@ protected:
         w.SpanStep = w.MeanStep = w.SDStep = 1000;
         w.DisplayPowerMode(3 - s.powermode);
         w.DisplayCostMode(3 - s.costmode);
-        w.ReqPower = 0.5;
+        w.study().SetReqPower(0.5);
         w.PowerOption = 3 - s.powerOption;
-        w.MaxCost = 5;
+        w.study().SetMaxCost(5);
         w.CurrencySymbol = QStringLiteral("?");
         w.CurrencyPosition = 3 - s.currencyPosition;
         w.FormAs<frmDelta>(23)->txtDelta->setValue(0.2);
         w.Font = w.Paper = w.CountsViewMode = w.CountsDetail = w.Showspans = w.IncludeSpans = w.ShowCosts = 1;
-        w.OptimalIterations = 5;
-        w.AllowLowCounts = !s.allowLowCounts;
+        w.study().SetOptimalIterations(5);
+        w.study().SetAllowLowCounts(!s.allowLowCounts);
         w.DoRefresh(-1);
     }
 
@@ -265,10 +265,10 @@ protected:
         same("SDStep", w.SDStep, s.sdStep);
         same("Powermode", w.Powermode, s.powermode);
         same("Costmode", w.Costmode, s.costmode);
-        same("ReqPower", w.ReqPower, s.reqPower);
+        same("ReqPower", w.study().ReqPower, s.reqPower);
         same("power mark", checked("popSetPower", "Set power 85"), true);
         same("PowerOption", w.PowerOption, s.powerOption);
-        same("MaxCost", w.MaxCost, s.maxCost);
+        same("MaxCost", w.study().screen.MaxCost, s.maxCost);
         same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
         same("CurrencySymbol", w.CurrencySymbol, s.currency);
         same("CurrencyPosition", w.CurrencyPosition, s.currencyPosition);
@@ -277,8 +277,8 @@ protected:
         same("Paper", w.Paper, s.paper);
         same("CountsViewMode", w.CountsViewMode, s.countsViewMode);
         same("CountsDetail", w.CountsDetail, s.countsDetail);
-        same("OptimalIterations", w.OptimalIterations, s.iterations);
-        same("AllowLowCounts", w.AllowLowCounts, s.allowLowCounts);
+        same("OptimalIterations", w.study().screen.OptimalIterations, s.iterations);
+        same("AllowLowCounts", w.study().screen.AllowLowCounts, s.allowLowCounts);
         same("Showspans", w.Showspans, s.showspans);
         same("IncludeSpans", w.IncludeSpans, s.showspans);
         same("ShowCosts", w.ShowCosts, s.showCosts);

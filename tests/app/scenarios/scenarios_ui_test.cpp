@@ -80,7 +80,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
     EXPECT_TRUE(w.spnNT(1)->isHidden());
     EXPECT_TRUE(checked("popSetPower", "Set power 90"));
     EXPECT_FALSE(checked("popSetPower", "Set power 80"));
-    EXPECT_DOUBLE_EQ(w.ReqPower, 0.90);
+    EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.90);
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption(),
               "Desired power 90%");
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"))->Caption(),
@@ -109,7 +109,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
         EXPECT_FALSE(checked("popDesign", t));
     for (const char *t : {"Set power 80", "Set power 85", "Set power 90", "Set power 95", "Set power 99"})
         EXPECT_FALSE(checked("popSetPower", t)) << t;
-    EXPECT_DOUBLE_EQ(w.ReqPower, 0.95);
+    EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption(), caption);
     EXPECT_EQ(w.ScenarioNumber, 7); // a running counter is kept
     EXPECT_EQ(w.chkMatch(2)->Value(), 0); // the randomisation decides
@@ -269,7 +269,7 @@ TEST_F(ScenarioTest, TargetPowerIsReadFromTheMarks)
             w.ActiveBar1->tool(QStringLiteral("popSetPower"), QString::fromLatin1(t))->setChecked(false);
         for (const char *t : c.marked)
             w.ActiveBar1->tool(QStringLiteral("popSetPower"), QString::fromLatin1(t))->setChecked(true);
-        w.ReqPower = 0.99; // the marks decide, not the value
+        w.study().SetReqPower(0.99); // the marks decide, not the value
         tw::windows(w).scenarios->DeleteScenario(QStringLiteral("P"));
         tw::windows(w).scenarios->SaveScenario(QStringLiteral("P"), QString());
         EXPECT_EQ(w.vsFile.TextMatrix(FindBlock(w.vsFile, QStringLiteral("P")) + RowReqPower - 1, 2),

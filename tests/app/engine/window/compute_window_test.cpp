@@ -74,7 +74,7 @@ TEST_F(ComputeTest, CostOfAKnownDesign)
     EXPECT_EQ(d->Calc.txtCost, 4000);
     EXPECT_EQ(cost(), "Cost = $4,000");
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 4); // of MaxCost 100000
-    d->MaxCost = 1000;
+    d->study().SetMaxCost(1000);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 100);
 }

@@ -239,3 +239,58 @@ TEST_F(CountsTest, DetailDecidesTheColumnsAndSize)
     EXPECT_EQ(tw::Left(w->pnlA(4)), 8940);
     EXPECT_EQ(tw::Left(w->pnlA(2)), 3210);
 }
+
+// ---------------------------------------------------------------- one read
+
+// A refresh reads the controls once, whatever its steps redraw: the variance
+// steps, the schematics, the computation, the grid's captions and the guide's
+// tips all work on what that read gave and what the steps wrote into it.
+TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
+{
+    struct Case {
+        const char *name;
+        int dataType, dType, redisplay;
+    };
+    const Case cases[] = {{"means, d within", 1, 1, -1},
+                          {"means, d total", 1, 2, -1},
+                          {"means, no redisplay", 1, 1, 0},
+                          {"binary", 2, 1, -1}};
+    for (const Case &c : cases) {
+        d->DataType = c.dataType;
+        d->DType = c.dType;
+        if (c.dataType == 2) {
+            d->BinaryType = 1;
+            d->txtPrev->setValue(0.5);
+            d->txtOR->setValue(1.5);
+        }
+        d->DoRefresh(-1);
+        const int before = d->ScreenReads;
+        d->DoRefresh(c.redisplay);
+        EXPECT_EQ(d->ScreenReads - before, 1) << c.name;
+    }
+}
+
+// Spans entered for the means become ICCs in the first step of the refresh;
+// the computation of that same refresh uses them. Level 1 spans 4 (sd 1),
+// each higher level 2 (sd 0.5): ICC = 0.25 / (1 + 0.25 (L - 1)).
+TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
+{
+    const int L = d->NumLevels;
+    ASSERT_GE(L, 2);
+    d->txtd->setValue(0.3);
+    d->IccMetric = 2;
+    d->txtMRange(1)->setValue(4);
+    for (int k = 2; k <= L; ++k)
+        d->txtMRange(k)->setValue(2);
+    d->DoRefresh(-1);
+    const double icc = 0.25 / (1 + 0.25 * (L - 1));
+    for (int k = 2; k <= L; ++k)
+        EXPECT_NEAR(d->txtICC(k)->Value(), icc, 1e-12) << k;
+    const double converted = d->Calc.txtPower;
+    ASSERT_EQ(d->Calc.xValid, 1);
+
+    // The same ICCs entered as ICCs give the same power.
+    d->IccMetric = 1;
+    d->DoRefresh(-1);
+    EXPECT_DOUBLE_EQ(d->Calc.txtPower, converted);
+}

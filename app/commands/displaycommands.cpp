@@ -97,7 +97,7 @@ void cmdfamily::displayCommand(Design &d, const QString &tool, const CommandSpec
         } else {
             d.NStep[static_cast<size_t>(c.arg)] = c.arg2;
             // The optimal-design window steps its numbers by the same setting.
-            if (CommandBar *opt = cmdsupport::barOf(d.Form(17))) {
+            if (CommandBar *opt = cmdsupport::barOf(d.Form(tw::WindowId::frmOptimal))) {
                 const auto group = model::OptionGroupOf(cmdsupport::s(tool));
                 for (const auto &name : group.tools)
                     if (Tool *t = opt->tool(cmdsupport::q(name)))

@@ -73,13 +73,13 @@ void Design::ChooseOutcome(const QString &name)
 
 void Design::EditGroupNames()
 {
-    SynchForms(6, 4);
+    SynchForms(tw::WindowId::frmGroupNames, 4);
     satellites().scenariosFillGroupNames();
 }
 
 void Design::EditMean()
 {
-    SynchForms(24, 4);
+    SynchForms(tw::WindowId::frmSetMean, 4);
     satellites().varianceFillMeanDialog();
 }
 

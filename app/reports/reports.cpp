@@ -82,7 +82,7 @@ ReportInputs Reports::ReadReportInputs()
 void Reports::ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate)
 {
     (void)openFlag;
-    auto *w = m_host.FormAs<frmPrint>(22);
+    auto *w = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint);
     if (!w)
         return;
     SharedState &st = m_host.state();
@@ -133,19 +133,19 @@ void Reports::ReportMake(bool &cancel, const QString &fileName, int destination,
             MsgBox(QString::fromStdString(F("msg.notsaved", {path, error.toStdString()})), MsgButtons::OK,
                    MsgIcon::Exclamation, text("msg.notsaved.title"));
     }
-    m_host.SynchForms(22, 4);
+    m_host.SynchForms(tw::WindowId::frmPrint, 4);
     w->DoResize();
 }
 
 void Reports::Displaypage()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(22))
+    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->Displaypage();
 }
 
 void Reports::FocusPreview()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(22))
+    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->VSPrinter1->setFocus();
 }
 

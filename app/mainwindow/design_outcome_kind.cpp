@@ -33,12 +33,12 @@ void Design::SetDataType(const QString &name)
 
 bool Design::NeedOk()
 {
-    return needOk(varianceInputsOf(ReadStudy()));
+    return needOk(clearableInputsOf(ReadStudy()));
 }
 
 void Design::ClearVals()
 {
-    const VarianceInputs n = neutralInputs();
+    const ClearableInputs n = neutralInputs();
     txtd->setValue(n.d);
     txtRD->setValue(n.rd);
     txtOR->setValue(n.oddsRatio);

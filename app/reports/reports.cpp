@@ -8,7 +8,6 @@
 #include "app/reports/printform.h"
 #include "app/reports/qtreport.h"
 #include "app/reports/rtfwriter.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 #include "host/satellites.h"
 #include "platform/texts/textfill.h"
@@ -24,11 +23,10 @@ QString text(const std::string &key) { return QString::fromStdString(T(key)); }
 
 bool EffectSizePresent(Host &host)
 {
-    const GridControls &c = host.controls();
     if (host.state().DataType == 1)
-        return std::fabs(c.txtd->Value()) >= 0.0001 - 1e-12;
+        return std::fabs(host.ReadStudy().var.txtd) >= 0.0001 - 1e-12;
     if (host.state().DataType == 2)
-        return std::fabs(c.ComputedOR->Value() - 1) >= 0.0001 - 1e-12;
+        return std::fabs(host.ReadStudy().engine.ComputedOR - 1) >= 0.0001 - 1e-12;
     return true;
 }
 

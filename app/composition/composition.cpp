@@ -8,8 +8,8 @@
 #include "mainwindow/design.h"
 #include "mainwindow/satellite.h"
 
-#include "grid/frmalpha.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/grid/frmalpha.h"
+#include "mainwindow/compute/computeforms.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/graphwindow.h"

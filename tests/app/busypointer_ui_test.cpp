@@ -6,7 +6,7 @@
 #include "mainwindow/designfixture.h"
 #include "optimal/windowfixture.h"
 
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 #include "optimal/frmoptimal.h"
 #include "scenarios/scenarioforms.h"
 #include "composition/windows.h"

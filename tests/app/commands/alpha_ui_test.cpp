@@ -1,6 +1,6 @@
 #include "../mainwindow/designfixture.h"
 
-#include "grid/frmalpha.h"
+#include "mainwindow/grid/frmalpha.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "../mainwindow/designfixture.h"
 
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 #include "commands/model/commandtable.h"
 #include "forms/geometry.h"
 #include "composition/windows.h"

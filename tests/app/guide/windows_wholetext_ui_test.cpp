@@ -6,7 +6,7 @@
 #include "wholetext.h"
 
 #include "engine/EngineTexts.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/compute/computeforms.h"
 #include "graph/chart/graphchart.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "designfixture.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/compute/computeforms.h"
 
 #include <QLocale>
 

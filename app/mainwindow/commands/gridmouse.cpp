@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commands/model/mousemap.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/controls.h"
 #include "forms/format.h"

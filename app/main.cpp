@@ -1,3 +1,4 @@
+#include "composition/composition.h"
 #include "forms/fonts.h"
 #include "mainwindow/design.h"
 #include "scenarios/model/fileaccess.h"
@@ -10,7 +11,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tallwick"));
     QCoreApplication::setApplicationName(QStringLiteral("Tallwick"));
     tw::InstallProgramFonts();
+    // The program is composed here: the main window, then its satellites,
+    // which see it only through their host, and their connections.
     Design design;
+    tw::ComposeWindows(design);
     // The first argument is the project file to open, taken as it is: its
     // bytes, which QApplication has left after taking its own options.
     if (argc > 1)

@@ -8,8 +8,8 @@
 #include "mainwindow/design.h"
 #include "mainwindow/satellite.h"
 
-#include "grid/frmalpha.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/grid/frmalpha.h"
+#include "mainwindow/compute/computeforms.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
 #include "graphwindow/graphwindow.h"
@@ -78,10 +78,10 @@ public:
     powergraph::GraphState &graphState() override { return windows.graph->Graph; }
     void graphShowTip(const graphwin::GraphTip &tip) override
     {
-        auto *panel = d.FormAs<frmTipsGraph>(19);
+        auto *panel = d.FormAs<frmTipsGraph>(WindowId::frmTipsGraph);
         if (!panel->onStep) {
             // Back, Next and Modify come back to the graph window, which is never unloaded.
-            panel->onStep = [this](int change) { d.FormAs<xPlot>(14)->dotips(change); };
+            panel->onStep = [this](int change) { d.FormAs<xPlot>(WindowId::xPlot)->dotips(change); };
             panel->onModify = [this](const QString &band) { d.PopupBand(band); };
         }
         panel->Show(tip);
@@ -137,6 +137,10 @@ private:
 };
 } // namespace
 
+namespace {
+void ConnectWindows(Design &d);
+} // namespace
+
 void ComposeWindows(Design &d)
 {
     d.m_satellitesOwned = std::make_unique<WindowSatellites>(d);
@@ -144,48 +148,50 @@ void ComposeWindows(Design &d)
     Windows &w = static_cast<WindowSatellites &>(*d.m_satellites).windows;
     (void)w;
     // main window
-    d.setFormFactory(2, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
-    d.setFormFactory(15, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
+    d.setFormFactory(WindowId::frmAlpha, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
+    d.setFormFactory(WindowId::frmProblems, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     // guide
     w.guide = std::make_unique<Guide>(d);
-    d.setFormFactory(12, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
-    d.setFormFactory(3, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
-    d.setFormFactory(19, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
+    d.setFormFactory(WindowId::frmTips, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
+    d.setFormFactory(WindowId::frmDetails, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
+    d.setFormFactory(WindowId::frmTipsGraph, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     // optimal
     w.optimal = std::make_unique<optimal::Optimal>(d);
-    d.setFormFactory(18, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
-    d.setFormFactory(17, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
+    d.setFormFactory(WindowId::frmMDES, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
+    d.setFormFactory(WindowId::frmOptimal, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
     // reports
     w.reports = std::make_unique<reports::Reports>(d);
-    d.setFormFactory(22, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
+    d.setFormFactory(WindowId::frmPrint, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
     // graphwindow
     w.graph = std::make_unique<graphwindow::GraphWindow>(d);
     graphwindow::GraphWindow *graph = w.graph.get();
-    d.setFormFactory(14, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
-    d.setFormFactory(11, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
-    d.setFormFactory(13, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
-    d.setFormFactory(8, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
+    d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
+    d.setFormFactory(WindowId::frmTable, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
+    d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
+    d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // variance
     w.variance = std::make_unique<variance::VarianceWindows>(d);
-    d.setFormFactory(4, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
-    d.setFormFactory(5, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
-    d.setFormFactory(16, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
-    d.setFormFactory(23, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
+    d.setFormFactory(WindowId::frmDisplayICC, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
+    d.setFormFactory(WindowId::frmDisplayTauSq, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
+    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
+    d.setFormFactory(WindowId::frmDelta, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
     variance::VarianceWindows &vw = *w.variance;
-    d.setFormFactory(25, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
-    d.setFormFactory(24, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
+    d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
+    d.setFormFactory(WindowId::frmSetMean, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
     // scenarios
     w.scenarios = std::make_unique<scenarios::Scenarios>(d);
     scenarios::Scenarios *sc = w.scenarios.get();
-    d.setFormFactory(6, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
-    d.setFormFactory(7, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });
-    d.setFormFactory(9, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d, *sc); });
-    d.setFormFactory(10, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d, *sc); });
-    d.setFormFactory(20, [sc](Design &d) -> SatelliteForm * { return new frmStart(d, *sc); });
+    d.setFormFactory(WindowId::frmGroupNames, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
+    d.setFormFactory(WindowId::frmLevelNames, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });
+    d.setFormFactory(WindowId::frmScenarios, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d, *sc); });
+    d.setFormFactory(WindowId::frmScenariosName, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d, *sc); });
+    d.setFormFactory(WindowId::frmStart, [sc](Design &d) -> SatelliteForm * { return new frmStart(d, *sc); });
+    ConnectWindows(d);
 }
 
 Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellites()).windows; }
 
+namespace {
 void ConnectWindows(Design &d)
 {
     // The variance entries follow every refresh, in this order, and the
@@ -201,8 +207,9 @@ void ConnectWindows(Design &d)
     d.Redisplayed.connect("dotips", [&g = *w.guide] { g.dotips(0); });
     d.Redisplayed.connect("ReDisplayOptimal", [&o = *w.optimal] { o.ReDisplayOptimal(); });
     d.Redisplayed.connect("GetDetails", [&g = *w.guide] { g.RefreshDetails(); });
-    d.FormSynched.connect("guide", [&g = *w.guide](int formNumber, int newState) {
-        g.GuideFormSynched(formNumber, newState);
+    d.FormSynched.connect("guide", [&g = *w.guide](WindowId window, int newState) {
+        g.GuideFormSynched(window, newState);
     });
 }
+} // namespace
 } // namespace tw

@@ -5,10 +5,9 @@
 class Design;
 
 namespace tw {
-// Which class each numbered window is, and the satellites' controllers; run
-// once, when the main window is made.
+// Makes the main window's satellites, tells the window manager which class
+// each window is, and connects the windows that follow the refresh and the
+// window manager, in the order they run. Run once on a main window just made,
+// before its Load event: by main(), and by a test in its place.
 void ComposeWindows(Design &d);
-// Connects the windows that follow the refresh and the window manager, in
-// the order they run; run once by start-up.
-void ConnectWindows(Design &d);
 } // namespace tw

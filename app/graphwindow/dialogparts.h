@@ -45,7 +45,7 @@ void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::stri
 // its rule, and the message line inside its frame (places in twips).
 class GraphDialog : public SatelliteForm {
 public:
-    GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, int number, const QString &title, int width,
+    GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, tw::WindowId window, const QString &title, int width,
                 int height, int backHeight, int msgLeft, int msgTop, int msgWidth);
 
     tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;

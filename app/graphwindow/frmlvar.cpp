@@ -18,7 +18,7 @@ using namespace tw::graphwin;
 using namespace tw::powergraph;
 
 frmLVar::frmLVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : GraphDialog(host, graph, 8, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
+    : GraphDialog(host, graph, tw::WindowId::frmLVar, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
 {
     for (int i = 1; i <= 5; ++i) {
         txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));
@@ -114,13 +114,13 @@ void frmLVar::Command1_Click(int index)
     stored[0] = g.SeriesCount;
     for (int i = 1; i <= 5; ++i)
         stored[size_t(i)] = txtLVar[size_t(i)]->Value();
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     if (g.SeriesCount <= 1) {
         m_host.state().SeriesVar = m_host.controls().txtNone;
         plot->SetLButton();
     }
     if (index == 1)
-        m_host.SynchForms(8, 0);
+        m_host.SynchForms(tw::WindowId::frmLVar, 0);
     txtvalid = 1;
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
@@ -129,16 +129,16 @@ void frmLVar::Command1_Click(int index)
 void frmLVar::cmdCancel_Click()
 {
     m_host.state().SeriesVar = m_host.controls().txtNone;
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     plot->SetLButton();
-    m_host.SynchForms(8, 1);
+    m_host.SynchForms(tw::WindowId::frmLVar, 1);
     plot->GoRun();
 }
 
 void frmLVar::closeEvent(QCloseEvent *e)
 {
     // Back to the series that the drawn graph has; the live count with it.
-    auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14));
+    auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot));
     if (plot) {
         NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : m_host.controls().txtNone;
         m_host.state().SeriesVar = before;

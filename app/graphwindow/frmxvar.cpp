@@ -18,7 +18,7 @@ using namespace tw::graphwin;
 using namespace tw::powergraph;
 
 frmXVar::frmXVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : GraphDialog(host, graph, 13, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
+    : GraphDialog(host, graph, tw::WindowId::frmXVar, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
 {
     optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
     optManual[0]->setText(QStringLiteral("Use the default range"));
@@ -103,9 +103,9 @@ void frmXVar::Command1_Click(int index)
     if (!c.ok)
         return;
     m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     if (index == 1)
-        m_host.SynchForms(13, 0);
+        m_host.SynchForms(tw::WindowId::frmXVar, 0);
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
 }

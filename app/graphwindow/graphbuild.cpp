@@ -130,7 +130,7 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         m_host.RestoreForms(1);
         return;
     }
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     int xCode = GraphCode(XVar);
     int seriesCode = GraphCode(SeriesVar);
     if (xCode != kNoVar && seriesCode == xCode) {
@@ -240,7 +240,7 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     }
     chart->setBatch(false);
     plot->DoInit2();
-    m_host.SynchForms(14, 4);
+    m_host.SynchForms(tw::WindowId::xPlot, 4);
     plot->GetInitialPoint();
     plot->dotips(0);
     busy.end();

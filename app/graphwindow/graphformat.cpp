@@ -19,7 +19,7 @@ namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
-GraphChart *ChartOf(Host &host) { return host.FormAs<xPlot>(14)->CurrChart; }
+GraphChart *ChartOf(Host &host) { return host.FormAs<xPlot>(tw::WindowId::xPlot)->CurrChart; }
 
 } // namespace
 
@@ -35,7 +35,7 @@ void GraphWindow::Setcolors()
 
 void GraphWindow::GraphAddHeader()
 {
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     GraphChart *chart = plot->CurrChart;
     if (Graph.Tools.HeaderShow) {
         if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_host.state().XVar).toStdString(),
@@ -51,7 +51,7 @@ void GraphWindow::GraphAddHeader()
 
 void GraphWindow::GraphAddFooter()
 {
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     for (QString &line : plot->txtFooter)
         line.clear();
     Graph.Footer = {};
@@ -85,7 +85,7 @@ void GraphWindow::GraphSetFonts() { ChartOf(m_host)->SetFontFamily(QStringLitera
 
 void GraphWindow::GraphAddLegend()
 {
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     GraphChart *chart = plot->CurrChart;
     GraphChart::BatchHold hold(chart);
     const int n = chart->PowerSeriesCount();
@@ -138,12 +138,12 @@ void GraphWindow::GraphSetColors()
 
 void GraphWindow::GraphFormatTable()
 {
-    auto *plot = m_host.FormAs<xPlot>(14);
+    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     const TableLayout layout = tw::powergraph::GraphFormatTable(
         Graph.Table, plot->txtHeader[1].toStdString(), plot->txtHeader[2].toStdString(),
         plot->CurrChart->XTitle().toStdString(), plot->CurrChart->PowerSeriesCount(), Graph.Tools.ShowCostInTable,
         m_host.state().PanelColors[0]);
-    auto *table = m_host.FormAs<frmTable>(11);
+    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
     table->Fill(Graph.Table, layout);
     table->DoResize();
 }

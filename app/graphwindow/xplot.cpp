@@ -33,7 +33,7 @@ using namespace tw;
 using namespace tw::powergraph;
 
 xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : SatelliteForm(host, 14, QStringLiteral("Graph")), m_graph(graph)
+    : SatelliteForm(host, tw::WindowId::xPlot, QStringLiteral("Graph")), m_graph(graph)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -51,14 +51,14 @@ xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
     setWindowState(Qt::WindowMaximized);
     // Load: the graph guide at its step, and its window.
     dotips(0);
-    m_host.SynchForms(19, 4);
+    m_host.SynchForms(tw::WindowId::frmTipsGraph, 4);
 }
 
 // ------------------------------------------------------------ the frame
 
 bool xPlot::DialogOpen() const
 {
-    for (int n : {13, 8})
+    for (tw::WindowId n : {tw::WindowId::frmXVar, tw::WindowId::frmLVar})
         if (SatelliteForm *f = m_host.loadedForm(n); f && f->isVisible())
             return true;
     return false;
@@ -73,7 +73,7 @@ bool xPlot::QueryUnload(bool byCode)
     }
     m_host.SuspendForms(2);
     m_host.RestoreForms(1);
-    m_host.SynchForms(14, 1);
+    m_host.SynchForms(tw::WindowId::xPlot, 1);
     return true;
 }
 
@@ -129,7 +129,7 @@ void xPlot::resizeEvent(QResizeEvent *e)
 
 void xPlot::HoldTable()
 {
-    SatelliteForm *t = m_host.loadedForm(11);
+    SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable);
     TableWasVisible = t && t->isVisible();
     if (t)
         t->hide();
@@ -137,7 +137,7 @@ void xPlot::HoldTable()
 
 void xPlot::RestoreTable()
 {
-    if (SatelliteForm *t = m_host.loadedForm(11)) {
+    if (SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable)) {
         t->setVisible(TableWasVisible);
         if (TableWasVisible)
             t->raise();
@@ -234,7 +234,7 @@ void xPlot::FindPoint(int index)
 
 void xPlot::LocateTableCell(int series, int point, bool reCenter)
 {
-    auto *table = m_host.FormAs<frmTable>(11);
+    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
     QTableWidget *g = table->vsTable;
     const int R = g->rowCount(), C = g->columnCount();
     if (R == 0 || C == 0)
@@ -316,7 +316,7 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
-frmTable::frmTable(tw::Host &host) : SatelliteForm(host, 11, QStringLiteral("Graph data"))
+frmTable::frmTable(tw::Host &host) : SatelliteForm(host, tw::WindowId::frmTable, QStringLiteral("Graph data"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);
@@ -331,7 +331,7 @@ frmTable::frmTable(tw::Host &host) : SatelliteForm(host, 11, QStringLiteral("Gra
         return s ? s->availableGeometry() : QRect();
     };
     connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14)))
+        if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot)))
             plot->ShowPoint(row - 3, column, false);
     });
 }
@@ -344,7 +344,7 @@ void frmTable::closeEvent(QCloseEvent *e)
 
 void frmTable::UncheckShowTable()
 {
-    if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(14)))
+    if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot)))
         if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
             t->setChecked(false);
 }
@@ -438,7 +438,7 @@ bool frmTable::DoResize()
     m_fitting = false;
     if (!fits) {
         // Hidden rather than shown with a wrong size.
-        m_host.SynchForms(11, 1);
+        m_host.SynchForms(tw::WindowId::frmTable, 1);
         UncheckShowTable();
     }
     return fits;

@@ -53,7 +53,7 @@ void xPlot::ToolClick(const QString &name)
     };
 
     if (name == QLatin1String("Interactive guide")) {
-        m_host.SynchForms(19, toggle() ? 4 : 1);
+        m_host.SynchForms(tw::WindowId::frmTipsGraph, toggle() ? 4 : 1);
         return;
     }
     if (const int corner = IndexIn(name, kCorners)) {
@@ -68,16 +68,16 @@ void xPlot::ToolClick(const QString &name)
     if (name == QLatin1String("Show table")) {
         if (toggle()) {
             // A table that could not fit before is fitted again first.
-            if (!m_host.FormAs<frmTable>(11)->DoResize())
+            if (!m_host.FormAs<frmTable>(tw::WindowId::frmTable)->DoResize())
                 return;
-            m_host.SynchForms(11, 4);
-            if (SatelliteForm *t = m_host.loadedForm(11)) {
+            m_host.SynchForms(tw::WindowId::frmTable, 4);
+            if (SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable)) {
                 t->setWindowState(Qt::WindowNoState);
                 t->show();
                 t->raise();
             }
         } else {
-            m_host.SynchForms(11, 1);
+            m_host.SynchForms(tw::WindowId::frmTable, 1);
         }
         return;
     }

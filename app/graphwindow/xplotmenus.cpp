@@ -314,19 +314,19 @@ namespace {
 
 // A dialog of the graph window filled afresh and shown, its first line on top.
 template <class Dialog>
-void OpenDialog(tw::Host &host, int formNumber)
+void OpenDialog(tw::Host &host, tw::WindowId window)
 {
-    auto *f = host.FormAs<Dialog>(formNumber);
+    auto *f = host.FormAs<Dialog>(window);
     f->Init();
-    host.SynchForms(formNumber, 4);
+    host.SynchForms(window, 4);
     f->Line1[0]->raise();
 }
 
 } // namespace
 
-void xPlot::SetXVar() { OpenDialog<frmXVar>(m_host, 13); }
+void xPlot::SetXVar() { OpenDialog<frmXVar>(m_host, tw::WindowId::frmXVar); }
 
-void xPlot::SetLVar() { OpenDialog<frmLVar>(m_host, 8); }
+void xPlot::SetLVar() { OpenDialog<frmLVar>(m_host, tw::WindowId::frmLVar); }
 
 void xPlot::GoRun()
 {

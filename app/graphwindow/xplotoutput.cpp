@@ -74,7 +74,7 @@ void xPlot::SaveTable(int index)
         RestoreTable();
         return;
     }
-    auto *table = m_host.FormAs<frmTable>(11);
+    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
     const Sheet sheet =
         BuildExportSheet(m_graph.Graph.Table, table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
     // The writer makes its file in a folder of its own; the bytes then go

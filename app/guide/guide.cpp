@@ -26,10 +26,10 @@ tw::Tool *band1Tool(Host &host, const char *name)
 }
 
 // Places a wizard window and the guide panel side by side near the bottom.
-void placeBesideGuide(Host &host, int formNumber)
+void placeBesideGuide(Host &host, WindowId window)
 {
-    QWidget *w = host.loadedForm(formNumber);
-    QWidget *tips = host.loadedForm(12);
+    QWidget *w = host.loadedForm(window);
+    QWidget *tips = host.loadedForm(tw::WindowId::frmTips);
     if (!w || !tips)
         return;
     setTop(w, ScreenHeight() - Height(w) - 1000);
@@ -78,15 +78,15 @@ void Guide::runGuideEffect(Effect e)
         if (Tool *t = band1Tool(host, "gfrmOptimal"); t && !t->Checked()) {
             t->setChecked(true);
             host.satellites().optimalDisplayOptions();
-            host.SynchForms(17, 4);
+            host.SynchForms(tw::WindowId::frmOptimal, 4);
         }
         break;
-    case Effect::PlaceOptimal: placeBesideGuide(host, 17); break;
-    case Effect::ShowOptimal: host.SynchForms(17, 4); break;
-    case Effect::HideOptimal: host.SynchForms(17, 1); break;
-    case Effect::ShowMDES: host.SynchForms(18, 4); break;
-    case Effect::PlaceMDES: placeBesideGuide(host, 18); break;
-    case Effect::HideMDES: host.SynchForms(18, 1); break;
+    case Effect::PlaceOptimal: placeBesideGuide(host, WindowId::frmOptimal); break;
+    case Effect::ShowOptimal: host.SynchForms(tw::WindowId::frmOptimal, 4); break;
+    case Effect::HideOptimal: host.SynchForms(tw::WindowId::frmOptimal, 1); break;
+    case Effect::ShowMDES: host.SynchForms(tw::WindowId::frmMDES, 4); break;
+    case Effect::PlaceMDES: placeBesideGuide(host, WindowId::frmMDES); break;
+    case Effect::HideMDES: host.SynchForms(tw::WindowId::frmMDES, 1); break;
     }
 }
 
@@ -98,7 +98,7 @@ void Guide::dotips(int change)
     TipStyle = 1;
     if (change == 4)
         change = 0;
-    auto *tips = host.FormAs<frmTips>(12);
+    auto *tips = host.FormAs<frmTips>(tw::WindowId::frmTips);
     if (!tips)
         return;
     for (int i = 0; i < 3; ++i)
@@ -186,13 +186,13 @@ void Guide::dotips(int change)
 
 void Guide::MarkGuideOutcome(int option)
 {
-    if (auto *tips = host.FormAs<frmTips>(12); tips && tips->optdatatype.loaded(option))
+    if (auto *tips = host.FormAs<frmTips>(tw::WindowId::frmTips); tips && tips->optdatatype.loaded(option))
         tips->optdatatype(option)->setValue(true);
 }
 
-void Guide::GuideFormSynched(int formNumber, int newState)
+void Guide::GuideFormSynched(WindowId window, int newState)
 {
-    if (formNumber != 12)
+    if (window != WindowId::frmTips)
         return;
     if (newState == 3 || newState == 4)
         dotips(0);
@@ -219,7 +219,7 @@ void Guide::RefreshDetails()
 void Guide::GetDetails(int col, int level, QString &title, QString &text, int force)
 {
     SharedState &st = host.state();
-    auto *w = host.FormAs<frmDetails>(3);
+    auto *w = host.FormAs<frmDetails>(tw::WindowId::frmDetails);
     if (!w)
         return;
     w->pnlCover->hide();
@@ -247,7 +247,7 @@ void Guide::GetDetails(int col, int level, QString &title, QString &text, int fo
     f.setPointSizeF(definitionPointSize(col, st.NumLevels));
     w->xDesc(1)->setFont(f);
     if (force == -1)
-        host.SynchForms(3, 4);
+        host.SynchForms(tw::WindowId::frmDetails, 4);
     title = q(t.yWiz);
     text = q(t.xWiz);
 }

@@ -3,6 +3,7 @@
 // is written onto the panels. It reaches the main window through its host.
 #pragma once
 
+#include "host/windowid.h"
 #include "guide/model/guide_design.h"
 #include "guide/model/guide_frames.h"
 
@@ -23,7 +24,7 @@ public:
     // The details window refilled for the cell last explained, after a refresh.
     void RefreshDetails();
     // The guide's frame redrawn or its highlight hidden when its window changes.
-    void GuideFormSynched(int formNumber, int newState);
+    void GuideFormSynched(WindowId window, int newState);
     // The design, names, values and captions the guide and the details read.
     guide::GuideDesign guideDesign();
     void runGuideEffect(guide::Effect e);

@@ -60,8 +60,8 @@ constexpr Preset kPresets[3] = {
 
 // ---------------------------------------------------------------- GuidePanel
 
-GuidePanel::GuidePanel(tw::Host &host, int formNumber, const QString &caption)
-    : SatelliteForm(host, formNumber, caption)
+GuidePanel::GuidePanel(tw::Host &host, tw::WindowId window, const QString &caption)
+    : SatelliteForm(host, window, caption)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     frmClusterWizpnlTitle = new CaptionPanel(this, QStringLiteral("frmClusterWizpnlTitle"));
@@ -133,7 +133,7 @@ void GuidePanel::setModifyCaption(const QString &caption)
 // ------------------------------------------------------------------- frmTips
 
 frmTips::frmTips(tw::Host &host, tw::Guide &guide)
-    : GuidePanel(host, 12, QStringLiteral("Interactive guide for main screen")), m_guide(guide)
+    : GuidePanel(host, tw::WindowId::frmTips, QStringLiteral("Interactive guide for main screen")), m_guide(guide)
 {
     cmdPDF = button(this, QStringLiteral("cmdPDF"), QStringLiteral("PDF"), -1);
     cmdVideo = button(this, QStringLiteral("cmdVideo"), QStringLiteral("Video"), -1);
@@ -233,7 +233,7 @@ void frmTips::optdatatype_Click(int index)
 
 // -------------------------------------------------------------- frmTipsGraph
 
-frmTipsGraph::frmTipsGraph(tw::Host &host) : GuidePanel(host, 19, QStringLiteral("Interactive guide for graph"))
+frmTipsGraph::frmTipsGraph(tw::Host &host) : GuidePanel(host, tw::WindowId::frmTipsGraph, QStringLiteral("Interactive guide for graph"))
 {
     keepOnTop();
     SetSize(3);
@@ -276,7 +276,7 @@ void frmTipsGraph::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- frmDetails
 
-frmDetails::frmDetails(tw::Host &host) : SatelliteForm(host, 3, QStringLiteral("Details"))
+frmDetails::frmDetails(tw::Host &host) : SatelliteForm(host, tw::WindowId::frmDetails, QStringLiteral("Details"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     applyFont(this, QStringLiteral("Calibri"), 9.75, false);

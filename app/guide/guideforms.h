@@ -23,7 +23,7 @@ void setTag(QWidget *w, const QString &tag);
 class GuidePanel : public SatelliteForm {
     Q_OBJECT
 public:
-    GuidePanel(tw::Host &host, int formNumber, const QString &caption);
+    GuidePanel(tw::Host &host, tw::WindowId window, const QString &caption);
     // 1 "Small", 2 "Medium", 3 "Large"; any other value changes nothing here.
     virtual void SetSize(int preset);
     virtual void Showmenu() {}

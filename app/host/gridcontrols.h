@@ -3,6 +3,12 @@
 // its host.
 #pragma once
 
+// A satellite library that defines TW_NO_GRID_CONTROLS sees none of the main
+// window's controls: it reads the study and asks through its host instead.
+#ifdef TW_NO_GRID_CONTROLS
+#error "gridcontrols.h is the main window's; this satellite reads the study and asks through its host"
+#endif
+
 #include "ctlarray.h"
 #include "forms/commandbar.h"
 #include "forms/controls.h"

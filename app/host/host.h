@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sharedstate.h"
+#include "windowid.h"
 #include "study/study.h"
 
 #include <QString>
@@ -42,16 +43,16 @@ public:
     virtual void DoRefresh(int redisplay) = 0;
 
     // Window requests: the manager applies them and announces each.
-    virtual void SynchForms(int formNumber, int newState) = 0;
+    virtual void SynchForms(WindowId window, int newState) = 0;
     virtual void SuspendForms(int suspendType) = 0;
     virtual void RestoreForms(int restoreType) = 0;
-    // The window of that number, loading it hidden when it is not loaded.
-    virtual SatelliteForm *Form(int number) = 0;
-    // The loaded window of that number, nullptr when closed.
-    virtual SatelliteForm *loadedForm(int number) const = 0;
-    virtual void UnloadForm(int number) = 0;
+    // The window, loading it hidden when it is not loaded.
+    virtual SatelliteForm *Form(WindowId window) = 0;
+    // The window when loaded, nullptr when closed.
+    virtual SatelliteForm *loadedForm(WindowId window) const = 0;
+    virtual void UnloadForm(WindowId window) = 0;
     template <class T>
-    T *FormAs(int number);
+    T *FormAs(WindowId window);
 
     // The requests one satellite makes of another.
     virtual Satellites &satellites() = 0;
@@ -106,7 +107,7 @@ public:
 #include "satelliteform.h"
 
 template <class T>
-T *tw::Host::FormAs(int number)
+T *tw::Host::FormAs(WindowId window)
 {
-    return qobject_cast<T *>(Form(number));
+    return qobject_cast<T *>(Form(window));
 }

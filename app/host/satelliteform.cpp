@@ -5,8 +5,8 @@
 
 #include <QCloseEvent>
 
-SatelliteForm::SatelliteForm(tw::Host &host, int formNumber, const QString &title, int closeRequest)
-    : QDialog(host.mainWindow()), m_host(host), m_number(formNumber), m_closeRequest(closeRequest)
+SatelliteForm::SatelliteForm(tw::Host &host, tw::WindowId window, const QString &title, int closeRequest)
+    : QDialog(host.mainWindow()), m_host(host), m_window(window), m_closeRequest(closeRequest)
 {
     setWindowTitle(title);
     setModal(false);

@@ -3,6 +3,8 @@
 // it loaded, 0 unloads it), as each window's close handler does.
 #pragma once
 
+#include "windowid.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,9 +15,10 @@ class Host;
 class SatelliteForm : public QDialog {
     Q_OBJECT
 public:
-    SatelliteForm(tw::Host &host, int formNumber, const QString &title, int closeRequest = 1);
+    SatelliteForm(tw::Host &host, tw::WindowId window, const QString &title, int closeRequest = 1);
 
-    int FormNumber() const { return m_number; }
+    int FormNumber() const { return static_cast<int>(m_window); }
+    tw::WindowId Window() const { return m_window; }
     int CloseRequest() const { return m_closeRequest; }
     tw::Host &host() const { return m_host; }
 
@@ -30,6 +33,6 @@ protected:
     void keepOnTop();
 
     tw::Host &m_host;
-    int m_number;
+    tw::WindowId m_window;
     int m_closeRequest;
 };

@@ -4,8 +4,6 @@
 #include "satellite.h"
 #include "forms/placedpanel.h"
 
-#include "composition/composition.h"
-
 #include "forms/geometry.h"
 
 #include <QApplication>
@@ -49,7 +47,6 @@ Design::Design(QWidget *parent) : QMainWindow(parent)
     setFont(QFont(QStringLiteral("Calibri"), 10));
     buildWindowDefinition();
     CreateActiveBar1();
-    tw::ComposeWindows(*this);
     WireCommandControls();
 }
 

@@ -122,28 +122,28 @@ public:
     // Window manager and exit (app/mainwindow/windowmanager.cpp)
     // ================================================================
     struct FormInfo {
-        int number;
+        tw::WindowId window;
         const char *name;
         const char *tool;
         const char *caption; // of its "View" tool, where it has one of its own
         bool modal;
         const char *title;   // the window's role, shown by a placeholder
     };
-    static const FormInfo *formInfo(int number);
-    void SynchForms(int formNumber, int newState) override;
-    // Every request to a window (number, request), after the manager applied it.
-    Announcement<int, int> FormSynched;
+    static const FormInfo *formInfo(tw::WindowId window);
+    void SynchForms(tw::WindowId window, int newState) override;
+    // Every request to a window (window, request), after the manager applied it.
+    Announcement<tw::WindowId, int> FormSynched;
     void SuspendForms(int suspendType) override;
     void RestoreForms(int restoreType) override;
-    // The window of that number, loading it hidden when it is not loaded.
-    SatelliteForm *Form(int number) override;
-    // The loaded window of that number, nullptr when closed.
-    SatelliteForm *loadedForm(int number) const override;
+    // The window, loading it hidden when it is not loaded.
+    SatelliteForm *Form(tw::WindowId window) override;
+    // The window when loaded, nullptr when closed.
+    SatelliteForm *loadedForm(tw::WindowId window) const override;
     using tw::Host::FormAs;
     using FormFactory = std::function<SatelliteForm *(Design &)>;
-    void setFormFactory(int number, FormFactory f) { m_factories[number] = std::move(f); }
+    void setFormFactory(tw::WindowId window, FormFactory f) { m_factories[window] = std::move(f); }
     // Unloads a window: it is created anew on its next use.
-    void UnloadForm(int number) override;
+    void UnloadForm(tw::WindowId window) override;
     // Ends the program (the exit confirmation's OK); tests replace it.
     std::function<void()> EndProgram;
 
@@ -287,7 +287,7 @@ private:
     // A box changed inside the refresh in a way no step wrote into the
     // study (a layout rounding it): the next step reads the controls again.
     bool m_studyStale = false;
-    std::map<int, FormFactory> m_factories;
-    std::map<int, SatelliteForm *> m_forms;
+        std::map<tw::WindowId, FormFactory> m_factories;
+    std::map<tw::WindowId, SatelliteForm *> m_forms;
     bool m_exitConfirmed = false;
 };

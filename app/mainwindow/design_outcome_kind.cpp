@@ -33,12 +33,12 @@ void Design::SetDataType(const QString &name)
 
 bool Design::NeedOk()
 {
-    return needOk(varianceInputsOf(ReadStudy()));
+    return needOk(clearableInputsOf(ReadStudy()));
 }
 
 void Design::ClearVals()
 {
-    const VarianceInputs n = neutralInputs();
+    const ClearableInputs n = neutralInputs();
     txtd->setValue(n.d);
     txtRD->setValue(n.rd);
     txtOR->setValue(n.oddsRatio);
@@ -73,13 +73,13 @@ void Design::ChooseOutcome(const QString &name)
 
 void Design::EditGroupNames()
 {
-    SynchForms(6, 4);
+    SynchForms(tw::WindowId::frmGroupNames, 4);
     satellites().scenariosFillGroupNames();
 }
 
 void Design::EditMean()
 {
-    SynchForms(24, 4);
+    SynchForms(tw::WindowId::frmSetMean, 4);
     satellites().varianceFillMeanDialog();
 }
 

@@ -10,7 +10,7 @@ class Design;
 class DesignForm : public SatelliteForm {
     Q_OBJECT
 public:
-    DesignForm(Design &design, int formNumber, const QString &title, int closeRequest = 1);
+    DesignForm(Design &design, tw::WindowId window, const QString &title, int closeRequest = 1);
     Design &design() const { return m_design; }
 
 protected:
@@ -21,5 +21,5 @@ protected:
 class PlaceholderForm : public SatelliteForm {
     Q_OBJECT
 public:
-    PlaceholderForm(tw::Host &host, int formNumber, const QString &title, int closeRequest = 1);
+    PlaceholderForm(tw::Host &host, tw::WindowId window, const QString &title, int closeRequest = 1);
 };

@@ -3,8 +3,6 @@
 #include "design.h"
 #include "satellite.h"
 
-#include "composition/composition.h"
-
 #include "forms/geometry.h"
 
 #include "ui/ui.h"
@@ -18,7 +16,6 @@ using namespace tw;
 
 void Design::Form_Load()
 {
-    tw::ConnectWindows(*this);
     // 1
     CountCellNumbers = {1, 2, 3, 4}; // treated events, treated non-events, control events, control non-events
     txtMRange(0)->setFmtDecDigits(0);
@@ -139,9 +136,9 @@ void Design::Form_Load()
     // 17, 18, 19
     if (CurrentFile.isEmpty()) {
         satellites().scenariosGetFiles();
-        SynchForms(20, 4);
+        SynchForms(tw::WindowId::frmStart, 4);
     }
-    SynchForms(12, 4);
+    SynchForms(tw::WindowId::frmTips, 4);
     DataChanged = false;
     satellites().scenariosTakeSavedText();
 }

@@ -11,157 +11,159 @@
 #include <QWindowStateChangeEvent>
 
 using namespace tw;
+using Win = tw::WindowId;
 
 namespace {
 
 const Design::FormInfo kForms[] = {
-    {1, "Design", "gDesign", "", false, ""},
-    {2, "frmAlpha", "gfrmAlpha", "Customize alpha", true, "Alpha"},
-    {3, "frmDetails", "gfrmDetails", "Show details", false, "Details"},
-    {4, "frmDisplayICC", "gfrmDisplayICC", "", false, "ICC schematic"},
-    {5, "frmDisplayTauSq", "gfrmDisplayTauSq", "", false, "Tau-squared schematic"},
-    {6, "frmGroupNames", "gfrmGroupNames", "Edit group names", false, "Group names"},
-    {7, "frmLevelNames", "gfrmLevelNames", "Edit level names", false, "Level names"},
-    {8, "frmLVar", "gfrmLVar", "", false, "Series values"},
-    {9, "frmScenarios", "gfrmScenarios", "Show scenarios", false, "Scenarios"},
-    {10, "frmScenariosName", "gfrmScenariosName", "", false, "Scenario name"},
-    {11, "frmTable", "gfrmTable", "", false, "Graph data"},
-    {12, "frmTips", "gfrmTips", "Interactive guide", false, "Interactive guide"},
-    {13, "frmXVar", "gfrmXVar", "", false, "X range"},
-    {14, "xPlot", "gxPlot", "", false, "Power graph"},
-    {15, "frmProblems", "gfrmProblems", "Problems", false, "Problem with data"},
-    {16, "frmProblemES", "gfrmProblemES", "Problems ES", false, "Problem with effect size"},
-    {17, "frmOptimal", "gfrmOptimal", "Optimal design wizard", false, "Optimal design wizard"},
-    {18, "frmMDES", "gfrmMDES", "Find MDES", false, "Minimum detectable effect size"},
-    {19, "frmTipsGraph", "gfrmTipsGraph", "Interactive guide", false, "Interactive guide"},
-    {20, "frmStart", "gfrmOpenWizard", "Opening screen wizard", true, "Welcome"},
-    {22, "frmPrint", "gfrmPrint", "Report", false, "Report"},
-    {23, "frmDelta", "gfrmDelta", "Set limits for odds ratio", false, "Risk limits for odds ratio"},
-    {24, "frmSetMean", "gfrmControlMean", "Control-group mean", false, "Set control-group mean"},
-    {25, "frmCounts", "gfrmCounts", "Show expected cell counts", false, "Expected cell counts"},
+    {Win::Design, "Design", "gDesign", "", false, ""},
+    {Win::frmAlpha, "frmAlpha", "gfrmAlpha", "Customize alpha", true, "Alpha"},
+    {Win::frmDetails, "frmDetails", "gfrmDetails", "Show details", false, "Details"},
+    {Win::frmDisplayICC, "frmDisplayICC", "gfrmDisplayICC", "", false, "ICC schematic"},
+    {Win::frmDisplayTauSq, "frmDisplayTauSq", "gfrmDisplayTauSq", "", false, "Tau-squared schematic"},
+    {Win::frmGroupNames, "frmGroupNames", "gfrmGroupNames", "Edit group names", false, "Group names"},
+    {Win::frmLevelNames, "frmLevelNames", "gfrmLevelNames", "Edit level names", false, "Level names"},
+    {Win::frmLVar, "frmLVar", "gfrmLVar", "", false, "Series values"},
+    {Win::frmScenarios, "frmScenarios", "gfrmScenarios", "Show scenarios", false, "Scenarios"},
+    {Win::frmScenariosName, "frmScenariosName", "gfrmScenariosName", "", false, "Scenario name"},
+    {Win::frmTable, "frmTable", "gfrmTable", "", false, "Graph data"},
+    {Win::frmTips, "frmTips", "gfrmTips", "Interactive guide", false, "Interactive guide"},
+    {Win::frmXVar, "frmXVar", "gfrmXVar", "", false, "X range"},
+    {Win::xPlot, "xPlot", "gxPlot", "", false, "Power graph"},
+    {Win::frmProblems, "frmProblems", "gfrmProblems", "Problems", false, "Problem with data"},
+    {Win::frmProblemES, "frmProblemES", "gfrmProblemES", "Problems ES", false, "Problem with effect size"},
+    {Win::frmOptimal, "frmOptimal", "gfrmOptimal", "Optimal design wizard", false, "Optimal design wizard"},
+    {Win::frmMDES, "frmMDES", "gfrmMDES", "Find MDES", false, "Minimum detectable effect size"},
+    {Win::frmTipsGraph, "frmTipsGraph", "gfrmTipsGraph", "Interactive guide", false, "Interactive guide"},
+    {Win::frmStart, "frmStart", "gfrmOpenWizard", "Opening screen wizard", true, "Welcome"},
+    {Win::frmPrint, "frmPrint", "gfrmPrint", "Report", false, "Report"},
+    {Win::frmDelta, "frmDelta", "gfrmDelta", "Set limits for odds ratio", false, "Risk limits for odds ratio"},
+    {Win::frmSetMean, "frmSetMean", "gfrmControlMean", "Control-group mean", false, "Set control-group mean"},
+    {Win::frmCounts, "frmCounts", "gfrmCounts", "Show expected cell counts", false, "Expected cell counts"},
 };
 
 // Left and top on a first show, in twips, from the screen's width and height
 // and the window's own; false when the window keeps its position.
-bool firstPlace(int number, float W, float H, float w, float h, float &left, float &top)
+bool firstPlace(Win window, float W, float H, float w, float h, float &left, float &top)
 {
-    switch (number) {
-    case 2: case 15: case 16: left = W / 2 - w / 2; top = H / 2 - h / 2; return true;
-    case 3: left = 360; top = H - h - 1000; return true;
-    case 4: left = 360; top = H - h - 2000; return true;
-    case 5: left = 720; top = H - h - 1000; return true;
-    case 6: left = 0.2f * W; top = 0.2f * H; return true;
-    case 7: left = 0.3f * W; top = 0.3f * H; return true;
-    case 9: left = W / 2 - w / 2; top = H - h - 1000; return true;
-    case 11: case 12: case 17: case 19: case 20: left = W - w - 1000; top = H - h - 1000; return true;
+    switch (window) {
+    case Win::frmAlpha: case Win::frmProblems: case Win::frmProblemES: left = W / 2 - w / 2; top = H / 2 - h / 2; return true;
+    case Win::frmDetails: left = 360; top = H - h - 1000; return true;
+    case Win::frmDisplayICC: left = 360; top = H - h - 2000; return true;
+    case Win::frmDisplayTauSq: left = 720; top = H - h - 1000; return true;
+    case Win::frmGroupNames: left = 0.2f * W; top = 0.2f * H; return true;
+    case Win::frmLevelNames: left = 0.3f * W; top = 0.3f * H; return true;
+    case Win::frmScenarios: left = W / 2 - w / 2; top = H - h - 1000; return true;
+    case Win::frmTable: case Win::frmTips: case Win::frmOptimal: case Win::frmTipsGraph: case Win::frmStart: left = W - w - 1000; top = H - h - 1000; return true;
     default: return false;
     }
 }
 
-const int kGroup1[] = {12, 3, 6, 7, 10, 9, 4, 5, 15, 23, 25, 24, 16, 17, 18};
-const int kGroup2[] = {13, 8, 19, 11};
+const Win kGroup1[] = {Win::frmTips, Win::frmDetails, Win::frmGroupNames, Win::frmLevelNames, Win::frmScenariosName, Win::frmScenarios, Win::frmDisplayICC, Win::frmDisplayTauSq, Win::frmProblems, Win::frmDelta, Win::frmCounts, Win::frmSetMean, Win::frmProblemES, Win::frmOptimal, Win::frmMDES};
+const Win kGroup2[] = {Win::frmXVar, Win::frmLVar, Win::frmTipsGraph, Win::frmTable};
 
 // Suspending (2) or restoring (3) one group of windows; other groups are none.
 void synchGroup(Design &d, int group, int newState)
 {
     if (group == 1)
-        for (int n : kGroup1)
+        for (Win n : kGroup1)
             d.SynchForms(n, newState);
     else if (group == 2)
-        for (int n : kGroup2)
+        for (Win n : kGroup2)
             d.SynchForms(n, newState);
 }
 
 } // namespace
 
-const Design::FormInfo *Design::formInfo(int number)
+const Design::FormInfo *Design::formInfo(Win window)
 {
     for (const auto &f : kForms)
-        if (f.number == number)
+        if (f.window == window)
             return &f;
     return nullptr;
 }
 
-SatelliteForm *Design::loadedForm(int number) const
+SatelliteForm *Design::loadedForm(Win window) const
 {
-    auto it = m_forms.find(number);
+    auto it = m_forms.find(window);
     return it == m_forms.end() ? nullptr : it->second;
 }
 
-SatelliteForm *Design::Form(int number)
+SatelliteForm *Design::Form(Win window)
 {
-    if (SatelliteForm *f = loadedForm(number))
+    if (SatelliteForm *f = loadedForm(window))
         return f;
-    const FormInfo *info = formInfo(number);
-    if (!info || number == 1)
+    const FormInfo *info = formInfo(window);
+    if (!info || window == Win::Design)
         return nullptr;
-    auto fit = m_factories.find(number);
+    auto fit = m_factories.find(window);
     // These windows are unloaded when closed and created anew when next shown.
-    const bool unloadOnClose = number == 2 || number == 6 || number == 7 || number == 8 || number == 13
-                               || number == 20 || number == 22 || number == 24;
+    const bool unloadOnClose = window == Win::frmAlpha || window == Win::frmGroupNames
+                               || window == Win::frmLevelNames || window == Win::frmLVar || window == Win::frmXVar
+                               || window == Win::frmStart || window == Win::frmPrint || window == Win::frmSetMean;
     SatelliteForm *f = fit != m_factories.end() && fit->second
                            ? fit->second(*this)
-                           : new PlaceholderForm(*this, number, QString::fromLatin1(info->title), unloadOnClose ? 0 : 1);
+                           : new PlaceholderForm(*this, window, QString::fromLatin1(info->title), unloadOnClose ? 0 : 1);
     if (f->objectName().isEmpty())
         f->setObjectName(QString::fromLatin1(info->name));
     // A window's own close goes through the manager, which hides or unloads
     // it; a dialog that ends is settled only while it is the window shown.
-    connect(f, &SatelliteForm::closeRequested, this, [this, number, f](bool finished) {
-        if (WindowStates[number] == 4 && (!finished || loadedForm(number) == f))
-            SynchForms(number, f->CloseRequest());
+    connect(f, &SatelliteForm::closeRequested, this, [this, window, f](bool finished) {
+        if (WindowStates[slot(window)] == 4 && (!finished || loadedForm(window) == f))
+            SynchForms(window, f->CloseRequest());
         else if (!finished)
             f->hide();
     });
-    m_forms[number] = f;
+    m_forms[window] = f;
     return f;
 }
 
-void Design::UnloadForm(int number)
+void Design::UnloadForm(Win window)
 {
-    SatelliteForm *f = loadedForm(number);
+    SatelliteForm *f = loadedForm(window);
     if (!f)
         return;
-    m_forms.erase(number);
+    m_forms.erase(window);
     f->hide();
     f->deleteLater();
 }
 
-void Design::SynchForms(int formNumber, int newState)
+void Design::SynchForms(Win window, int newState)
 {
-    const FormInfo *info = formInfo(formNumber);
-    if (!info || formNumber == 1)
-        return; // no caller passes another number
+    const FormInfo *info = formInfo(window);
+    if (!info || window == Win::Design)
+        return; // no caller names another window
     Tool *tool = ActiveBar1->tool(QStringLiteral("popViewForms"), QString::fromLatin1(info->tool));
-    const int state = WindowStates[formNumber];
+    const int state = WindowStates[slot(window)];
 
     auto show = [&](bool place) {
-        SatelliteForm *f = Form(formNumber);
+        SatelliteForm *f = Form(window);
         if (place) {
             float left = 0, top = 0;
-            if (firstPlace(formNumber, float(ScreenWidth()), float(ScreenHeight()), float(Width(f)),
+            if (firstPlace(window, float(ScreenWidth()), float(ScreenHeight()), float(Width(f)),
                            float(Height(f)), left, top))
                 Move(f, static_cast<int>(left), static_cast<int>(top));
         }
-        WindowStates[formNumber] = 4;
+        WindowStates[slot(window)] = 4;
         if (tool)
             tool->setChecked(true);
         f->raise();
         if (info->modal) {
             ui().runModal(f, QString::fromLatin1(info->name));
             // A dialog closed without its close handler still counts as closed.
-            if (WindowStates[formNumber] == 4)
-                SynchForms(formNumber, f->CloseRequest());
+            if (WindowStates[slot(window)] == 4)
+                SynchForms(window, f->CloseRequest());
         } else {
             f->show();
             f->raise();
         }
     };
     auto hide = [&](int as) {
-        if (SatelliteForm *f = loadedForm(formNumber))
+        if (SatelliteForm *f = loadedForm(window))
             f->hide();
         if (tool)
             tool->setChecked(false);
-        WindowStates[formNumber] = as;
+        WindowStates[slot(window)] = as;
     };
 
     switch (state) {
@@ -179,10 +181,10 @@ void Design::SynchForms(int formNumber, int newState)
         break;
     case 4:
         if (newState == 0) {
-            WindowStates[formNumber] = 0;
+            WindowStates[slot(window)] = 0;
             if (tool)
                 tool->setChecked(false);
-            UnloadForm(formNumber);
+            UnloadForm(window);
         } else if (newState == 1 || newState == 2) {
             hide(newState);
         } else if (newState == 4) {
@@ -193,7 +195,7 @@ void Design::SynchForms(int formNumber, int newState)
     }
 
     // Whatever the request changed, even nothing.
-    FormSynched(formNumber, newState);
+    FormSynched(window, newState);
 }
 
 void Design::SuspendForms(int suspendType)
@@ -255,13 +257,13 @@ void Design::changeEvent(QEvent *e)
 
 // ---------------------------------------------------------------- satellites
 
-DesignForm::DesignForm(Design &design, int formNumber, const QString &title, int closeRequest)
-    : SatelliteForm(design, formNumber, title, closeRequest), m_design(design)
+DesignForm::DesignForm(Design &design, Win window, const QString &title, int closeRequest)
+    : SatelliteForm(design, window, title, closeRequest), m_design(design)
 {
 }
 
-PlaceholderForm::PlaceholderForm(tw::Host &host, int formNumber, const QString &title, int closeRequest)
-    : SatelliteForm(host, formNumber, title, closeRequest)
+PlaceholderForm::PlaceholderForm(tw::Host &host, Win window, const QString &title, int closeRequest)
+    : SatelliteForm(host, window, title, closeRequest)
 {
     Move(this, 0, 0, 4800, 3000);
 }

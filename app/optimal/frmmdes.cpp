@@ -31,7 +31,7 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
 } // namespace
 
 frmMDES::frmMDES(Host &host, optimal::Optimal &optimal)
-    : SatelliteForm(host, 18, q(text::MdesCaption)), m_optimal(optimal)
+    : SatelliteForm(host, tw::WindowId::frmMDES, q(text::MdesCaption)), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Set before the controls are made: they take it, and the bold ones keep its face.
@@ -79,7 +79,7 @@ void frmMDES::cmdComputeMDES_Click(int index)
 void frmMDES::cmdMDESClose_Click(int index)
 {
     if (index == 0 || index == 1)
-        m_host.SynchForms(18, 1);
+        m_host.SynchForms(tw::WindowId::frmMDES, 1);
     else if (index == 2)
         m_optimal.PasteMDES();
 }

@@ -45,7 +45,7 @@ SpinButton *spinner(QWidget *parent, const QString &name, int index, int left)
 } // namespace
 
 frmOptimal::frmOptimal(Host &host, optimal::Optimal &optimal)
-    : SatelliteForm(host, 17, q(text::WizardTitle).trimmed()), m_optimal(optimal)
+    : SatelliteForm(host, tw::WindowId::frmOptimal, q(text::WizardTitle).trimmed()), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Set before the controls are made: they take it, and the bold ones keep its face.
@@ -221,7 +221,7 @@ void frmOptimal::cmdOpt_Click(int index)
     case 4:
         o.ReDisplayOptimal();
         BinaryRule();
-        m_host.SynchForms(17, 1);
+        m_host.SynchForms(tw::WindowId::frmOptimal, 1);
         break;
     default:
         break;
@@ -266,5 +266,5 @@ void frmOptimal::closeEvent(QCloseEvent *e)
 {
     e->ignore();
     m_optimal.ReDisplayOptimal();
-    m_host.SynchForms(17, 1);
+    m_host.SynchForms(tw::WindowId::frmOptimal, 1);
 }

@@ -52,7 +52,7 @@ void Optimal::FindMDES(int which)
 {
     SharedState &st = host.state();
     GridControls &ctl = host.controls();
-    auto *w = host.FormAs<frmMDES>(18);
+    auto *w = host.FormAs<frmMDES>(tw::WindowId::frmMDES);
     w->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
     w->pnlMDESOuter->setBackColor(fromRGB(st.PanelColors[0]));
     w->repaint();
@@ -107,7 +107,7 @@ void Optimal::RefreshMdesStatus()
     if (st.MdesRefresh != -1 || (st.Calc.xValid != 1 && st.Calc.xValid != 0))
         return;
     // Writing the status loads the window hidden; a refresh never shows it.
-    if (auto *mdes = host.FormAs<frmMDES>(18))
+    if (auto *mdes = host.FormAs<frmMDES>(tw::WindowId::frmMDES))
         ShowMdesChanged(*mdes);
 }
 
@@ -129,7 +129,7 @@ void Optimal::PasteMDES()
 {
     SharedState &st = host.state();
     // A result withdrawn is pasted by no way round its hidden button.
-    auto *w = qobject_cast<frmMDES *>(host.loadedForm(18));
+    auto *w = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES));
     NumBox *box = effectBox(host, true);
     if (!box || !w || w->cmdMDESClose(2)->isHidden())
         return;
@@ -150,7 +150,7 @@ void Optimal::PasteMDES()
 
 void Optimal::MdesStale()
 {
-    auto *w = host.FormAs<frmMDES>(18);
+    auto *w = host.FormAs<frmMDES>(tw::WindowId::frmMDES);
     w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(host.study().ReqPower)));
     w->cmdMDESClose(2)->hide();
     w->pnlMDES(0)->setCaption(
@@ -162,6 +162,6 @@ void Optimal::MdesStale()
 
 void Optimal::MdesStatusLine(QString &line0)
 {
-    if (auto *mdes = qobject_cast<frmMDES *>(host.loadedForm(18)))
+    if (auto *mdes = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES)))
         line0 = mdes->pnlMDES(0)->Caption();
 }

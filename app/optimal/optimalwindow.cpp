@@ -61,7 +61,7 @@ void Optimal::DisplayOptimalOptions()
     GridControls &ctl = host.controls();
     // Pending paints run first; input waits until the layout is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    auto *w = host.FormAs<frmOptimal>(17);
+    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     if (!w)
         return;
     for (int i = 1; i <= 4; ++i) {
@@ -116,9 +116,9 @@ void Optimal::ReDisplayOptimal()
 void Optimal::WithdrawResults()
 {
     // A window never loaded holds nothing of the old project.
-    if (host.loadedForm(17))
+    if (host.loadedForm(tw::WindowId::frmOptimal))
         ShowSetUp();
-    if (auto *m = qobject_cast<frmMDES *>(host.loadedForm(18))) {
+    if (auto *m = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES))) {
         m->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
         ShowMdesChanged(*m);
     }
@@ -127,7 +127,7 @@ void Optimal::WithdrawResults()
 void Optimal::ShowSetUp()
 {
     SharedState &st = host.state();
-    auto *w = host.FormAs<frmOptimal>(17);
+    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     if (!w)
         return;
     const int L = st.NumLevels;
@@ -189,7 +189,7 @@ void Optimal::ComputeOptimalDesign()
 {
     SharedState &st = host.state();
     CalcFields &Calc = st.Calc;
-    auto *w = host.FormAs<frmOptimal>(17);
+    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     Calc.txtCostProblem = 0;
     if (Calc.xValid == 0) {
         host.SuspendForms(1);
@@ -346,7 +346,7 @@ void Optimal::ComputeOptimalDesign()
         w->cmdOpt(3)->hide();
     }
     w->pnlOptimalInner->setCaption(q(wizardMessage));
-    host.SynchForms(25, 1);
+    host.SynchForms(tw::WindowId::frmCounts, 1);
     st.ResetFrames = false;
     host.DoRefresh(-1);
     st.ResetFrames = true;
@@ -356,7 +356,7 @@ void Optimal::WizardNextStep(bool &computeOrPasteVisible, QString &status)
 {
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
-    if (auto *w = qobject_cast<frmOptimal *>(host.loadedForm(17))) {
+    if (auto *w = qobject_cast<frmOptimal *>(host.loadedForm(tw::WindowId::frmOptimal))) {
         computeOrPasteVisible = !w->cmdOpt(2)->isHidden() || !w->cmdOpt(3)->isHidden();
         status = w->pnlOptimalInner->Caption();
     }

@@ -37,7 +37,7 @@ const QStringList kPageTools{QStringLiteral("First"), QStringLiteral("Previous")
 } // namespace
 
 frmPrint::frmPrint(tw::Host &host, tw::reports::Reports &reports)
-    : SatelliteForm(host, 22, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution), m_reports(reports)
+    : SatelliteForm(host, tw::WindowId::frmPrint, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution), m_reports(reports)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(Qt::WindowMaximized);

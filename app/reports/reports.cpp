@@ -8,7 +8,6 @@
 #include "app/reports/printform.h"
 #include "app/reports/qtreport.h"
 #include "app/reports/rtfwriter.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 #include "host/satellites.h"
 #include "platform/texts/textfill.h"
@@ -24,11 +23,10 @@ QString text(const std::string &key) { return QString::fromStdString(T(key)); }
 
 bool EffectSizePresent(Host &host)
 {
-    const GridControls &c = host.controls();
     if (host.state().DataType == 1)
-        return std::fabs(c.txtd->Value()) >= 0.0001 - 1e-12;
+        return std::fabs(host.ReadStudy().var.txtd) >= 0.0001 - 1e-12;
     if (host.state().DataType == 2)
-        return std::fabs(c.ComputedOR->Value() - 1) >= 0.0001 - 1e-12;
+        return std::fabs(host.ReadStudy().engine.ComputedOR - 1) >= 0.0001 - 1e-12;
     return true;
 }
 
@@ -82,7 +80,7 @@ ReportInputs Reports::ReadReportInputs()
 void Reports::ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate)
 {
     (void)openFlag;
-    auto *w = m_host.FormAs<frmPrint>(22);
+    auto *w = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint);
     if (!w)
         return;
     SharedState &st = m_host.state();
@@ -133,19 +131,19 @@ void Reports::ReportMake(bool &cancel, const QString &fileName, int destination,
             MsgBox(QString::fromStdString(F("msg.notsaved", {path, error.toStdString()})), MsgButtons::OK,
                    MsgIcon::Exclamation, text("msg.notsaved.title"));
     }
-    m_host.SynchForms(22, 4);
+    m_host.SynchForms(tw::WindowId::frmPrint, 4);
     w->DoResize();
 }
 
 void Reports::Displaypage()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(22))
+    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->Displaypage();
 }
 
 void Reports::FocusPreview()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(22))
+    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->VSPrinter1->setFocus();
 }
 

@@ -20,7 +20,7 @@ void Scenarios::ApplyGroupNames()
     SharedState &st = h.state();
     std::array<QString, 2> &GroupNames = st.GroupNames;
     CommandBar *ActiveBar1 = h.controls().ActiveBar1;
-    auto *dlg = h.FormAs<frmGroupNames>(6);
+    auto *dlg = h.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     GroupNames[0] = dlg->txtGroupName(1)->text();
     GroupNames[1] = dlg->txtGroupName(2)->text();
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmControlMean")))
@@ -39,9 +39,9 @@ bool Scenarios::SettleNameEdits()
     const auto &WindowStates = h.state().WindowStates;
     // Only a dialog still open (shown, or put away with the others) holds
     // edits: a hidden one was left by Cancel.
-    for (int number : {6, 7, 10}) {
-        auto *dlg = qobject_cast<NamesDialog *>(h.loadedForm(number));
-        const bool open = WindowStates[number] == 4 || WindowStates[number] == 2;
+    for (WindowId window : {WindowId::frmGroupNames, WindowId::frmLevelNames, WindowId::frmScenariosName}) {
+        auto *dlg = qobject_cast<NamesDialog *>(h.loadedForm(window));
+        const bool open = WindowStates[slot(window)] == 4 || WindowStates[slot(window)] == 2;
         if (dlg && open && !dlg->settleEdits())
             return false;
     }
@@ -51,8 +51,8 @@ bool Scenarios::SettleNameEdits()
 void Scenarios::EditLevelNames()
 {
     SharedState &st = h.state();
-    h.SynchForms(7, 4);
-    auto *dlg = h.FormAs<frmLevelNames>(7);
+    h.SynchForms(tw::WindowId::frmLevelNames, 4);
+    auto *dlg = h.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     if (!dlg)
         return;
     const int levels = std::clamp(st.NumLevels, 2, 4);
@@ -79,11 +79,11 @@ void Scenarios::EditLevelNames()
     st.NamesDirty[0] = 0;
 }
 
-QString Scenarios::LevelNameBox(int level) { return h.FormAs<frmLevelNames>(7)->txtLevelNames(level)->text(); }
+QString Scenarios::LevelNameBox(int level) { return h.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(level)->text(); }
 
 void Scenarios::FillGroupNames()
 {
-    auto *dlg = h.FormAs<frmGroupNames>(6);
+    auto *dlg = h.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     if (!dlg)
         return;
     for (int i = 1; i <= 2; ++i) {

@@ -170,7 +170,7 @@ bool Scenarios::OpenFile(const QString &name)
         scenariowindow::AppendListRow(h, start);
     // What the wizard and the MDES window found belongs to the old project.
     h.satellites().optimalWithdrawResults();
-    h.SynchForms(12, 4);
+    h.SynchForms(tw::WindowId::frmTips, 4);
     h.RestoreForms(1);
     TakeSavedText();
     return true;

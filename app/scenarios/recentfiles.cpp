@@ -104,7 +104,7 @@ void frmStart::LoadFiles()
 void frmStart::cmdOK_Click(int index)
 {
     if (index == 1 || StartOption == 1) {
-        m_host.SynchForms(20, 0);
+        m_host.SynchForms(tw::WindowId::frmStart, 0);
         return;
     }
     const int row = flex->currentRow();
@@ -129,5 +129,5 @@ void frmStart::cmdOK_Click(int index)
     hide();
     if (!path.isEmpty())
         m_scenarios.OpenFile(path);
-    m_host.SynchForms(20, 0);
+    m_host.SynchForms(tw::WindowId::frmStart, 0);
 }

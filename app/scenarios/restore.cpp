@@ -115,7 +115,7 @@ bool Scenarios::RestoreScenario(const QString &name)
     checkFamily(bar, QStringLiteral("popDesign"), design, designTool);
 
     // 6
-    auto *levelNames = h.FormAs<frmLevelNames>(7);
+    auto *levelNames = h.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     for (int k = 1; k <= 4; ++k) {
         const scenarios::LevelValues &l = v.levels[static_cast<std::size_t>(k)];
         st.LevelNames[static_cast<std::size_t>(k - 1)] = l.name;
@@ -238,7 +238,7 @@ bool Scenarios::RestoreScenario(const QString &name)
     h.study().SetMaxCost(v.maxCost);
     g.txtMaxCost->setValue(v.maxCost);
     st.GroupNames = v.groupNames;
-    auto *groupNames = h.FormAs<frmGroupNames>(6);
+    auto *groupNames = h.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     groupNames->txtGroupName(1)->setText(st.GroupNames[0]);
     groupNames->txtGroupName(2)->setText(st.GroupNames[1]);
     st.IccMetric = v.iccMetric;

@@ -51,17 +51,17 @@ void namesButtons(Dialog *dlg, CtlArray<QPushButton, 3> &buttons, const QString 
 
 } // namespace
 
-ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber,
+ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window,
                              const QString &title, int closeRequest)
-    : SatelliteForm(host, formNumber, title, closeRequest), m_scenarios(scenarios)
+    : SatelliteForm(host, window, title, closeRequest), m_scenarios(scenarios)
 {
 }
 
 // ---------------------------------------------------------------- names dialogs
 
-NamesDialog::NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+NamesDialog::NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                          int closeRequest)
-    : ScenariosForm(host, scenarios, formNumber, title, closeRequest)
+    : ScenariosForm(host, scenarios, window, title, closeRequest)
 {
     // The dialogs name no face of their own.
     setFont(tw::FormFont());
@@ -145,14 +145,14 @@ void NamesDialog::namesButton(int index)
 
 void NamesDialog::leave()
 {
-    if (m_host.state().WindowStates[m_number] == 4)
-        m_host.SynchForms(m_number, m_closeRequest);
+    if (m_host.state().WindowStates[tw::slot(m_window)] == 4)
+        m_host.SynchForms(m_window, m_closeRequest);
     else
         hide();
 }
 
 frmLevelNames::frmLevelNames(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, 7, QStringLiteral("Level names"), 0)
+    : NamesDialog(host, scenarios, tw::WindowId::frmLevelNames, QStringLiteral("Level names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -215,7 +215,7 @@ bool frmLevelNames::takeOver()
 void frmLevelNames::cmdLevelNames_Click(int index) { namesButton(index); }
 
 frmGroupNames::frmGroupNames(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, 6, QStringLiteral("Group names"), 0)
+    : NamesDialog(host, scenarios, tw::WindowId::frmGroupNames, QStringLiteral("Group names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -269,7 +269,7 @@ void frmGroupNames::cmdGroupNames_Click(int index) { namesButton(index); }
 // ---------------------------------------------------------------- scenario list
 
 frmScenarios::frmScenarios(Host &host, scenarios::Scenarios &scenarios)
-    : ScenariosForm(host, scenarios, 9, scenarios::Text(T::ListCaption))
+    : ScenariosForm(host, scenarios, tw::WindowId::frmScenarios, scenarios::Text(T::ListCaption))
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -349,7 +349,7 @@ void frmScenarios::selectListRows(int current, int other)
 }
 
 frmScenariosName::frmScenariosName(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, 10, QStringLiteral("Scenario name"), 1)
+    : NamesDialog(host, scenarios, tw::WindowId::frmScenariosName, QStringLiteral("Scenario name"), 1)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -379,12 +379,12 @@ frmScenariosName::frmScenariosName(Host &host, scenarios::Scenarios &scenarios)
 
 int &frmScenariosName::dirty() { return m_scenarios.ScenarioNameDirty; }
 
-void frmScenariosName::leave() { m_host.SynchForms(10, 1); }
+void frmScenariosName::leave() { m_host.SynchForms(tw::WindowId::frmScenariosName, 1); }
 
 // ---------------------------------------------------------------- start wizard
 
 frmStart::frmStart(Host &host, scenarios::Scenarios &scenarios)
-    : ScenariosForm(host, scenarios, 20, QStringLiteral("Welcome"), 0)
+    : ScenariosForm(host, scenarios, tw::WindowId::frmStart, QStringLiteral("Welcome"), 0)
 {
     setModal(true);
     keepOnTop();

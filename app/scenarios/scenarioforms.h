@@ -21,7 +21,7 @@ class Scenarios;
 class ScenariosForm : public SatelliteForm {
     Q_OBJECT
 public:
-    ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+    ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                   int closeRequest = 1);
 
 protected:
@@ -34,7 +34,7 @@ protected:
 class NamesDialog : public ScenariosForm {
     Q_OBJECT
 public:
-    NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, int formNumber, const QString &title,
+    NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                 int closeRequest = 1);
     // Unapplied edits are settled as the close box would settle them;
     // false when the dialog stays open with them (Cancel, a refused name).

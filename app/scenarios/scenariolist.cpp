@@ -78,7 +78,7 @@ std::optional<RowChoice> choose(Host &h, frmScenarios &list, ListAction action, 
 
 } // namespace
 
-frmScenarios *scenariowindow::List(Host &h) { return h.FormAs<frmScenarios>(9); }
+frmScenarios *scenariowindow::List(Host &h) { return h.FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
 
 MsgAnswer scenariowindow::ListMessage(Host &h, const QString &text, const QString &title, MsgButtons buttons)
 {
@@ -134,13 +134,13 @@ void Scenarios::ScenariosSetup()
 
 void Scenarios::PlaceScenariosPanel()
 {
-    if (auto *scen = h.FormAs<frmScenarios>(9))
+    if (auto *scen = h.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
         Move(scen->pnlScenarios, 0, 0);
 }
 
 void Scenarios::PressScenarios(int index)
 {
-    if (auto *w = h.FormAs<frmScenarios>(9))
+    if (auto *w = h.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
         w->cmdScenarios(index)->click();
 }
 
@@ -191,10 +191,10 @@ void Scenarios::ScenariosEdit()
     if (!c)
         return;
     ScenarioRow = c->low;
-    auto *dlg = h.FormAs<frmScenariosName>(10);
+    auto *dlg = h.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
     dlg->txtScenariosName->setText(list->cell(ScenarioRow, 1));
     dlg->txtScenariosDesc->setText(list->cell(ScenarioRow, 2));
-    h.SynchForms(10, 4);
+    h.SynchForms(tw::WindowId::frmScenariosName, 4);
     ScenarioNameDirty = 0;
 }
 
@@ -281,7 +281,7 @@ bool frmScenariosName::takeOver()
     setWholeText(*list, row, 2, description);
     d.ReplaceName(oldName, name, description);
     h.state().DataChanged = true;
-    h.SynchForms(10, 1);
+    h.SynchForms(tw::WindowId::frmScenariosName, 1);
     txtScenariosName->clear();
     txtScenariosDesc->clear();
     d.ScenarioNameDirty = 0;
@@ -296,5 +296,5 @@ void frmScenariosName::cmdScenarioNameOk_Click(int index)
     }
     txtScenariosName->clear();
     txtScenariosDesc->clear();
-    m_host.SynchForms(10, 1);
+    m_host.SynchForms(tw::WindowId::frmScenariosName, 1);
 }

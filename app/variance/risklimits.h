@@ -39,7 +39,7 @@ struct DeltaApplyResult {
     std::optional<std::string> ResetMessage; // "Value has been reset to ..."
     std::string MenuCaption;
     DeltaTexts Texts;
-    bool Hide = false;                       // SynchForms(23, 1)
+    bool Hide = false;                       // SynchForms(tw::WindowId::frmDelta, 1)
 };
 DeltaApplyResult ApplyDelta(double typed, int index);
 

@@ -28,7 +28,7 @@ BlockingOfDesign DeriveBlocking(int NumLevels, int RandomizedAt);
 double WithinShare(const LevelValues &icc, int k, int L);
 
 struct TauPassResult {
-    bool HideWindow = false;        // SynchForms(5, 1): no level is blocked
+    bool HideWindow = false;        // SynchForms(tw::WindowId::frmDisplayTauSq, 1): no level is blocked
     // main window boxes written back
     LevelWrites txtTauSq;
     LevelWrites txtDRange;

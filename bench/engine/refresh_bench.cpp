@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include "composition/composition.h"
 #include "mainwindow/design.h"
 #include "ui/scriptedui.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     tw::ScopedUi guard(script);
     script.queueModalResult(QStringLiteral("frmStart"), 0); // the start wizard: Cancel
     Design design;
+    tw::ComposeWindows(design);
     design.EndProgram = [] {};
     design.Form_Load();
     g_design = &design;

@@ -1,6 +1,7 @@
 // The scenario list with a thousand scenarios: how long an Add keeps the
 // window from its messages; and opening a project of the most blocks a file
 // may hold, through the program's own Open.
+#include "composition/composition.h"
 #include "composition/windows.h"
 #include "forms/fonts.h"
 #include "mainwindow/design.h"
@@ -33,7 +34,11 @@ namespace {
 struct Started {
     ScriptedUi script;
     ScopedUi guard{script};
-    std::unique_ptr<Design> d = std::make_unique<Design>();
+    std::unique_ptr<Design> d = [] {
+        auto d = std::make_unique<Design>();
+        tw::ComposeWindows(*d);
+        return d;
+    }();
     Started()
     {
         d->EndProgram = [] {};
@@ -41,7 +46,7 @@ struct Started {
         d->Form_Load();
     }
     Scenarios &scenarios() { return *windows(*d).scenarios; }
-    frmScenarios &list() { return *d->FormAs<frmScenarios>(9); }
+    frmScenarios &list() { return *d->FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
 };
 
 // The longest stretch the thread spends between two waits for messages:

@@ -6,7 +6,7 @@
 #include "mainwindow/designfixture.h"
 #include "optimal/windowfixture.h"
 
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 #include "optimal/frmoptimal.h"
 #include "scenarios/scenarioforms.h"
 #include "composition/windows.h"
@@ -105,7 +105,7 @@ TEST_F(BusyPointerTest, TheWizardsOpenIsBusyAndEndsNormal)
         const int begins = script.busyBegins();
         const size_t messages = script.messages().size();
         int busyAfterOk = -1;
-        d = std::make_unique<Design>();
+        d = ComposedDesign();
         d->EndProgram = [] {};
         script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
             auto *wizard = qobject_cast<frmStart *>(dlg);
@@ -168,7 +168,7 @@ TEST_F(BusyPointerTest, TheLeastCostSearchIsBusyOnlyWhileItRuns)
     start();
     FillWorkingDesign(*d, 3, 3, nullptr);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
-    auto *w = d->FormAs<frmOptimal>(17);
+    auto *w = d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     const int begins = script.busyBegins();
     w->cmdOpt(2)->click();
     EXPECT_TRUE(w->pnlOptimalInner->Caption().startsWith(QStringLiteral("Numbers are shown here.")));
@@ -180,7 +180,7 @@ TEST_F(BusyPointerTest, TheLeastCostSearchIsBusyOnlyWhileItRuns)
     d->txtNC(3)->setValue(1);
     d->DoRefresh(-1);
     ASSERT_EQ(d->Calc.xValid, 0);
-    w = d->FormAs<frmOptimal>(17);
+    w = d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     script.queueAnswer(MsgAnswer::OK);
     d->satellites().optimalComputeOptimalDesign();
     EXPECT_EQ(lastMessageBusy(), 0);

@@ -54,7 +54,7 @@ protected:
         SCOPED_TRACE(step);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (int n = 2; n < int(d->WindowStates.size()); ++n) {
-            SatelliteForm *f = d->loadedForm(n);
+            SatelliteForm *f = d->loadedForm(static_cast<tw::WindowId>(n));
             const int state = d->WindowStates[static_cast<size_t>(n)];
             EXPECT_NE(state, 2) << "window " << n << " is left suspended";
             if (state == 4)
@@ -117,7 +117,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The optimal wizard: Compute, Paste, Close.
         EXPECT_NO_THROW(click("gfrmOptimal"));
-        auto *w = d->FormAs<frmOptimal>(17);
+        auto *w = d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
         ASSERT_TRUE(w->isVisible());
         w->cmdOpt(2)->click();
         ASSERT_FALSE(w->cmdOpt(3)->isHidden()) << w->pnlOptimalInner->Caption().toStdString();
@@ -131,7 +131,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The MDES search opens with its result; the tool closes it again.
         EXPECT_NO_THROW(click("gfrmMDES"));
-        auto *m = d->FormAs<frmMDES>(18);
+        auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
         ASSERT_TRUE(m->isVisible());
         const QString status = m->pnlMDES(0)->Caption();
         EXPECT_TRUE(status.startsWith(QStringLiteral("The m")) || status.startsWith(QStringLiteral("The h")))
@@ -142,7 +142,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The report preview, closed from its own bar.
         EXPECT_NO_THROW(click("gfrmPrint"));
-        auto *p = qobject_cast<frmPrint *>(d->loadedForm(22));
+        auto *p = qobject_cast<frmPrint *>(d->loadedForm(tw::WindowId::frmPrint));
         ASSERT_TRUE(p);
         EXPECT_TRUE(p->isVisible());
         EXPECT_GE(p->PageCount(), 1);
@@ -159,7 +159,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The guide, Next to the last frame; every frame draws a text or a
         // section page.
-        auto *t = d->FormAs<frmTips>(12);
+        auto *t = d->FormAs<frmTips>(tw::WindowId::frmTips);
         ASSERT_TRUE(t->isVisible());
         d->TipFrame = 0;
         d->satellites().guideDotips(0);
@@ -179,13 +179,13 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
 
         // The variance windows, always on, then off again.
         EXPECT_NO_THROW(click("ICC Schematic always on"));
-        EXPECT_TRUE(d->FormAs<frmDisplayICC>(4)->isVisible());
+        EXPECT_TRUE(d->FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC)->isVisible());
         EXPECT_NO_THROW(click("TauSq Schematic always on"));
-        EXPECT_EQ(d->FormAs<frmDisplayTauSq>(5)->isVisible(), k.at < k.levels);
+        EXPECT_EQ(d->FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq)->isVisible(), k.at < k.levels);
         checkSettled("variance windows");
         click("ICC Schematic always off");
         click("TauSq Schematic always off");
-        EXPECT_FALSE(d->FormAs<frmDisplayICC>(4)->isVisible());
+        EXPECT_FALSE(d->FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC)->isVisible());
         checkSettled("variance windows closed");
     }
     EXPECT_TRUE(script.allConsumed());

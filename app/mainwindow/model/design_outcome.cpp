@@ -46,16 +46,16 @@ OutcomeState applyOutcome(OutcomeState s, const QString &name)
     return s;
 }
 
-VarianceInputs neutralInputs()
+ClearableInputs neutralInputs()
 {
-    VarianceInputs v;
+    ClearableInputs v;
     v.mRange[1] = 10;
     return v;
 }
 
-bool needOk(const VarianceInputs &v)
+bool needOk(const ClearableInputs &v)
 {
-    const VarianceInputs n = neutralInputs();
+    const ClearableInputs n = neutralInputs();
     if (v.d != n.d || v.rd != n.rd || v.oddsRatio != n.oddsRatio || v.prev != n.prev)
         return true;
     for (int i = 1; i <= 4; ++i) {
@@ -77,9 +77,9 @@ double roundedForDecimals(double v, int decimals)
     return roundDecimals(v, boxDecimals(decimals));
 }
 
-VarianceInputs varianceInputsOf(const tw::Study &s)
+ClearableInputs clearableInputsOf(const tw::Study &s)
 {
-    VarianceInputs v;
+    ClearableInputs v;
     v.d = s.var.txtd;
     v.rd = s.var.txtRD;
     v.oddsRatio = s.var.txtOR;

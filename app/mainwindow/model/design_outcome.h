@@ -36,15 +36,15 @@ struct OutcomeState {
 OutcomeState applyOutcome(OutcomeState s, const QString &name);
 
 // The inputs that NeedOk looks at and ClearVals writes; per level 1..4.
-struct VarianceInputs {
+struct ClearableInputs {
     double d = 0, rd = 0, oddsRatio = 1, prev = 0.5;
     std::array<double, 5> icc{}, mRange{}, tauSq{}, dRange{}, omega{}, q{}, rsq{};
 };
-VarianceInputs neutralInputs();
+ClearableInputs neutralInputs();
 // The inputs of the study the main window holds.
-VarianceInputs varianceInputsOf(const tw::Study &s);
+ClearableInputs clearableInputsOf(const tw::Study &s);
 // True when any input differs from its neutral value (exact comparison).
-bool needOk(const VarianceInputs &v);
+bool needOk(const ClearableInputs &v);
 
 inline const QString ClearValsText =
     QStringLiteral("This will clear values for effect size, ICC, spans, covariates, and R-squared  ");

@@ -21,11 +21,11 @@ void VW::ShowICC(bool show)
     if (show) {
         const SharedState &s = m_host.state();
         if (s.IccViewMode == 2 || s.IccViewMode == 3) {
-            m_host.SynchForms(4, 4);
+            m_host.SynchForms(tw::WindowId::frmDisplayICC, 4);
             FormatCounts();
         }
     } else {
-        m_host.SynchForms(4, 1);
+        m_host.SynchForms(tw::WindowId::frmDisplayICC, 1);
     }
 }
 
@@ -45,7 +45,7 @@ void VW::FillMeanDialog()
 {
     const SharedState &s = m_host.state();
     GridControls &c = m_host.controls();
-    auto *dlg = m_host.FormAs<frmSetMean>(24);
+    auto *dlg = m_host.FormAs<frmSetMean>(tw::WindowId::frmSetMean);
     if (!dlg)
         return;
     const int spanDecimals = c.txtMRange(1)->FmtDecDigits();
@@ -65,7 +65,7 @@ void VW::FillMeanDialog()
 
 QString VW::CountsCaption(const QString &panel, int index)
 {
-    auto *counts = m_host.FormAs<frmCounts>(25);
+    auto *counts = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!counts)
         return {};
     if (panel == QLatin1String("pnlN"))
@@ -81,10 +81,10 @@ QString VW::CountsCaption(const QString &panel, int index)
 
 void VW::ShowOmegaColumn(bool on)
 {
-    if (auto *w = m_host.FormAs<frmDisplayTauSq>(5))
+    if (auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq))
         w->ShowOmegaColumn(on);
 }
 
-double VW::Delta() { return m_host.FormAs<frmDelta>(23)->txtDelta->Value(); }
+double VW::Delta() { return m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(); }
 
-void VW::SetDelta(double delta) { m_host.FormAs<frmDelta>(23)->txtDelta->setValue(delta); }
+void VW::SetDelta(double delta) { m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(delta); }

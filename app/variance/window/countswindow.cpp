@@ -110,13 +110,13 @@ void CountsCloseRequest(Host &host)
                 if (Tool *t = mainBar->tool(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name)))
                     t->setChecked(i == 1);
     }
-    host.SynchForms(25, 1);
+    host.SynchForms(tw::WindowId::frmCounts, 1);
 }
 
 } // namespace
 
 frmCounts::frmCounts(Host &host, variance::VarianceWindows &windows)
-    : SatelliteForm(host, 25, QStringLiteral("Expected cell counts")), m_windows(windows)
+    : SatelliteForm(host, tw::WindowId::frmCounts, QStringLiteral("Expected cell counts")), m_windows(windows)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 15360, 4515);
@@ -199,7 +199,7 @@ void VW::WriteCellCounts(const tw::CellCounts &counts)
     SharedState &design = m_host.state();
     design.LowCountCells = counts.LowCountCells;
     design.CellCountsLow = counts.CellCountsLow;
-    auto *w = m_host.FormAs<frmCounts>(25);
+    auto *w = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!w)
         return;
     for (int cell = 1; cell <= 4; ++cell) {
@@ -220,11 +220,11 @@ void VW::ShowCounts(int show)
     if (m_host.state().BatchMode)
         return;
     if (show == -1) {
-        m_host.SynchForms(25, 4);
+        m_host.SynchForms(tw::WindowId::frmCounts, 4);
         FormatCounts();
     }
     else if (show == 0)
-        m_host.SynchForms(25, 1);
+        m_host.SynchForms(tw::WindowId::frmCounts, 1);
 }
 
 void VW::SynchCellCounts()
@@ -240,7 +240,7 @@ void VW::SynchCellCounts()
 void VW::FormatCounts()
 {
     const int CountsDetail = m_host.state().CountsDetail;
-    auto *w = m_host.FormAs<frmCounts>(25);
+    auto *w = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!w)
         return;
     std::array<bool, 6> show{};

@@ -61,7 +61,7 @@ void useSchematicWindowLook(QWidget *w, Host &h)
 // Closing in "always on" turns the mode to automatic, with the marks of its
 // three tools in the main window's band; in every case the window is only
 // hidden.
-void hideOnClose(Host &h, QWidget *w, int number, int &viewMode, const QString &band, const char *const tools[3])
+void hideOnClose(Host &h, QWidget *w, WindowId window, int &viewMode, const QString &band, const char *const tools[3])
 {
     CommandBar *bar = h.controls().ActiveBar1;
     if (viewMode == 3) {
@@ -70,7 +70,7 @@ void hideOnClose(Host &h, QWidget *w, int number, int &viewMode, const QString &
             if (Tool *t = bar ? bar->tool(band, QString::fromLatin1(tools[i])) : nullptr)
                 t->setChecked(i == 1);
     }
-    h.SynchForms(number, 1);
+    h.SynchForms(window, 1);
     if (w->isVisible())
         w->hide();
 }
@@ -159,7 +159,7 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 // ---------------------------------------------------------------- ICC window
 
-frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, 4, QStringLiteral("  ICC and range of means"))
+frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, tw::WindowId::frmDisplayICC, QStringLiteral("  ICC and range of means"))
 {
     keepOnTop();
     useSchematicWindowLook(this, host);
@@ -227,7 +227,7 @@ frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, 4, QStringLiteral
     msg.build(this, 795);
     cmdDelta = button(msg.pnlMsgInner, QStringLiteral("cmdDelta"), QStringLiteral("Options"), 8280, 110, 1095, 375);
     cmdDelta->hide();
-    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_host.SynchForms(23, 4); });
+    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_host.SynchForms(tw::WindowId::frmDelta, 4); });
 }
 
 void frmDisplayICC::Layout(const var::IccLayout &l)
@@ -343,14 +343,14 @@ void frmDisplayICC::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"ICC Schematic always off", "ICC Schematic automatic",
                                          "ICC Schematic always on"};
-    hideOnClose(m_host, this, 4, m_host.state().IccViewMode, QStringLiteral("popICCView"), tools);
+    hideOnClose(m_host, this, WindowId::frmDisplayICC, m_host.state().IccViewMode, QStringLiteral("popICCView"), tools);
 }
 
 void frmDisplayICC::reject() { close(); }
 
 // -------------------------------------------------------- tau-squared window
 
-frmDisplayTauSq::frmDisplayTauSq(Host &host) : SatelliteForm(host, 5, QStringLiteral("TauSq"))
+frmDisplayTauSq::frmDisplayTauSq(Host &host) : SatelliteForm(host, tw::WindowId::frmDisplayTauSq, QStringLiteral("TauSq"))
 {
     keepOnTop();
     useSchematicWindowLook(this, host);
@@ -512,7 +512,7 @@ void frmDisplayTauSq::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"TauSq Schematic always off", "TauSq Schematic automatic",
                                          "TauSq Schematic always on"};
-    hideOnClose(m_host, this, 5, m_host.state().TauViewMode, QStringLiteral("popTauSqView"), tools);
+    hideOnClose(m_host, this, WindowId::frmDisplayTauSq, m_host.state().TauViewMode, QStringLiteral("popTauSqView"), tools);
 }
 
 void frmDisplayTauSq::reject() { close(); }

@@ -96,22 +96,22 @@ void WriteES(Host &h, const var::EsResult &r)
     if (r.ExplainLabel)
         d.pnlExplainES->setCaption(q(*r.ExplainLabel));
     if (r.ProblemTitle || r.ProblemText) {
-        auto *w = h.FormAs<frmProblemES>(16);
+        auto *w = h.FormAs<frmProblemES>(tw::WindowId::frmProblemES);
         if (r.ProblemTitle)
             w->pnlErrESTitle->setCaption(q(*r.ProblemTitle));
         if (r.ProblemText)
             w->pnlErrES->setCaption(q(*r.ProblemText));
     }
     if (r.ProblemWindow == var::WindowRequest::Show)
-        h.SynchForms(16, 4);
+        h.SynchForms(tw::WindowId::frmProblemES, 4);
     else if (r.ProblemWindow == var::WindowRequest::Hide)
-        h.SynchForms(16, 1);
+        h.SynchForms(tw::WindowId::frmProblemES, 1);
 }
 
 void WriteIccWindow(Host &h, const var::IccState &st, const var::IccWindowView &v)
 {
     SharedState &d = h.state();
-    auto *w = h.FormAs<frmDisplayICC>(4);
+    auto *w = h.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
     for (int k = 0; k <= 4; ++k) {
         w->ValidICC(k)->setValue(st.ValidICC[k]);
         d.ValidICC[k] = static_cast<int>(st.ValidICC[k]);
@@ -150,7 +150,7 @@ void VW::SynchICC()
     study.Take(r, st);
 
     if (r.txtDelta)
-        m_host.FormAs<frmDelta>(23)->txtDelta->setValue(*r.txtDelta);
+        m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(*r.txtDelta);
     var::ApplyTo(r.es, vp.model.es);
     WriteES(m_host, r.es);
     if (r.txtSD)
@@ -181,7 +181,7 @@ void VW::SynchTauSq()
     WriteLevels(c.txtDRange, r.txtDRange);
     WriteLevels(c.txtOmega, r.txtOmega);
 
-    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
+    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
     for (int k = 0; k <= 4; ++k) {
         w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
         s.ValidTauSq[k] = static_cast<int>(st.ValidTauSq[k]);
@@ -214,7 +214,7 @@ void VW::SynchTauSq()
     if (r.Height)
         setHeight(w, *r.Height);
     if (r.HideWindow)
-        m_host.SynchForms(5, 1);
+        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
     vp.SpreadTauSq()->Fill(st.Sheet);
     if (r.DrawTauSq)
         DrawTauSq();
@@ -287,7 +287,7 @@ void VW::SetupfrmDisplayICC()
     // The boxes are re-rounded first; the one refresh they ask for runs when
     // the layout (or the caller's own group) is done.
     tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
-    auto *w = m_host.FormAs<frmDisplayICC>(4);
+    auto *w = m_host.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
     const var::IccLayout l = var::LayoutICC(m_host.CurrentStudy().var);
     ApplyStepTools(c, l.StepTools);
     if (l.SpanStepToOne || (l.SpanStepZeroToOne && s.SpanStep == 0))
@@ -317,7 +317,7 @@ void VW::SetupfrmDisplayICC()
 
 void VW::DrawICC()
 {
-    auto *w = m_host.FormAs<frmDisplayICC>(4);
+    auto *w = m_host.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
     w->Draw(var::DrawICC(m_host.CurrentStudy().var, variance().model.icc, w->Frame()));
 }
 
@@ -325,10 +325,10 @@ void VW::SetupfrmDisplayTauSq()
 {
     SharedState &s = m_host.state();
     GridControls &c = m_host.controls();
-    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
+    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
     const var::TauLayout l = var::LayoutTauSq(m_host.CurrentStudy().var, ShowOmegaChecked(c));
     if (l.HideOnly) {
-        m_host.SynchForms(5, 1);
+        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
         return;
     }
     tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
@@ -358,7 +358,7 @@ void VW::DrawTauSq()
 {
     if (m_host.state().RandomizedAt >= m_host.state().NumLevels)
         return;
-    auto *w = m_host.FormAs<frmDisplayTauSq>(5);
+    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
     w->Draw(var::DrawTauSq(m_host.CurrentStudy().var, variance().model.tau, w->Frame()));
 }
 
@@ -366,18 +366,18 @@ void VW::ShowTauSq(bool show)
 {
     const SharedState &s = m_host.state();
     if (s.RandomizedAt == s.NumLevels) {
-        m_host.SynchForms(5, 1);
+        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
         return;
     }
     if (show) {
         if (s.TauViewMode != 2 && s.TauViewMode != 3)
             return;
         // A window placed high up comes down to 1000 twips above the screen's foot.
-        QWidget *w = m_host.Form(5);
+        QWidget *w = m_host.Form(tw::WindowId::frmDisplayTauSq);
         if (Top(w) < 1000)
             setTop(w, ScreenHeight() - Height(w) - 1000);
-        m_host.SynchForms(5, 4);
+        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 4);
     } else {
-        m_host.SynchForms(5, 1);
+        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
     }
 }

@@ -28,7 +28,7 @@ using varforms::panel;
 
 // ------------------------------------------------- effect-size problem window
 
-frmProblemES::frmProblemES(Host &host) : SatelliteForm(host, 16, QStringLiteral("Problem with effect size"))
+frmProblemES::frmProblemES(Host &host) : SatelliteForm(host, tw::WindowId::frmProblemES, QStringLiteral("Problem with effect size"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     keepOnTop();
@@ -51,7 +51,7 @@ void frmProblemES::reject() {}
 
 // ------------------------------------------------------------ delta dialog
 
-frmDelta::frmDelta(Host &host) : SatelliteForm(host, 23, QStringLiteral("Risk limits for odds ratio"))
+frmDelta::frmDelta(Host &host) : SatelliteForm(host, tw::WindowId::frmDelta, QStringLiteral("Risk limits for odds ratio"))
 {
     keepOnTop();
     Move(this, 0, 0, 6765, 4365);
@@ -103,7 +103,7 @@ void frmDelta::Command1_Click(int index)
         MsgBox(QString::fromStdString(*r.ResetMessage), MsgButtons::OK, MsgIcon::None,
                QCoreApplication::applicationName());
     if (r.Hide)
-        m_host.SynchForms(23, 1);
+        m_host.SynchForms(tw::WindowId::frmDelta, 1);
 }
 
 // The close box acts as "Ok": the dialog is hidden, never unloaded.
@@ -299,7 +299,7 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 // ------------------------------------------------------- control-group mean
 
-frmSetMean::frmSetMean(Host &host) : SatelliteForm(host, 24, QStringLiteral("Set control-group mean"), 0)
+frmSetMean::frmSetMean(Host &host) : SatelliteForm(host, tw::WindowId::frmSetMean, QStringLiteral("Set control-group mean"), 0)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();

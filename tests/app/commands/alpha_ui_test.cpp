@@ -1,6 +1,6 @@
 #include "../mainwindow/designfixture.h"
 
-#include "grid/frmalpha.h"
+#include "mainwindow/grid/frmalpha.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -151,7 +151,7 @@ TEST_F(DesignTest, AlphaPanelMouse)
     emit d->pnlAlphaTails->mouseDown(2, 0, QPoint());
     EXPECT_EQ(d->ActiveBar1->lastPopup(), QStringLiteral("popAlpha"));
     d->ActiveBar1->band(QStringLiteral("popAlpha"))->menu()->hide();
-    d->SynchForms(12, 1);
+    d->SynchForms(tw::WindowId::frmTips, 1);
     emit d->pnlAlphaTails->mouseDown(1, 0, QPoint());
     EXPECT_EQ(d->TipFrame, 15);
     EXPECT_EQ(d->WindowStates[12], 4);

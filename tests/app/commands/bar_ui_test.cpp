@@ -10,7 +10,7 @@ namespace model = tw::commands;
 TEST_F(DesignTest, EveryBandAndToolIsOnTheRealBarInOrder)
 {
     // As built, before the start-up writes level and group names into captions.
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     for (const model::BandSpec &want : model::MainBands()) {
         tw::Band *band = d->ActiveBar1->band(QString::fromStdString(want.name));
         ASSERT_NE(band, nullptr) << want.name;

@@ -121,7 +121,7 @@ TEST_F(DesignTest, OnlyTheLeftAndRightButtonsAnswer)
 TEST_F(DesignTest, ClicksAskForDetails)
 {
     start();
-    d->SynchForms(3, 1);
+    d->SynchForms(tw::WindowId::frmDetails, 1);
     emit d->pnlICC(2)->clicked();
     EXPECT_EQ(d->DetailsCol, 4);
     EXPECT_NE(d->WindowStates[3], 4);
@@ -129,12 +129,12 @@ TEST_F(DesignTest, ClicksAskForDetails)
     emit d->pnlTauSq(2)->clicked();
     EXPECT_EQ(d->DetailsCol, 6);
     EXPECT_EQ(d->WindowStates[3], 4);
-    d->SynchForms(3, 1);
+    d->SynchForms(tw::WindowId::frmDetails, 1);
     doubleClick(d->pnlOmega(2));
     EXPECT_EQ(d->DetailsCol, 8);
     EXPECT_EQ(d->DetailsLevel, 2);
     EXPECT_EQ(d->WindowStates[3], 4);
-    d->SynchForms(3, 1);
+    d->SynchForms(tw::WindowId::frmDetails, 1);
     doubleClick(d->pnlesOuter(0));
     EXPECT_EQ(d->DetailsCol, 12);
     EXPECT_EQ(d->DetailsLevel, 0);
@@ -149,7 +149,7 @@ TEST_F(DesignTest, HeadersMoveTheGuide)
     };
     for (const Case &c : {Case{0, 301, 3}, Case{1, 30, 4}, Case{2, 20, 2}, Case{4, 79, 10}, Case{8, 89, 9},
                           Case{10, 59, 6}, Case{13, 93, 11}}) {
-        d->SynchForms(12, 1);
+        d->SynchForms(tw::WindowId::frmTips, 1);
         emit d->SSPanel1(c.header)->mouseDown(1, 0, QPoint());
         EXPECT_EQ(d->TipFrame, c.frame) << c.header;
         EXPECT_EQ(d->DetailsCol, c.code) << c.header;

@@ -66,7 +66,7 @@ protected:
 
     void startDesign(const DesignKind &k)
     {
-        d = std::make_unique<Design>();
+        d = ComposedDesign();
         d->EndProgram = [this] { ++ended; };
         script.queueModalResult(QStringLiteral("frmStart"), 0);
         d->Form_Load();

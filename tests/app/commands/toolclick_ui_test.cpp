@@ -1,6 +1,6 @@
 #include "../mainwindow/designfixture.h"
 
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 #include "commands/model/commandtable.h"
 #include "forms/geometry.h"
 #include "composition/windows.h"
@@ -151,7 +151,7 @@ const std::vector<ToolCase> &cases()
         {"For optimal design use 10 iterations", {},
          [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.OptimalIterations, 10); }},
         {"Allow low cell counts", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_TRUE(d.study().screen.AllowLowCounts); }},
-        {"gfrmTips", [](Design &d, tw::ScriptedUi &) { d.SynchForms(12, 1); },
+        {"gfrmTips", [](Design &d, tw::ScriptedUi &) { d.SynchForms(tw::WindowId::frmTips, 1); },
          [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[12], 4); }},
         {"gfrmScenarios", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[9], 4); }},
         {"gfrmDetails", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.WindowStates[3], 4); }},
@@ -188,7 +188,7 @@ const std::vector<ToolCase> &cases()
              EXPECT_EQ(d.DetailsLevel, 1);
              EXPECT_EQ(d.WindowStates[3], 4);
          }},
-        {"Show omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(tw::Width(d.Form(5)), 11935); }},
+        {"Show omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(tw::Width(d.Form(tw::WindowId::frmDisplayTauSq)), 11935); }},
         {"PDF d", {},
          [](Design &d, tw::ScriptedUi &s) {
              ASSERT_EQ(s.shellTargets().size(), 1u);
@@ -315,7 +315,7 @@ TEST_F(DesignTest, EveryToolRunsItsCommand)
         tw::ScopedUi useFresh(fresh);
         d.reset();
         fresh.queueModalResult(QStringLiteral("frmStart"), 0);
-        d = std::make_unique<Design>();
+        d = ComposedDesign();
         d->EndProgram = [this] { ++ended; };
         d->Form_Load();
         if (c.before)
@@ -384,7 +384,7 @@ TEST_F(DesignTest, WindowToolsToggle)
     EXPECT_EQ(d->WindowStates[22], 1);
     d->ActiveBar1->click(QStringLiteral("Show omega"));
     d->ActiveBar1->click(QStringLiteral("Show omega"));
-    EXPECT_EQ(tw::Width(d->Form(5)), 10635);
+    EXPECT_EQ(tw::Width(d->Form(tw::WindowId::frmDisplayTauSq)), 10635);
 }
 
 TEST_F(DesignTest, OptimalWizardRefusesAnInvalidDesign)

@@ -29,7 +29,7 @@ protected:
         d->DoRefresh(-1);
         ASSERT_EQ(d->Calc.xValid, 1);
     }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
+    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot)); }
     tw::powergraph::GraphChart *chart() { return plot()->CurrChart; }
     // The chart drawn at 1200 x 800 onto magenta, which no scheme uses.
     QImage Picture()
@@ -56,11 +56,11 @@ protected:
         tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
         ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     }
-    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(14)); }
+    xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot)); }
     static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
     // A value dialog prepared for `input` in `var` and shown.
     template <class Dialog>
-    Dialog *openDialog(int number, tw::NumBox *Design::*var, tw::NumBox *input)
+    Dialog *openDialog(tw::WindowId number, tw::NumBox *Design::*var, tw::NumBox *input)
     {
         d.get()->*var = input;
         auto *dialog = d->FormAs<Dialog>(number);

@@ -247,7 +247,7 @@ TEST_F(GraphLook, TableThatCannotFitItsScreenIsHidden)
 {
     Build();
     plot()->ActiveBar1->click(QStringLiteral("Show table"));
-    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
     ASSERT_TRUE(table && table->isVisible());
     ASSERT_TRUE(tool("Band1", "Show table")->Checked());
     int rows = 0;
@@ -284,7 +284,7 @@ TEST_F(GraphLook, TableFitsOnItsOwnResizeAndAgainWhenShownAfterAFailedFit)
 {
     Build();
     click("Show table");
-    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
     ASSERT_TRUE(table && table->isVisible());
     table->AvailableArea = [] { return QRect(0, 0, 1600, 100000); };
     // The fit: the visible rows and 300 twips for the grid, 500 more for the
@@ -334,7 +334,7 @@ TEST_F(GraphLook, ScanLogWindowIsFilledAndHidden)
     // The X-range dialog of the level-2 ICC scans it: 0 to 1.02; the one ICC
     // of the design is valid up to 0.99.
     d->XVar = d->txtICC(2);
-    auto *dialog = d->FormAs<frmXVar>(13);
+    auto *dialog = d->FormAs<frmXVar>(tw::WindowId::frmXVar);
     dialog->Init();
     frmTest *log = plot()->ScanLogWindow();
     ASSERT_NE(log, nullptr);
@@ -357,7 +357,7 @@ TEST_F(GraphLook, ScanLogWindowIsFilledAndHidden)
 
     // A graph of the span of means scans 101 values: the rows beyond keep
     // the ICC scan's lines.
-    d->SynchForms(13, 0);
+    d->SynchForms(tw::WindowId::frmXVar, 0);
     d->XVar = d->txtMRange(2);
     Build();
     EXPECT_EQ(text(100, 1), QStringLiteral("100"));

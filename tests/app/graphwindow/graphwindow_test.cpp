@@ -50,8 +50,8 @@ protected:
     void click(const QString &name) { plot()->ActiveBar1->click(name); }
     // The queued redraw of a dialog's Ok or Apply.
     void settle() { QCoreApplication::processEvents(); }
-    frmXVar *xDialog() { return qobject_cast<frmXVar *>(d->loadedForm(13)); }
-    frmLVar *lDialog() { return qobject_cast<frmLVar *>(d->loadedForm(8)); }
+    frmXVar *xDialog() { return qobject_cast<frmXVar *>(d->loadedForm(tw::WindowId::frmXVar)); }
+    frmLVar *lDialog() { return qobject_cast<frmLVar *>(d->loadedForm(tw::WindowId::frmLVar)); }
     QString level(int k) { return d->LevelNames[size_t(k - 1)].toLower(); }
 };
 
@@ -261,8 +261,8 @@ TEST_F(GraphWindow, OptionToolsChangeWhatTheirCaptionsSay)
         {"Footer bold", [&] { return tool("popFooter", "Footer bold")->Checked() && !tool("popFooter", "Footer normal")->Checked(); }},
         {"Show cost", [&] { return c->CostAxisShown() && tw::windows(*d).graph->Graph.Tools.ShowCost; }},
         {"Show cost", [&] { return !c->CostAxisShown(); }},
-        {"Show cost in table", [&] { return d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
-        {"Show cost in table", [&] { return !d->FormAs<frmTable>(11)->vsTable->isRowHidden(10); }},
+        {"Show cost in table", [&] { return d->FormAs<frmTable>(tw::WindowId::frmTable)->vsTable->isRowHidden(10); }},
+        {"Show cost in table", [&] { return !d->FormAs<frmTable>(tw::WindowId::frmTable)->vsTable->isRowHidden(10); }},
         {"Show cost when click on point", [&] { return !tw::windows(*d).graph->Graph.Tools.ShowCostOnClick; }},
         {"Interactive guide", [&] { return d->WindowStates[19] == 1; }},
         {"Interactive guide", [&] { return d->WindowStates[19] == 4; }},
@@ -299,7 +299,7 @@ TEST_F(GraphWindow, FirstPointReachesTheTargetPowerWhereTheLineRises)
             EXPECT_LT(c->PowerAt(1, i - 1).value_or(0), 0.80);
     }
     // The table marks the point's power and cost cells.
-    QTableWidget *t = d->FormAs<frmTable>(11)->vsTable;
+    QTableWidget *t = d->FormAs<frmTable>(tw::WindowId::frmTable)->vsTable;
     EXPECT_EQ(t->item(4, i)->background().color(), QColor(255, 255, 192));
     EXPECT_EQ(t->item(14, i)->background().color(), QColor(255, 255, 192));
     // A click on a heading or the cost block selects nothing.
@@ -401,7 +401,7 @@ TEST_F(GraphWindow, TableExportHoldsEveryShownCellAndTheFooter)
     EXPECT_EQ(plot()->LastTablePath, path);
 
     const auto sheet = ReadSheet(path);
-    frmTable *t = d->FormAs<frmTable>(11);
+    frmTable *t = d->FormAs<frmTable>(tw::WindowId::frmTable);
     QTableWidget *g = t->vsTable;
     std::map<std::pair<int, int>, std::pair<QString, bool>> want;
     want[{0, 1}] = {t->windowTitle(), true};
@@ -509,7 +509,7 @@ TEST_F(GraphWindow, GuideStepsAndTheDetailsPair)
     click(QStringLiteral("X Alpha"));
     EXPECT_EQ(plot()->CurrentTip.text.rfind("The primary factor (on the X-axis) is Alpha.", 0), 0u);
     // The guide panel shows the step, and its Next button moves the script.
-    auto *panel = d->FormAs<frmTipsGraph>(19);
+    auto *panel = d->FormAs<frmTipsGraph>(tw::WindowId::frmTipsGraph);
     EXPECT_EQ(panel->frmClusterWizpnlTips->Caption().toStdString(), plot()->CurrentTip.text);
     const int step = plot()->GraphTipStep;
     panel->frmClusterWizbutton(3)->click();
@@ -541,7 +541,7 @@ TEST_F(GraphWindow, HeaderAndFooterRtfReadsBackLetterForLetter)
 // gets is whole on the button's own font.
 TEST_F(GraphWindow, GuideModifyShowsItsWholeCaptionOnEveryStep)
 {
-    auto *panel = d->FormAs<frmTipsGraph>(19);
+    auto *panel = d->FormAs<frmTipsGraph>(tw::WindowId::frmTipsGraph);
     QPushButton *modify = panel->frmClusterWizbutton(0);
     std::set<QString> captions;
     plot()->GraphTipStep = 0;

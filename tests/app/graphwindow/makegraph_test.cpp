@@ -75,7 +75,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     EXPECT_EQ(chart()->PointCount(1), points);
     EXPECT_DOUBLE_EQ(chart()->XMax(), tw::windows(*d).graph->Graph.Sweep.interval.xEnd + 0.0001);
 
-    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->windowTitle(), plot()->txtHeader[1]);
     EXPECT_EQ(table->vsTable->columnCount(), points + 1);
@@ -267,7 +267,7 @@ TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
     plot()->FindPoint(3);
     EXPECT_EQ(tw::windows(*d).graph->Graph.SelectedPoint, at + 1);
     // The point's cells are marked in the table, the others are not.
-    auto *table = qobject_cast<frmTable *>(d->loadedForm(11));
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
     EXPECT_EQ(table->vsTable->item(4, at + 1)->background().color(), QColor(255, 255, 192));
     EXPECT_EQ(table->vsTable->item(14, at + 1)->background().color(), QColor(255, 255, 192));
     EXPECT_EQ(table->vsTable->item(4, at)->background().color(), QColor(255, 255, 255));

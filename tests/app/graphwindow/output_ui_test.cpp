@@ -342,7 +342,7 @@ TEST_F(CostedGraph, AnotherSpreadsheetShowsEveryNumberAsTheTableDoes)
     ASSERT_GT(shown.size(), 2u) << "soffice (libreoffice-writer-nogui) did not convert the sheet";
 
     const tw::powergraph::GraphTable &t = tw::windows(*d).graph->Graph.Table;
-    const std::vector<bool> hidden = qobject_cast<frmTable *>(d->loadedForm(11))->HiddenRows();
+    const std::vector<bool> hidden = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable))->HiddenRows();
     // Below the caption and an empty row, the table's visible rows in order.
     size_t sheetRow = 2;
     int numbers = 0, grouped = 0;

@@ -15,7 +15,7 @@ namespace {
 
 class SeriesDialog : public BuiltGraph {
 protected:
-    frmLVar *open(NumBox *series) { return openDialog<frmLVar>(8, &Design::SeriesVar, series); }
+    frmLVar *open(NumBox *series) { return openDialog<frmLVar>(tw::WindowId::frmLVar, &Design::SeriesVar, series); }
 };
 
 TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)
@@ -38,7 +38,7 @@ TEST_F(SeriesDialog, ValuesSortedStoredAndDrawn)
     EXPECT_EQ(tw::windows(*d).graph->Graph.SeriesValues[size_t(code)][3], 10);
     EXPECT_EQ(d->WindowStates[8], 0);
     QApplication::processEvents();
-    auto *plot = qobject_cast<xPlot *>(d->loadedForm(14));
+    auto *plot = qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot));
     EXPECT_EQ(plot->CurrChart->PowerSeriesCount(), 3);
 }
 
@@ -63,7 +63,7 @@ TEST_F(SeriesDialog, RefusalsAndCancel)
     EXPECT_EQ(d->SeriesVar, d->txtNone);
     EXPECT_EQ(d->WindowStates[8], 1);
     QApplication::processEvents();
-    EXPECT_EQ(qobject_cast<xPlot *>(d->loadedForm(14))->CurrChart->PowerSeriesCount(), 1);
+    EXPECT_EQ(qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot))->CurrChart->PowerSeriesCount(), 1);
 }
 
 } // namespace

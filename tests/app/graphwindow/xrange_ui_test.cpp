@@ -16,7 +16,7 @@ namespace {
 
 class XRangeDialog : public BuiltGraph {
 protected:
-    frmXVar *open(NumBox *x) { return openDialog<frmXVar>(13, &Design::XVar, x); }
+    frmXVar *open(NumBox *x) { return openDialog<frmXVar>(tw::WindowId::frmXVar, &Design::XVar, x); }
 };
 
 TEST_F(XRangeDialog, RefusedValuesTurnRedAndStoreNothing)

@@ -18,8 +18,8 @@ using tw::Width;
 
 class GuideUiTest : public DesignTest {
 protected:
-    frmDetails *details() { return qobject_cast<frmDetails *>(d->loadedForm(3)); }
-    frmTips *tips() { return d->FormAs<frmTips>(12); }
+    frmDetails *details() { return qobject_cast<frmDetails *>(d->loadedForm(tw::WindowId::frmDetails)); }
+    frmTips *tips() { return d->FormAs<frmTips>(tw::WindowId::frmTips); }
     void details(int col, int row, int force = 0)
     {
         QString t, x;
@@ -102,7 +102,7 @@ TEST_F(GuideUiTest, ClosingTheDetailsWindowHidesIt)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(d->WindowStates[3], 1);
-    EXPECT_EQ(d->loadedForm(3), w);
+    EXPECT_EQ(d->loadedForm(tw::WindowId::frmDetails), w);
 }
 
 TEST_F(GuideUiTest, PanelShowsTextFramesAndSectionPages)
@@ -214,14 +214,14 @@ TEST_F(GuideUiTest, WindowFramesActOncePerMove)
     d->satellites().guideDotips(1); // 311 hides it
     EXPECT_EQ(d->TipFrame, 311);
     EXPECT_NE(d->WindowStates[17], 4);
-    d->SynchForms(17, 4); // the user opens it again
+    d->SynchForms(tw::WindowId::frmOptimal, 4); // the user opens it again
     d->DoRefresh(-1);     // a recomputation redraws 311 without hiding it
     EXPECT_EQ(d->WindowStates[17], 4);
-    d->SynchForms(17, 1); // closed by the user on frame 310...
+    d->SynchForms(tw::WindowId::frmOptimal, 1); // closed by the user on frame 310...
     d->satellites().guideDotips(-1);        // ...and shown again when the user moves back onto it
     EXPECT_EQ(d->TipFrame, 310);
     EXPECT_EQ(d->WindowStates[17], 4);
-    d->SynchForms(17, 1);
+    d->SynchForms(tw::WindowId::frmOptimal, 1);
     d->DoRefresh(-1); // no move: it stays closed
     EXPECT_EQ(d->WindowStates[17], 1);
 }
@@ -246,7 +246,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
 
     jump(307);
     d->satellites().guideDotips(1); // 308
-    auto *w = qobject_cast<frmOptimal *>(d->loadedForm(17));
+    auto *w = qobject_cast<frmOptimal *>(d->loadedForm(tw::WindowId::frmOptimal));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(wizard->Checked());
@@ -289,7 +289,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
     tw::Tool *mdesTool = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmMDES"));
     jump(316);
     d->satellites().guideDotips(1); // 317 shows the MDES window beside the panel
-    auto *m = qobject_cast<frmMDES *>(d->loadedForm(18));
+    auto *m = qobject_cast<frmMDES *>(d->loadedForm(tw::WindowId::frmMDES));
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(mdesTool->Checked());
@@ -352,7 +352,7 @@ TEST_F(GuideUiTest, OptionClickAsksBeforeClearingValues)
 TEST_F(GuideUiTest, GraphGuidePanelHooksAndClose)
 {
     start();
-    auto *g = d->FormAs<frmTipsGraph>(19);
+    auto *g = d->FormAs<frmTipsGraph>(tw::WindowId::frmTipsGraph);
     ASSERT_TRUE(g);
     EXPECT_NEAR(Width(g), 7280, 15);
     EXPECT_NEAR(Left(g->frmClusterWizbutton(3)), 5360, 15);
@@ -368,7 +368,7 @@ TEST_F(GuideUiTest, GraphGuidePanelHooksAndClose)
     g->frmClusterWizbutton(2)->click();
     EXPECT_EQ(band, QStringLiteral("popXAxis"));
     EXPECT_EQ(steps, (std::vector<int>{1, -1}));
-    d->SynchForms(19, 4);
+    d->SynchForms(tw::WindowId::frmTipsGraph, 4);
     g->close();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(d->WindowStates[19], 1);
@@ -378,7 +378,7 @@ TEST_F(GuideUiTest, GraphGuidePanelHooksAndClose)
 TEST_F(GuideUiTest, ClosingThePanelHidesItAndShowingItAgainRedrawsTheSameFrame)
 {
     start();
-    d->SynchForms(12, 4);
+    d->SynchForms(tw::WindowId::frmTips, 4);
     frmTips *t = tips();
     jump(16);
     t->close();
@@ -386,7 +386,7 @@ TEST_F(GuideUiTest, ClosingThePanelHidesItAndShowingItAgainRedrawsTheSameFrame)
     EXPECT_EQ(d->WindowStates[12], 1);
     EXPECT_EQ(d->TipFrame, 16);
     t->frmClusterWizpnlTitle->setCaption(QString());
-    d->SynchForms(12, 4);
+    d->SynchForms(tw::WindowId::frmTips, 4);
     EXPECT_TRUE(t->isVisible());
     EXPECT_EQ(d->TipFrame, 16);
     EXPECT_EQ(t->frmClusterWizpnlTitle->Caption(), QStringLiteral("Alpha and tails"));

@@ -48,12 +48,12 @@ inline const Names kNames[] = {
 inline void useNames(Design &d, const Names &n)
 {
     tw::windows(d).scenarios->EditLevelNames();
-    auto *levels = d.FormAs<frmLevelNames>(7);
+    auto *levels = d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     for (int i = 1; i <= 4; ++i)
         levels->txtLevelNames(i)->setText(QString::fromUtf8(n.levels[i - 1]));
     levels->cmdLevelNames(2)->click();
     d.EditGroupNames();
-    auto *groups = d.FormAs<frmGroupNames>(6);
+    auto *groups = d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     for (int i = 1; i <= 2; ++i)
         groups->txtGroupName(i)->setText(QString::fromUtf8(n.groups[i - 1]));
     groups->cmdGroupNames(2)->click();

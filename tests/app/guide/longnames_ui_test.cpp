@@ -189,7 +189,7 @@ TEST_F(LongNamesTest, TheGraphWindowAtItsOwnSize)
         FillWorkingDesign(*d, 3, 3, nullptr);
         useNames(*d, names);
         tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
-        auto *plot = qobject_cast<xPlot *>(d->loadedForm(14));
+        auto *plot = qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot));
         ASSERT_TRUE(plot);
         plot->showNormal();
         plot->resize(tw::toPx(13335), tw::toPx(9000));
@@ -252,7 +252,7 @@ TEST_F(LongNamesTest, TheReportWindowShowsEveryTool)
     start();
     FillWorkingDesign(*d, 3, 3, nullptr);
     d->ActiveBar1->click(QStringLiteral("gfrmPrint"));
-    auto *report = qobject_cast<frmPrint *>(d->loadedForm(22));
+    auto *report = qobject_cast<frmPrint *>(d->loadedForm(tw::WindowId::frmPrint));
     ASSERT_TRUE(report);
     report->showNormal();
     report->resize(report->screen()->availableGeometry().size());
@@ -271,13 +271,13 @@ TEST_F(LongNamesTest, TheScenarioListsShortenedCellsAreWholeInTheirTooltips)
     FillWorkingDesign(*d, 3, 3, nullptr);
     for (int i = 0; i < 3; ++i)
         d->ActiveBar1->click(QStringLiteral("Add scenario"));
-    d->SynchForms(9, 4);
-    auto *list = d->FormAs<frmScenarios>(9);
+    d->SynchForms(tw::WindowId::frmScenarios, 4);
+    auto *list = d->FormAs<frmScenarios>(tw::WindowId::frmScenarios);
     ASSERT_EQ(list->listRows(), 3);
     for (int row = 1; row <= 3; ++row) {
         list->selectListRows(row, row);
         list->cmdScenarios(3)->click();
-        auto *name = d->FormAs<frmScenariosName>(10);
+        auto *name = d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
         ASSERT_TRUE(name->isVisible());
         name->txtScenariosName->setText(QString::fromUtf8(kNames[row].levels[1]));
         name->txtScenariosDesc->setText(QString::fromUtf8(kNames[row].groups[0]) + u' ' +
@@ -318,27 +318,28 @@ TEST_F(LongNamesTest, WindowsThatNameNoFaceTakeTheProgramsFont)
     FillWorkingDesign(*d, 3, 2, nullptr);
     tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     d->SeriesVar = d->txtICC(2);
-    d->FormAs<frmLVar>(8)->Init();
+    d->FormAs<frmLVar>(tw::WindowId::frmLVar)->Init();
     d->XVar = d->txtICC(2);
-    d->FormAs<frmXVar>(13)->Init();
+    d->FormAs<frmXVar>(tw::WindowId::frmXVar)->Init();
     d->EditGroupNames();
-    for (int form : {17, 18, 7, 8, 13})
+    for (tw::WindowId form : {tw::WindowId::frmOptimal, tw::WindowId::frmMDES, tw::WindowId::frmLevelNames, tw::WindowId::frmLVar, tw::WindowId::frmXVar})
         d->SynchForms(form, 4);
-    for (int form : {17, 18, 6, 7, 8, 13}) {
+    for (tw::WindowId form : {tw::WindowId::frmOptimal, tw::WindowId::frmMDES, tw::WindowId::frmGroupNames, tw::WindowId::frmLevelNames,
+                              tw::WindowId::frmLVar, tw::WindowId::frmXVar}) {
         QWidget *w = d->loadedForm(form);
-        ASSERT_TRUE(w) << form;
+        ASSERT_TRUE(w) << tw::slot(form);
         EXPECT_EQ(QFontInfo(w->font()).family().toStdString(), tw::InstalledFace(tw::FormFont().family()).toStdString())
-            << form;
+            << tw::slot(form);
         for (const QWidget *c : w->findChildren<QWidget *>()) {
             // Pop-up menus are windows of the bar's own.
             if (c->window() != w)
                 continue;
             const QString asked = c->font().family(), drawn = QFontInfo(c->font()).family();
-            EXPECT_NE(drawn.toStdString(), desktopFace.toStdString()) << "window " << form << ", " << nameOf(c).toStdString();
-            EXPECT_NE(tw::InstalledFace(asked).toStdString(), asked.toStdString()) << "window " << form << ", " << nameOf(c).toStdString()
+            EXPECT_NE(drawn.toStdString(), desktopFace.toStdString()) << "window " << tw::slot(form) << ", " << nameOf(c).toStdString();
+            EXPECT_NE(tw::InstalledFace(asked).toStdString(), asked.toStdString()) << "window " << tw::slot(form) << ", " << nameOf(c).toStdString()
                                                        << " asks for " << asked.toStdString();
         }
-        wholetext::ExpectWholeTexts(w, "window " + std::to_string(form));
+        wholetext::ExpectWholeTexts(w, "window " + std::to_string(tw::slot(form)));
     }
     d.reset();
 }

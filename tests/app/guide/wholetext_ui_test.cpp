@@ -67,8 +67,8 @@ void closeMenus()
 
 class WholeTextTest : public DesignTest {
 protected:
-    frmTips *tips() { return d->FormAs<frmTips>(12); }
-    frmDetails *details() { return d->FormAs<frmDetails>(3); }
+    frmTips *tips() { return d->FormAs<frmTips>(tw::WindowId::frmTips); }
+    frmDetails *details() { return d->FormAs<frmDetails>(tw::WindowId::frmDetails); }
     void use(const DesignCase &c)
     {
         FillWorkingDesign(*d, c.levels, c.assigned, c.outcome);
@@ -114,9 +114,9 @@ TEST_F(WholeTextTest, EveryGuideFrameAndTheWindowsItOpensShowTheirWholeText)
                 const std::string where = std::string(c.name) + ", preset " + std::to_string(preset) + ", frame " +
                                           std::to_string(f);
                 ExpectWholeTexts(tips(), where);
-                for (int form : {17, 18})
+                for (tw::WindowId form : {tw::WindowId::frmOptimal, tw::WindowId::frmMDES})
                     if (QWidget *w = d->loadedForm(form); w && w->isVisible())
-                        ExpectWholeTexts(w, where + ", window " + std::to_string(form));
+                        ExpectWholeTexts(w, where + ", window " + std::to_string(tw::slot(form)));
             });
             frames.insert(seen.begin(), seen.end());
             if (preset == 3)
@@ -136,9 +136,9 @@ TEST_F(WholeTextTest, EveryGraphGuideStepShowsItsWholeText)
         use(c);
         tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
         ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
-        auto *plot = qobject_cast<xPlot *>(d->loadedForm(14));
+        auto *plot = qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot));
         ASSERT_TRUE(plot);
-        auto *panel = d->FormAs<frmTipsGraph>(19);
+        auto *panel = d->FormAs<frmTipsGraph>(tw::WindowId::frmTipsGraph);
         plot->GraphTipStep = 0;
         plot->dotips(0);
         int steps = 0;
@@ -191,19 +191,19 @@ TEST_F(WholeTextTest, OptimalWizardAndVarianceWindowsShowTheirWholeText)
     for (const DesignCase &c : kDesigns) {
         SCOPED_TRACE(c.name);
         use(c);
-        d->SynchForms(17, 4);
-        auto *w = qobject_cast<frmOptimal *>(d->loadedForm(17));
+        d->SynchForms(tw::WindowId::frmOptimal, 4);
+        auto *w = qobject_cast<frmOptimal *>(d->loadedForm(tw::WindowId::frmOptimal));
         ASSERT_TRUE(w);
         ExpectWholeTexts(w, "optimal wizard set up");
         w->cmdOpt(2)->click(); // Compute
         ExpectWholeTexts(w, "optimal wizard computed");
         w->cmdOpt(1)->click();
-        d->SynchForms(17, 1);
+        d->SynchForms(tw::WindowId::frmOptimal, 1);
     }
     // Entered tau-squared values with four decimals and the trailing blanks
     // that keep them clear of the spin button.
-    auto *tau = d->FormAs<frmDisplayTauSq>(5);
-    auto *icc = d->FormAs<frmDisplayICC>(4);
+    auto *tau = d->FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
+    auto *icc = d->FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
     for (const char *outcome : {"Mean difference T", "Odds ratio", "Risk difference"}) {
         SCOPED_TRACE(outcome);
         FillWorkingDesign(*d, 4, 1, outcome);
@@ -226,7 +226,7 @@ TEST_F(WholeTextTest, OptimalWizardAndVarianceWindowsShowTheirWholeText)
 
 TEST_F(WholeTextTest, StartingANewProjectOpensTheGuideWhole)
 {
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [this] { ++ended; };
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
         auto *s = qobject_cast<frmStart *>(dlg);
@@ -302,10 +302,10 @@ TEST_F(WholeTextTest, TheWindowsDrawTheirLatinTextInTheMetricTwins)
 {
     start();
     FillWorkingDesign(*d, 2, 2, nullptr);
-    d->SynchForms(17, 4);
+    d->SynchForms(tw::WindowId::frmOptimal, 4);
     tips()->SetSize(1); // the small preset's texts are in MS Sans Serif
     int calibri = 0, sans = 0;
-    for (QWidget *window : std::initializer_list<QWidget *>{d.get(), d->loadedForm(17), tips()})
+    for (QWidget *window : std::initializer_list<QWidget *>{d.get(), d->loadedForm(tw::WindowId::frmOptimal), tips()})
         for (const tw::CaptionPanel *p : window->findChildren<tw::CaptionPanel *>()) {
             const QString asked = p->font().family(), drawn = QFontInfo(p->font()).family();
             if (asked == QLatin1String("Calibri")) {

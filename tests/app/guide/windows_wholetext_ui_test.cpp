@@ -6,7 +6,7 @@
 #include "wholetext.h"
 
 #include "engine/EngineTexts.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/compute/computeforms.h"
 #include "graph/chart/graphchart.h"
 #include "graphwindow/frmlvar.h"
 #include "graphwindow/frmxvar.h"
@@ -62,27 +62,27 @@ const std::vector<Window> &windows()
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              for (int i = 0; i < 3; ++i)
                  d.ActiveBar1->click(QStringLiteral("Add scenario"));
-             d.SynchForms(9, 4);
-             return d.loadedForm(9);
+             d.SynchForms(tw::WindowId::frmScenarios, 4);
+             return d.loadedForm(tw::WindowId::frmScenarios);
          }},
         {"scenario name", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("Add scenario"));
-             d.SynchForms(9, 4);
-             auto *list = d.FormAs<frmScenarios>(9);
+             d.SynchForms(tw::WindowId::frmScenarios, 4);
+             auto *list = d.FormAs<frmScenarios>(tw::WindowId::frmScenarios);
              list->selectListRows(1, 1);
              list->cmdScenarios(3)->click();
-             return d.loadedForm(10);
+             return d.loadedForm(tw::WindowId::frmScenariosName);
          }},
         {"group names", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.EditGroupNames();
-             return d.loadedForm(6);
+             return d.loadedForm(tw::WindowId::frmGroupNames);
          }},
         {"level names", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              tw::windows(d).scenarios->EditLevelNames();
-             return d.loadedForm(7);
+             return d.loadedForm(tw::WindowId::frmLevelNames);
          }},
         {"about", false,
          [](Design &d, tw::ScriptedUi &s, const std::string &where) -> QWidget * {
@@ -98,13 +98,13 @@ const std::vector<Window> &windows()
         {"alpha", false,
          [](Design &d, tw::ScriptedUi &s, const std::string &where) -> QWidget * {
              modal(s, "frmAlpha", where);
-             d.SynchForms(2, 4);
+             d.SynchForms(tw::WindowId::frmAlpha, 4);
              return nullptr;
          }},
         {"risk limits for odds ratio", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
-             d.SynchForms(23, 4);
-             return d.loadedForm(23);
+             d.SynchForms(tw::WindowId::frmDelta, 4);
+             return d.loadedForm(tw::WindowId::frmDelta);
          }},
         {"risk limits work sheet", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
@@ -114,31 +114,31 @@ const std::vector<Window> &windows()
         {"control-group mean", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.EditMean();
-             return d.loadedForm(24);
+             return d.loadedForm(tw::WindowId::frmSetMean);
          }},
         {"expected cell counts, no detail", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("Counts Schematic always on"));
              d.ActiveBar1->click(QStringLiteral("Level of detail - None"));
-             d.SynchForms(25, 4);
+             d.SynchForms(tw::WindowId::frmCounts, 4);
              d.DoRefresh(-1);
-             return d.loadedForm(25);
+             return d.loadedForm(tw::WindowId::frmCounts);
          }},
         {"expected cell counts, moderate", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("Counts Schematic always on"));
              d.ActiveBar1->click(QStringLiteral("Level of detail - Moderate"));
-             d.SynchForms(25, 4);
+             d.SynchForms(tw::WindowId::frmCounts, 4);
              d.DoRefresh(-1);
-             return d.loadedForm(25);
+             return d.loadedForm(tw::WindowId::frmCounts);
          }},
         {"expected cell counts, full", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("Counts Schematic always on"));
              d.ActiveBar1->click(QStringLiteral("Level of detail - Full"));
-             d.SynchForms(25, 4);
+             d.SynchForms(tw::WindowId::frmCounts, 4);
              d.DoRefresh(-1);
-             return d.loadedForm(25);
+             return d.loadedForm(tw::WindowId::frmCounts);
          }},
         {"problem with effect size", true,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
@@ -146,7 +146,7 @@ const std::vector<Window> &windows()
              d.txtPrev->setValue(0.999);
              d.txtOR->setValue(1e6);
              d.DoRefresh(-1);
-             return d.loadedForm(16);
+             return d.loadedForm(tw::WindowId::frmProblemES);
          }},
         {"problem with data", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
@@ -154,7 +154,7 @@ const std::vector<Window> &windows()
              d.txtQ(2)->setValue(0);
              d.txtRsq(2)->setValue(0.3);
              d.DoRefresh(-1);
-             return d.loadedForm(15);
+             return d.loadedForm(tw::WindowId::frmProblems);
          }},
         {"maximum cost", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
@@ -165,22 +165,22 @@ const std::vector<Window> &windows()
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              tw::windows(d).graph->MakeGraph(d.XVar, d.SeriesVar, false);
              d.SeriesVar = d.txtICC(2);
-             d.FormAs<frmLVar>(8)->Init();
-             d.SynchForms(8, 4);
-             return d.loadedForm(8);
+             d.FormAs<frmLVar>(tw::WindowId::frmLVar)->Init();
+             d.SynchForms(tw::WindowId::frmLVar, 4);
+             return d.loadedForm(tw::WindowId::frmLVar);
          }},
         {"x-axis values", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              tw::windows(d).graph->MakeGraph(d.XVar, d.SeriesVar, false);
              d.XVar = d.txtICC(2);
-             d.FormAs<frmXVar>(13)->Init();
-             d.SynchForms(13, 4);
-             return d.loadedForm(13);
+             d.FormAs<frmXVar>(tw::WindowId::frmXVar)->Init();
+             d.SynchForms(tw::WindowId::frmXVar, 4);
+             return d.loadedForm(tw::WindowId::frmXVar);
          }},
         {"report preview", false,
          [](Design &d, tw::ScriptedUi &, const std::string &) -> QWidget * {
              d.ActiveBar1->click(QStringLiteral("gfrmPrint"));
-             return d.loadedForm(22);
+             return d.loadedForm(tw::WindowId::frmPrint);
          }},
     };
     return w;
@@ -224,7 +224,7 @@ TEST_F(WindowsWholeTextTest, EveryWindowShowsItsWholeText)
             tw::ScopedUi useFresh(fresh);
             d.reset();
             fresh.queueModalResult(QStringLiteral("frmStart"), 0);
-            d = std::make_unique<Design>();
+            d = ComposedDesign();
             d->EndProgram = [] {};
             d->Form_Load();
             FillWorkingDesign(*d, c.levels, c.assigned, c.outcome);
@@ -301,13 +301,13 @@ TEST_F(WindowsWholeTextTest, ScreenshotsWithLongNames)
         const QString tag = QString::fromLatin1(names.script).replace(u' ', u'-');
         if (!dir.isEmpty())
             d->grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(tag)));
-        d->SynchForms(17, 4);
-        QWidget *wizard = d->loadedForm(17);
+        d->SynchForms(tw::WindowId::frmOptimal, 4);
+        QWidget *wizard = d->loadedForm(tw::WindowId::frmOptimal);
         ASSERT_TRUE(wizard);
         ExpectWholeTexts(wizard, "optimal wizard, " + where);
         if (!dir.isEmpty())
             wizard->grab().save(QDir(dir).filePath(QStringLiteral("optimal-%1.png").arg(tag)));
-        d->SynchForms(17, 1);
+        d->SynchForms(tw::WindowId::frmOptimal, 1);
     }
 }
 
@@ -325,12 +325,12 @@ TEST_F(WindowsWholeTextTest, AnElevenPointDesktopFont)
             const std::string where = std::string(names.script) + " names, " + (outcome ? outcome : "means");
             FillWorkingDesign(*d, 3, 2, outcome);
             useNames(*d, names);
-            for (int form : {17, 18}) {
+            for (tw::WindowId form : {tw::WindowId::frmOptimal, tw::WindowId::frmMDES}) {
                 d->SynchForms(form, 4);
                 QWidget *w = d->loadedForm(form);
-                ASSERT_TRUE(w) << form;
+                ASSERT_TRUE(w) << tw::slot(form);
                 QApplication::processEvents();
-                ExpectWholeTexts(w, where + ", window " + std::to_string(form));
+                ExpectWholeTexts(w, where + ", window " + std::to_string(tw::slot(form)));
                 // A button grown for its caption stays clear of the next column.
                 if (auto *mdes = qobject_cast<frmMDES *>(w))
                     EXPECT_LT(mdes->cmdComputeMDES(0)->geometry().right(), mdes->cmdMDESClose(1)->x());

@@ -45,7 +45,7 @@ TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
     d->DetailsLevel = d->NumLevels + 1; // a level the details must forget
     d->DetailsCol = 5;
     d->MdesRefresh = -1;
-    d->FormAs<frmMDES>(18)->pnlMDES(0)->setCaption(QString());
+    d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDES(0)->setCaption(QString());
     d->DoRefresh(-1);
 
     // The MDES window's status, the guide's current frame, the optimal-design
@@ -62,7 +62,7 @@ TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
     EXPECT_EQ(d->DetailsLevel, 0);
     EXPECT_EQ(d->DetailsCol, 0);
     // The real status listener ran; the window stays hidden.
-    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(18));
+    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(tw::WindowId::frmMDES));
     ASSERT_NE(mdes, nullptr);
     EXPECT_FALSE(mdes->isVisible());
     EXPECT_EQ(mdes->pnlMDES(0)->Caption(), QStringLiteral("Parameters have been changed."));
@@ -124,15 +124,15 @@ TEST_F(DesignTest, EveryWindowRequestIsAnnouncedAfterItIsApplied)
 {
     start();
     std::vector<std::tuple<std::string, int, int, int>> runs; // name, window, request, state then
-    recordRuns(d->FormSynched, [&](const char *name, int form, int request) {
-        runs.emplace_back(name, form, request, d->WindowStates[form]);
+    recordRuns(d->FormSynched, [&](const char *name, tw::WindowId form, int request) {
+        runs.emplace_back(name, static_cast<int>(form), request, d->WindowStates[tw::slot(form)]);
     });
 
-    d->SynchForms(9, 4);
-    d->SynchForms(9, 1);
-    d->SynchForms(12, 1);
-    d->SynchForms(12, 0); // changes nothing, still announced
-    d->SynchForms(21, 4); // no such window: nothing happens
+    d->SynchForms(tw::WindowId::frmScenarios, 4);
+    d->SynchForms(tw::WindowId::frmScenarios, 1);
+    d->SynchForms(tw::WindowId::frmTips, 1);
+    d->SynchForms(tw::WindowId::frmTips, 0); // changes nothing, still announced
+    d->SynchForms(static_cast<tw::WindowId>(21), 4); // no such window: nothing happens
     const std::vector<std::tuple<std::string, int, int, int>> want{
         {"guide", 9, 4, 4}, {"guide", 9, 1, 1}, {"guide", 12, 1, 1}, {"guide", 12, 0, 1}};
     EXPECT_EQ(runs, want);

@@ -294,7 +294,7 @@ TEST_F(DesignTest, ApplyBlockedInOmegaMode)
     EXPECT_FALSE(shows(w.pnlDRange(2)));
     EXPECT_EQ(w.SSPanel1(10)->Caption(), "Omega");
     EXPECT_TRUE(w.ActiveBar1->tool("popTauSqView", "Show omega")->Checked());
-    EXPECT_NEAR(tw::Width(w.Form(5)), 11935, 20);
+    EXPECT_NEAR(tw::Width(w.Form(tw::WindowId::frmDisplayTauSq)), 11935, 20);
     EXPECT_EQ(w.TauWindowSpinState.omega, Vis::Shown);
     EXPECT_EQ(w.TauWindowSpinState.tauSq, Vis::Hidden);
 
@@ -308,7 +308,7 @@ TEST_F(DesignTest, LevelNamesReachTheGridAndTheNinetySixCaptions)
 {
     start();
     Design &w = *d;
-    auto *dlg = w.FormAs<frmLevelNames>(7);
+    auto *dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     const LevelNameList names = {"", "R&D Teams", "<b>High Schools</b>", "Districts"};
     for (int i = 1; i <= 4; ++i)
         dlg->txtLevelNames(i)->setText(names[static_cast<std::size_t>(i - 1)]);

@@ -38,7 +38,7 @@ TEST_F(DesignTest, OutcomeChangesWithoutAQuestionWhenInputsAreNeutral)
     EXPECT_EQ(w.BinaryType, 1);
     EXPECT_EQ(w.DType, 1); // the other pair keeps its value
     EXPECT_EQ(checkedOutcomeTools(w), std::vector<QString>{"Odds ratio"});
-    EXPECT_TRUE(w.FormAs<frmTips>(12)->optdatatype(3)->Value());
+    EXPECT_TRUE(w.FormAs<frmTips>(tw::WindowId::frmTips)->optdatatype(3)->Value());
     EXPECT_TRUE(w.pnlOR->isVisibleTo(w.pnlesOuter(2)));
     EXPECT_FALSE(w.pnlesOuter(2)->isHidden());
     // Clicking the current choice again does nothing.
@@ -219,7 +219,7 @@ TEST_F(DesignTest, EditGroupNamesFillsTheDialog)
     Design &w = *d;
     w.GroupNames = {"Intervention", "Usual care"};
     w.EditGroupNames();
-    auto *dlg = w.FormAs<frmGroupNames>(6);
+    auto *dlg = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     EXPECT_EQ(w.WindowStates[6], 4);
     EXPECT_EQ(dlg->txtGroupName(1)->text(), "Intervention");
     EXPECT_EQ(dlg->txtGroupName(2)->text(), "Usual care");
@@ -235,7 +235,7 @@ TEST_F(DesignTest, EditMeanFillsTheDialog)
     w.txtMRange(1)->setFmtDecDigits(1);
     w.txtMean->setValue(50);
     w.EditMean();
-    auto *dlg = w.FormAs<frmSetMean>(24);
+    auto *dlg = w.FormAs<frmSetMean>(tw::WindowId::frmSetMean);
     EXPECT_EQ(w.WindowStates[24], 4);
     EXPECT_EQ(dlg->windowTitle(), "Set Comparison group mean and span");
     EXPECT_EQ(dlg->pnlTitle->Caption(), "Enter values for the comparison group");

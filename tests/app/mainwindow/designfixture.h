@@ -1,12 +1,21 @@
 // A started main window with scripted modal answers.
 #pragma once
 
+#include "composition/composition.h"
 #include "mainwindow/design.h"
 #include "mainwindow/satellite.h"
 #include "ui/scriptedui.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+
+// A main window composed as main() composes it, not yet loaded.
+inline std::unique_ptr<Design> ComposedDesign()
+{
+    auto d = std::make_unique<Design>();
+    tw::ComposeWindows(*d);
+    return d;
+}
 
 class DesignTest : public ::testing::Test {
 protected:
@@ -24,7 +33,7 @@ protected:
     // Creates and loads the window; the start wizard is answered with Cancel.
     void start(const QString &commandLine = {}, bool expectWizard = true)
     {
-        d = std::make_unique<Design>();
+        d = ComposedDesign();
         d->EndProgram = [this] { ++ended; };
         d->CommandLine = commandLine;
         if (expectWizard)

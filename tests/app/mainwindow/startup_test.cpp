@@ -142,7 +142,7 @@ TEST_F(DesignTest, RecentFilesAreReadBeforeTheWizard)
         s.setValue(QStringLiteral(" 10"), QStringLiteral("/data/last.Tallwick"));
         s.endGroup();
     }
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     QStringList listed;
     script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {
@@ -193,7 +193,7 @@ TEST_F(DesignTest, MissingCommandLineFileIsRefusedWithAMessage)
 
 TEST_F(DesignTest, WizardNewProjectKeepsTheDefaults)
 {
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
         auto *wizard = qobject_cast<frmStart *>(dlg);
@@ -203,7 +203,7 @@ TEST_F(DesignTest, WizardNewProjectKeepsTheDefaults)
     });
     d->Form_Load();
     EXPECT_EQ(d->WindowStates[20], 0);
-    EXPECT_EQ(d->loadedForm(20), nullptr);
+    EXPECT_EQ(d->loadedForm(tw::WindowId::frmStart), nullptr);
     EXPECT_TRUE(d->CurrentFile.isEmpty());
     EXPECT_FALSE(d->ActiveBar1->tool(QStringLiteral("gfrmOpenWizard"))->Checked());
 }
@@ -217,7 +217,7 @@ TEST_F(DesignTest, WizardOpensARecentFile)
         QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
         s.setValue(QStringLiteral("Recent/ 0"), path);
     }
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     bool opened = false;
     script.queueModal(QStringLiteral("frmStart"), [&](QDialog *dlg) {

@@ -8,7 +8,7 @@
 
 namespace {
 // Puts window n into a state by requests from closed.
-void bringTo(Design &d, int n, int state)
+void bringTo(Design &d, tw::WindowId n, int state)
 {
     if (state == 0)
         return;
@@ -27,19 +27,19 @@ TEST_F(DesignTest, SynchFormsStateTable)
         int after[5];
     };
     const Row rows[] = {{0, {0, 0, 0, 0, 4}}, {1, {1, 1, 1, 1, 4}}, {2, {2, 2, 2, 4, 4}}, {4, {0, 1, 2, 4, 4}}};
-    const int n = 6; // the group-names window
+    const tw::WindowId n = tw::WindowId::frmGroupNames;
     for (const Row &r : rows) {
         for (int request = 0; request <= 4; ++request) {
             d->SynchForms(n, 0);
             d->SynchForms(n, 1);
             d->SynchForms(n, 4);
             d->SynchForms(n, 0); // closed
-            ASSERT_EQ(d->WindowStates[n], 0);
+            ASSERT_EQ(d->WindowStates[tw::slot(n)], 0);
             bringTo(*d, n, r.from);
-            ASSERT_EQ(d->WindowStates[n], r.from);
+            ASSERT_EQ(d->WindowStates[tw::slot(n)], r.from);
             d->SynchForms(n, request);
             const int want = r.after[request];
-            EXPECT_EQ(d->WindowStates[n], want) << "from " << r.from << " request " << request;
+            EXPECT_EQ(d->WindowStates[tw::slot(n)], want) << "from " << r.from << " request " << request;
             EXPECT_EQ(d->ActiveBar1->tool(QStringLiteral("gfrmGroupNames"))->Checked(), want == 4);
             EXPECT_EQ(d->loadedForm(n) != nullptr, want != 0 || (r.from != 0 && r.from != 4));
             if (SatelliteForm *f = d->loadedForm(n)) {
@@ -55,30 +55,30 @@ TEST_F(DesignTest, SynchFormsStateTable)
 TEST_F(DesignTest, FirstShowPlacesTheWindowAndLaterShowsDoNot)
 {
     start();
-    d->SynchForms(6, 4);
-    SatelliteForm *f = d->loadedForm(6);
+    d->SynchForms(tw::WindowId::frmGroupNames, 4);
+    SatelliteForm *f = d->loadedForm(tw::WindowId::frmGroupNames);
     ASSERT_NE(f, nullptr);
     const int W = tw::ScreenWidth(), H = tw::ScreenHeight();
     EXPECT_EQ(tw::Left(f), static_cast<int>(0.2f * float(W)));
     EXPECT_EQ(tw::Top(f), static_cast<int>(0.2f * float(H)));
     tw::Move(f, 300, 300);
-    d->SynchForms(6, 1);
-    d->SynchForms(6, 4);
+    d->SynchForms(tw::WindowId::frmGroupNames, 1);
+    d->SynchForms(tw::WindowId::frmGroupNames, 4);
     EXPECT_EQ(tw::Left(f), 300); // hidden by the user, shown where it was
-    d->SynchForms(6, 0);
-    d->SynchForms(6, 4);
-    f = d->loadedForm(6);
+    d->SynchForms(tw::WindowId::frmGroupNames, 0);
+    d->SynchForms(tw::WindowId::frmGroupNames, 4);
+    f = d->loadedForm(tw::WindowId::frmGroupNames);
     EXPECT_EQ(tw::Left(f), static_cast<int>(0.2f * float(W))); // closed: placed again
 }
 
 TEST_F(DesignTest, SuspendAndRestoreBringBackExactlyTheShownWindows)
 {
     start();
-    d->SynchForms(3, 4);
-    d->SynchForms(6, 4);
-    d->SynchForms(7, 4);
-    d->SynchForms(7, 1); // hidden by the user
-    d->SynchForms(13, 4); // of the graph group
+    d->SynchForms(tw::WindowId::frmDetails, 4);
+    d->SynchForms(tw::WindowId::frmGroupNames, 4);
+    d->SynchForms(tw::WindowId::frmLevelNames, 4);
+    d->SynchForms(tw::WindowId::frmLevelNames, 1); // hidden by the user
+    d->SynchForms(tw::WindowId::frmXVar, 4); // of the graph group
     d->SuspendForms(1);
     EXPECT_EQ(d->WindowStates[3], 2);
     EXPECT_EQ(d->WindowStates[6], 2);
@@ -101,15 +101,15 @@ TEST_F(DesignTest, SuspendAndRestoreBringBackExactlyTheShownWindows)
     EXPECT_EQ(d->WindowStates[13], 4);
     d->SuspendForms(7); // another type does nothing
     EXPECT_EQ(d->WindowStates[3], 4);
-    d->SynchForms(21, 4); // no such window
-    d->SynchForms(99, 4);
+    d->SynchForms(static_cast<tw::WindowId>(21), 4); // no such window
+    d->SynchForms(static_cast<tw::WindowId>(99), 4);
     EXPECT_EQ(d->WindowStates[1], 4);
 }
 
 TEST_F(DesignTest, MinimiseSuspendsAndMaximiseRestores)
 {
     start();
-    d->SynchForms(3, 4);
+    d->SynchForms(tw::WindowId::frmDetails, 4);
     d->setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(d->WindowStates[3], 2);
     d->setWindowState(Qt::WindowNoState);
@@ -130,7 +130,7 @@ TEST_P(ExitTest, ConfirmationTextsAndAnswers)
 {
     const ExitCase c = GetParam();
     start();
-    d->SynchForms(3, 4);
+    d->SynchForms(tw::WindowId::frmDetails, 4);
     d->DataChanged = c.dataChanged;
     script.queueAnswer(c.answer);
     QCloseEvent e;
@@ -160,16 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DesignTest, SatelliteCloseBoxHidesOrUnloads)
 {
     start();
-    d->SynchForms(3, 4);
+    d->SynchForms(tw::WindowId::frmDetails, 4);
     QCloseEvent e;
-    QCoreApplication::sendEvent(d->loadedForm(3), &e);
+    QCoreApplication::sendEvent(d->loadedForm(tw::WindowId::frmDetails), &e);
     EXPECT_EQ(d->WindowStates[3], 1); // hidden, kept loaded
-    EXPECT_NE(d->loadedForm(3), nullptr);
-    d->SynchForms(7, 4); // the level-names dialog unloads on close
+    EXPECT_NE(d->loadedForm(tw::WindowId::frmDetails), nullptr);
+    d->SynchForms(tw::WindowId::frmLevelNames, 4); // the level-names dialog unloads on close
     QCloseEvent e2;
-    QCoreApplication::sendEvent(d->loadedForm(7), &e2);
+    QCoreApplication::sendEvent(d->loadedForm(tw::WindowId::frmLevelNames), &e2);
     EXPECT_EQ(d->WindowStates[7], 0);
-    EXPECT_EQ(d->loadedForm(7), nullptr);
+    EXPECT_EQ(d->loadedForm(tw::WindowId::frmLevelNames), nullptr);
 }
 
 TEST_F(DesignTest, GuideRequestsRedrawOrHideTheHighlight)
@@ -180,19 +180,19 @@ TEST_F(DesignTest, GuideRequestsRedrawOrHideTheHighlight)
     ASSERT_TRUE(d->HighlightPanels.loaded(0));
     EXPECT_TRUE(d->HighlightPanels(0)->isVisibleTo(d.get()));
     EXPECT_EQ(d->HighlightPanels(0)->BackColor(), tw::fromRGB(d->PanelColors[0]));
-    d->SynchForms(12, 1);
+    d->SynchForms(tw::WindowId::frmTips, 1);
     for (int s = 0; s < 4; ++s)
         EXPECT_FALSE(d->HighlightPanels(s)->isVisibleTo(d.get()));
     EXPECT_EQ(d->WindowStates[12], 1);
-    d->SynchForms(12, 0); // hidden: a close changes nothing, but the highlight is hidden again
+    d->SynchForms(tw::WindowId::frmTips, 0); // hidden: a close changes nothing, but the highlight is hidden again
     EXPECT_EQ(d->WindowStates[12], 1);
 }
 
 TEST_F(DesignTest, AlwaysOnTopKeepsTheWindowShown)
 {
     start();
-    d->SynchForms(6, 4);
-    SatelliteForm *f = d->loadedForm(6);
+    d->SynchForms(tw::WindowId::frmGroupNames, 4);
+    SatelliteForm *f = d->loadedForm(tw::WindowId::frmGroupNames);
     SetAlwaysOnTop(f, -1);
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(f->isVisible());

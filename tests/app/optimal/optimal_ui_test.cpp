@@ -54,7 +54,7 @@ protected:
     {
         if (!viewChecked(*d, "gfrmOptimal"))
             d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
-        return d->FormAs<frmOptimal>(17);
+        return d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     }
     std::vector<double> mainCounts()
     {
@@ -64,7 +64,7 @@ protected:
                 v.push_back(box->Value());
         return v;
     }
-    QString line0() { return d->FormAs<frmMDES>(18)->pnlMDES(0)->Caption(); }
+    QString line0() { return d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDES(0)->Caption(); }
     // The wizard's and the MDES window's controller, with what the last runs found.
     tw::optimal::Optimal &optimal() { return *tw::windows(*d).optimal; }
 };
@@ -208,7 +208,7 @@ TEST_F(OptimalWindowTest, MdesOpensWithAResultInEveryKind)
         design(k);
         d->DataChanged = false;
         d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-        auto *m = d->FormAs<frmMDES>(18);
+        auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
         EXPECT_TRUE(m->isVisible());
         EXPECT_EQ(m->pnlMDESTop->Caption(),
                   QStringLiteral("Find the smallest effect size that can be detected with power of 80%"));
@@ -229,7 +229,7 @@ TEST_F(OptimalWindowTest, MdesPasteAsksAboutDecimalsAndChangesAreStale)
     design({2, 2, nullptr});
     d->txtd->setFmtDecDigits(2);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-    auto *m = d->FormAs<frmMDES>(18);
+    auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
     ASSERT_TRUE(line0().startsWith(QStringLiteral("The minimum detectable effect size is")));
     ASSERT_FALSE(m->cmdMDESClose(2)->isHidden());
 
@@ -269,7 +269,7 @@ TEST_F(OptimalWindowTest, MdesRefusesTheLowerDirectionOfAOneTailedTest)
     d->txtTails->setValue(1);
     d->DoRefresh(-1);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-    auto *m = d->FormAs<frmMDES>(18);
+    auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
     ASSERT_TRUE(line0().startsWith(QStringLiteral("The m")));
     const double found = optimal().MDES;
     m->cmdComputeMDES(0)->click();
@@ -283,7 +283,7 @@ TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
     start();
     design({2, 2, nullptr});
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-    auto *m = d->FormAs<frmMDES>(18);
+    auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
     ASSERT_FALSE(m->cmdMDESClose(2)->isHidden());
     d->ActiveBar1_ToolClick(QStringLiteral("Set power 85"));
     EXPECT_TRUE(m->pnlMDESTop->Caption().endsWith(QStringLiteral("85%")));
@@ -334,5 +334,5 @@ TEST_F(OptimalWindowTest, TheTargetPowerSetOnceReachesTheWizardAndTheMdesWindow)
     w->cmdOpt(3)->click();
     EXPECT_GE(d->Calc.txtPower, 0.90);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-    EXPECT_TRUE(d->FormAs<frmMDES>(18)->pnlMDESTop->Caption().endsWith(QStringLiteral("90%")));
+    EXPECT_TRUE(d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDESTop->Caption().endsWith(QStringLiteral("90%")));
 }

@@ -40,7 +40,7 @@ protected:
         DesignTest::TearDown();
         QLocale::setDefault(QLocale::system());
     }
-    frmPrint *preview() const { return qobject_cast<frmPrint *>(d->loadedForm(22)); }
+    frmPrint *preview() const { return qobject_cast<frmPrint *>(d->loadedForm(tw::WindowId::frmPrint)); }
     bool make(bool validate = true, int dest = 1, const QString &file = {})
     {
         bool cancel = false;
@@ -292,7 +292,7 @@ TEST_F(ReportWindowTest, CloseUnloadsTheWindow)
     ASSERT_TRUE(make());
     click(QStringLiteral("Close"));
     EXPECT_EQ(d->WindowStates[22], 0);
-    EXPECT_FALSE(d->loadedForm(22));
+    EXPECT_FALSE(d->loadedForm(tw::WindowId::frmPrint));
 }
 
 TEST_F(ReportWindowTest, LoadChecksTheToolsOfTheOptions)

@@ -38,23 +38,23 @@ std::vector<Dialog> dialogs()
         {"level names",
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("gfrmLevelNames"));
-             return static_cast<QLineEdit *>(d.FormAs<frmLevelNames>(7)->txtLevelNames(2));
+             return static_cast<QLineEdit *>(d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(2));
          },
          [](Design &d) { return d.LevelNames[1] == QLatin1String("Schools"); }, 7},
         {"group names",
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
-             return static_cast<QLineEdit *>(d.FormAs<frmGroupNames>(6)->txtGroupName(1));
+             return static_cast<QLineEdit *>(d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(1));
          },
          [](Design &d) { return d.GroupNames[0] == QLatin1String("Schools"); }, 6},
         {"scenario name",
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("Add scenario"));
-             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
              tw::windows(d).scenarios->ScenariosEdit();
-             return static_cast<QLineEdit *>(d.FormAs<frmScenariosName>(10)->txtScenariosName);
+             return static_cast<QLineEdit *>(d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosName);
          },
-         [](Design &d) { return d.FormAs<frmScenarios>(9)->cell(1, 1) == QLatin1String("Schools"); }, 10},
+         [](Design &d) { return d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 1) == QLatin1String("Schools"); }, 10},
     };
 }
 
@@ -79,7 +79,7 @@ TEST_F(ScenarioTest, ExitAsksAboutUnappliedNamesFirst)
             SCOPED_TRACE(std::string(dlg.what) + " " + std::to_string(int(a.toNames)));
             tw::ScriptedUi fresh;
             tw::ScopedUi useFresh(fresh);
-            d = std::make_unique<Design>();
+            d = ComposedDesign();
             d->EndProgram = [this] { ++ended; };
             fresh.queueModalResult(QStringLiteral("frmStart"), 0);
             d->Form_Load();
@@ -114,7 +114,7 @@ TEST_F(ScenarioTest, ExitAfterACancelledRenameAsksOnlyToExit)
     Design &w = *d;
     QLineEdit *box = dialogs()[2].open(w);
     typeInto(box, QStringLiteral("Schools"));
-    w.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(1)->click(); // Cancel
+    w.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(1)->click(); // Cancel
     script.queueAnswer(MsgAnswer::Cancel);
     w.ActiveBar1->click(QStringLiteral("Exit"));
     ASSERT_EQ(script.messages().size(), 1u);
@@ -139,28 +139,28 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
         {"a level name",
          [](Design &d) {
              tw::windows(d).scenarios->EditLevelNames();
-             return d.FormAs<frmLevelNames>(7)->txtLevelNames(1);
+             return d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(1);
          },
-         [](Design &d) { d.FormAs<frmLevelNames>(7)->cmdLevelNames(2)->click(); }, names,
+         [](Design &d) { d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->cmdLevelNames(2)->click(); }, names,
          [](Design &d) { return d.LevelNames[0]; }},
-        {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(6)->txtGroupName(2); },
-         [](Design &d) { d.FormAs<frmGroupNames>(6)->cmdGroupNames(2)->click(); }, names,
+        {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(2); },
+         [](Design &d) { d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->cmdGroupNames(2)->click(); }, names,
          [](Design &d) { return d.GroupNames[1]; }},
         {"a scenario name",
          [](Design &d) {
-             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
              tw::windows(d).scenarios->ScenariosEdit();
-             return d.FormAs<frmScenariosName>(10)->txtScenariosName;
+             return d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosName;
          },
-         [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
+         [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(0)->click(); }, rename,
          [](Design &d) { return d.vsFile.TextMatrix(1, ColName); }},
         {"a description",
          [](Design &d) {
-             d.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
              tw::windows(d).scenarios->ScenariosEdit();
-             return d.FormAs<frmScenariosName>(10)->txtScenariosDesc;
+             return d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosDesc;
          },
-         [](Design &d) { d.FormAs<frmScenariosName>(10)->cmdScenarioNameOk(0)->click(); }, rename,
+         [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(0)->click(); }, rename,
          [](Design &d) { return d.vsFile.TextMatrix(1, ColDescription); }},
     };
     struct Pasted {
@@ -219,10 +219,10 @@ TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
         {"level names",
          [&] {
              w.ActiveBar1->click(QStringLiteral("gfrmLevelNames"));
-             return w.FormAs<frmLevelNames>(7);
+             return w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
          },
          [&]() -> std::vector<QWidget *> {
-             auto *l = w.FormAs<frmLevelNames>(7);
+             auto *l = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
              // Two levels: level 2 stands above level 1; the buttons top to bottom.
              return {l->txtLevelNames(2), l->txtLevelNames(1), l->cmdLevelNames(0), l->cmdLevelNames(1),
                      l->cmdLevelNames(2)};
@@ -231,25 +231,25 @@ TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
         {"group names",
          [&] {
              w.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
-             return w.FormAs<frmGroupNames>(6);
+             return w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
          },
          [&]() -> std::vector<QWidget *> {
-             auto *g = w.FormAs<frmGroupNames>(6);
+             auto *g = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
              return {g->txtGroupName(1), g->txtGroupName(2), g->cmdGroupNames(0), g->cmdGroupNames(1),
                      g->cmdGroupNames(2)};
          },
          [&] { return w.GroupNames[0]; }},
         {"scenario name",
          [&] {
-             w.FormAs<frmScenarios>(9)->selectListRows(1, 1);
+             w.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
              tw::windows(w).scenarios->ScenariosEdit();
-             return w.FormAs<frmScenariosName>(10);
+             return w.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
          },
          [&]() -> std::vector<QWidget *> {
-             auto *n = w.FormAs<frmScenariosName>(10);
+             auto *n = w.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
              return {n->txtScenariosName, n->txtScenariosDesc, n->cmdScenarioNameOk(0), n->cmdScenarioNameOk(1)};
          },
-         [&] { return w.FormAs<frmScenarios>(9)->cell(1, 1); }},
+         [&] { return w.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 1); }},
     };
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     for (const Keys &k : cases) {
@@ -297,7 +297,7 @@ TEST_F(ScenarioTest, ADescriptionSavesAsTheListShowsIt)
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     list().selectListRows(1, 1);
     tw::windows(w).scenarios->ScenariosEdit();
-    auto *dlg = w.FormAs<frmScenariosName>(10);
+    auto *dlg = w.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
     dlg->txtScenariosDesc->setText(QStringLiteral("  two schools  "));
     dlg->cmdScenarioNameOk(0)->click();
     EXPECT_EQ(listCell(1, 2), "two schools");
@@ -329,7 +329,7 @@ TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
     ASSERT_GT(room, 0);
     // Four names of 30,000 characters of three bytes each would need more.
     tw::windows(w).scenarios->EditLevelNames();
-    auto *dlg = w.FormAs<frmLevelNames>(7);
+    auto *dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     const QString wide(30000, QChar(0x20AC));
     for (int k = 1; k <= 4; ++k)
         dlg->txtLevelNames(k)->setText(wide + QString::number(k));

@@ -211,7 +211,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.CurrencySymbol, "£");
     EXPECT_EQ(w.CurrencyPosition, 2);
     EXPECT_EQ(w.RandomizedLevel, 3);
-    EXPECT_EQ(w.FormAs<frmDelta>(23)->txtDelta->Value(), 0.0125);
+    EXPECT_EQ(w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), 0.0125);
     EXPECT_EQ(w.Font, 3);
     EXPECT_EQ(w.Paper, 2);
     EXPECT_EQ(w.CountsViewMode, 3);

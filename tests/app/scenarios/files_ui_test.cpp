@@ -78,7 +78,7 @@ QByteArray projectWithLevels(int levels)
 
 TEST_F(ScenarioTest, TheWizardsOwnDialogListsTheProjects)
 {
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     script.queueOpen(std::nullopt);
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
@@ -109,7 +109,7 @@ TEST_F(ScenarioTest, ARowOfTheWizardsListChoosesToOpenAFile)
         QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
         s.setValue(QStringLiteral("Recent/ 0"), path);
     }
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     script.queueModal(QStringLiteral("frmStart"), [](QDialog *dlg) {
         auto *wizard = qobject_cast<frmStart *>(dlg);
@@ -228,7 +228,7 @@ TEST_F(ScenarioTest, APathThatNamesNoFileIsRefusedWithItsReason)
 TEST_F(ScenarioTest, TheFloodBarAnimatesInFewPasses)
 {
     start();
-    d->SynchForms(9, 4);
+    d->SynchForms(tw::WindowId::frmScenarios, 4);
     frmScenarios &l = list();
     int passes = 0;
     const auto counter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,

@@ -216,28 +216,28 @@ TEST_F(KeptWorkTest, NumberBoxesRefuseTextThatIsNoFiniteNumber)
 TEST_F(KeptWorkTest, BothWaysOfClosingANamesDialogAskTheSameQuestion)
 {
     struct Case {
-        int window; // 6 group names, 7 level names
+        tw::WindowId window; // the group names or the level names
         bool byTool;
         MsgAnswer answer;
     };
     std::vector<Case> cases;
-    for (int window : {6, 7})
+    for (tw::WindowId window : {tw::WindowId::frmGroupNames, tw::WindowId::frmLevelNames})
         for (bool byTool : {false, true})
             for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel})
                 cases.push_back({window, byTool, a});
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window << (c.byTool ? " by its tool " : " by its close box ")
+        SCOPED_TRACE(testing::Message() << tw::slot(c.window) << (c.byTool ? " by its tool " : " by its close box ")
                                         << static_cast<int>(c.answer));
         start();
         tw::ScriptedUi answers; // this case's questions only
         tw::ScopedUi useAnswers(answers);
         Design &w = *d;
-        const QString tool = c.window == 6 ? QStringLiteral("gfrmGroupNames") : QStringLiteral("gfrmLevelNames");
+        const QString tool = c.window == tw::WindowId::frmGroupNames ? QStringLiteral("gfrmGroupNames") : QStringLiteral("gfrmLevelNames");
         w.ActiveBar1->click(tool);
-        ASSERT_EQ(w.WindowStates[c.window], 4);
-        TextBox *box = c.window == 6 ? w.FormAs<frmGroupNames>(6)->txtGroupName(2)
-                                     : w.FormAs<frmLevelNames>(7)->txtLevelNames(2);
-        const QString before = c.window == 6 ? w.GroupNames[1] : w.LevelNames[1];
+        ASSERT_EQ(w.WindowStates[tw::slot(c.window)], 4);
+        TextBox *box = c.window == tw::WindowId::frmGroupNames ? w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(2)
+                                     : w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(2);
+        const QString before = c.window == tw::WindowId::frmGroupNames ? w.GroupNames[1] : w.LevelNames[1];
         box->setText(QStringLiteral("Renamed"));
         emit box->textEdited(box->text());
         answers.queueAnswer(c.answer);
@@ -249,12 +249,12 @@ TEST_F(KeptWorkTest, BothWaysOfClosingANamesDialogAskTheSameQuestion)
         EXPECT_EQ(answers.messages()[0].text, "Apply changes to names?          ");
         EXPECT_EQ(answers.messages()[0].title, "Apply changes?");
         EXPECT_EQ(answers.messages()[0].buttons, MsgButtons::YesNoCancel);
-        const QString now = c.window == 6 ? w.GroupNames[1] : w.LevelNames[1];
+        const QString now = c.window == tw::WindowId::frmGroupNames ? w.GroupNames[1] : w.LevelNames[1];
         EXPECT_EQ(now, c.answer == MsgAnswer::Yes ? QStringLiteral("Renamed") : before);
         const bool open = c.answer == MsgAnswer::Cancel;
-        EXPECT_EQ(w.WindowStates[c.window], open ? 4 : 0);
+        EXPECT_EQ(w.WindowStates[tw::slot(c.window)], open ? 4 : 0);
         EXPECT_EQ(w.ActiveBar1->tool(tool)->Checked(), open);
-        EXPECT_EQ(w.NamesDirty[c.window == 6 ? 1 : 0], open ? -1 : 0);
+        EXPECT_EQ(w.NamesDirty[c.window == tw::WindowId::frmGroupNames ? 1 : 0], open ? -1 : 0);
         if (open)
             EXPECT_EQ(box->text(), "Renamed");
         EXPECT_TRUE(answers.allConsumed());
@@ -438,7 +438,7 @@ TEST_F(KeptWorkTest, TheWizardListsTheRecentFilesAndAnEmptyArgumentAsksForAFile)
         QSettings s(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
         s.setValue(QStringLiteral("Recent/ 0"), QStringLiteral("/some/where.Tallwick"));
     }
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     d->CommandLine = QStringLiteral("");
     script.queueOpen(std::nullopt);
@@ -509,7 +509,7 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
         if (c.rename) {
             list().selectListRows(listed, listed);
             list().cmdScenarios(3)->click();
-            auto *dlg = d->FormAs<frmScenariosName>(10);
+            auto *dlg = d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
             dlg->txtScenariosName->setText(listCell(listed, 1) + QString(100, QLatin1Char('y')));
             dlg->cmdScenarioNameOk(0)->click();
         } else {

@@ -14,7 +14,7 @@ TEST_F(ScenarioTest, GroupNamesMustDifferAndApplyRewritesTheTools)
     start();
     Design &w = *d;
     w.EditGroupNames();
-    auto *dlg = w.FormAs<frmGroupNames>(6);
+    auto *dlg = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     EXPECT_EQ(w.NamesDirty[1], 0);
     for (const char *same : {"Teachers", ""}) {
         script.queueAnswer(MsgAnswer::OK);
@@ -45,12 +45,12 @@ TEST_F(ScenarioTest, ClosingANamesDialogWithEditsAsks)
     Design &w = *d;
     // Opened and closed at once: no question.
     w.EditGroupNames();
-    w.FormAs<frmGroupNames>(6)->close();
+    w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->close();
     EXPECT_EQ(w.WindowStates[6], 0);
     EXPECT_TRUE(script.messages().empty());
 
     w.EditGroupNames();
-    auto *dlg = w.FormAs<frmGroupNames>(6);
+    auto *dlg = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     dlg->txtGroupName(2)->setText(QStringLiteral("Treated"));
     w.NamesDirty[1] = -1; // as typing does
     // Yes with equal names is refused as Ok would refuse them.
@@ -76,7 +76,7 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
     start();
     Design &w = *d;
     tw::windows(w).scenarios->EditLevelNames();
-    auto *dlg = w.FormAs<frmLevelNames>(7);
+    auto *dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     ASSERT_EQ(w.NumLevels, 2);
     EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Cluster");
     EXPECT_EQ(dlg->pnlLevelNamesInner(1)->Caption(), "Individual");
@@ -94,7 +94,7 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
 
     w.AddLevel();
     tw::windows(w).scenarios->EditLevelNames();
-    dlg = w.FormAs<frmLevelNames>(7);
+    dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
     EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Next level");
     EXPECT_EQ(dlg->pnlLevelNamesInner(3)->Caption(), "Cluster");
     script.queueAnswer(MsgAnswer::OK);

@@ -61,7 +61,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     w.txtNT(1)->setValue(33);
     w.GroupNames = {QStringLiteral("A"), QStringLiteral("B")};
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
-    w.SynchForms(9, 4);
+    w.SynchForms(tw::WindowId::frmScenarios, 4);
     ASSERT_TRUE(w.DataChanged);
     script.queueAnswer(MsgAnswer::OK);
     w.ActiveBar1->click(QStringLiteral("Clear"));
@@ -187,7 +187,7 @@ TEST_F(ScenarioTest, RefusedFilesChangeNothing)
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     w.txtNT(2)->setValue(44);
     w.CurrentFile = dir.filePath(QStringLiteral("current.Tallwick"));
-    w.SynchForms(9, 4);
+    w.SynchForms(tw::WindowId::frmScenarios, 4);
     const QStringList screen = screenCells();
     const FlexGrid store = w.vsFile;
 
@@ -255,7 +255,7 @@ TEST_F(ScenarioTest, WizardOpensAnotherFileThroughItsOwnDialog)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chosen.Tallwick"));
     ASSERT_TRUE(QFile::copy(kTemplate, path));
-    d = std::make_unique<Design>();
+    d = ComposedDesign();
     d->EndProgram = [] {};
     script.queueOpen(std::nullopt); // Cancel first: the wizard stays
     script.queueOpen(path);
@@ -292,7 +292,7 @@ TEST_F(ScenarioTest, WizardOnItsSpacerRowOrAMissingFileOpensNothing)
         SCOPED_TRACE(row);
         tw::ScriptedUi fresh;
         tw::ScopedUi useFresh(fresh);
-        d = std::make_unique<Design>();
+        d = ComposedDesign();
         d->EndProgram = [] {};
         if (row == 2)
             fresh.queueAnswer(MsgAnswer::OK); // the refusal names the problem
@@ -325,7 +325,7 @@ TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
     script.queueAnswer(MsgAnswer::OK);
     w.ActiveBar1->click(QStringLiteral("SaveAs"));
     ASSERT_EQ(w.CurrentFile, good);
-    w.SynchForms(9, 4);
+    w.SynchForms(tw::WindowId::frmScenarios, 4);
     const auto bytesOf = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

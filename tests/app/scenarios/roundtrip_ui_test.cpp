@@ -166,7 +166,7 @@ protected:
         w.CurrencySymbol = s.currency;
         w.CurrencyPosition = s.currencyPosition;
         s.delta = 0.0375;
-        w.FormAs<frmDelta>(23)->txtDelta->setValue(s.delta);
+        w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(s.delta);
         s.font = w.Font = 2;
         s.paper = w.Paper = 2;
         s.countsViewMode = w.CountsViewMode = 3;
@@ -212,7 +212,7 @@ protected:
         w.study().SetMaxCost(5);
         w.CurrencySymbol = QStringLiteral("?");
         w.CurrencyPosition = 3 - s.currencyPosition;
-        w.FormAs<frmDelta>(23)->txtDelta->setValue(0.2);
+        w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(0.2);
         w.Font = w.Paper = w.CountsViewMode = w.CountsDetail = w.Showspans = w.IncludeSpans = w.ShowCosts = 1;
         w.study().SetOptimalIterations(5);
         w.study().SetAllowLowCounts(!s.allowLowCounts);
@@ -272,7 +272,7 @@ protected:
         same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
         same("CurrencySymbol", w.CurrencySymbol, s.currency);
         same("CurrencyPosition", w.CurrencyPosition, s.currencyPosition);
-        same("Delta", w.FormAs<frmDelta>(23)->txtDelta->Value(), s.delta);
+        same("Delta", w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), s.delta);
         same("Font", w.Font, s.font);
         same("Paper", w.Paper, s.paper);
         same("CountsViewMode", w.CountsViewMode, s.countsViewMode);
@@ -317,7 +317,7 @@ TEST_F(RoundTripTest, EveryInputComesBackFromTheListAndFromTheFile)
                 ASSERT_GT(row, 0);
                 l.selectListRows(row, row);
                 l.cmdScenarios(3)->click();
-                auto *dlg = d->FormAs<frmScenariosName>(10);
+                auto *dlg = d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
                 s.name = QStringLiteral("Case %1 «%2»").arg(n).arg(QString::fromLatin1(k.tool));
                 s.description = QStringLiteral("  levels %1 at %2  ").arg(levels).arg(assigned);
                 dlg->txtScenariosName->setText(s.name);

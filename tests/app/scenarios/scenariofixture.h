@@ -19,7 +19,7 @@ protected:
         DesignTest::SetUp();
         QSettings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick")).remove(QStringLiteral("Recent"));
     }
-    frmScenarios &list() { return *d->FormAs<frmScenarios>(9); }
+    frmScenarios &list() { return *d->FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
     QString listCell(int row, int col) { return list().cell(row, col); }
     // One block as the store holds it, its name cells left out.
     QStringList blockCells(const tw::FlexGrid &store, int start)

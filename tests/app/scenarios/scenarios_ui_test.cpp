@@ -54,7 +54,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
     w.ActiveBar1->click(QStringLiteral("Increment Level 1 by 10"));
     w.ActiveBar1->click(QStringLiteral("Unlink N for Level 2"));
     w.ActiveBar1->click(QStringLiteral("Set power 90"));
-    w.FormAs<frmDelta>(23)->txtDelta->setValue(0.05);
+    w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(0.05);
     tw::windows(w).scenarios->SaveScenario(QStringLiteral("A"), QString());
     // Marks and values elsewhere.
     script.queueAnswer(MsgAnswer::OK); // the question before clearing inputs
@@ -85,7 +85,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
               "Desired power 90%");
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"))->Caption(),
               "Modify limits for risks (currently 0.0500 to 0.9500)");
-    EXPECT_DOUBLE_EQ(w.FormAs<frmDelta>(23)->txtDelta->Value(), 0.05);
+    EXPECT_DOUBLE_EQ(w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), 0.05);
     EXPECT_TRUE(w.DataChanged);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     // Rename: another row's name in any case and with blanks is refused.
     l.selectListRows(2, 2);
     l.cmdScenarios(3)->click();
-    auto *dlg = w.FormAs<frmScenariosName>(10);
+    auto *dlg = w.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
     EXPECT_EQ(w.WindowStates[10], 4);
     EXPECT_EQ(dlg->txtScenariosName->text(), "Scenario 0002");
     EXPECT_EQ(tw::windows(w).scenarios->ScenarioNameDirty, 0);
@@ -232,14 +232,14 @@ TEST_F(ScenarioTest, MessagesOfAnEmptyListAndOfOneRow)
     l.vsNames->setCurrentCell(-1, -1);
     // Edit with one row and none clicked takes that row; Delete asks for a row.
     l.cmdScenarios(3)->click();
-    EXPECT_EQ(d->FormAs<frmScenariosName>(10)->txtScenariosName->text(), "Scenario 0001");
+    EXPECT_EQ(d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosName->text(), "Scenario 0001");
     script.queueAnswer(MsgAnswer::OK);
     l.vsNames->setCurrentCell(-1, -1);
     l.cmdScenarios(2)->click();
     EXPECT_EQ(script.messages().back().text, "Please select one or more rows to delete                ");
     EXPECT_EQ(l.listRows(), 1);
     // Closing the name dialog with typed edits asks; Cancel keeps it open.
-    auto *dlg = d->FormAs<frmScenariosName>(10);
+    auto *dlg = d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
     dlg->txtScenariosName->setText(QStringLiteral("x"));
     tw::windows(*d).scenarios->ScenarioNameDirty = -1;
     script.queueAnswer(MsgAnswer::Cancel);

@@ -112,12 +112,12 @@ TEST_F(WithdrawnResultsTest, ANewProjectTakesTheResultsAndTheirPasteAway)
         frmMDES *mdes = nullptr;
         if (c.finder == Finder::Wizard) {
             d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
-            wizard = d->FormAs<frmOptimal>(17);
+            wizard = d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
             wizard->cmdOpt(2)->click();
             ASSERT_FALSE(wizard->cmdOpt(3)->isHidden());
         } else {
             d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
-            mdes = d->FormAs<frmMDES>(18);
+            mdes = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
             ASSERT_FALSE(mdes->cmdMDESClose(2)->isHidden());
         }
 

@@ -200,7 +200,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
         d->IccMetric = c.iccMetric;
         d->DataType = c.dataType;
         d->ValidICC[0] = 0;
-        d->SynchForms(4, 1);
+        d->SynchForms(tw::WindowId::frmDisplayICC, 1);
         d->docompute(-1);
         EXPECT_EQ(power(), c.caption);
         EXPECT_EQ(d->Calc.xValid, 0);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "designfixture.h"
-#include "engine/window/computeforms.h"
+#include "mainwindow/compute/computeforms.h"
 
 #include <QLocale>
 
@@ -33,7 +33,7 @@ protected:
     }
     QString power() const { return d->pnlPower->Caption(); }
     QString cost() const { return d->pnlCost->Caption(); }
-    frmProblems *problems() const { return qobject_cast<frmProblems *>(d->loadedForm(15)); }
+    frmProblems *problems() const { return qobject_cast<frmProblems *>(d->loadedForm(tw::WindowId::frmProblems)); }
     // The four panels of a highlight frame are all shown.
     bool frameShown(int frame) const
     {

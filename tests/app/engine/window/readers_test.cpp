@@ -101,9 +101,9 @@ void dump(Dump &o, const tw::variance::VarianceInputs &in)
     o.put("IccWindowBaseHeight", in.IccWindowBaseHeight), o.put("TauWindowBaseHeight", in.TauWindowBaseHeight);
 }
 
-void dump(Dump &o, const tw::design::VarianceInputs &in)
+void dump(Dump &o, const tw::design::ClearableInputs &in)
 {
-    o.section("design::VarianceInputs");
+    o.section("design::VarianceInputs"); // the section name the stored dumps carry
     o.put("d", in.d), o.put("rd", in.rd), o.put("oddsRatio", in.oddsRatio), o.put("prev", in.prev);
     o.array("icc", in.icc), o.array("mRange", in.mRange), o.array("tauSq", in.tauSq), o.array("dRange", in.dRange);
     o.array("omega", in.omega), o.array("q", in.q), o.array("rsq", in.rsq);
@@ -211,7 +211,7 @@ protected:
         const tw::Study s = d->ReadStudy();
         dump(o, s.engine);
         dump(o, s.var);
-        dump(o, tw::design::varianceInputsOf(s));
+        dump(o, tw::design::clearableInputsOf(s));
         dump(o, tw::design::settingsOf(s));
         dump(o, tw::scenarios::scenarioValuesOf(s));
         dump(o, tw::windows(*d).guide->guideDesign());

@@ -82,7 +82,7 @@ TEST_F(ComputeTest, AlphaCaptionByTails)
 TEST_F(ComputeTest, MdesStatusFollowsValidityWhileMdesRefreshIsSet)
 {
     d->DoRefresh(-1);
-    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(18));
+    auto *mdes = qobject_cast<frmMDES *>(d->loadedForm(tw::WindowId::frmMDES));
     ASSERT_NE(mdes, nullptr);
     EXPECT_FALSE(mdes->isVisible());
     EXPECT_EQ(mdes->pnlMDES(0)->Caption(), "Parameters have been changed.");
@@ -151,7 +151,7 @@ protected:
         d->ComputedOR->setValue(1.5);
         d->LogitVar.fill(0);
     }
-    frmCounts *counts() const { return qobject_cast<frmCounts *>(d->loadedForm(25)); }
+    frmCounts *counts() const { return qobject_cast<frmCounts *>(d->loadedForm(tw::WindowId::frmCounts)); }
 };
 
 TEST_F(CountsTest, FiguresOfTheCheckReachTheWindow)

@@ -40,26 +40,26 @@ TEST(Outcome, MenuCaptionsAndGuideOptions)
 TEST(Outcome, NeedOkAgainstTheNeutralValues)
 {
     EXPECT_FALSE(needOk(neutralInputs()));
-    VarianceInputs v = neutralInputs();
+    ClearableInputs v = neutralInputs();
     v.mRange[1] = 0; // the level-1 span is neutral at 10
     EXPECT_TRUE(needOk(v));
     // Every input, every level, also above the levels in use.
-    using Field = double VarianceInputs::*;
-    for (Field f : {&VarianceInputs::d, &VarianceInputs::rd, &VarianceInputs::oddsRatio, &VarianceInputs::prev}) {
-        VarianceInputs w = neutralInputs();
+    using Field = double ClearableInputs::*;
+    for (Field f : {&ClearableInputs::d, &ClearableInputs::rd, &ClearableInputs::oddsRatio, &ClearableInputs::prev}) {
+        ClearableInputs w = neutralInputs();
         w.*f += 1e-9;
         EXPECT_TRUE(needOk(w));
     }
-    using Array = std::array<double, 5> VarianceInputs::*;
-    for (Array a : {&VarianceInputs::icc, &VarianceInputs::mRange, &VarianceInputs::tauSq, &VarianceInputs::dRange,
-                    &VarianceInputs::omega, &VarianceInputs::q, &VarianceInputs::rsq}) {
+    using Array = std::array<double, 5> ClearableInputs::*;
+    for (Array a : {&ClearableInputs::icc, &ClearableInputs::mRange, &ClearableInputs::tauSq, &ClearableInputs::dRange,
+                    &ClearableInputs::omega, &ClearableInputs::q, &ClearableInputs::rsq}) {
         for (int i = 1; i <= 4; ++i) {
-            VarianceInputs w = neutralInputs();
+            ClearableInputs w = neutralInputs();
             (w.*a)[static_cast<std::size_t>(i)] += 0.2;
             EXPECT_TRUE(needOk(w)) << "level " << i;
         }
     }
-    const VarianceInputs n = neutralInputs();
+    const ClearableInputs n = neutralInputs();
     EXPECT_EQ(n.oddsRatio, 1.0);
     EXPECT_EQ(n.prev, 0.5);
     EXPECT_EQ(n.mRange[2], 0.0);

@@ -234,22 +234,22 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
     design(2, 1, "Mean difference T");
     struct Case {
         QWidget *w;
-        int number;
+        tw::WindowId window;
         int *mode;
         const char *band, *automatic, *on;
-    } cases[] = {{icc(), 4, &d->IccViewMode, "popICCView", "ICC Schematic automatic", "ICC Schematic always on"},
-                 {tau(), 5, &d->TauViewMode, "popTauSqView", "TauSq Schematic automatic", "TauSq Schematic always on"}};
+    } cases[] = {{icc(), tw::WindowId::frmDisplayICC, &d->IccViewMode, "popICCView", "ICC Schematic automatic", "ICC Schematic always on"},
+                 {tau(), tw::WindowId::frmDisplayTauSq, &d->TauViewMode, "popTauSqView", "TauSq Schematic automatic", "TauSq Schematic always on"}};
     for (const Case &c : cases) {
         *c.mode = 3;
-        d->SynchForms(c.number, 4);
+        d->SynchForms(c.window, 4);
         c.w->close();
         EXPECT_EQ(*c.mode, 2);
-        EXPECT_EQ(d->WindowStates[static_cast<size_t>(c.number)], 1);
+        EXPECT_EQ(d->WindowStates[tw::slot(c.window)], 1);
         EXPECT_TRUE(tool(c.band, c.automatic)->Checked());
         EXPECT_FALSE(tool(c.band, c.on)->Checked());
-        EXPECT_TRUE(d->loadedForm(c.number) != nullptr);
+        EXPECT_TRUE(d->loadedForm(c.window) != nullptr);
         *c.mode = 1;
-        d->SynchForms(c.number, 4);
+        d->SynchForms(c.window, 4);
         c.w->close();
         EXPECT_EQ(*c.mode, 1); // other modes stay
     }
@@ -366,7 +366,7 @@ TEST_F(DisplayWindowsTest, ScreenshotsOfEachOutcomeKind)
         EXPECT_EQ(d->ValidTauSq[0], 1);
     }
     // The cell-count window of the last (binary) design, with its menu.
-    QWidget *counts = d->FormAs<frmCounts>(25);
+    QWidget *counts = d->FormAs<frmCounts>(tw::WindowId::frmCounts);
     vw().FormatCounts();
     if (!dir.isEmpty())
         counts->grab().toImage().save(QDir(dir).filePath(QStringLiteral("riskdiff-frmCounts.png")));
@@ -377,7 +377,7 @@ TEST_F(DisplayWindowsTest, ScreenshotsOfEachOutcomeKind)
 // window's band follows, and the help document.
 TEST_F(DisplayWindowsTest, CountsMenuGroupsAndHelp)
 {
-    auto *w = d->FormAs<frmCounts>(25);
+    auto *w = d->FormAs<frmCounts>(tw::WindowId::frmCounts);
     auto *bar = w->findChild<tw::CommandBar *>(QStringLiteral("ActiveBar1"));
     ASSERT_NE(bar, nullptr);
     const char *menus[3][2] = {{"popDisplay", "Display"}, {"popDetails", "Details"}, {"popHelp", "Help"}};
@@ -405,7 +405,7 @@ TEST_F(DisplayWindowsTest, CountsMenuGroupsAndHelp)
 TEST_F(DisplayWindowsTest, ClosingTheCountsWindowInAlwaysOn)
 {
     design(2, 2, "Odds ratio");
-    auto *w = d->FormAs<frmCounts>(25);
+    auto *w = d->FormAs<frmCounts>(tw::WindowId::frmCounts);
     auto *bar = w->findChild<tw::CommandBar *>(QStringLiteral("ActiveBar1"));
     bar->click(QStringLiteral("Counts Schematic always on"));
     ASSERT_EQ(d->WindowStates[25], 4);
@@ -416,9 +416,9 @@ TEST_F(DisplayWindowsTest, ClosingTheCountsWindowInAlwaysOn)
     EXPECT_FALSE(tool("popCountsView", "Counts Schematic always on")->Checked());
     // the window's own marks wait for its menu
     EXPECT_TRUE(bar->tool(QStringLiteral("Counts Schematic always on"))->Checked());
-    EXPECT_TRUE(d->loadedForm(25) != nullptr);
+    EXPECT_TRUE(d->loadedForm(tw::WindowId::frmCounts) != nullptr);
     d->CountsViewMode = 1;
-    d->SynchForms(25, 4);
+    d->SynchForms(tw::WindowId::frmCounts, 4);
     w->close();
     EXPECT_EQ(d->CountsViewMode, 1);
 }
@@ -432,7 +432,7 @@ TEST_F(DisplayWindowsTest, MeanDialogDecimalsAndApply)
     d->txtMRange(1)->setValue(10);
     d->txtMean->setValue(50);
     d->EditMean();
-    auto *w = d->FormAs<frmSetMean>(24);
+    auto *w = d->FormAs<frmSetMean>(tw::WindowId::frmSetMean);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Width(w), 7140);
     EXPECT_EQ(Height(w), 3975);
@@ -473,7 +473,7 @@ TEST_F(DisplayWindowsTest, IccWindowLeadsToTheMeanDialog)
     design(2, 2, "Mean difference T");
     icc()->cmdOptions->click();
     EXPECT_EQ(d->WindowStates[24], 4);
-    d->SynchForms(24, 0);
+    d->SynchForms(tw::WindowId::frmSetMean, 0);
     emit icc()->pnlVal(2)->clicked();
     EXPECT_EQ(d->WindowStates[24], 4);
 

@@ -15,9 +15,9 @@ protected:
         DesignTest::SetUp();
         start();
     }
-    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(4); }
-    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(5); }
-    frmDelta *delta() { return d->FormAs<frmDelta>(23); }
+    frmDisplayICC *icc() { return d->FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC); }
+    frmDisplayTauSq *tau() { return d->FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq); }
+    frmDelta *delta() { return d->FormAs<frmDelta>(tw::WindowId::frmDelta); }
     // The variance windows' controller.
     tw::variance::VarianceWindows &vw() { return *tw::windows(*d).variance; }
     void binary(const char *kind, double prev)

@@ -41,7 +41,7 @@ TEST_F(VarianceWindowTest, OutOfRangeRateOpensTheProblemWindow)
     EXPECT_EQ(d->ValidES->wholeValue(), 0);
     EXPECT_EQ(d->txtEvent2->Value(), 0);
     EXPECT_EQ(d->WindowStates[16], 4);
-    auto *w = d->FormAs<frmProblemES>(16);
+    auto *w = d->FormAs<frmProblemES>(tw::WindowId::frmProblemES);
     EXPECT_EQ(w->pnlErrESTitle->Caption(), "Problem with risk difference");
     EXPECT_EQ(w->pnlErrES->Caption(),
               "An event rate of 0.500 in the control group, coupled with risk difference of 0.60, implies that "
@@ -131,7 +131,7 @@ TEST_F(VarianceWindowTest, DeltaOkClampsAndRewritesTheToolCaption)
 {
     auto *w = delta();
     auto *tool = d->ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"));
-    d->SynchForms(23, 4);
+    d->SynchForms(tw::WindowId::frmDelta, 4);
     w->txtDelta->setValue(0.00005);
     script.queueAnswer(tw::MsgAnswer::OK);
     w->Command1[0]->click();
@@ -184,12 +184,12 @@ TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
     EXPECT_NEAR(icc()->txtICC(2)->Value(), d->txtICC(2)->Value(), 1e-12);
 
     d->IccViewMode = 3;
-    d->SynchForms(4, 4);
+    d->SynchForms(tw::WindowId::frmDisplayICC, 4);
     ASSERT_EQ(d->WindowStates[4], 4);
     icc()->close();
     EXPECT_EQ(d->WindowStates[4], 1);
     EXPECT_EQ(d->IccViewMode, 2);
-    EXPECT_TRUE(d->loadedForm(4) != nullptr); // hidden, not unloaded
+    EXPECT_TRUE(d->loadedForm(tw::WindowId::frmDisplayICC) != nullptr); // hidden, not unloaded
 }
 
 // No box or caption of the main window or the variance windows shows a NaN.

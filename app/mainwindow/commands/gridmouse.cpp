@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commands/model/mousemap.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/controls.h"
 #include "forms/format.h"
@@ -62,7 +62,7 @@ void cellDetails(Design &d, const QString &cell, int level, bool doubleClick)
 
 void Design::GuideStep(int section, int detailsCode)
 {
-    SynchForms(12, 4);
+    SynchForms(tw::WindowId::frmTips, 4);
     const std::array<int, 12> &starts = satellites().guideTipSectionStart();
     if (section >= 0 && section < static_cast<int>(starts.size()))
         TipFrame = starts[static_cast<size_t>(section)];
@@ -142,7 +142,7 @@ void Design::AlphaTailsMouseDown(int button)
     if (EditBusy)
         return;
     if (button == 1) {
-        SynchForms(12, 4);
+        SynchForms(tw::WindowId::frmTips, 4);
         TipFrame = satellites().guideTipSectionStart()[model::SecAlphaTails];
         satellites().guideDotips(0);
     } else if (button == 2) {

@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/controls.h"
 

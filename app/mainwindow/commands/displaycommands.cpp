@@ -4,7 +4,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "forms/controls.h"
@@ -97,7 +97,7 @@ void cmdfamily::displayCommand(Design &d, const QString &tool, const CommandSpec
         } else {
             d.NStep[static_cast<size_t>(c.arg)] = c.arg2;
             // The optimal-design window steps its numbers by the same setting.
-            if (CommandBar *opt = cmdsupport::barOf(d.Form(17))) {
+            if (CommandBar *opt = cmdsupport::barOf(d.Form(tw::WindowId::frmOptimal))) {
                 const auto group = model::OptionGroupOf(cmdsupport::s(tool));
                 for (const auto &name : group.tools)
                     if (Tool *t = opt->tool(cmdsupport::q(name)))

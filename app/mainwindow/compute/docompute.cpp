@@ -68,16 +68,16 @@ void Design::docompute(int redisplay)
     const ComputeOutcome out = tw::docompute(study.engine, Calc, options);
     const ComputeDisplay &d = out.display;
 
-    auto request = [this](int form, ShowRequest r) {
+    auto request = [this](tw::WindowId form, ShowRequest r) {
         if (r == ShowRequest::Show)
             SynchForms(form, 4);
         else if (r == ShowRequest::Hide)
             SynchForms(form, 1);
     };
     // Gate: the variance and effect-size windows that tell what to change.
-    request(16, d.effectSizeProblemWindow);
-    request(4, d.iccWindow);
-    request(5, d.tauSqWindow);
+    request(tw::WindowId::frmProblemES, d.effectSizeProblemWindow);
+    request(tw::WindowId::frmDisplayICC, d.iccWindow);
+    request(tw::WindowId::frmDisplayTauSq, d.tauSqWindow);
 
     if (d.resetCovariateCells) {
         const QColor row = BpnlLevel(0)->BackColor();
@@ -105,7 +105,7 @@ void Design::docompute(int redisplay)
     if (d.powerBarPercent)
         pnlPowerBar->setFloodPercent(barPercent(*d.powerBarPercent));
     if (d.problemWindow == ShowRequest::Hide)
-        request(15, d.problemWindow);
+        request(tw::WindowId::frmProblems, d.problemWindow);
     applyShow(pnlPowerOuter, d.powerOuter);
     applyShow(pnlPower, d.powerPanel);
     if (d.powerAlignment == 1 && (options.showPowerUsingGraph || options.showPowerUsingDigits)) {
@@ -125,9 +125,9 @@ void Design::docompute(int redisplay)
                          c.covariatesOnly ? pnlQ(c.level) : pnlRsq(c.level));
     }
     if (d.problemWindow == ShowRequest::Show)
-        request(15, d.problemWindow);
+        request(tw::WindowId::frmProblems, d.problemWindow);
 
-    if (auto *problems = FormAs<frmProblems>(15)) {
+    if (auto *problems = FormAs<frmProblems>(tw::WindowId::frmProblems)) {
         problems->pnlErr->setCaption(QString::fromStdString(d.problemText));
         problems->pnlErrTitle->setCaption(QString::fromStdString(d.problemTitle));
     }

@@ -4,7 +4,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "forms/controls.h"

@@ -4,7 +4,7 @@
 
 #include "commands/model/bands.h"
 #include "commands/model/commandtable.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/controls.h"
 

@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "forms/controls.h"
@@ -36,9 +36,9 @@ void wizard(Design &d, const QString &tool)
     t->setChecked(!t->Checked());
     if (t->Checked()) {
         d.satellites().optimalDisplayOptions();
-        d.SynchForms(17, 4);
+        d.SynchForms(tw::WindowId::frmOptimal, 4);
     } else {
-        d.SynchForms(17, 1);
+        d.SynchForms(tw::WindowId::frmOptimal, 1);
     }
 }
 
@@ -49,11 +49,11 @@ void mdes(Design &d, const QString &tool)
         return;
     t->setChecked(!t->Checked());
     if (t->Checked()) {
-        d.SynchForms(18, 4);
+        d.SynchForms(tw::WindowId::frmMDES, 4);
         // As a press of "Compute mininum effect size" would.
         d.satellites().optimalFindMDES(1);
     } else {
-        d.SynchForms(18, 1);
+        d.SynchForms(tw::WindowId::frmMDES, 1);
     }
 }
 

@@ -61,14 +61,14 @@ void Design::AlphaEdit()
     pnlPower->setCaption(inProcess);
     pnlPowerOuter->setVisible(false);
     clearAlphaMarks(*this);
-    if (auto *dlg = FormAs<frmAlpha>(2))
+    if (auto *dlg = FormAs<frmAlpha>(tw::WindowId::frmAlpha))
         dlg->txtAlpha->setValue(txtAlpha->Value());
-    SynchForms(2, 4);
+    SynchForms(tw::WindowId::frmAlpha, 4);
 }
 
 // ---------------------------------------------------------------- frmAlpha
 
-frmAlpha::frmAlpha(Design &design) : DesignForm(design, 2, QStringLiteral("Alpha"), 0)
+frmAlpha::frmAlpha(Design &design) : DesignForm(design, tw::WindowId::frmAlpha, QStringLiteral("Alpha"), 0)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 3600, 2100);
@@ -108,7 +108,7 @@ void frmAlpha::cmdOk_Click()
         return;
     // The program's own unload.
     if (!QueryUnload(1))
-        m_design.SynchForms(2, 0);
+        m_design.SynchForms(tw::WindowId::frmAlpha, 0);
 }
 
 bool frmAlpha::QueryUnload(int unloadMode)
@@ -138,7 +138,7 @@ void frmAlpha::closeEvent(QCloseEvent *e)
         return;
     }
     if (!QueryUnload(0))
-        m_design.SynchForms(2, 0);
+        m_design.SynchForms(tw::WindowId::frmAlpha, 0);
 }
 
 void frmAlpha::reject() { close(); }

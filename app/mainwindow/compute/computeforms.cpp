@@ -13,7 +13,7 @@ using namespace tw;
 
 // ---------------------------------------------------------------- frmProblems
 
-frmProblems::frmProblems(Design &design) : DesignForm(design, 15, QStringLiteral("Problem with data"))
+frmProblems::frmProblems(Design &design) : DesignForm(design, tw::WindowId::frmProblems, QStringLiteral("Problem with data"))
 {
     // A fixed dialog frame: no control box, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
@@ -77,7 +77,7 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
         break;
     case Cmd::CountsView:
     case Cmd::CountsDetail:
-        cmdsupport::copyGroupMarks(*d.ActiveBar1, cmdsupport::barOf(d.Form(25)), QStringLiteral("popCountsView"),
+        cmdsupport::copyGroupMarks(*d.ActiveBar1, cmdsupport::barOf(d.Form(tw::WindowId::frmCounts)), QStringLiteral("popCountsView"),
                                    tool);
         if (c.cmd == Cmd::CountsView)
             d.CountsViewMode = c.arg;
@@ -90,19 +90,23 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     }
 }
 
+// The window a window command names; the table holds its number.
+WindowId windowOf(const CommandSpec &c) { return static_cast<WindowId>(c.arg); }
+
 } // namespace
 
 void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec &c)
 {
     switch (c.cmd) {
     case Cmd::ToggleWindow: {
+        const WindowId window = windowOf(c);
         const bool on = flip(d, tool);
         if (!on)
-            d.SynchForms(c.arg, 1);
-        else if (c.arg == 24)
+            d.SynchForms(window, 1);
+        else if (window == WindowId::frmSetMean)
             d.EditMean();
         else
-            d.SynchForms(c.arg, 4);
+            d.SynchForms(window, 4);
         break;
     }
     case Cmd::ToggleSheet:
@@ -112,16 +116,16 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
     case Cmd::KeptWindow:
         // A window that is unloaded on closing closes as by its close box,
         // so that a names dialog asks about its unapplied edits first.
-        if (SatelliteForm *f = d.loadedForm(c.arg); marked(d, tool) && f && c.arg2 == 0)
+        if (SatelliteForm *f = d.loadedForm(windowOf(c)); marked(d, tool) && f && c.arg2 == 0)
             f->close();
         else if (marked(d, tool))
-            d.SynchForms(c.arg, c.arg2);
-        else if (c.arg == 7)
+            d.SynchForms(windowOf(c), c.arg2);
+        else if (windowOf(c) == WindowId::frmLevelNames)
             d.satellites().scenariosEditLevelNames();
-        else if (c.arg == 6)
+        else if (windowOf(c) == WindowId::frmGroupNames)
             d.EditGroupNames();
         else
-            d.SynchForms(c.arg, 4);
+            d.SynchForms(windowOf(c), 4);
         break;
     case Cmd::StdDesigns:
         d.ShowDesignChooser();

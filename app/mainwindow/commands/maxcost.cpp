@@ -4,7 +4,7 @@
 
 #include "commands/model/maxcost.h"
 #include "grid/model/spin.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/design.h"
 
 #include "commandfamilies.h"
-#include "grid/commandsupport.h"
+#include "mainwindow/grid/commandsupport.h"
 
 #include "forms/commandbar.h"
 #include "ui/ui.h"
@@ -46,7 +46,7 @@ void report(Design &d, const QString &tool)
 {
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked()) {
-        d.SynchForms(22, 1);
+        d.SynchForms(tw::WindowId::frmPrint, 1);
         // The satellites suspended while the preview showed come back, as
         // when the preview closes itself.
         d.RestoreForms(1);
@@ -57,7 +57,7 @@ void report(Design &d, const QString &tool)
     s.reportMake(cancel, s.reportFileName(), 1, 1, true);
     if (cancel)
         return;
-    d.SynchForms(22, 4);
+    d.SynchForms(tw::WindowId::frmPrint, 4);
     s.reportDisplaypage();
     d.SuspendForms(1);
     s.reportFocusPreview();

@@ -148,7 +148,7 @@ public:
     std::function<void()> EndProgram;
 
     // ================================================================
-    // Refresh and computation (app/engine/window/)
+    // Refresh and computation (compute/)
     // ================================================================
     void DoRefresh(int redisplay) override;
     // The variance entries brought up to date before the computation (with
@@ -177,7 +177,7 @@ public:
     std::optional<double> CalcField(const QString &name, int index = 0) const;
 
     // ================================================================
-    // Commands and editing (app/commands/; the grid's services, app/grid/)
+    // Commands and editing (commands/; the grid's services, grid/)
     // ================================================================
     // The bar built from the table of bands, and its one click handler.
     void CreateActiveBar1();
@@ -191,7 +191,7 @@ public:
     // refusing, since commands start searches themselves.
     bool EditBusy = false;
 
-    // Spin buttons (app/grid/): one press of the stepping rule on a box, and
+    // Spin buttons (grid/): one press of the stepping rule on a box, and
     // the handler of every spinner of the main window (level -1 for the single
     // ones).
     void Spin(int direction, tw::NumBox *q, double xMin, bool minOk, double xmax, bool maxOk, int mfac) override;
@@ -200,23 +200,23 @@ public:
     void WireSpinButtons();
     int GetCurrFmt();
 
-    // Alpha and tails (app/grid/).
+    // Alpha and tails (grid/).
     void AlphaApply() override;
     void AlphaEdit();
     void TailsApply() override;
 
-    // Help documents from the program's data folder (app/grid/); the graph
+    // Help documents from the program's data folder (grid/); the graph
     // command.
     void ShowdPDF(const QString &name) override;
     void DoGraph();
 
-    // Highlight frames, sets 1 to 8 (app/grid/).
+    // Highlight frames, sets 1 to 8 (grid/).
     void DrawHighlightBox(bool show, int frame, int margin, int thickness, int colour, QWidget *first,
                           QWidget *last) override;
     CtlArray<tw::CaptionPanel, 36> HighlightPanels; // set f edge e (1 top, 2 left, 3 bottom, 4 right) at 4*(f-1)+e-1
 
     // The mouse on grid cells, panels and headers; PopupBand shows a band
-    // (app/grid/).
+    // (grid/).
     void WireCommandControls();
     void WireCell(tw::CaptionPanel *cell, const QString &name, int level);
     void CellClick(const QString &cell, int level);
@@ -262,7 +262,7 @@ public:
     // Interactive guide and details: app/guide, reached through tw::Satellites
     // ================================================================
     // A help document or video of the program's data folder, opened by the
-    // shell; a missing file or a refusal is reported (app/grid/).
+    // shell; a missing file or a refusal is reported (grid/).
     void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) override;
 
 protected:

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <linux/futex.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -306,6 +308,59 @@ Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline dea
     if (!body.resize(static_cast<std::size_t>(size)))
         return Received::kMalformed;
     return read(body.data(), static_cast<std::size_t>(size), deadline);
+}
+
+namespace {
+
+struct DescriptorMessage
+{
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr m{};
+    DescriptorMessage()
+    {
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        m.msg_control = control;
+        m.msg_controllen = sizeof control;
+    }
+};
+
+} // namespace
+
+bool send_descriptors(int socket, const int (&fds)[2])
+{
+    DescriptorMessage d;
+    cmsghdr *c = CMSG_FIRSTHDR(&d.m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof fds);
+    std::memcpy(CMSG_DATA(c), fds, sizeof fds);
+    return sendmsg(socket, &d.m, MSG_NOSIGNAL) == 1;
+}
+
+bool receive_descriptors(int socket, int (&fds)[2])
+{
+    DescriptorMessage d;
+    ssize_t got;
+    do
+        got = recvmsg(socket, &d.m, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    cmsghdr *c = got == 1 && !(d.m.msg_flags & MSG_CTRUNC) ? CMSG_FIRSTHDR(&d.m) : nullptr;
+    if (!c || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(sizeof fds)) {
+        // Whatever did come is closed.
+        for (cmsghdr *x = got > 0 ? CMSG_FIRSTHDR(&d.m) : nullptr; x; x = CMSG_NXTHDR(&d.m, x))
+            if (x->cmsg_level == SOL_SOCKET && x->cmsg_type == SCM_RIGHTS)
+                for (std::size_t k = 0; k < (x->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++k) {
+                    int fd;
+                    std::memcpy(&fd, CMSG_DATA(x) + k * sizeof(int), sizeof fd);
+                    close(fd);
+                }
+        return false;
+    }
+    std::memcpy(fds, CMSG_DATA(c), sizeof fds);
+    return true;
 }
 
 } // namespace kernova::channel

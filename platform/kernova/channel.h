@@ -342,4 +342,11 @@ private:
     Clock::time_point moved_at_{};
 };
 
+// Two descriptors through a Unix socket, with one byte beside them; false
+// when the message did not go.
+bool send_descriptors(int socket, const int (&fds)[2]);
+// The two descriptors of one such message (close-on-exec); false when the
+// peer has gone or sent something else, and then none is kept.
+bool receive_descriptors(int socket, int (&fds)[2]);
+
 } // namespace kernova::channel

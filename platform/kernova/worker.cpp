@@ -511,23 +511,9 @@ bool one_thread()
 // the library has gone or sent something else.
 bool receive_channel(int fds[2])
 {
-    char byte = 0;
-    iovec io{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr m{};
-    m.msg_iov = &io;
-    m.msg_iovlen = 1;
-    m.msg_control = control;
-    m.msg_controllen = sizeof control;
-    ssize_t got;
-    do
-        got = recvmsg(kSpawnerFd, &m, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    const cmsghdr *c = got == 1 ? CMSG_FIRSTHDR(&m) : nullptr;
-    if (!c || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(2 * sizeof(int)))
-        return false;
     int given[2];
-    std::memcpy(given, CMSG_DATA(c), sizeof given);
+    if (!receive_descriptors(kSpawnerFd, given))
+        return false;
     for (int k = 0; k < 2; ++k) {
         fds[k] = fcntl(given[k], F_DUPFD_CLOEXEC, kSpawnerFd + 1);
         close(given[k]);

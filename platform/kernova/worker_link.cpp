@@ -276,21 +276,8 @@ bool WorkerLink::fork_worker(Process &p)
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
     bool sent = false;
     if (rings >= 0 && mine->ok()) {
-        char byte = 0;
-        iovec io{&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-        msghdr m{};
-        m.msg_iov = &io;
-        m.msg_iovlen = 1;
-        m.msg_control = control;
-        m.msg_controllen = sizeof control;
-        cmsghdr *c = CMSG_FIRSTHDR(&m);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(2 * sizeof(int));
         const int fds[2] = {pair[1], rings};
-        std::memcpy(CMSG_DATA(c), fds, sizeof fds);
-        sent = sendmsg(spawner_fd_, &m, MSG_NOSIGNAL) == 1;
+        sent = channel::send_descriptors(spawner_fd_, fds);
     }
     close(pair[1]);
     if (rings >= 0)

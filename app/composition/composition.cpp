@@ -137,6 +137,9 @@ private:
 };
 } // namespace
 
+// The wizard's and the MDES window's port over the main window (optimal_port.cpp).
+std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host);
+
 namespace {
 void ConnectWindows(Design &d);
 } // namespace
@@ -156,7 +159,7 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmDetails, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
     d.setFormFactory(WindowId::frmTipsGraph, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
     // optimal
-    w.optimal = std::make_unique<optimal::Optimal>(d);
+    w.optimal = std::make_unique<optimal::Optimal>(MakeOptimalPort(d));
     d.setFormFactory(WindowId::frmMDES, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
     d.setFormFactory(WindowId::frmOptimal, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
     // reports

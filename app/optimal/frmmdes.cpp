@@ -7,7 +7,6 @@
 #include "forms/fonts.h"
 #include "forms/geometry.h"
 #include "forms/placedpanel.h"
-#include "host/host.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -66,7 +65,7 @@ frmMDES::frmMDES(Host &host, optimal::Optimal &optimal)
         connect(cmdComputeMDES(i), &QPushButton::clicked, this, [this, i] { cmdComputeMDES_Click(i); });
     for (int i = 1; i <= 2; ++i)
         connect(cmdMDESClose(i), &QPushButton::clicked, this, [this, i] { cmdMDESClose_Click(i); });
-    pnlMDESOuter->setBackColor(fromRGB(host.state().PanelColors[0]));
+    pnlMDESOuter->setBackColor(fromRGB(optimal.port().PanelColour()));
     keepOnTop();
 }
 
@@ -79,7 +78,7 @@ void frmMDES::cmdComputeMDES_Click(int index)
 void frmMDES::cmdMDESClose_Click(int index)
 {
     if (index == 0 || index == 1)
-        m_host.SynchForms(tw::WindowId::frmMDES, 1);
+        m_optimal.port().SynchForms(tw::WindowId::frmMDES, 1);
     else if (index == 2)
         m_optimal.PasteMDES();
 }

@@ -9,9 +9,6 @@
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "forms/placedpanel.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
-#include "host/satellites.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -150,13 +147,13 @@ frmOptimal::frmOptimal(Host &host, optimal::Optimal &optimal)
         ActiveBar1->addBand(band, BandKind::Popup);
         for (int step : {1, 10, 100}) {
             const QString name = QStringLiteral("Increment Level %1 by %2").arg(k).arg(step);
-            ActiveBar1->addTool(band, name, name, host.state().NStep[static_cast<size_t>(k)] == step);
+            ActiveBar1->addTool(band, name, name, optimal.port().NStep(k) == step);
         }
     }
     ActiveBar1->setClickHandler([this](const QString &tool) { ToolClick(tool); });
 
     keepOnTop();
-    pnlOptimalOuter->setBackColor(fromRGB(host.state().PanelColors[0]));
+    pnlOptimalOuter->setBackColor(fromRGB(optimal.port().PanelColour()));
 }
 
 void frmOptimal::ShowCommand(int index)
@@ -171,7 +168,7 @@ void frmOptimal::ShowCommand(int index)
 void frmOptimal::BinaryRule()
 {
     // Selecting an option already selected is no click.
-    if (m_host.state().DataType == 2 && m_optimal.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
+    if (m_optimal.port().DataType() == 2 && m_optimal.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
         optAuto(1)->setChecked(true);
         OptionClick(1);
     }
@@ -180,8 +177,7 @@ void frmOptimal::BinaryRule()
 void frmOptimal::cmdOpt_Click(int index)
 {
     optimal::Optimal &o = m_optimal;
-    SharedState &st = m_host.state();
-    GridControls &c = m_host.controls();
+    OptimalPort &mw = o.port();
     switch (index) {
     case 1:
         o.ReDisplayOptimal();
@@ -189,24 +185,20 @@ void frmOptimal::cmdOpt_Click(int index)
         break;
     case 2:
         o.OptimalLevel1Mode = optAuto(1)->isChecked() ? 1 : 2;
-        st.OptimalRedisplay = false;
+        mw.SetOptimalRedisplay(false);
         o.ComputeOptimalDesign();
         BinaryRule();
-        st.OptimalRedisplay = true;
+        mw.SetOptimalRedisplay(true);
         break;
     case 3:
         // A result withdrawn is pasted by no way round its hidden button.
         if (cmdOpt(3)->isHidden())
             break;
-        for (int k = 1; k <= st.NumLevels; ++k) {
-            c.txtNT(k)->setValue(o.ResultNT[static_cast<size_t>(k - 1)]);
-            c.txtNC(k)->setValue(o.ResultNC[static_cast<size_t>(k - 1)]);
-            c.txtNB(k)->setValue(o.ResultNB[static_cast<size_t>(k - 1)]);
-        }
-        m_host.satellites().varianceComputeES(-1);
-        st.OptimalRedisplay = false;
-        m_host.DoRefresh(-1);
-        st.OptimalRedisplay = true;
+        mw.ApplyCounts(o.ResultNT, o.ResultNC, o.ResultNB);
+        mw.ComputeES(-1);
+        mw.SetOptimalRedisplay(false);
+        mw.DoRefresh(-1);
+        mw.SetOptimalRedisplay(true);
         ShowCommand(4);
         pnlOptimalInner->setCaption(q(text::Pasted));
         {
@@ -215,13 +207,13 @@ void frmOptimal::cmdOpt_Click(int index)
             cmdOpt(1)->setFont(f);
         }
         cmdOpt(3)->hide();
-        m_host.satellites().guideDotips(0);
+        mw.GuideTips();
         BinaryRule();
         break;
     case 4:
         o.ReDisplayOptimal();
         BinaryRule();
-        m_host.SynchForms(tw::WindowId::frmOptimal, 1);
+        mw.SynchForms(tw::WindowId::frmOptimal, 1);
         break;
     default:
         break;
@@ -240,7 +232,7 @@ void frmOptimal::Spin(int level, int direction)
 {
     if (level < 1 || level > 4)
         return;
-    const int step = static_cast<int>(m_host.state().NStep[static_cast<size_t>(level)]);
+    const int step = static_cast<int>(m_optimal.port().NStep(level));
     NumBox *box = txtNumReps(level);
     double v = commands::Spin(direction, box->Value(), box->FmtDecDigits(), {1, true, 1000000, true}, step);
     v = commands::SnapToStep(v, step, direction);
@@ -259,12 +251,12 @@ void frmOptimal::ToolClick(const QString &tool)
     // The main window's handler of the same tools sets the step and keeps
     // the marks of both menus in step.
     if (tool.startsWith(QLatin1String("Increment Level ")) && !tool.contains(QLatin1String("cost")))
-        m_host.ActiveBar1_ToolClick(tool);
+        m_optimal.port().ToolClick(tool);
 }
 
 void frmOptimal::closeEvent(QCloseEvent *e)
 {
     e->ignore();
     m_optimal.ReDisplayOptimal();
-    m_host.SynchForms(tw::WindowId::frmOptimal, 1);
+    m_optimal.port().SynchForms(tw::WindowId::frmOptimal, 1);
 }

@@ -8,9 +8,6 @@
 #include "qstrings.h"
 
 #include "host/editbusy.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
-#include "host/satellites.h"
 #include "forms/geometry.h"
 #include "ui/ui.h"
 #include "texts/textfill.h"
@@ -18,6 +15,8 @@
 
 #include <QFrame>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace tw;
 namespace opt = tw::optimal;
@@ -28,21 +27,21 @@ using opt::Optimal;
 
 namespace {
 
-// The effect box of the current outcome kind; nullptr for none.
-NumBox *effectBox(Host &host, bool pasting)
+using Effect = OptimalPort::Effect;
+
+// The effect box of the current outcome kind; none for none.
+std::optional<Effect> effectBox(const OptimalPort &mw, bool pasting)
 {
-    const SharedState &st = host.state();
-    GridControls &c = host.controls();
-    if (st.DataType == 1)
-        return c.txtd;
-    if (st.DataType != 2)
-        return nullptr;
-    switch (st.BinaryType) {
-    case 1: return c.txtOR;
-    case 2: return pasting ? c.txtRR : nullptr;
-    case 3: return c.txtRD;
-    case 4: return pasting ? c.txtP2 : nullptr;
-    default: return nullptr;
+    if (mw.DataType() == 1)
+        return Effect::d;
+    if (mw.DataType() != 2)
+        return std::nullopt;
+    switch (mw.BinaryType()) {
+    case 1: return Effect::OR;
+    case 2: return pasting ? std::optional(Effect::RR) : std::nullopt;
+    case 3: return Effect::RD;
+    case 4: return pasting ? std::optional(Effect::P2) : std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -50,76 +49,75 @@ NumBox *effectBox(Host &host, bool pasting)
 
 void Optimal::FindMDES(int which)
 {
-    SharedState &st = host.state();
-    GridControls &ctl = host.controls();
-    auto *w = host.FormAs<frmMDES>(tw::WindowId::frmMDES);
-    w->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
-    w->pnlMDESOuter->setBackColor(fromRGB(st.PanelColors[0]));
+    OptimalPort &mw = port();
+    auto *w = mw.FormAs<frmMDES>(tw::WindowId::frmMDES);
+    w->pnlMDESTop->setCaption(q(opt::MdesTitle(mw.study().ReqPower)));
+    w->pnlMDESOuter->setBackColor(fromRGB(mw.PanelColour()));
     w->repaint();
     // A search is no edit of the project.
-    const bool changed = st.DataChanged;
+    const bool changed = mw.DataChanged();
 
     opt::MdesRequest r;
-    r.DataType = st.DataType;
-    r.BinaryType = st.BinaryType;
-    r.txtd = ctl.txtd->Value();
-    r.txtOR = ctl.txtOR->Value();
-    r.txtRD = ctl.txtRD->Value();
-    NumBox *box = effectBox(host, false);
-    r.userValue = box ? box->Value() : 0;
+    r.DataType = mw.DataType();
+    r.BinaryType = mw.BinaryType();
+    r.txtd = mw.EffectValue(Effect::d);
+    r.txtOR = mw.EffectValue(Effect::OR);
+    r.txtRD = mw.EffectValue(Effect::RD);
+    const std::optional<Effect> box = effectBox(mw, false);
+    r.userValue = box ? mw.EffectValue(*box) : 0;
     r.which = which;
-    r.ReqPower = host.study().ReqPower;
-    r.tails = ctl.txtTails->Value();
+    r.ReqPower = mw.study().ReqPower;
+    r.tails = mw.Tails();
 
     opt::MdesOutcome o;
     {
-        EditBusyScope busy(host.editBusy());
-        const Study s = host.ReadStudy();
-        opt::PlainEffectTrial trial(s.var, host.satellites().varianceModel(), s.engine, st.Calc);
+        EditBusyScope busy(mw.editBusy());
+        const Study s = mw.ReadStudy();
+        opt::PlainEffectTrial trial(s.var, mw.varianceModel(), s.engine, mw.Calc());
         o = opt::FindMDES(trial, r);
     }
     if (o.scanProblem) {
-        host.SuspendForms(1);
-        MsgBox(q(text::ScanProblem), MsgButtons::OK, MsgIcon::None, host.appTitle());
-        host.RestoreForms(1);
+        mw.SuspendForms(1);
+        MsgBox(q(text::ScanProblem), MsgButtons::OK, MsgIcon::None, mw.appTitle());
+        mw.RestoreForms(1);
     }
     if (o.kind == opt::MdesOutcome::Kind::Reached || o.kind == opt::MdesOutcome::Kind::Missed)
         MDES = o.effect;
-    const opt::MdesLines lines = opt::MdesStatus(o, st.DataType, st.BinaryType, st.DType,
-                                                 {s(st.GroupNames[0]), s(st.GroupNames[1])}, ctl.txtPrev->Value());
+    const opt::MdesLines lines = opt::MdesStatus(o, mw.DataType(), mw.BinaryType(), mw.DType(),
+                                                 {s(mw.GroupName(0)), s(mw.GroupName(1))}, mw.Prevalence());
     w->pnlMDES(0)->setCaption(q(lines.line0));
     w->pnlMDES(1)->setCaption(q(lines.line1));
-    w->pnlMDESOuter->setBackColor(fromRGB(lines.problemColour ? RGB(192, 0, 0) : st.PanelColors[0]));
+    w->pnlMDESOuter->setBackColor(fromRGB(lines.problemColour ? RGB(192, 0, 0) : mw.PanelColour()));
     if (lines.pasteVisible)
         w->cmdMDESClose(2)->setVisible(*lines.pasteVisible);
 
     // The user's effect never left its box; the refresh shows the design as
     // it stands without rewriting the lines just written.
-    st.MdesRefresh = 0;
-    host.DoRefresh(-1);
-    st.MdesRefresh = -1;
-    st.DataChanged = changed;
+    mw.SetMdesRefresh(0);
+    mw.DoRefresh(-1);
+    mw.SetMdesRefresh(-1);
+    mw.SetDataChanged(changed);
 }
 
 void Optimal::RefreshMdesStatus()
 {
-    const SharedState &st = host.state();
-    if (st.MdesRefresh != -1 || (st.Calc.xValid != 1 && st.Calc.xValid != 0))
+    OptimalPort &mw = port();
+    if (mw.MdesRefresh() != -1 || (mw.Calc().xValid != 1 && mw.Calc().xValid != 0))
         return;
     // Writing the status loads the window hidden; a refresh never shows it.
-    if (auto *mdes = host.FormAs<frmMDES>(tw::WindowId::frmMDES))
+    if (auto *mdes = mw.FormAs<frmMDES>(tw::WindowId::frmMDES))
         ShowMdesChanged(*mdes);
 }
 
 void Optimal::ShowMdesChanged(frmMDES &w)
 {
-    const SharedState &st = host.state();
-    const bool valid = st.Calc.xValid == 1;
+    const OptimalPort &mw = port();
+    const bool valid = mw.Calc().xValid == 1;
     w.pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
                                    : QStringLiteral("There is a problem with the design"));
     w.pnlMDES(1)->setCaption(valid ? QStringLiteral("Click <Compute minimum effect size> below.")
                                    : QStringLiteral("Please correct the error and try again"));
-    w.pnlMDESOuter->setBackColor(fromRGB(valid ? st.PanelColors[0] : RGB(192, 0, 0)));
+    w.pnlMDESOuter->setBackColor(fromRGB(valid ? mw.PanelColour() : RGB(192, 0, 0)));
     w.cmdMDESClose(2)->hide();
     w.Line9(2)->update();
     w.Line12->update();
@@ -127,31 +125,30 @@ void Optimal::ShowMdesChanged(frmMDES &w)
 
 void Optimal::PasteMDES()
 {
-    SharedState &st = host.state();
+    OptimalPort &mw = port();
     // A result withdrawn is pasted by no way round its hidden button.
-    auto *w = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES));
-    NumBox *box = effectBox(host, true);
+    auto *w = qobject_cast<frmMDES *>(mw.loadedForm(tw::WindowId::frmMDES));
+    const std::optional<Effect> box = effectBox(mw, true);
     if (!box || !w || w->cmdMDESClose(2)->isHidden())
         return;
-    if (box->FmtDecDigits() != 3) {
-        host.SuspendForms(1);
+    if (mw.EffectDecimals(*box) != 3) {
+        mw.SuspendForms(1);
         const MsgAnswer a = MsgBox(q(text::PasteQuestion), MsgButtons::OKCancel, MsgIcon::Information,
                                    q(text::PasteTitle));
-        host.RestoreForms(1);
+        mw.RestoreForms(1);
         if (a != MsgAnswer::OK)
             return;
     }
-    st.MdesRefresh = 0;
-    box->setFmtDecDigits(3);
-    box->setValue(MDES);
-    host.DoRefresh(-1);
-    st.MdesRefresh = -1;
+    mw.SetMdesRefresh(0);
+    mw.PasteEffect(*box, MDES);
+    mw.DoRefresh(-1);
+    mw.SetMdesRefresh(-1);
 }
 
 void Optimal::MdesStale()
 {
-    auto *w = host.FormAs<frmMDES>(tw::WindowId::frmMDES);
-    w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(host.study().ReqPower)));
+    auto *w = port().FormAs<frmMDES>(tw::WindowId::frmMDES);
+    w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(port().study().ReqPower)));
     w->cmdMDESClose(2)->hide();
     w->pnlMDES(0)->setCaption(
         QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));
@@ -162,6 +159,6 @@ void Optimal::MdesStale()
 
 void Optimal::MdesStatusLine(QString &line0)
 {
-    if (auto *mdes = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES)))
+    if (auto *mdes = qobject_cast<frmMDES *>(port().loadedForm(tw::WindowId::frmMDES)))
         line0 = mdes->pnlMDES(0)->Caption();
 }

@@ -5,20 +5,22 @@
 
 #include "forms/grid.h"
 
+#include "optimalport.h"
+
 #include <QString>
 #include <array>
+#include <memory>
 
 class frmMDES;
-
-namespace tw {
-class Host;
-}
 
 namespace tw::optimal {
 
 class Optimal {
 public:
-    explicit Optimal(Host &host);
+    explicit Optimal(std::unique_ptr<OptimalPort> port);
+
+    // What the two windows read and ask of the main window.
+    OptimalPort &port() { return *m_port; }
 
     void DisplayOptimalOptions();
     void ReDisplayOptimal();
@@ -54,7 +56,7 @@ private:
     // The wizard's set-up state, the MDES window's status after a change.
     void ShowSetUp();
     void ShowMdesChanged(frmMDES &w);
-    Host &host;
+    std::unique_ptr<OptimalPort> m_port;
 };
 
 } // namespace tw::optimal

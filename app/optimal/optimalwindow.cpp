@@ -11,10 +11,6 @@
 #include "qstrings.h"
 
 #include "host/editbusy.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
-#include "host/satellites.h"
-#include "forms/commandbar.h"
 #include "forms/format.h"
 #include "forms/geometry.h"
 #include "ui/ui.h"
@@ -36,37 +32,29 @@ namespace {
 
 constexpr int kProblemColour = RGB(200, 0, 0);
 
-bool viewToolChecked(Host &host)
-{
-    CommandBar *bar = host.controls().ActiveBar1;
-    const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal")) : nullptr;
-    return t && t->Checked();
-}
-
 // A notice under the program's own title, the satellite windows suspended.
-void notice(Host &host, std::string_view text)
+void notice(OptimalPort &port, std::string_view text)
 {
-    host.SuspendForms(1);
-    MsgBox(q(text), MsgButtons::OK, MsgIcon::None, host.appTitle());
-    host.RestoreForms(1);
+    port.SuspendForms(1);
+    MsgBox(q(text), MsgButtons::OK, MsgIcon::None, port.appTitle());
+    port.RestoreForms(1);
 }
 
 } // namespace
 
-Optimal::Optimal(Host &host) : host(host) {}
+Optimal::Optimal(std::unique_ptr<OptimalPort> port) : m_port(std::move(port)) {}
 
 void Optimal::DisplayOptimalOptions()
 {
-    SharedState &st = host.state();
-    GridControls &ctl = host.controls();
+    OptimalPort &mw = port();
     // Pending paints run first; input waits until the layout is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
+    auto *w = mw.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     if (!w)
         return;
     for (int i = 1; i <= 4; ++i) {
-        if (ctl.txtName.loaded(i))
-            w->optPanelName(i)->setCaption(ctl.txtName(i)->Caption());
+        if (QString name; mw.LevelCaption(i, name))
+            w->optPanelName(i)->setCaption(name);
         w->optAuto(i)->setText(q(text::UseOptimalNumber));
         w->optAuto(i)->show();
         setWidth(w->optAuto(i), widthToShow(w->optAuto(i), 2000));
@@ -79,7 +67,7 @@ void Optimal::DisplayOptimalOptions()
         setLeft(w->OptimalpnlNC(i), Left(w->OptimalpnlNT(i)) + Width(w->OptimalpnlNT(i)));
         setLeft(w->OptimalpnlNB(i), Left(w->OptimalpnlNT(i)));
         // The role of a level comes from the assignment level alone.
-        const bool blocked = opt::RoleOf(i, st.RandomizedAt) == opt::LevelRole::Blocked;
+        const bool blocked = opt::RoleOf(i, mw.RandomizedAt()) == opt::LevelRole::Blocked;
         w->OptimalpnlNT(i)->setVisible(!blocked);
         w->OptimalpnlNC(i)->setVisible(!blocked);
         w->OptimalpnlNB(i)->setVisible(blocked);
@@ -87,7 +75,7 @@ void Optimal::DisplayOptimalOptions()
     int y = 800;
     for (int i = 4; i >= 1; --i) {
         CaptionPanel *row = w->optPanelOuter(i);
-        if (i > st.NumLevels) {
+        if (i > mw.NumLevels()) {
             row->hide();
             continue;
         }
@@ -109,31 +97,31 @@ void Optimal::DisplayOptimalOptions()
 
 void Optimal::ReDisplayOptimal()
 {
-    if (host.state().OptimalRedisplay && viewToolChecked(host))
+    if (port().OptimalRedisplay() && port().WizardViewChecked())
         ShowSetUp();
 }
 
 void Optimal::WithdrawResults()
 {
     // A window never loaded holds nothing of the old project.
-    if (host.loadedForm(tw::WindowId::frmOptimal))
+    if (port().loadedForm(tw::WindowId::frmOptimal))
         ShowSetUp();
-    if (auto *m = qobject_cast<frmMDES *>(host.loadedForm(tw::WindowId::frmMDES))) {
-        m->pnlMDESTop->setCaption(q(opt::MdesTitle(host.study().ReqPower)));
+    if (auto *m = qobject_cast<frmMDES *>(port().loadedForm(tw::WindowId::frmMDES))) {
+        m->pnlMDESTop->setCaption(q(opt::MdesTitle(port().study().ReqPower)));
         ShowMdesChanged(*m);
     }
 }
 
 void Optimal::ShowSetUp()
 {
-    SharedState &st = host.state();
-    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
+    OptimalPort &mw = port();
+    auto *w = mw.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     if (!w)
         return;
-    const int L = st.NumLevels;
+    const int L = mw.NumLevels();
     w->Line9(1)->update();
-    w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(st.LevelNames[static_cast<size_t>(L - 1)].toLower()),
-                                                              s(formatNumber(host.study().ReqPower * 100, u"0"))})));
+    w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(mw.LevelName(L).toLower()),
+                                                              s(formatNumber(mw.study().ReqPower * 100, u"0"))})));
     for (int i = 1; i <= 4; ++i) {
         const bool automatic = w->optAuto(i)->isChecked();
         const QString caption =
@@ -159,7 +147,7 @@ void Optimal::ShowSetUp()
         OptimalCase = opt::CaseFromManual(L, manual);
     }
     w->pnlOptimalInner->setCaption(q(text::SetOptions));
-    w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
+    w->pnlOptimalOuter->setBackColor(fromRGB(mw.PanelColour()));
     w->pnlOptimalCost->hide();
     w->ShowCommand(2);
     w->raise();
@@ -169,45 +157,48 @@ void Optimal::ShowSetUp()
     // Only the wizard's own red frame goes: the computation's frames round
     // covariate cells stay while the design is still invalid.
     if (OptimalFrameShown) {
-        const bool computeFramedLevel1 =
-            st.Calc.xValid == 0 && (st.Calc.xValidDF[1] == 0 || st.Calc.xValidQ[1] == 0);
+        const CalcFields &calc = mw.Calc();
+        const bool computeFramedLevel1 = calc.xValid == 0 && (calc.xValidDF[1] == 0 || calc.xValidQ[1] == 0);
         if (!computeFramedLevel1)
-            host.DrawHighlightBox(false, 2, 60, 60, kProblemColour, nullptr, nullptr);
+            mw.RemoveHighlight(kProblemColour);
         OptimalFrameShown = false;
     }
-    host.satellites().guideDotips(0);
+    mw.GuideTips();
 }
 
 double Optimal::GetOmega(int level)
 {
     if (level < 0 || level > 4)
         return 0;
-    return host.satellites().varianceModel().tau.txtOmega[static_cast<size_t>(level)];
+    return port().varianceModel().tau.txtOmega[static_cast<size_t>(level)];
 }
 
 void Optimal::ComputeOptimalDesign()
 {
-    SharedState &st = host.state();
-    CalcFields &Calc = st.Calc;
-    auto *w = host.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
-    Calc.txtCostProblem = 0;
-    if (Calc.xValid == 0) {
-        host.SuspendForms(1);
+    OptimalPort &mw = port();
+    auto *w = mw.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
+    {
+        CalcFields calc = mw.Calc();
+        calc.txtCostProblem = 0;
+        mw.SetCalc(calc);
+    }
+    if (mw.Calc().xValid == 0) {
+        mw.SuspendForms(1);
         MsgBox(q(text::ModifyData), MsgButtons::OK, MsgIcon::Information, q(text::WizardTitle));
-        host.RestoreForms(1);
+        mw.RestoreForms(1);
         return;
     }
-    EditBusyScope busy(host.editBusy());
+    EditBusyScope busy(mw.editBusy());
     for (int i = 1; i <= 4; ++i)
         w->cmdOpt(i)->hide();
     w->pnlOptimalInner->setCaption(q(text::SetOptions));
-    w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
+    w->pnlOptimalOuter->setBackColor(fromRGB(mw.PanelColour()));
 
     opt::OptimalRequest r;
-    r.in = host.ReadStudy().engine;
-    r.cf = Calc;
-    r.options.currencySymbol = s(st.CurrencySymbol);
-    r.options.currencyPosition = st.CurrencyPosition;
+    r.in = mw.ReadStudy().engine;
+    r.cf = mw.Calc();
+    r.options.currencySymbol = s(mw.CurrencySymbol());
+    r.options.currencyPosition = mw.CurrencyPosition();
     r.options.groupSeparator = s(QLocale().groupSeparator());
     for (int k = 1; k <= 3; ++k) {
         r.manual[static_cast<size_t>(k)] = w->optManual(k)->isChecked();
@@ -215,9 +206,9 @@ void Optimal::ComputeOptimalDesign()
     }
     r.OptimalN = OptimalN;
     for (int k = 0; k < 4; ++k)
-        r.LevelNames[static_cast<size_t>(k)] = s(st.LevelNames[static_cast<size_t>(k)]);
-    r.search.ReqPower = host.study().ReqPower;
-    const ScreenState &settings = host.study().screen;
+        r.LevelNames[static_cast<size_t>(k)] = s(mw.LevelName(k + 1));
+    r.search.ReqPower = mw.study().ReqPower;
+    const ScreenState &settings = mw.study().screen;
     r.search.OptimalIterations = settings.OptimalIterations;
     r.AllowLowCounts = settings.AllowLowCounts;
 
@@ -227,47 +218,51 @@ void Optimal::ComputeOptimalDesign()
     w->pnlOptimalInner->setCaption(q(texts::Fill(text::Iterating, {std::to_string(settings.OptimalIterations)})));
     w->pnlOptimalInner->setAlignment(1); // left
     w->pnlOptimalInner->repaint();
-    st.BatchMode = true;
+    mw.SetBatchMode(true);
     BusyPointer pointer;
     const opt::OptimalRun run = opt::ComputeOptimalDesign(r, [w](int) {
         w->pnlOptimalInner->setCaption(w->pnlOptimalInner->Caption() + QStringLiteral("."));
         w->pnlOptimalInner->repaint();
     });
-    st.BatchMode = false;
+    mw.SetBatchMode(false);
     pointer.end();
     w->pnlOptimalInner->setCaption(saved);
     w->pnlOptimalInner->setAlignment(7); // centred again
 
     if (run.unknownCase)
-        notice(host, text::NoFunction);
+        notice(mw, text::NoFunction);
     OptimalN = run.OptimalN;
     OptimalCase = run.OptimalCase;
-    for (LevelFlags CalcFields::*f : {&CalcFields::xValidQ, &CalcFields::xValidCost, &CalcFields::xValidICC,
-                                      &CalcFields::xValidOmega, &CalcFields::xValidTauSq, &CalcFields::xValidModel})
-        Calc.*f = run.cf.*f;
-    Calc.xValidES = run.cf.xValidES;
-    Calc.xValidTotICC = run.cf.xValidTotICC;
-    Calc.xValidOptimal = run.cf.xValidOptimal;
-    Calc.Adjusteddf = run.cf.Adjusteddf;
-    Calc.txtCostProblem = run.cf.txtCostProblem;
+    {
+        CalcFields calc = mw.Calc();
+        for (LevelFlags CalcFields::*f : {&CalcFields::xValidQ, &CalcFields::xValidCost, &CalcFields::xValidICC,
+                                          &CalcFields::xValidOmega, &CalcFields::xValidTauSq,
+                                          &CalcFields::xValidModel})
+            calc.*f = run.cf.*f;
+        calc.xValidES = run.cf.xValidES;
+        calc.xValidTotICC = run.cf.xValidTotICC;
+        calc.xValidOptimal = run.cf.xValidOptimal;
+        calc.Adjusteddf = run.cf.Adjusteddf;
+        calc.txtCostProblem = run.cf.txtCostProblem;
+        mw.SetCalc(calc);
+    }
 
     if (run.level1Count) {
         w->txtNumReps(1)->setValue(*run.level1Count);
         w->optManual(1)->setChecked(true);
-        st.OptimalRedisplay = true;
+        mw.SetOptimalRedisplay(true);
         ReDisplayOptimal();
         for (int i = 1; i <= 4; ++i)
             w->cmdOpt(i)->hide();
-        st.OptimalRedisplay = false;
+        mw.SetOptimalRedisplay(false);
     }
 
     std::string wizardMessage = run.message;
-    const int L = st.NumLevels;
+    const int L = mw.NumLevels();
     if (run.state == opt::OptimalRun::State::Problem) {
         if (run.frame) {
-            host.DrawHighlightBox(true, 2, 60, 60, kProblemColour,
-                                  host.control(q(run.frame->first), run.frame->firstLevel),
-                                  host.control(q(run.frame->last), run.frame->lastLevel));
+            mw.Highlight(kProblemColour, q(run.frame->first), run.frame->firstLevel, q(run.frame->last),
+                         run.frame->lastLevel);
             OptimalFrameShown = true;
         }
         w->pnlOptimalOuter->setBackColor(fromRGB(RGB(192, 0, 0)));
@@ -310,7 +305,7 @@ void Optimal::ComputeOptimalDesign()
         }
         for (int k = 1; k <= L; ++k) {
             const auto i = static_cast<size_t>(k - 1);
-            if (opt::RoleOf(k, st.RandomizedAt) == opt::LevelRole::Blocked) {
+            if (opt::RoleOf(k, mw.RandomizedAt()) == opt::LevelRole::Blocked) {
                 w->OptimalpnlNB(k)->setCaption(formatNumber(ResultNB[i], u"0"));
             } else {
                 w->OptimalpnlNT(k)->setCaption(formatNumber(ResultNT[i], u"0"));
@@ -330,8 +325,8 @@ void Optimal::ComputeOptimalDesign()
             vsA.setTextMatrix(at, 6, formatNumber(c.power, u"0.00000"));
         }
         if (run.searchProblem)
-            notice(host, text::SearchProblem);
-        w->pnlOptimalOuter->setBackColor(fromRGB(st.PanelColors[0]));
+            notice(mw, text::SearchProblem);
+        w->pnlOptimalOuter->setBackColor(fromRGB(mw.PanelColour()));
         w->pnlOptimalCost->show();
         for (int i = 1; i <= 4; ++i)
             w->cmdOpt(i)->show();
@@ -340,23 +335,23 @@ void Optimal::ComputeOptimalDesign()
         w->cmdOpt(3)->setVisible(run.pasteAllowed);
     }
 
-    st.OptimalRedisplay = false;
-    if (Calc.txtCostProblem == 1) {
+    mw.SetOptimalRedisplay(false);
+    if (mw.Calc().txtCostProblem == 1) {
         wizardMessage = std::string(text::CostOverflow);
         w->cmdOpt(3)->hide();
     }
     w->pnlOptimalInner->setCaption(q(wizardMessage));
-    host.SynchForms(tw::WindowId::frmCounts, 1);
-    st.ResetFrames = false;
-    host.DoRefresh(-1);
-    st.ResetFrames = true;
+    mw.SynchForms(tw::WindowId::frmCounts, 1);
+    mw.SetResetFrames(false);
+    mw.DoRefresh(-1);
+    mw.SetResetFrames(true);
 }
 
 void Optimal::WizardNextStep(bool &computeOrPasteVisible, QString &status)
 {
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
-    if (auto *w = qobject_cast<frmOptimal *>(host.loadedForm(tw::WindowId::frmOptimal))) {
+    if (auto *w = qobject_cast<frmOptimal *>(port().loadedForm(tw::WindowId::frmOptimal))) {
         computeOrPasteVisible = !w->cmdOpt(2)->isHidden() || !w->cmdOpt(3)->isHidden();
         status = w->pnlOptimalInner->Caption();
     }

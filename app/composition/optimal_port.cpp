@@ -1,0 +1,125 @@
+// The wizard's and the MDES window's port over the main window: the reads
+// and every write they ask for, done on the main window's side.
+#include "optimal/optimalport.h"
+
+#include "forms/commandbar.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "host/satellites.h"
+
+#include <memory>
+
+namespace tw {
+namespace {
+
+class MainWindowOptimalPort final : public OptimalPort {
+public:
+    explicit MainWindowOptimalPort(Host &host) : host(host) {}
+
+    const Study &study() override { return host.study(); }
+    Study ReadStudy() override { return host.ReadStudy(); }
+    variance::VarianceModel &varianceModel() override { return host.satellites().varianceModel(); }
+
+    int NumLevels() const override { return st().NumLevels; }
+    int RandomizedAt() const override { return st().RandomizedAt; }
+    int DataType() const override { return st().DataType; }
+    int BinaryType() const override { return st().BinaryType; }
+    int DType() const override { return st().DType; }
+    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
+    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
+    double NStep(int level) const override { return st().NStep[static_cast<size_t>(level)]; }
+    int PanelColour() const override { return st().PanelColors[0]; }
+    QString CurrencySymbol() const override { return st().CurrencySymbol; }
+    int CurrencyPosition() const override { return st().CurrencyPosition; }
+    const CalcFields &Calc() const override { return st().Calc; }
+
+    bool LevelCaption(int level, QString &caption) const override
+    {
+        const GridControls &c = ctl();
+        if (!c.txtName.loaded(level))
+            return false;
+        caption = c.txtName(level)->Caption();
+        return true;
+    }
+    bool WizardViewChecked() const override
+    {
+        CommandBar *bar = ctl().ActiveBar1;
+        const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal")) : nullptr;
+        return t && t->Checked();
+    }
+
+    double EffectValue(Effect box) const override { return effectBox(box)->Value(); }
+    int EffectDecimals(Effect box) const override { return effectBox(box)->FmtDecDigits(); }
+    double Tails() const override { return ctl().txtTails->Value(); }
+    double Prevalence() const override { return ctl().txtPrev->Value(); }
+
+    bool OptimalRedisplay() const override { return st().OptimalRedisplay; }
+    int MdesRefresh() const override { return st().MdesRefresh; }
+    bool DataChanged() const override { return st().DataChanged; }
+    void SetOptimalRedisplay(bool on) override { host.state().OptimalRedisplay = on; }
+    void SetMdesRefresh(int value) override { host.state().MdesRefresh = value; }
+    void SetDataChanged(bool changed) override { host.state().DataChanged = changed; }
+    void SetBatchMode(bool on) override { host.state().BatchMode = on; }
+    void SetResetFrames(bool on) override { host.state().ResetFrames = on; }
+    void SetCalc(const CalcFields &calc) override { host.state().Calc = calc; }
+
+    void ApplyCounts(const std::array<double, 4> &nt, const std::array<double, 4> &nc,
+                     const std::array<double, 4> &nb) override
+    {
+        GridControls &c = host.controls();
+        for (int k = 1; k <= st().NumLevels; ++k) {
+            const auto i = static_cast<size_t>(k - 1);
+            c.txtNT(k)->setValue(nt[i]);
+            c.txtNC(k)->setValue(nc[i]);
+            c.txtNB(k)->setValue(nb[i]);
+        }
+    }
+    void PasteEffect(Effect box, double value) override
+    {
+        NumBox *b = effectBox(box);
+        b->setFmtDecDigits(3);
+        b->setValue(value);
+    }
+    void Highlight(int colour, const QString &first, int firstLevel, const QString &last, int lastLevel) override
+    {
+        host.DrawHighlightBox(true, 2, 60, 60, colour, host.control(first, firstLevel), host.control(last, lastLevel));
+    }
+    void RemoveHighlight(int colour) override { host.DrawHighlightBox(false, 2, 60, 60, colour, nullptr, nullptr); }
+
+    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
+    void ComputeES(int redisplay) override { host.satellites().varianceComputeES(redisplay); }
+    void GuideTips() override { host.satellites().guideDotips(0); }
+    void ToolClick(const QString &tool) override { host.ActiveBar1_ToolClick(tool); }
+    bool &editBusy() override { return host.editBusy(); }
+
+    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
+    SatelliteForm *loadedForm(WindowId window) const override { return host.loadedForm(window); }
+    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
+    void SuspendForms(int suspendType) override { host.SuspendForms(suspendType); }
+    void RestoreForms(int restoreType) override { host.RestoreForms(restoreType); }
+    QString appTitle() const override { return host.appTitle(); }
+
+private:
+    const SharedState &st() const { return host.state(); }
+    GridControls &ctl() const { return host.controls(); }
+    NumBox *effectBox(Effect box) const
+    {
+        GridControls &c = ctl();
+        switch (box) {
+        case Effect::d: return c.txtd;
+        case Effect::OR: return c.txtOR;
+        case Effect::RR: return c.txtRR;
+        case Effect::RD: return c.txtRD;
+        case Effect::P2: return c.txtP2;
+        }
+        return nullptr;
+    }
+
+    Host &host;
+};
+
+} // namespace
+
+std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host) { return std::make_unique<MainWindowOptimalPort>(host); }
+
+} // namespace tw

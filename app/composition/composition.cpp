@@ -2,6 +2,7 @@
 // placeholder with its number and name.
 #include "composition.h"
 
+#include "guide_port.h"
 #include "windows.h"
 
 #include "host/satellites.h"
@@ -154,7 +155,7 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmAlpha, [](Design &d) -> SatelliteForm * { return new frmAlpha(d); });
     d.setFormFactory(WindowId::frmProblems, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     // guide
-    w.guide = std::make_unique<Guide>(d);
+    w.guide = std::make_unique<Guide>(MakeGuidePort(d));
     d.setFormFactory(WindowId::frmTips, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
     d.setFormFactory(WindowId::frmDetails, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
     d.setFormFactory(WindowId::frmTipsGraph, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });

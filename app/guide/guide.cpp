@@ -6,9 +6,6 @@
 #include "guide/model/details.h"
 #include "guideforms.h"
 #include "guidestudy.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
-#include "host/satellites.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,17 +16,11 @@ using namespace tw::guide;
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
-tw::Tool *band1Tool(Host &host, const char *name)
-{
-    CommandBar *bar = host.controls().ActiveBar1;
-    return bar ? bar->tool(QStringLiteral("Band1"), QString::fromLatin1(name)) : nullptr;
-}
-
 // Places a wizard window and the guide panel side by side near the bottom.
-void placeBesideGuide(Host &host, WindowId window)
+void placeBesideGuide(GuidePort &port, WindowId window)
 {
-    QWidget *w = host.loadedForm(window);
-    QWidget *tips = host.loadedForm(tw::WindowId::frmTips);
+    QWidget *w = port.loadedForm(window);
+    QWidget *tips = port.loadedForm(tw::WindowId::frmTips);
     if (!w || !tips)
         return;
     setTop(w, ScreenHeight() - Height(w) - 1000);
@@ -43,24 +34,17 @@ void placeBesideGuide(Host &host, WindowId window)
 }
 } // namespace
 
-Guide::Guide(Host &host) : host(host) {}
+Guide::Guide(std::unique_ptr<GuidePort> port) : m_port(std::move(port)) {}
 
 GuideDesign Guide::guideDesign()
 {
-    GuideDesign g = guideDesignOf(host.CurrentStudy(), host.satellites().varianceModel());
-    if (Tool *t = band1Tool(host, "gfrmOptimal")) {
-        g.optimalToolChecked = t->Checked();
-        g.optimalToolCaption = t->Caption();
-    }
-    if (Tool *t = band1Tool(host, "gfrmMDES")) {
-        g.mdesToolChecked = t->Checked();
-        g.mdesToolCaption = t->Caption();
-    }
+    GuideDesign g = guideDesignOf(m_port->study(), m_port->varianceModel());
+    m_port->band1Tool(QStringLiteral("gfrmOptimal"), g.optimalToolChecked, g.optimalToolCaption);
+    m_port->band1Tool(QStringLiteral("gfrmMDES"), g.mdesToolChecked, g.mdesToolCaption);
     // The wizard's next step is Compute or Paste while either shows; with
     // both gone only Reset is left.
-    Satellites &others = host.satellites();
-    others.optimalWizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
-    others.optimalMdesStatusLine(g.mdesStatus);
+    m_port->optimalWizardNextStep(g.optimalComputeOrResetVisible, g.optimalStatus);
+    m_port->optimalMdesStatusLine(g.mdesStatus);
     return g;
 }
 
@@ -70,35 +54,27 @@ void Guide::runGuideEffect(Effect e)
 {
     QString title, text;
     switch (e) {
-    case Effect::ShowICC: host.satellites().varianceShowICC(true); break;
-    case Effect::HideICC: host.satellites().varianceShowICC(false); break;
+    case Effect::ShowICC: m_port->showICC(true); break;
+    case Effect::HideICC: m_port->showICC(false); break;
     case Effect::DetailsLevels: GetDetails(ColLevels, 2, title, text, 0); break;
     case Effect::DetailsRole: GetDetails(ColRole, 2, title, text, 0); break;
-    case Effect::EnsureOptimal:
-        if (Tool *t = band1Tool(host, "gfrmOptimal"); t && !t->Checked()) {
-            t->setChecked(true);
-            host.satellites().optimalDisplayOptions();
-            host.SynchForms(tw::WindowId::frmOptimal, 4);
-        }
-        break;
-    case Effect::PlaceOptimal: placeBesideGuide(host, WindowId::frmOptimal); break;
-    case Effect::ShowOptimal: host.SynchForms(tw::WindowId::frmOptimal, 4); break;
-    case Effect::HideOptimal: host.SynchForms(tw::WindowId::frmOptimal, 1); break;
-    case Effect::ShowMDES: host.SynchForms(tw::WindowId::frmMDES, 4); break;
-    case Effect::PlaceMDES: placeBesideGuide(host, WindowId::frmMDES); break;
-    case Effect::HideMDES: host.SynchForms(tw::WindowId::frmMDES, 1); break;
+    case Effect::EnsureOptimal: m_port->ensureOptimal(); break;
+    case Effect::PlaceOptimal: placeBesideGuide(*m_port, WindowId::frmOptimal); break;
+    case Effect::ShowOptimal: m_port->synchForms(tw::WindowId::frmOptimal, 4); break;
+    case Effect::HideOptimal: m_port->synchForms(tw::WindowId::frmOptimal, 1); break;
+    case Effect::ShowMDES: m_port->synchForms(tw::WindowId::frmMDES, 4); break;
+    case Effect::PlaceMDES: placeBesideGuide(*m_port, WindowId::frmMDES); break;
+    case Effect::HideMDES: m_port->synchForms(tw::WindowId::frmMDES, 1); break;
     }
 }
 
 void Guide::dotips(int change)
 {
-    SharedState &st = host.state();
-    GridControls &ui = host.controls();
     TipSectionStart = kTipSectionStart;
     TipStyle = 1;
     if (change == 4)
         change = 0;
-    auto *tips = host.FormAs<frmTips>(tw::WindowId::frmTips);
+    auto *tips = qobject_cast<frmTips *>(m_port->form(tw::WindowId::frmTips));
     if (!tips)
         return;
     for (int i = 0; i < 3; ++i)
@@ -113,12 +89,13 @@ void Guide::dotips(int change)
     tips->frmClusterWizpnlTips->setForeColor(Qt::black);
 
     const int asked = change;
-    GetTip(st.TipFrame, change);
-    const bool moved = asked != 0 || change != 0 || st.TipFrame != TipFrameDrawn;
-    TipFrameDrawn = st.TipFrame;
+    int frame = m_port->tipFrame();
+    GetTip(frame, change);
+    m_port->setTipFrame(frame);
+    const bool moved = asked != 0 || change != 0 || frame != TipFrameDrawn;
+    TipFrameDrawn = frame;
 
-    const int L = st.NumLevels >= 1 && st.NumLevels <= 4 ? st.NumLevels : 1;
-    host.DrawHighlightBox(false, 1, 60, 60, 125, ui.txtName(L), ui.txtName(1));
+    m_port->hideHighlight();
     back->show();
     next->show();
     modify->hide();
@@ -132,9 +109,9 @@ void Guide::dotips(int change)
     // The frame's windows are opened, closed and placed when the user moves
     // onto it, not again on every redraw.
     if (moved)
-        for (Effect e : FrameEffects(guideDesign(), st.TipFrame))
+        for (Effect e : FrameEffects(guideDesign(), m_port->tipFrame()))
             runGuideEffect(e);
-    const FrameContent c = BuildFrame(guideDesign(), st.TipFrame);
+    const FrameContent c = BuildFrame(guideDesign(), m_port->tipFrame());
     if (c.style == 2) {
         TipStyle = 2;
         setTag(tips->cmdPDF, q(c.docTag));
@@ -144,8 +121,8 @@ void Guide::dotips(int change)
         setTag(modify, q(c.modifyTag));
         tips->setModifyCaption(q(c.modifyCaption));
         if (c.highlight)
-            host.DrawHighlightBox(true, 1, 60, 60, 125, host.control(q(c.highlight->first), c.highlight->firstRow),
-                                  host.control(q(c.highlight->last), c.highlight->lastRow));
+            m_port->showHighlight(q(c.highlight->first), c.highlight->firstRow, q(c.highlight->last),
+                               c.highlight->lastRow);
         if (c.optionGroup)
             tips->pnlDataType(0)->show();
     }
@@ -171,13 +148,13 @@ void Guide::dotips(int change)
         CaptionPanel *s = tips->pnlSection;
         s->show();
         s->setCaption(q(c.text));
-        s->setBackColor(fromRGB(st.PanelColors[0]));
+        s->setBackColor(fromRGB(m_port->sectionColor()));
         s->setAlignment(7);
         s->setForeColor(QColor(244, 252, 88));
         QFont f(QStringLiteral("Candara"));
         f.setPointSizeF(20);
         s->setFont(f);
-        tips->setStyleSheet(QStringLiteral("frmTips { background-color: %1; }").arg(fromRGB(st.PanelColors[0]).name()));
+        tips->setStyleSheet(QStringLiteral("frmTips { background-color: %1; }").arg(fromRGB(m_port->sectionColor()).name()));
         modify->hide();
         tips->cmdPDF->setVisible(!Tag(tips->cmdPDF).isEmpty());
         tips->cmdVideo->setVisible(!Tag(tips->cmdVideo).isEmpty());
@@ -186,7 +163,7 @@ void Guide::dotips(int change)
 
 void Guide::MarkGuideOutcome(int option)
 {
-    if (auto *tips = host.FormAs<frmTips>(tw::WindowId::frmTips); tips && tips->optdatatype.loaded(option))
+    if (auto *tips = qobject_cast<frmTips *>(m_port->form(tw::WindowId::frmTips)); tips && tips->optdatatype.loaded(option))
         tips->optdatatype(option)->setValue(true);
 }
 
@@ -196,37 +173,28 @@ void Guide::GuideFormSynched(WindowId window, int newState)
         return;
     if (newState == 3 || newState == 4)
         dotips(0);
-    else {
-        const SharedState &st = host.state();
-        GridControls &ui = host.controls();
-        host.DrawHighlightBox(false, 1, 60, 60, 125,
-                              ui.txtName(st.NumLevels >= 1 && st.NumLevels <= 4 ? st.NumLevels : 1), ui.txtName(1));
-    }
+    else
+        m_port->hideHighlight();
 }
 
 void Guide::RefreshDetails()
 {
-    SharedState &st = host.state();
     // A cell of a level that no longer exists is forgotten.
-    if (st.DetailsLevel > st.NumLevels) {
-        st.DetailsLevel = 0;
-        st.DetailsCol = 0;
-    }
+    if (m_port->detailsLevel() > m_port->numLevels())
+        m_port->setDetailsCell(0, 0);
     QString title, text;
-    GetDetails(st.DetailsCol, st.DetailsLevel, title, text, 0);
+    GetDetails(m_port->detailsCol(), m_port->detailsLevel(), title, text, 0);
 }
 
 void Guide::GetDetails(int col, int level, QString &title, QString &text, int force)
 {
-    SharedState &st = host.state();
-    auto *w = host.FormAs<frmDetails>(tw::WindowId::frmDetails);
+    auto *w = qobject_cast<frmDetails *>(m_port->form(tw::WindowId::frmDetails));
     if (!w)
         return;
     w->pnlCover->hide();
-    if (col != st.DetailsCol)
+    if (col != m_port->detailsCol())
         w->selectFirstPage();
-    st.DetailsCol = col;
-    st.DetailsLevel = level;
+    m_port->setDetailsCell(col, level);
     if (col == 0) {
         w->showCover();
         return;
@@ -244,10 +212,10 @@ void Guide::GetDetails(int col, int level, QString &title, QString &text, int fo
             w->Command1(i)->setVisible(!texts[i]->empty());
     }
     QFont f = w->xDesc(1)->font();
-    f.setPointSizeF(definitionPointSize(col, st.NumLevels));
+    f.setPointSizeF(definitionPointSize(col, m_port->numLevels()));
     w->xDesc(1)->setFont(f);
     if (force == -1)
-        host.SynchForms(tw::WindowId::frmDetails, 4);
+        m_port->synchForms(tw::WindowId::frmDetails, 4);
     title = q(t.yWiz);
     text = q(t.xWiz);
 }

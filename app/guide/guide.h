@@ -1,8 +1,9 @@
 // The interactive guide and the details window as the main window runs them:
 // the study is read into the guide's model, the model decides, and the result
-// is written onto the panels. It reaches the main window through its host.
+// is written onto the panels. It reaches the main window through its port.
 #pragma once
 
+#include "guideport.h"
 #include "host/windowid.h"
 #include "guide/model/guide_design.h"
 #include "guide/model/guide_frames.h"
@@ -10,13 +11,13 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace tw {
-class Host;
-
 class Guide {
 public:
-    explicit Guide(Host &host);
+    explicit Guide(std::unique_ptr<GuidePort> port);
+    GuidePort &port() { return *m_port; }
 
     void dotips(int change);
     void GetDetails(int col, int level, QString &title, QString &text, int force);
@@ -36,6 +37,6 @@ public:
     std::array<int, 12> TipSectionStart{0, 10, 15, 20, 26, 30, 59, 79, 89, 93, 301, 324};
 
 private:
-    Host &host;
+    std::unique_ptr<GuidePort> m_port;
 };
 } // namespace tw

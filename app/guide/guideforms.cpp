@@ -4,7 +4,7 @@
 #include "forms/geometry.h"
 #include "graphwindow/model/graphguide.h"
 #include "guide.h"
-#include "host/host.h"
+#include "guideport.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -197,7 +197,7 @@ void frmTips::placeDataTypes()
 void frmTips::buttonClicked(int index)
 {
     if (index == 0)
-        m_host.PopupBand(Tag(frmClusterWizbutton(0)));
+        m_guide.port().popupBand(Tag(frmClusterWizbutton(0)));
     else if (index == 2)
         m_guide.dotips(-1);
     else if (index == 3)
@@ -206,16 +206,19 @@ void frmTips::buttonClicked(int index)
 
 void frmTips::Showmenu()
 {
-    const int f = m_host.state().TipFrame;
+    const int f = m_guide.port().tipFrame();
     if (f >= m_guide.TipSectionStart[2] && f < m_guide.TipSectionStart[3])
-        m_host.PopupBand(QStringLiteral("popAlpha"));
+        m_guide.port().popupBand(QStringLiteral("popAlpha"));
 }
 
-void frmTips::cmdPDF_Click() { m_host.ShowHelpFile(QStringLiteral("PDF-Files"), Tag(cmdPDF), QStringLiteral(".pdf")); }
+void frmTips::cmdPDF_Click()
+{
+    m_guide.port().showHelpFile(QStringLiteral("PDF-Files"), Tag(cmdPDF), QStringLiteral(".pdf"));
+}
 
 void frmTips::cmdVideo_Click()
 {
-    m_host.ShowHelpFile(QStringLiteral("MP4-Files"), Tag(cmdVideo), QStringLiteral(".mp4"));
+    m_guide.port().showHelpFile(QStringLiteral("MP4-Files"), Tag(cmdVideo), QStringLiteral(".mp4"));
 }
 
 void frmTips::optdatatype_Click(int index)
@@ -224,10 +227,11 @@ void frmTips::optdatatype_Click(int index)
     if (index < 1 || index > 4)
         return;
     // The same route as the menu: it asks before clearing entered values.
-    m_host.ChooseOutcome(QString::fromLatin1(tools[index]));
+    m_guide.port().chooseOutcome(QString::fromLatin1(tools[index]));
     // A refused switch leaves the mark on the outcome still in force.
-    const tw::SharedState &d = m_host.state();
-    const int current = d.DataType == 1 ? (d.DType == 2 ? 2 : 1) : (d.BinaryType == 3 ? 4 : 3);
+    int dataType = 0, dType = 0, binaryType = 0;
+    m_guide.port().outcome(dataType, dType, binaryType);
+    const int current = dataType == 1 ? (dType == 2 ? 2 : 1) : (binaryType == 3 ? 4 : 3);
     optdatatype(current)->setValue(true);
 }
 

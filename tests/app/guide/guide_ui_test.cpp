@@ -105,6 +105,36 @@ TEST_F(GuideUiTest, ClosingTheDetailsWindowHidesIt)
     EXPECT_EQ(d->loadedForm(tw::WindowId::frmDetails), w);
 }
 
+// The wizard's and the MDES frames tell the user to click the tool while it
+// is not marked; moving on into the wizard's frames marks it and shows the wizard.
+TEST_F(GuideUiTest, WizardFramesFollowTheToolbarMarks)
+{
+    start();
+    ASSERT_TRUE(d->ResetForDesign(2, 2, 1));
+    frmTips *t = tips();
+    tw::Tool *optimal = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal"));
+    tw::Tool *mdes = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmMDES"));
+    ASSERT_TRUE(optimal && mdes);
+    const QString next = QStringLiteral("\r\rClick <Next> to proceed.");
+    optimal->setChecked(false);
+    jump(307);
+    EXPECT_EQ(t->frmClusterWizpnlTips->Caption(),
+              QStringLiteral("To activate this wizard, click <") + optimal->Caption() + QStringLiteral("> on the toolbar.") + next);
+    jump(308);
+    EXPECT_TRUE(optimal->Checked());
+    EXPECT_EQ(d->WindowStates[17], 4);
+    jump(307);
+    EXPECT_EQ(t->frmClusterWizpnlTips->Caption(), QStringLiteral("The next frames show how to use this wizard.") + next);
+
+    mdes->setChecked(false);
+    jump(316);
+    EXPECT_TRUE(t->frmClusterWizpnlTips->Caption().endsWith(QStringLiteral("To use this feature, click <") + mdes->Caption() +
+                                                             QStringLiteral("> on the toolbar. Then, click <Next> to proceed.")));
+    mdes->setChecked(true);
+    jump(316);
+    EXPECT_TRUE(t->frmClusterWizpnlTips->Caption().endsWith(QStringLiteral("The next frames show how to use this feature.") + next));
+}
+
 TEST_F(GuideUiTest, PanelShowsTextFramesAndSectionPages)
 {
     start();

@@ -2,6 +2,7 @@
 // placeholder with its number and name.
 #include "composition.h"
 
+#include "graph_port.h"
 #include "guide_port.h"
 #include "windows.h"
 
@@ -167,7 +168,7 @@ void ComposeWindows(Design &d)
     w.reports = std::make_unique<reports::Reports>(d);
     d.setFormFactory(WindowId::frmPrint, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
     // graphwindow
-    w.graph = std::make_unique<graphwindow::GraphWindow>(d);
+    w.graph = std::make_unique<graphwindow::GraphWindow>(d, MakeGraphPort(d));
     graphwindow::GraphWindow *graph = w.graph.get();
     d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
     d.setFormFactory(WindowId::frmTable, [](Design &d) -> SatelliteForm * { return new frmTable(d); });

@@ -3,7 +3,6 @@
 #include "xplot.h"
 
 #include "graphwindow.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/controls.h"
@@ -59,9 +58,9 @@ void frmLVar::ShowBoxes()
 void frmLVar::Init()
 {
     GraphState &g = m_graph.Graph;
-    g.SeriesCode = m_graph.GraphCode(m_host.state().SeriesVar);
+    g.SeriesCode = m_graph.GraphCode(m_graph.port().state().SeriesVar);
     m_rule = SeriesRuleOf(g.SeriesCode);
-    pnlTitle->setCaption(m_graph.GetTitleX(m_host.state().SeriesVar));
+    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().state().SeriesVar));
     const auto &stored = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))];
     g.SeriesCount = stored[0];
     for (int i = 1; i <= 5; ++i) {
@@ -70,8 +69,8 @@ void frmLVar::Init()
     }
     if (g.SeriesCount < 2) {
         g.SeriesCount = 2;
-        const NumBox *series = m_host.state().SeriesVar;
-        const double first = series ? series->Value() : 0;
+        const NumBox *series = m_graph.port().state().SeriesVar;
+        const double first = series ? m_graph.port().valueOf(series) : 0;
         txtLVar[1]->setValue(first);
         // A second value that the checks pass, not one that is always refused.
         txtLVar[2]->setValue(DefaultSecondValue(first, m_rule));
@@ -116,7 +115,7 @@ void frmLVar::Command1_Click(int index)
         stored[size_t(i)] = txtLVar[size_t(i)]->Value();
     auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     if (g.SeriesCount <= 1) {
-        m_host.state().SeriesVar = m_host.controls().txtNone;
+        m_graph.port().setSeriesVar(m_graph.port().noInput());
         plot->SetLButton();
     }
     if (index == 1)
@@ -128,7 +127,7 @@ void frmLVar::Command1_Click(int index)
 
 void frmLVar::cmdCancel_Click()
 {
-    m_host.state().SeriesVar = m_host.controls().txtNone;
+    m_graph.port().setSeriesVar(m_graph.port().noInput());
     auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     plot->SetLButton();
     m_host.SynchForms(tw::WindowId::frmLVar, 1);
@@ -140,8 +139,8 @@ void frmLVar::closeEvent(QCloseEvent *e)
     // Back to the series that the drawn graph has; the live count with it.
     auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot));
     if (plot) {
-        NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : m_host.controls().txtNone;
-        m_host.state().SeriesVar = before;
+        NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : m_graph.port().noInput();
+        m_graph.port().setSeriesVar(before);
         m_graph.Graph.SeriesCode = m_graph.GraphCode(before);
         m_graph.Graph.SeriesCount = m_graph.Graph.SeriesValues[size_t(m_graph.Graph.SeriesCode)][0];
         plot->SetXButton();

@@ -57,7 +57,7 @@ void frmXVar::Init()
     Message(pnlMsg->Caption().toStdString(), false);
     for (int i : {1, 2})
         SetBoxColor(txtXVar[size_t(i)], kWhite);
-    const int code = m_graph.GraphCode(m_host.state().XVar);
+    const int code = m_graph.GraphCode(m_graph.port().state().XVar);
     if (code != kNoVar)
         m_graph.Graph.XCode = code;
     m_rule = XRangeRuleOf(code);
@@ -69,7 +69,7 @@ void frmXVar::Init()
         m_rule.lowest = lowest;
         m_rule.highest = highest;
     }
-    pnlTitle->setCaption(m_graph.GetTitleX(m_host.state().XVar));
+    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().state().XVar));
     const XRangeEntry &e = m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))];
     const int mode = e.mode == 1 ? 1 : 0;
     optManual[size_t(mode)]->setValue(true);

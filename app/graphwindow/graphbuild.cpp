@@ -6,7 +6,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/sweep.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/geometry.h"
@@ -51,26 +50,13 @@ QString M4(const QString &level)
 
 } // namespace
 
-int GraphWindow::GraphCode(const NumBox *box) const
-{
-    if (!box || box == m_host.controls().txtNone)
-        return kNoVar;
-    // The level row a box of the grid carries, -1 for a box that is no array.
-    const QVariant row = box->property("Index");
-    return CodeOfName(box->objectName().toStdString(), row.isValid() ? row.toInt() : -1);
-}
+int GraphWindow::GraphCode(const NumBox *box) const { return m_port->inputCode(box); }
 
-NumBox *GraphWindow::GraphInput(int code) const
-{
-    if (code == kNoVar)
-        return m_host.controls().txtNone;
-    const int level = LevelOf(code);
-    return qobject_cast<NumBox *>(m_host.control(QString::fromStdString(NameOf(code)), level >= 1 ? level : -1));
-}
+NumBox *GraphWindow::GraphInput(int code) const { return m_port->inputOf(code); }
 
 void GraphWindow::GraphCompute()
 {
-    const SharedState &st = m_host.state();
+    const SharedState &st = m_port->state();
     NumBox *XVar = st.XVar, *SeriesVar = st.SeriesVar;
     GraphRequest r;
     r.xCode = GraphCode(XVar);
@@ -104,24 +90,23 @@ TitleContext TitlesOfDesign(const SharedState &d)
 
 QString GraphWindow::GetTitleX(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(m_host.state())));
+    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(m_port->state())));
 }
 
 QString GraphWindow::GetTitleL(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(m_host.state())));
+    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(m_port->state())));
 }
 
 void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
 {
-    SharedState &st = m_host.state();
-    GridControls &c = m_host.controls();
-    NumBox *&XVar = st.XVar, *&SeriesVar = st.SeriesVar;
-    NumBox *const txtNone = c.txtNone;
+    GraphPort &port = *m_port;
+    const SharedState &st = port.state();
+    NumBox *const txtNone = port.noInput();
     (void)showCost; // cost lines follow the graph window's "Show cost"
     // Both callers pass XVar and SeriesVar themselves: what changes here lands there.
-    XVar = xInput ? xInput : txtNone;
-    SeriesVar = seriesInput ? seriesInput : txtNone;
+    port.setXVar(xInput ? xInput : txtNone);
+    port.setSeriesVar(seriesInput ? seriesInput : txtNone);
     GraphBuilt = false;
 
     if (st.Calc.xValid == 0) {
@@ -131,12 +116,12 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         return;
     }
     auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
-    int xCode = GraphCode(XVar);
-    int seriesCode = GraphCode(SeriesVar);
+    int xCode = GraphCode(st.XVar);
+    int seriesCode = GraphCode(st.SeriesVar);
     if (xCode != kNoVar && seriesCode == xCode) {
         m_host.SuspendForms(1);
         MsgBox(M2(), MsgButtons::OK, MsgIcon::Information, QStringLiteral("Please modify the series variable"));
-        SeriesVar = txtNone;
+        port.setSeriesVar(txtNone);
         seriesCode = kNoVar;
         plot->SetLButton();
     }
@@ -146,12 +131,16 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         return size < 0.0001 && KindOf(xCode) != KindOf(GraphCode(box)) && KindOf(seriesCode) != KindOf(GraphCode(box));
     };
     bool missing = false;
+    const auto entered = [&](VarKind kind, double none) {
+        const NumBox *box = port.effectSizeBox(kind);
+        return esMissing(box, std::fabs(port.valueOf(box) - none));
+    };
     if (st.DataType == 1)
-        missing = esMissing(c.txtd, std::fabs(c.txtd->Value()));
+        missing = entered(VarKind::D, 0);
     else if (st.DataType == 2 && st.BinaryType == 1)
-        missing = esMissing(c.txtOR, std::fabs(c.txtOR->Value() - 1));
+        missing = entered(VarKind::OR, 1);
     else if (st.DataType == 2 && st.BinaryType == 3)
-        missing = esMissing(c.txtRD, std::fabs(c.txtRD->Value()));
+        missing = entered(VarKind::RD, 0);
     if (missing) {
         m_host.SuspendForms(1);
         if (MsgBox(M3(), MsgButtons::YesNo, MsgIcon::Information, kTitle, 2) == MsgAnswer::No) {
@@ -161,13 +150,16 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     }
 
     // A blocked level's units are its blocks.
-    for (NumBox **var : {&XVar, &SeriesVar}) {
-        const int code = GraphCode(*var);
+    for (const bool x : {true, false}) {
+        const int code = GraphCode(x ? st.XVar : st.SeriesVar);
         if (!IsCount(KindOf(code)))
             continue;
         const int level = LevelOf(code);
-        const bool blocked = c.chkMatch.loaded(level) && c.chkMatch(level)->Value() != 0;
-        *var = GraphInput(CodeOf(blocked ? VarKind::NB : VarKind::NT, level));
+        NumBox *units = GraphInput(CodeOf(port.levelBlocked(level) ? VarKind::NB : VarKind::NT, level));
+        if (x)
+            port.setXVar(units);
+        else
+            port.setSeriesVar(units);
     }
 
     GraphBuilt = true;
@@ -175,8 +167,8 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     GraphChart *chart = plot->CurrChart;
     chart->setBatch(true);
     plot->DoInit();
-    xCode = GraphCode(XVar);
-    seriesCode = GraphCode(SeriesVar);
+    xCode = GraphCode(st.XVar);
+    seriesCode = GraphCode(st.SeriesVar);
     Graph.XCode = xCode;
     Graph.SeriesCode = seriesCode;
     Graph.Table.Clear(kMaxPoints + 1);
@@ -191,9 +183,9 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         chart->resize(plot->width(), toPx(Height(plot) - 1000));
 
     chart->ClearGroups();
-    st.BatchMode = true;
+    port.setBatchMode(true);
     GraphCompute();
-    st.BatchMode = false;
+    port.setBatchMode(false);
     chart->setBatch(true);
 
     const SweepResult &sweep = Graph.Sweep;
@@ -217,7 +209,7 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     chart->SetCostLines(cost);
 
     const VarKind xKind = KindOf(xCode);
-    const QString xTitle = GetTitleX(XVar) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
+    const QString xTitle = GetTitleX(st.XVar) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
                                               : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
                                                                      : QString());
     chart->SetAxisTitles(xTitle, QString::fromStdString(PowerAxisTitle(Graph.Tools.ShowCost, Graph.ColorScheme, "Power")));
@@ -246,12 +238,12 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     busy.end();
 
     // R-squared at a level without covariates.
-    for (const NumBox *var : {static_cast<const NumBox *>(XVar), static_cast<const NumBox *>(SeriesVar)}) {
+    for (const NumBox *var : {static_cast<const NumBox *>(st.XVar), static_cast<const NumBox *>(st.SeriesVar)}) {
         const int code = GraphCode(var);
         if (KindOf(code) != VarKind::Rsq)
             continue;
         const int level = LevelOf(code);
-        if (c.txtQ.loaded(level) && c.txtQ(level)->Value() == 0) {
+        if (const auto q = port.covariates(level); q && *q == 0) {
             MsgBox(M4(st.LevelNames[static_cast<size_t>(level - 1)]), MsgButtons::OK, MsgIcon::Information,
                    QStringLiteral("Compute power as a function of R-squared    "));
             return;

@@ -5,7 +5,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/geometry.h"
@@ -38,8 +37,8 @@ void GraphWindow::GraphAddHeader()
     auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
     GraphChart *chart = plot->CurrChart;
     if (Graph.Tools.HeaderShow) {
-        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_host.state().XVar).toStdString(),
-                                           GetTitleX(m_host.state().SeriesVar).toStdString())) {
+        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_port->state().XVar).toStdString(),
+                                           GetTitleX(m_port->state().SeriesVar).toStdString())) {
             plot->txtHeader[1] = q(h->line1);
             plot->txtHeader[2] = q(h->line2);
             Graph.Header = {"", h->line1, h->line2};
@@ -57,9 +56,8 @@ void GraphWindow::GraphAddFooter()
     Graph.Footer = {};
     if (Graph.Tools.FooterShow) {
         const Study s = m_host.ReadStudy();
-        const FooterLines f = GraphFooterText(s, GraphCode(m_host.state().XVar), GraphCode(m_host.state().SeriesVar),
-                                              {m_host.controls().SSPanel10->Caption().toStdString(),
-                                               m_host.controls().pnlSD->Caption().toStdString()});
+        const FooterLines f = GraphFooterText(s, GraphCode(m_port->state().XVar), GraphCode(m_port->state().SeriesVar),
+                                              {m_port->effectSizeCaption().toStdString(), m_port->sdCaption().toStdString()});
         for (size_t i = 1; i <= 12; ++i)
             plot->txtFooter[i] = q(f.lines[i]);
         Graph.Footer = f.lines;
@@ -78,7 +76,7 @@ void GraphWindow::GraphAddLabels()
 void GraphWindow::GraphPositionLabel()
 {
     GraphChart *chart = ChartOf(m_host);
-    chart->PositionDetails(LabelCornerPoint(m_host.state().LabelCorner, chart->XMin(), chart->XMax()));
+    chart->PositionDetails(LabelCornerPoint(m_port->state().LabelCorner, chart->XMin(), chart->XMax()));
 }
 
 void GraphWindow::GraphSetFonts() { ChartOf(m_host)->SetFontFamily(QStringLiteral("Arial")); }
@@ -89,13 +87,13 @@ void GraphWindow::GraphAddLegend()
     GraphChart *chart = plot->CurrChart;
     GraphChart::BatchHold hold(chart);
     const int n = chart->PowerSeriesCount();
-    const int code = GraphCode(m_host.state().SeriesVar);
+    const int code = GraphCode(m_port->state().SeriesVar);
     QStringList labels;
     if (n > 1)
         for (int i = 1; i <= n && i <= 5; ++i)
             labels << q(SeriesLabel(code, Graph.SeriesValues[static_cast<size_t>(code)][static_cast<size_t>(i)]));
     Graph.CostLinesShown = CostLinesShownFor(n, code, Graph.Tools.ShowCost);
-    chart->SetLegend(labels, n > 1 ? GetTitleL(m_host.state().SeriesVar) : QString(), n > 1);
+    chart->SetLegend(labels, n > 1 ? GetTitleL(m_port->state().SeriesVar) : QString(), n > 1);
     plot->ShowPoint(Graph.SelectedSeries, Graph.SelectedPoint, true);
 }
 
@@ -142,7 +140,7 @@ void GraphWindow::GraphFormatTable()
     const TableLayout layout = tw::powergraph::GraphFormatTable(
         Graph.Table, plot->txtHeader[1].toStdString(), plot->txtHeader[2].toStdString(),
         plot->CurrChart->XTitle().toStdString(), plot->CurrChart->PowerSeriesCount(), Graph.Tools.ShowCostInTable,
-        m_host.state().PanelColors[0]);
+        m_port->state().PanelColors[0]);
     auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
     table->Fill(Graph.Table, layout);
     table->DoResize();

@@ -1,13 +1,15 @@
 // The power graph's controller: the graph window's choices and its last
 // build, the colour tables, and the build of the chart and the data table
-// from the main window's inputs, which it reaches through its host.
+// from the main window's inputs, which it reaches through its port.
 #pragma once
 
 #include "graph/model/chartstyle.h"
 #include "graph/model/graphstate.h"
+#include "graphport.h"
 
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace tw {
 class Host;
@@ -18,8 +20,9 @@ namespace tw::graphwindow {
 
 class GraphWindow {
 public:
-    explicit GraphWindow(Host &host) : m_host(host) {}
+    GraphWindow(Host &host, std::unique_ptr<GraphPort> port) : m_host(host), m_port(std::move(port)) {}
     Host &host() const { return m_host; }
+    GraphPort &port() const { return *m_port; }
 
     void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost);
     bool GraphBuilt = false;
@@ -50,6 +53,7 @@ public:
 
 private:
     Host &m_host;
+    std::unique_ptr<GraphPort> m_port;
 };
 
 } // namespace tw::graphwindow

@@ -196,7 +196,7 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     if (series < 1 || point < 1 || series > CurrChart->PowerSeriesCount() || point > CurrChart->PointCount(series))
         return;
     GraphState &g = m_graph.Graph;
-    const SharedState &s = m_host.state();
+    const SharedState &s = m_graph.port().state();
     g.SelectedSeries = series;
     g.SelectedPoint = point;
     tw::graphwindow::PointDetails p;
@@ -240,7 +240,7 @@ void xPlot::LocateTableCell(int series, int point, bool reCenter)
     if (R == 0 || C == 0)
         return;
     g->setUpdatesEnabled(false);
-    const QColor heading = fromRGB(m_host.state().PanelColors[0]);
+    const QColor heading = fromRGB(m_graph.port().state().PanelColors[0]);
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < C; ++c)
             if (QTableWidgetItem *it = g->item(r, c)) {

@@ -60,7 +60,7 @@ void xPlot::ToolClick(const QString &name)
         Radio(QStringLiteral("Band1"), kCorners, name);
         for (const char *c : kCorners)
             ShowStatePicture(QLatin1String(c), QLatin1String(c));
-        m_host.state().LabelCorner = corner;
+        m_graph.port().setLabelCorner(corner);
         ActiveBar1->RecalcLayout();
         m_graph.GraphPositionLabel();
         return;
@@ -184,15 +184,15 @@ void xPlot::ToolClick(const QString &name)
             return;
         }
         if (NumBox *box = ControlOf(target)) {
-            m_host.state().XVar = box;
+            m_graph.port().setXVar(box);
             redraw = true;
         }
     }
     SetXButton();
     if (target.seriesTool) {
-        SeriesBefore = m_host.state().SeriesVar;
+        SeriesBefore = m_graph.port().state().SeriesVar;
         if (NumBox *box = ControlOf(target)) {
-            m_host.state().SeriesVar = box;
+            m_graph.port().setSeriesVar(box);
             redraw = target.none;
         }
     }

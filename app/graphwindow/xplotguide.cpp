@@ -33,7 +33,7 @@ void xPlot::dotips(int change)
     in.detailsOn = Checked(QStringLiteral("Band1"), QStringLiteral("Display on"));
     in.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost"));
     in.costInDetails = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
-    in.labelCorner = m_host.state().LabelCorner;
+    in.labelCorner = m_graph.port().state().LabelCorner;
     GraphTipStep = GetTip(GraphTipStep, change);
     const bool nextShown = CurrentTip.nextShown;
     CurrentTip = BuildGraphTip(GraphTipStep, in, tw::texts::Catalogue::Shared(QStringLiteral(":/graphwindow/graphguide.json")));

@@ -7,7 +7,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
-#include "host/gridcontrols.h"
 #include "host/host.h"
 
 #include "forms/commandbar.h"
@@ -242,8 +241,8 @@ void xPlot::SyncTools()
 
 void xPlot::DoInit()
 {
-    SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
+    tw::graphwindow::GraphPort &port = m_graph.port();
+    const SharedState &s = port.state();
     AxisMenusBusy = true;
     MenuDesign md;
     md.NumLevels = s.NumLevels;
@@ -255,8 +254,8 @@ void xPlot::DoInit()
     md.IccMetric = s.IccMetric;
     md.TauSqMetric = s.TauSqMetric;
     for (int k = 1; k <= 4; ++k) {
-        md.blocked[size_t(k)] = c.chkMatch.loaded(k) && c.chkMatch(k)->Value() != 0;
-        md.covariates[size_t(k)] = c.txtQ.loaded(k) ? c.txtQ(k)->Value() : 0;
+        md.blocked[size_t(k)] = port.levelBlocked(k);
+        md.covariates[size_t(k)] = port.covariates(k).value_or(0);
     }
     PlanMenus(m_menus, md);
     for (const auto &[name, tool] : m_menus)
@@ -266,7 +265,7 @@ void xPlot::DoInit()
         }
     if (m_graph.GraphCode(s.XVar) == kNoVar) {
         const int top = s.NumLevels;
-        s.XVar = m_graph.GraphInput(CodeOf(md.blocked[size_t(top)] ? VarKind::NB : VarKind::NT, top));
+        port.setXVar(m_graph.GraphInput(CodeOf(md.blocked[size_t(top)] ? VarKind::NB : VarKind::NT, top)));
     }
     SetXButton();
     SetLButton();
@@ -282,15 +281,15 @@ void xPlot::SetXButton()
         t->setChecked(false);
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setEnabled(true);
-    const int code = m_graph.GraphCode(m_host.state().XVar);
+    const int code = m_graph.GraphCode(m_graph.port().state().XVar);
     if (code == kNoVar)
         return;
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popXAxis"), QString::fromStdString(XTool(code))))
         t->setChecked(true);
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popLAxis"), QString::fromStdString(LTool(code))))
         t->setEnabled(false);
-    if (m_graph.GraphCode(m_host.state().SeriesVar) == code) {
-        m_host.state().SeriesVar = m_host.controls().txtNone;
+    if (m_graph.GraphCode(m_graph.port().state().SeriesVar) == code) {
+        m_graph.port().setSeriesVar(m_graph.port().noInput());
         SetLButton();
     }
     m_graph.Graph.XCode = code;
@@ -298,13 +297,13 @@ void xPlot::SetXButton()
 
 void xPlot::SetLButton()
 {
-    NumBox *const SeriesVar = m_host.state().SeriesVar;
+    NumBox *const SeriesVar = m_graph.port().state().SeriesVar;
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setChecked(false);
     const int code = m_graph.GraphCode(SeriesVar);
     const QString name = code == kNoVar ? QStringLiteral("L None") : QString::fromStdString(LTool(code));
     // A box that is neither txtNone nor an input of the table checks nothing.
-    if (code == kNoVar && SeriesVar && SeriesVar != m_host.controls().txtNone)
+    if (code == kNoVar && SeriesVar && SeriesVar != m_graph.port().noInput())
         return;
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popLAxis"), name))
         t->setChecked(true);
@@ -331,19 +330,19 @@ void xPlot::SetLVar() { OpenDialog<frmLVar>(m_host, tw::WindowId::frmLVar); }
 void xPlot::GoRun()
 {
     SyncTools();
-    m_graph.MakeGraph(m_host.state().XVar, m_host.state().SeriesVar, false);
+    m_graph.MakeGraph(m_graph.port().state().XVar, m_graph.port().state().SeriesVar, false);
 }
 
 NumBox *xPlot::ControlOf(const ToolTarget &t) const
 {
-    const GridControls &c = m_host.controls();
+    const tw::graphwindow::GraphPort &port = m_graph.port();
     if (t.none)
-        return c.txtNone;
+        return port.noInput();
     if (t.kind == VarKind::None)
         return nullptr;
     VarKind kind = t.kind;
     // The units of a blocked level are its blocks, read at the click.
-    if (kind == VarKind::NT && c.chkMatch.loaded(t.level) && c.chkMatch(t.level)->Value() != 0)
+    if (kind == VarKind::NT && port.levelBlocked(t.level))
         kind = VarKind::NB;
     return m_graph.GraphInput(CodeOf(kind, t.level));
 }

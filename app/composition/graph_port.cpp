@@ -1,0 +1,78 @@
+// The graph window's port: the main window's state, its grid's boxes by graph
+// code and the few inputs a graph build checks, read and set on its side.
+#include "graph_port.h"
+
+#include "host/gridcontrols.h"
+#include "host/host.h"
+#include "study/graphvars.h"
+
+#include <QVariant>
+
+namespace tw {
+namespace {
+
+class MainWindowGraphPort final : public graphwindow::GraphPort {
+public:
+    explicit MainWindowGraphPort(Host &host) : m_host(host) {}
+
+    const SharedState &state() const override { return m_host.state(); }
+
+    void setXVar(NumBox *box) override { m_host.state().XVar = box; }
+    void setSeriesVar(NumBox *box) override { m_host.state().SeriesVar = box; }
+    void setBatchMode(bool on) override { m_host.state().BatchMode = on; }
+    void setLabelCorner(int corner) override { m_host.state().LabelCorner = corner; }
+
+    int inputCode(const NumBox *box) const override
+    {
+        if (!box || box == noInput())
+            return powergraph::kNoVar;
+        // The level row a box of the grid carries, -1 for a box that is no array.
+        const QVariant row = box->property("Index");
+        return powergraph::CodeOfName(box->objectName().toStdString(), row.isValid() ? row.toInt() : -1);
+    }
+
+    NumBox *inputOf(int code) const override
+    {
+        if (code == powergraph::kNoVar)
+            return noInput();
+        const int level = powergraph::LevelOf(code);
+        return box(QString::fromStdString(powergraph::NameOf(code)), level >= 1 ? level : -1);
+    }
+
+    NumBox *noInput() const override { return m_host.controls().txtNone; }
+
+    NumBox *effectSizeBox(powergraph::VarKind kind) const override
+    {
+        const GridControls &c = m_host.controls();
+        return kind == powergraph::VarKind::OR ? c.txtOR : kind == powergraph::VarKind::RD ? c.txtRD : c.txtd;
+    }
+
+    double valueOf(const NumBox *box) const override { return box->Value(); }
+
+    bool levelBlocked(int level) const override
+    {
+        const GridControls &c = m_host.controls();
+        return c.chkMatch.loaded(level) && c.chkMatch(level)->Value() != 0;
+    }
+
+    std::optional<double> covariates(int level) const override
+    {
+        const GridControls &c = m_host.controls();
+        if (!c.txtQ.loaded(level))
+            return std::nullopt;
+        return c.txtQ(level)->Value();
+    }
+
+    QString effectSizeCaption() const override { return m_host.controls().SSPanel10->Caption(); }
+    QString sdCaption() const override { return m_host.controls().pnlSD->Caption(); }
+
+private:
+    NumBox *box(const QString &name, int index) const { return qobject_cast<NumBox *>(m_host.control(name, index)); }
+
+    Host &m_host;
+};
+
+} // namespace
+
+std::unique_ptr<graphwindow::GraphPort> MakeGraphPort(Host &host) { return std::make_unique<MainWindowGraphPort>(host); }
+} // namespace tw

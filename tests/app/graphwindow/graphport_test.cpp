@@ -1,0 +1,64 @@
+// The graph window's port over a started main window: each graph code is its
+// own box of the grid and back, the checks read the boxes they name, and the
+// changes the graph window asks for land in the main window's state.
+#include "graphfixture.h"
+
+#include "composition/graph_port.h"
+
+#include "forms/controls.h"
+
+using namespace tw;
+using namespace tw::powergraph;
+
+namespace {
+
+using GraphPortOverTheGrid = CostedDesign;
+
+TEST_F(GraphPortOverTheGrid, EachCodeIsItsOwnBoxAndBack)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    const auto port = MakeGraphPort(*d);
+    EXPECT_EQ(port->noInput(), d->txtNone);
+    EXPECT_EQ(port->inputOf(0), d->txtNone);
+    EXPECT_EQ(port->inputCode(d->txtNone), 0);
+    EXPECT_EQ(port->inputCode(nullptr), 0);
+    // Four codes a level from 1 (units, blocks, ICC, its span, tau-squared,
+    // its span, omega, R-squared), then the single boxes from 33.
+    const struct {
+        int code;
+        NumBox *box;
+    } cases[] = {{1, d->txtNT(1)},  {6, d->txtNB(2)},  {10, d->txtICC(2)}, {17, d->txtTauSq(1)},
+                 {30, d->txtRsq(2)}, {33, d->txtd},     {35, d->txtOR},     {37, d->txtRD},
+                 {39, d->txtAlpha}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(port->inputOf(c.code), c.box) << c.code;
+        EXPECT_EQ(port->inputCode(c.box), c.code) << c.code;
+    }
+    // A box no graph varies has no code.
+    EXPECT_EQ(port->inputCode(d->txtCostT(1)), 0);
+
+    EXPECT_EQ(port->effectSizeBox(VarKind::D), d->txtd);
+    EXPECT_EQ(port->effectSizeBox(VarKind::OR), d->txtOR);
+    EXPECT_EQ(port->effectSizeBox(VarKind::RD), d->txtRD);
+    EXPECT_DOUBLE_EQ(port->valueOf(d->txtd), 0.3);
+    EXPECT_EQ(port->effectSizeCaption(), d->SSPanel10->Caption());
+    EXPECT_EQ(port->sdCaption(), d->pnlSD->Caption());
+}
+
+TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
+{
+    const auto port = MakeGraphPort(*d);
+    EXPECT_EQ(&port->state(), static_cast<SharedState *>(d.get()));
+    port->setXVar(d->txtICC(2));
+    port->setSeriesVar(d->txtd);
+    port->setBatchMode(true);
+    port->setLabelCorner(3);
+    EXPECT_EQ(d->XVar, d->txtICC(2));
+    EXPECT_EQ(d->SeriesVar, d->txtd);
+    EXPECT_TRUE(d->BatchMode);
+    EXPECT_EQ(d->LabelCorner, 3);
+    port->setBatchMode(false);
+    EXPECT_FALSE(d->BatchMode);
+}
+
+} // namespace

@@ -80,11 +80,7 @@ public:
     QWidget *loadedForm(WindowId window) override { return host.loadedForm(window); }
 
 private:
-    Tool *tool(const QString &name)
-    {
-        CommandBar *bar = host.controls().ActiveBar1;
-        return bar ? bar->tool(QStringLiteral("Band1"), name) : nullptr;
-    }
+    Tool *tool(const QString &name) { return host.controls().toolbarTool(name); }
 
     Host &host;
 };

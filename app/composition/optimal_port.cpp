@@ -43,8 +43,7 @@ public:
     }
     bool WizardViewChecked() const override
     {
-        CommandBar *bar = ctl().ActiveBar1;
-        const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal")) : nullptr;
+        const Tool *t = ctl().toolbarTool(QStringLiteral("gfrmOptimal"));
         return t && t->Checked();
     }
 

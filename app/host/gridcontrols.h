@@ -78,5 +78,11 @@ struct GridControls {
     // Menus and toolbars
     tw::CommandBar *ActiveBar1 = nullptr;
 
+    // A tool of the toolbar (the bar's first band) by its name; nullptr
+    // where there is none.
+    tw::Tool *toolbarTool(const QString &name) const
+    {
+        return ActiveBar1 ? ActiveBar1->tool(QStringLiteral("Band1"), name) : nullptr;
+    }
 };
 } // namespace tw

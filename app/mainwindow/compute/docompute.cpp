@@ -28,9 +28,9 @@ int barPercent(double percent)
     return static_cast<int>(toWhole(percent));
 }
 
-bool toolChecked(const CommandBar *bar, const char *name)
+bool toolChecked(const GridControls &c, const char *name)
 {
-    const Tool *t = bar ? bar->tool(QStringLiteral("Band1"), QString::fromLatin1(name)) : nullptr;
+    const Tool *t = c.toolbarTool(QString::fromLatin1(name));
     return t && t->Checked();
 }
 
@@ -60,8 +60,8 @@ void Design::docompute(int redisplay)
     options.currencySymbol = CurrencySymbol.toStdString();
     options.currencyPosition = CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();
-    options.showPowerUsingGraph = toolChecked(ActiveBar1, "Show power using graph");
-    options.showPowerUsingDigits = toolChecked(ActiveBar1, "Show power using digits");
+    options.showPowerUsingGraph = toolChecked(*this, "Show power using graph");
+    options.showPowerUsingDigits = toolChecked(*this, "Show power using digits");
 
     Study &study = CurrentStudy();
     study.engine = study.Entries();

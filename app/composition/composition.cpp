@@ -141,6 +141,8 @@ private:
 
 // The wizard's and the MDES window's port over the main window (optimal_port.cpp).
 std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host);
+// The variance windows' port over the main window (variance_port.cpp).
+std::unique_ptr<VariancePort> MakeVariancePort(Host &host);
 
 namespace {
 void ConnectWindows(Design &d);
@@ -175,14 +177,15 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
     d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // variance
-    w.variance = std::make_unique<variance::VarianceWindows>(d);
-    d.setFormFactory(WindowId::frmDisplayICC, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
-    d.setFormFactory(WindowId::frmDisplayTauSq, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
-    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
-    d.setFormFactory(WindowId::frmDelta, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
+    w.variance = std::make_unique<variance::VarianceWindows>(MakeVariancePort(d));
     variance::VarianceWindows &vw = *w.variance;
+    VariancePort &vp = vw.port();
+    d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d, vp); });
+    d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d, vp); });
+    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
+    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * { return new frmDelta(d, vp); });
     d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
-    d.setFormFactory(WindowId::frmSetMean, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
+    d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d, vp); });
     // scenarios
     w.scenarios = std::make_unique<scenarios::Scenarios>(d);
     scenarios::Scenarios *sc = w.scenarios.get();

@@ -173,6 +173,29 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
 }
 
+// "Limits" and "Range" of the risk-limits sheet choose which the ICC pass
+// reads, the typed limits or the span, and recompute at once.
+TEST_F(VarianceWindowTest, LimitsAndRangeButtonsChooseTheRiskScale)
+{
+    binary("Odds ratio", 0.5);
+    d->IccMetric = 2;
+    ASSERT_EQ(d->RiskRangeMode, 1);
+    frmLimits *lim = vw().variance().Limits();
+    lim->txtLL(2)->setValue(0.3);
+    lim->txtUL(2)->setValue(0.7);
+    lim->Command3->click(); // "Limits"
+    EXPECT_EQ(d->RiskRangeMode, 2);
+    EXPECT_TRUE(lim->Command3->font().bold());
+    EXPECT_FALSE(lim->Command2->font().bold());
+    // A span of 0.4 around 0.5: ICC = (0.4 / 4)^2 / 0.25.
+    EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
+
+    lim->Command2->click(); // "Range"
+    EXPECT_EQ(d->RiskRangeMode, 1);
+    EXPECT_TRUE(lim->Command2->font().bold());
+    EXPECT_FALSE(lim->Command3->font().bold());
+}
+
 TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
 {
     d->IccMetric = 1;

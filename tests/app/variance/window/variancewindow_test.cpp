@@ -298,6 +298,30 @@ TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
     EXPECT_NEAR(lim->txtDW->Value(), 0.5 / std::sqrt(0.8), 1e-12);
 }
 
+// "Command1" of the risk-limits sheet copies the main window's variance
+// entries after a refresh: tau-squared 0.04 is a span of effects 4 * 0.2.
+TEST_F(VarianceWindowTest, LimitsSheetCopiesTheVarianceEntries)
+{
+    d->RandomizedAt = 1; // level 2 is blocked
+    d->txtICC(2)->setValue(0.1);
+    d->TauSqMetric = 1;
+    d->txtTauSq(2)->setValue(0.04);
+    d->txtOR->setValue(2.5);
+    d->txtRD->setValue(0.15);
+    frmLimits *lim = vw().variance().Limits();
+    lim->Command1->click();
+    EXPECT_NEAR(lim->txtICC(2)->Value(), 0.1, 1e-12);
+    EXPECT_NEAR(lim->txtTauSq(2)->Value(), 0.04, 1e-12);
+    EXPECT_NEAR(lim->txtDRange(2)->Value(), 0.8, 1e-12);
+    EXPECT_DOUBLE_EQ(lim->txtOR->Value(), 2.5);
+    EXPECT_DOUBLE_EQ(lim->txtRD->Value(), 0.15);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_DOUBLE_EQ(lim->txtSpan(k)->Value(), d->txtMRange(k)->Value()) << k;
+    EXPECT_DOUBLE_EQ(lim->txtOmega(2)->Value(), d->txtOmega(2)->Value());
+    EXPECT_GT(d->txtOmega(2)->Value(), 0);
+    EXPECT_NE(d->txtOmega(2)->Value(), 0.8);
+}
+
 // The delta dialog's Help goes through the help opener, which reports a
 // document the shell cannot open.
 TEST_F(VarianceWindowTest, DeltaHelpReportsADocumentThatWillNotOpen)

@@ -120,7 +120,7 @@ bool Scenarios::SaveFlexFile(const QString &path)
 
 bool Scenarios::OpenFile(const QString &name)
 {
-    FlexGrid &vsFile = p.store();
+    FlexGrid &store = p.store();
     p.SuspendForms(1);
     scenariowindow::List(p);
     p.SetTipFrame(0);
@@ -150,7 +150,7 @@ bool Scenarios::OpenFile(const QString &name)
         return false;
     }
     ScenariosSetup();
-    vsFile = std::move(*loaded.store);
+    store = std::move(*loaded.store);
     if (isTemplate(p, path)) {
         p.SetCurrentFile(QString());
         Stamp.reset();
@@ -163,7 +163,7 @@ bool Scenarios::OpenFile(const QString &name)
     }
     RestoreScenario(WorkingBlockName);
     DeleteScenario(WorkingBlockName);
-    for (int start = 1; start < vsFile.Rows(); start += BlockRows)
+    for (int start = 1; start < store.Rows(); start += BlockRows)
         scenariowindow::AppendListRow(p, start);
     // What the wizard and the MDES window found belongs to the old project.
     p.WithdrawOptimalResults();

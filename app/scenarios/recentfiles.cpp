@@ -21,11 +21,11 @@ namespace {
 
 QString key(int n) { return QStringLiteral(" ") + QString::number(n); }
 
-RecentFiles recentOf(const FlexGrid &flexfiles)
+RecentFiles recentOf(const FlexGrid &recent)
 {
     RecentFiles files;
     for (int n = 0; n <= 10; ++n)
-        files[static_cast<std::size_t>(n)] = flexfiles.TextMatrix(n, 0);
+        files[static_cast<std::size_t>(n)] = recent.TextMatrix(n, 0);
     return files;
 }
 
@@ -33,35 +33,35 @@ RecentFiles recentOf(const FlexGrid &flexfiles)
 
 void Scenarios::GetFiles()
 {
-    FlexGrid &flexfiles = p.recentFiles();
+    FlexGrid &recent = p.recentFiles();
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
-        flexfiles.setTextMatrix(n, 0, settings.value(key(n)).toString());
+        recent.setTextMatrix(n, 0, settings.value(key(n)).toString());
     settings.endGroup();
     RecentFilesRead = true;
 }
 
 void Scenarios::SaveFiles()
 {
-    const FlexGrid &flexfiles = p.recentFiles();
+    const FlexGrid &recent = p.recentFiles();
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
-        settings.setValue(key(n), flexfiles.TextMatrix(n, 0));
+        settings.setValue(key(n), recent.TextMatrix(n, 0));
     settings.endGroup();
 }
 
 void Scenarios::SetFlex()
 {
-    FlexGrid &flexfiles = p.recentFiles();
+    FlexGrid &recent = p.recentFiles();
     // An open from the command line comes before start-up reads the list:
     // the stored entries are read first, so they stay behind the new file.
     if (!RecentFilesRead)
         GetFiles();
-    const RecentFiles files = MoveToTop(recentOf(flexfiles), p.CurrentFile());
+    const RecentFiles files = MoveToTop(recentOf(recent), p.CurrentFile());
     for (int n = 0; n <= 10; ++n)
-        flexfiles.setTextMatrix(n, 0, files[static_cast<std::size_t>(n)]);
+        recent.setTextMatrix(n, 0, files[static_cast<std::size_t>(n)]);
     SetCaption();
 }
 

@@ -87,14 +87,14 @@ MsgAnswer scenariowindow::ListMessage(ScenariosPort &p, const QString &text, con
 
 void scenariowindow::AppendListRow(ScenariosPort &p, int startRow)
 {
-    const FlexGrid &vsFile = p.store();
+    const FlexGrid &store = p.store();
     // The list shows only the cells of the block's first row that describe it.
     std::optional<double> power;
-    if (!vsFile.TextMatrix(startRow, ColPower).isEmpty())
-        power = CellNumber(vsFile, startRow, ColPower) / 1000.0;
-    const int cost = CellWhole(vsFile, startRow, ColCost);
+    if (!store.TextMatrix(startRow, ColPower).isEmpty())
+        power = CellNumber(store, startRow, ColPower) / 1000.0;
+    const int cost = CellWhole(store, startRow, ColCost);
     // An invalid design keeps its empty power: it never shows one.
-    appendRow(*List(p), vsFile.TextMatrix(startRow, ColName), vsFile.TextMatrix(startRow, ColDescription),
+    appendRow(*List(p), store.TextMatrix(startRow, ColName), store.TextMatrix(startRow, ColDescription),
               powerText(power), costText(cost));
 }
 

@@ -143,6 +143,8 @@ private:
 std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host);
 // The variance windows' port over the main window (variance_port.cpp).
 std::unique_ptr<VariancePort> MakeVariancePort(Host &host);
+// The scenarios' port over the main window (scenarios_port.cpp).
+std::unique_ptr<ScenariosPort> MakeScenariosPort(Host &host);
 
 namespace {
 void ConnectWindows(Design &d);
@@ -187,7 +189,7 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
     d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d, vp); });
     // scenarios
-    w.scenarios = std::make_unique<scenarios::Scenarios>(d);
+    w.scenarios = std::make_unique<scenarios::Scenarios>(MakeScenariosPort(d));
     scenarios::Scenarios *sc = w.scenarios.get();
     d.setFormFactory(WindowId::frmGroupNames, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
     d.setFormFactory(WindowId::frmLevelNames, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });

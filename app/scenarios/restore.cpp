@@ -7,6 +7,7 @@
 #include "host/gridcontrols.h"
 #include "host/host.h"
 #include "host/satellites.h"
+#include "study/study.h"
 
 #include "commands/model/commandtable.h"
 #include "forms/commandbar.h"

@@ -6,6 +6,7 @@
 
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "study/study.h"
 
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/projectfile.h"

@@ -4,6 +4,7 @@
 
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "study/study.h"
 
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"

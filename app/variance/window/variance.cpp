@@ -9,8 +9,9 @@
 #include "forms/commandbar.h"
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "host/windowspins.h"
 #include "mainwindow/model/deferred_action.h"
-#include "mainwindow/model/design_layout_model.h"
+#include "study/study.h"
 
 #include <QPushButton>
 

@@ -12,6 +12,7 @@
 #include "host/alwaysontop.h"
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "study/study.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>

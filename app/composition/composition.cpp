@@ -77,7 +77,7 @@ public:
     }
     bool graphBuilt() const override { return windows.graph->GraphBuilt; }
     void graphSetcolors() override { windows.graph->Setcolors(); }
-    powergraph::GraphState &graphState() override { return windows.graph->Graph; }
+    powergraph::ScanLogSink *graphScanLog() override { return windows.graph->Graph.ScanLog; }
     void graphShowTip(const graphwin::GraphTip &tip) override
     {
         auto *panel = d.FormAs<frmTipsGraph>(WindowId::frmTipsGraph);

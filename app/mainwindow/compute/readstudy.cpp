@@ -2,8 +2,6 @@
 // one study; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
-#include "graph/model/graphstate.h"
-
 using namespace tw;
 
 namespace {
@@ -173,7 +171,7 @@ void Design::ReadScreen(Study &s)
     s.BatchMode = BatchMode;
     s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
-    s.scanLog = satellites().graphState().ScanLog;
+    s.scanLog = satellites().graphScanLog();
     readReportCaptions(*this, s.reportCaptions);
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;

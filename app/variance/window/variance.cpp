@@ -8,7 +8,7 @@
 #include "forms/geometry.h"
 #include "host/satelliteform.h"
 #include "mainwindow/model/deferred_action.h"
-#include "mainwindow/model/design_layout_model.h"
+#include "study/study.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/windowid.h"
-#include "mainwindow/model/design_layout_model.h"
+#include "host/windowspins.h"
 #include "study/study.h"
 
 #include <QString>

@@ -20,6 +20,15 @@ std::map<std::string, octave_value> &originals()
 
 } // namespace
 
+void close_function(octave::interpreter &in, const std::string &name, Replacement f)
+{
+    auto *fn = new octave_builtin(f, name, "kernova");
+    fn->lock();
+    // A command-line function is found before autoloads, m-files on the path
+    // and built-in functions alike.
+    in.get_symbol_table().install_cmdline_function(name, octave_value(fn));
+}
+
 void replace_function(octave::interpreter &in, const std::string &name, Replacement f)
 {
     octave::symbol_table &symtab = in.get_symbol_table();
@@ -29,11 +38,7 @@ void replace_function(octave::interpreter &in, const std::string &name, Replacem
             was = symtab.find_function(name);
         originals()[name] = was;
     }
-    auto *fn = new octave_builtin(f, name, "kernova");
-    fn->lock();
-    // A command-line function is found before autoloads, m-files on the path
-    // and built-in functions alike.
-    symtab.install_cmdline_function(name, octave_value(fn));
+    close_function(in, name, f);
 }
 
 octave_value_list call_original(octave::interpreter &in, const std::string &name, const octave_value_list &args,

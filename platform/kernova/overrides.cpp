@@ -2,20 +2,41 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
+#include <sys/statvfs.h>
+#include <utility>
 
 #include <octave/interpreter.h>
+#include <octave/load-path.h>
 #include <octave/ov-builtin.h>
+#include <octave/parse.h>
 #include <octave/pt-eval.h>
 #include <octave/symtab.h>
 
 namespace kernova {
 namespace {
 
-std::map<std::string, octave_value> &originals()
+// A function Octave had under a replaced name. One from a file that nothing
+// can change (on a read-only mount: the worker's view) is read when first
+// called: parsing every one at start took a tenth of it.
+struct Original
 {
-    static auto *m = new std::map<std::string, octave_value>;
+    octave_value function;
+    std::string file, folder;
+    bool autoload = false;
+};
+
+std::map<std::string, Original> &originals()
+{
+    static auto *m = new std::map<std::string, Original>;
     return *m;
+}
+
+bool read_only(const std::string &file)
+{
+    struct statvfs v{};
+    return statvfs(file.c_str(), &v) == 0 && (v.f_flag & ST_RDONLY);
 }
 
 } // namespace
@@ -33,9 +54,20 @@ void replace_function(octave::interpreter &in, const std::string &name, Replacem
 {
     octave::symbol_table &symtab = in.get_symbol_table();
     if (!originals().count(name)) {
-        octave_value was = symtab.find_built_in_function(name);
-        if (was.is_undefined())
-            was = symtab.find_function(name);
+        // Found as Octave finds it then: built-in functions first, an
+        // autoload before a file on the path.
+        Original was;
+        was.function = symtab.find_built_in_function(name);
+        if (was.function.is_undefined()) {
+            was.file = in.get_evaluator().lookup_autoload(name);
+            was.autoload = !was.file.empty();
+            if (was.autoload)
+                was.folder = std::filesystem::path(was.file).parent_path().string();
+            else
+                was.file = in.get_load_path().find_fcn(name, was.folder);
+        }
+        if (was.function.is_undefined() && !read_only(was.file))
+            was = {symtab.find_function(name), {}, {}, false};
         originals()[name] = was;
     }
     close_function(in, name, f);
@@ -45,9 +77,17 @@ octave_value_list call_original(octave::interpreter &in, const std::string &name
                                 int nargout)
 {
     const auto it = originals().find(name);
-    if (it == originals().end() || it->second.is_undefined())
+    if (it == originals().end())
         error("%s: not available in this engine", name.c_str());
-    return in.feval(it->second, args, nargout);
+    Original &was = it->second;
+    if (!was.file.empty()) {
+        // From the file found at start, which no call can have changed.
+        const std::string file = std::exchange(was.file, std::string());
+        was.function = octave::load_fcn_from_file(file, was.folder, "", "", name, was.autoload);
+    }
+    if (was.function.is_undefined())
+        error("%s: not available in this engine", name.c_str());
+    return in.feval(was.function, args, nargout);
 }
 
 std::string called_name(octave::interpreter &in)

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <sys/statvfs.h>
-#include <utility>
 
+#include <octave/fcn-info.h>
 #include <octave/interpreter.h>
 #include <octave/load-path.h>
 #include <octave/ov-builtin.h>
-#include <octave/parse.h>
 #include <octave/pt-eval.h>
 #include <octave/symtab.h>
 
@@ -23,7 +21,10 @@ namespace {
 struct Original
 {
     octave_value function;
-    std::string file, folder;
+    // Not read yet: found on first call through Octave's own entry for the
+    // name, so that one already read (with its persistent values, such as
+    // gnuplot_binary's program) is the one called.
+    bool pending = false;
     bool autoload = false;
 };
 
@@ -59,15 +60,14 @@ void replace_function(octave::interpreter &in, const std::string &name, Replacem
         Original was;
         was.function = symtab.find_built_in_function(name);
         if (was.function.is_undefined()) {
-            was.file = in.get_evaluator().lookup_autoload(name);
-            was.autoload = !was.file.empty();
-            if (was.autoload)
-                was.folder = std::filesystem::path(was.file).parent_path().string();
-            else
-                was.file = in.get_load_path().find_fcn(name, was.folder);
+            std::string file = in.get_evaluator().lookup_autoload(name);
+            was.autoload = !file.empty();
+            if (!was.autoload)
+                file = in.get_load_path().find_fcn(name);
+            was.pending = read_only(file);
+            if (!was.pending)
+                was.function = symtab.find_function(name);
         }
-        if (was.function.is_undefined() && !read_only(was.file))
-            was = {symtab.find_function(name), {}, {}, false};
         originals()[name] = was;
     }
     close_function(in, name, f);
@@ -80,10 +80,11 @@ octave_value_list call_original(octave::interpreter &in, const std::string &name
     if (it == originals().end())
         error("%s: not available in this engine", name.c_str());
     Original &was = it->second;
-    if (!was.file.empty()) {
-        // From the file found at start, which no call can have changed.
-        const std::string file = std::exchange(was.file, std::string());
-        was.function = octave::load_fcn_from_file(file, was.folder, "", "", name, was.autoload);
+    if (was.pending) {
+        // The file found at start, which no call can have changed.
+        was.pending = false;
+        if (octave::fcn_info *f = in.get_symbol_table().get_fcn_info(name))
+            was.function = was.autoload ? f->find_autoload() : f->find_user_function();
     }
     if (was.function.is_undefined())
         error("%s: not available in this engine", name.c_str());

@@ -81,7 +81,8 @@ octave_value_list call_original(octave::interpreter &in, const std::string &name
         error("%s: not available in this engine", name.c_str());
     Original &was = it->second;
     if (was.pending) {
-        // The file found at start, which no call can have changed.
+        // Found as any function is, on the path fixed at start; the file
+        // found then lay on a read-only mount.
         was.pending = false;
         if (octave::fcn_info *f = in.get_symbol_table().get_fcn_info(name))
             was.function = was.autoload ? f->find_autoload() : f->find_user_function();

@@ -458,6 +458,7 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
 // the engine outlives it.
 [[noreturn]] void serve(Channel &channel)
 {
+    channel.mark_when_gone();
     Buffer body;
     Writer w;
     for (;;) {

@@ -175,7 +175,8 @@ void ComposeWindows(Design &d)
     w.graph = std::make_unique<graphwindow::GraphWindow>(MakeGraphPort(d));
     graphwindow::GraphWindow *graph = w.graph.get();
     d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
-    d.setFormFactory(WindowId::frmTable, [graph](Design &d) -> SatelliteForm * { return new frmTable(d, graph->port()); });
+    d.setFormFactory(WindowId::frmTable,
+                     [graph](Design &d) -> SatelliteForm * { return new frmTable(d, graph->port()); });
     d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
     d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // variance

@@ -207,8 +207,8 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
 
     const VarKind xKind = KindOf(xCode);
     const QString xTitle = GetTitleX(port.XVar()) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
-                                              : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
-                                                                     : QString());
+                                                  : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
+                                                                         : QString());
     chart->SetAxisTitles(xTitle, QString::fromStdString(PowerAxisTitle(Graph.Tools.ShowCost, Graph.ColorScheme, "Power")));
     chart->SetXAxis(sweep.interval.xStart, sweep.interval.xEnd + 0.0001, sweep.interval.xReverse);
 
@@ -235,7 +235,8 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     busy.end();
 
     // R-squared at a level without covariates.
-    for (const NumBox *var : {static_cast<const NumBox *>(port.XVar()), static_cast<const NumBox *>(port.SeriesVar())}) {
+    for (const NumBox *var :
+         {static_cast<const NumBox *>(port.XVar()), static_cast<const NumBox *>(port.SeriesVar())}) {
         const int code = GraphCode(var);
         if (KindOf(code) != VarKind::Rsq)
             continue;

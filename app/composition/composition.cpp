@@ -145,6 +145,8 @@ std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host);
 std::unique_ptr<VariancePort> MakeVariancePort(Host &host);
 // The scenarios' port over the main window (scenarios_port.cpp).
 std::unique_ptr<ScenariosPort> MakeScenariosPort(Host &host);
+// The reports' port over the main window (reports_port.cpp).
+std::unique_ptr<reports::ReportsPort> MakeReportsPort(Host &host);
 
 namespace {
 void ConnectWindows(Design &d);
@@ -169,13 +171,14 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmMDES, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
     d.setFormFactory(WindowId::frmOptimal, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
     // reports
-    w.reports = std::make_unique<reports::Reports>(d);
+    w.reports = std::make_unique<reports::Reports>(MakeReportsPort(d));
     d.setFormFactory(WindowId::frmPrint, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
     // graphwindow
-    w.graph = std::make_unique<graphwindow::GraphWindow>(d, MakeGraphPort(d));
+    w.graph = std::make_unique<graphwindow::GraphWindow>(MakeGraphPort(d));
     graphwindow::GraphWindow *graph = w.graph.get();
     d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
-    d.setFormFactory(WindowId::frmTable, [](Design &d) -> SatelliteForm * { return new frmTable(d); });
+    d.setFormFactory(WindowId::frmTable,
+                     [graph](Design &d) -> SatelliteForm * { return new frmTable(d, graph->port()); });
     d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
     d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // variance

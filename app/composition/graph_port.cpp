@@ -1,9 +1,11 @@
 // The graph window's port: the main window's state, its grid's boxes by graph
-// code and the few inputs a graph build checks, read and set on its side.
+// code and the few inputs a graph build checks, read and set on its side, and
+// the graph window's requests passed on to the main window and the guide.
 #include "graph_port.h"
 
 #include "host/gridcontrols.h"
 #include "host/host.h"
+#include "host/satellites.h"
 #include "study/graphvars.h"
 
 #include <QVariant>
@@ -15,8 +17,22 @@ class MainWindowGraphPort final : public graphwindow::GraphPort {
 public:
     explicit MainWindowGraphPort(Host &host) : m_host(host) {}
 
-    const SharedState &state() const override { return m_host.state(); }
+    int NumLevels() const override { return st().NumLevels; }
+    int DataType() const override { return st().DataType; }
+    int DType() const override { return st().DType; }
+    int BinaryType() const override { return st().BinaryType; }
+    int IccMetric() const override { return st().IccMetric; }
+    int TauSqMetric() const override { return st().TauSqMetric; }
+    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
+    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
+    QString CurrencySymbol() const override { return st().CurrencySymbol; }
+    int CurrencyPosition() const override { return st().CurrencyPosition; }
+    int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
+    bool DesignValid() const override { return st().Calc.xValid != 0; }
 
+    NumBox *XVar() const override { return st().XVar; }
+    NumBox *SeriesVar() const override { return st().SeriesVar; }
+    int LabelCorner() const override { return st().LabelCorner; }
     void setXVar(NumBox *box) override { m_host.state().XVar = box; }
     void setSeriesVar(NumBox *box) override { m_host.state().SeriesVar = box; }
     void setBatchMode(bool on) override { m_host.state().BatchMode = on; }
@@ -66,7 +82,19 @@ public:
     QString effectSizeCaption() const override { return m_host.controls().SSPanel10->Caption(); }
     QString sdCaption() const override { return m_host.controls().pnlSD->Caption(); }
 
+    Study ReadStudy() override { return m_host.ReadStudy(); }
+    void DoRefresh(int redisplay) override { m_host.DoRefresh(redisplay); }
+
+    SatelliteForm *Form(WindowId window) override { return m_host.Form(window); }
+    SatelliteForm *loadedForm(WindowId window) const override { return m_host.loadedForm(window); }
+    void SynchForms(WindowId window, int newState) override { m_host.SynchForms(window, newState); }
+    void SuspendForms(int suspendType) override { m_host.SuspendForms(suspendType); }
+    void RestoreForms(int restoreType) override { m_host.RestoreForms(restoreType); }
+
+    void ShowTip(const graphwin::GraphTip &tip) override { m_host.satellites().graphShowTip(tip); }
+
 private:
+    const SharedState &st() const { return m_host.state(); }
     NumBox *box(const QString &name, int index) const { return qobject_cast<NumBox *>(m_host.control(name, index)); }
 
     Host &m_host;

@@ -3,7 +3,6 @@
 #include "xplot.h"
 
 #include "graphwindow.h"
-#include "host/host.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"
@@ -58,9 +57,9 @@ void frmLVar::ShowBoxes()
 void frmLVar::Init()
 {
     GraphState &g = m_graph.Graph;
-    g.SeriesCode = m_graph.GraphCode(m_graph.port().state().SeriesVar);
+    g.SeriesCode = m_graph.GraphCode(m_graph.port().SeriesVar());
     m_rule = SeriesRuleOf(g.SeriesCode);
-    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().state().SeriesVar));
+    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().SeriesVar()));
     const auto &stored = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))];
     g.SeriesCount = stored[0];
     for (int i = 1; i <= 5; ++i) {
@@ -69,7 +68,7 @@ void frmLVar::Init()
     }
     if (g.SeriesCount < 2) {
         g.SeriesCount = 2;
-        const NumBox *series = m_graph.port().state().SeriesVar;
+        const NumBox *series = m_graph.port().SeriesVar();
         const double first = series ? m_graph.port().valueOf(series) : 0;
         txtLVar[1]->setValue(first);
         // A second value that the checks pass, not one that is always refused.
@@ -113,13 +112,13 @@ void frmLVar::Command1_Click(int index)
     stored[0] = g.SeriesCount;
     for (int i = 1; i <= 5; ++i)
         stored[size_t(i)] = txtLVar[size_t(i)]->Value();
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_graph.port().FormAs<xPlot>(tw::WindowId::xPlot);
     if (g.SeriesCount <= 1) {
         m_graph.port().setSeriesVar(m_graph.port().noInput());
         plot->SetLButton();
     }
     if (index == 1)
-        m_host.SynchForms(tw::WindowId::frmLVar, 0);
+        m_graph.port().SynchForms(tw::WindowId::frmLVar, 0);
     txtvalid = 1;
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
@@ -128,16 +127,16 @@ void frmLVar::Command1_Click(int index)
 void frmLVar::cmdCancel_Click()
 {
     m_graph.port().setSeriesVar(m_graph.port().noInput());
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_graph.port().FormAs<xPlot>(tw::WindowId::xPlot);
     plot->SetLButton();
-    m_host.SynchForms(tw::WindowId::frmLVar, 1);
+    m_graph.port().SynchForms(tw::WindowId::frmLVar, 1);
     plot->GoRun();
 }
 
 void frmLVar::closeEvent(QCloseEvent *e)
 {
     // Back to the series that the drawn graph has; the live count with it.
-    auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot));
+    auto *plot = qobject_cast<xPlot *>(m_graph.port().loadedForm(tw::WindowId::xPlot));
     if (plot) {
         NumBox *before = plot->SeriesBefore ? plot->SeriesBefore : m_graph.port().noInput();
         m_graph.port().setSeriesVar(before);

@@ -4,8 +4,6 @@
 
 #include "graph/model/ranges.h"
 #include "graphwindow.h"
-#include "host/host.h"
-#include "study/study.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"
@@ -58,19 +56,19 @@ void frmXVar::Init()
     Message(pnlMsg->Caption().toStdString(), false);
     for (int i : {1, 2})
         SetBoxColor(txtXVar[size_t(i)], kWhite);
-    const int code = m_graph.GraphCode(m_graph.port().state().XVar);
+    const int code = m_graph.GraphCode(m_graph.port().XVar());
     if (code != kNoVar)
         m_graph.Graph.XCode = code;
     m_rule = XRangeRuleOf(code);
     if (m_rule.scanned) {
         // On a copy of the study: no box of the main window holds a trial value.
-        Study s = m_host.ReadStudy();
+        Study s = m_graph.port().ReadStudy();
         double lowest = 0, highest = 0;
         GetValidRange(s, code, lowest, highest);
         m_rule.lowest = lowest;
         m_rule.highest = highest;
     }
-    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().state().XVar));
+    pnlTitle->setCaption(m_graph.GetTitleX(m_graph.port().XVar()));
     const XRangeEntry &e = m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))];
     const int mode = e.mode == 1 ? 1 : 0;
     optManual[size_t(mode)]->setValue(true);
@@ -104,9 +102,9 @@ void frmXVar::Command1_Click(int index)
     if (!c.ok)
         return;
     m_graph.Graph.XRange[size_t(std::clamp(m_graph.Graph.XCode, 0, kVarCodes - 1))] = {mode, start, end};
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_graph.port().FormAs<xPlot>(tw::WindowId::xPlot);
     if (index == 1)
-        m_host.SynchForms(tw::WindowId::frmXVar, 0);
+        m_graph.port().SynchForms(tw::WindowId::frmXVar, 0);
     // The new graph follows once this click has ended.
     QTimer::singleShot(0, plot, [plot] { plot->GoRun(); });
 }

@@ -6,8 +6,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/sweep.h"
-#include "host/host.h"
-#include "study/study.h"
 
 #include "forms/geometry.h"
 #include "ui/ui.h"
@@ -57,8 +55,7 @@ NumBox *GraphWindow::GraphInput(int code) const { return m_port->inputOf(code); 
 
 void GraphWindow::GraphCompute()
 {
-    const SharedState &st = m_port->state();
-    NumBox *XVar = st.XVar, *SeriesVar = st.SeriesVar;
+    NumBox *XVar = m_port->XVar(), *SeriesVar = m_port->SeriesVar();
     GraphRequest r;
     r.xCode = GraphCode(XVar);
     r.seriesCode = GraphCode(SeriesVar);
@@ -68,22 +65,22 @@ void GraphWindow::GraphCompute()
     r.groupSeparator = QLocale().groupSeparator().toStdString();
     // The sweep runs on a copy, so no box of the window ever holds a trial
     // value; the window then shows the design it kept.
-    Study s = m_host.ReadStudy();
+    Study s = m_port->ReadStudy();
     Graph.Sweep = tw::powergraph::GraphCompute(s, r, Graph.Table);
-    m_host.DoRefresh(-1);
+    m_port->DoRefresh(-1);
 }
 
 namespace {
 
-TitleContext TitlesOfDesign(const SharedState &d)
+TitleContext TitlesOfDesign(const GraphPort &d)
 {
     TitleContext c;
     for (size_t i = 0; i < 4; ++i)
-        c.LevelNames[i] = d.LevelNames[i].toStdString();
-    c.GroupNames = {d.GroupNames[0].toStdString(), d.GroupNames[1].toStdString()};
-    c.DataType = d.DataType;
-    c.DType = d.DType;
-    c.BinaryType = d.BinaryType;
+        c.LevelNames[i] = d.LevelName(int(i) + 1).toStdString();
+    c.GroupNames = {d.GroupName(0).toStdString(), d.GroupName(1).toStdString()};
+    c.DataType = d.DataType();
+    c.DType = d.DType();
+    c.BinaryType = d.BinaryType();
     return c;
 }
 
@@ -91,18 +88,17 @@ TitleContext TitlesOfDesign(const SharedState &d)
 
 QString GraphWindow::GetTitleX(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(m_port->state())));
+    return QString::fromStdString(tw::powergraph::GetTitleX(GraphCode(var), TitlesOfDesign(*m_port)));
 }
 
 QString GraphWindow::GetTitleL(const NumBox *var) const
 {
-    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(m_port->state())));
+    return QString::fromStdString(tw::powergraph::GetTitleL(GraphCode(var), TitlesOfDesign(*m_port)));
 }
 
 void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
 {
     GraphPort &port = *m_port;
-    const SharedState &st = port.state();
     NumBox *const txtNone = port.noInput();
     (void)showCost; // cost lines follow the graph window's "Show cost"
     // Both callers pass XVar and SeriesVar themselves: what changes here lands there.
@@ -110,17 +106,17 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     port.setSeriesVar(seriesInput ? seriesInput : txtNone);
     GraphBuilt = false;
 
-    if (st.Calc.xValid == 0) {
-        m_host.SuspendForms(1);
+    if (!port.DesignValid()) {
+        port.SuspendForms(1);
         MsgBox(M1(), MsgButtons::OK, MsgIcon::Information, kTitle);
-        m_host.RestoreForms(1);
+        port.RestoreForms(1);
         return;
     }
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
-    int xCode = GraphCode(st.XVar);
-    int seriesCode = GraphCode(st.SeriesVar);
+    auto *plot = port.FormAs<xPlot>(tw::WindowId::xPlot);
+    int xCode = GraphCode(port.XVar());
+    int seriesCode = GraphCode(port.SeriesVar());
     if (xCode != kNoVar && seriesCode == xCode) {
-        m_host.SuspendForms(1);
+        port.SuspendForms(1);
         MsgBox(M2(), MsgButtons::OK, MsgIcon::Information, QStringLiteral("Please modify the series variable"));
         port.setSeriesVar(txtNone);
         seriesCode = kNoVar;
@@ -136,23 +132,23 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
         const NumBox *box = port.effectSizeBox(kind);
         return esMissing(box, std::fabs(port.valueOf(box) - none));
     };
-    if (st.DataType == 1)
+    if (port.DataType() == 1)
         missing = entered(VarKind::D, 0);
-    else if (st.DataType == 2 && st.BinaryType == 1)
+    else if (port.DataType() == 2 && port.BinaryType() == 1)
         missing = entered(VarKind::OR, 1);
-    else if (st.DataType == 2 && st.BinaryType == 3)
+    else if (port.DataType() == 2 && port.BinaryType() == 3)
         missing = entered(VarKind::RD, 0);
     if (missing) {
-        m_host.SuspendForms(1);
+        port.SuspendForms(1);
         if (MsgBox(M3(), MsgButtons::YesNo, MsgIcon::Information, kTitle, 2) == MsgAnswer::No) {
-            m_host.RestoreForms(1);
+            port.RestoreForms(1);
             return;
         }
     }
 
     // A blocked level's units are its blocks.
     for (const bool x : {true, false}) {
-        const int code = GraphCode(x ? st.XVar : st.SeriesVar);
+        const int code = GraphCode(x ? port.XVar() : port.SeriesVar());
         if (!IsCount(KindOf(code)))
             continue;
         const int level = LevelOf(code);
@@ -168,8 +164,8 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     GraphChart *chart = plot->CurrChart;
     chart->setBatch(true);
     plot->DoInit();
-    xCode = GraphCode(st.XVar);
-    seriesCode = GraphCode(st.SeriesVar);
+    xCode = GraphCode(port.XVar());
+    seriesCode = GraphCode(port.SeriesVar());
     Graph.XCode = xCode;
     Graph.SeriesCode = seriesCode;
     Graph.Table.Clear(kMaxPoints + 1);
@@ -210,9 +206,9 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     chart->SetCostLines(cost);
 
     const VarKind xKind = KindOf(xCode);
-    const QString xTitle = GetTitleX(st.XVar) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
-                                              : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
-                                                                     : QString());
+    const QString xTitle = GetTitleX(port.XVar()) + (xKind == VarKind::NT   ? QStringLiteral(" per condition")
+                                                  : xKind == VarKind::NB ? QStringLiteral(" (blocked)")
+                                                                         : QString());
     chart->SetAxisTitles(xTitle, QString::fromStdString(PowerAxisTitle(Graph.Tools.ShowCost, Graph.ColorScheme, "Power")));
     chart->SetXAxis(sweep.interval.xStart, sweep.interval.xEnd + 0.0001, sweep.interval.xReverse);
 
@@ -233,19 +229,20 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     }
     chart->setBatch(false);
     plot->DoInit2();
-    m_host.SynchForms(tw::WindowId::xPlot, 4);
+    port.SynchForms(tw::WindowId::xPlot, 4);
     plot->GetInitialPoint();
     plot->dotips(0);
     busy.end();
 
     // R-squared at a level without covariates.
-    for (const NumBox *var : {static_cast<const NumBox *>(st.XVar), static_cast<const NumBox *>(st.SeriesVar)}) {
+    for (const NumBox *var :
+         {static_cast<const NumBox *>(port.XVar()), static_cast<const NumBox *>(port.SeriesVar())}) {
         const int code = GraphCode(var);
         if (KindOf(code) != VarKind::Rsq)
             continue;
         const int level = LevelOf(code);
         if (const auto q = port.covariates(level); q && *q == 0) {
-            MsgBox(M4(st.LevelNames[static_cast<size_t>(level - 1)]), MsgButtons::OK, MsgIcon::Information,
+            MsgBox(M4(port.LevelName(level)), MsgButtons::OK, MsgIcon::Information,
                    QStringLiteral("Compute power as a function of R-squared    "));
             return;
         }

@@ -5,8 +5,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
-#include "host/host.h"
-#include "study/study.h"
 
 #include "forms/geometry.h"
 
@@ -19,7 +17,7 @@ namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
-GraphChart *ChartOf(Host &host) { return host.FormAs<xPlot>(tw::WindowId::xPlot)->CurrChart; }
+GraphChart *ChartOf(GraphPort &port) { return port.FormAs<xPlot>(tw::WindowId::xPlot)->CurrChart; }
 
 } // namespace
 
@@ -35,11 +33,11 @@ void GraphWindow::Setcolors()
 
 void GraphWindow::GraphAddHeader()
 {
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_port->FormAs<xPlot>(tw::WindowId::xPlot);
     GraphChart *chart = plot->CurrChart;
     if (Graph.Tools.HeaderShow) {
-        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_port->state().XVar).toStdString(),
-                                           GetTitleX(m_port->state().SeriesVar).toStdString())) {
+        if (const auto h = GraphHeaderText(chart->PowerSeriesCount(), GetTitleX(m_port->XVar()).toStdString(),
+                                           GetTitleX(m_port->SeriesVar()).toStdString())) {
             plot->txtHeader[1] = q(h->line1);
             plot->txtHeader[2] = q(h->line2);
             Graph.Header = {"", h->line1, h->line2};
@@ -51,13 +49,13 @@ void GraphWindow::GraphAddHeader()
 
 void GraphWindow::GraphAddFooter()
 {
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_port->FormAs<xPlot>(tw::WindowId::xPlot);
     for (QString &line : plot->txtFooter)
         line.clear();
     Graph.Footer = {};
     if (Graph.Tools.FooterShow) {
-        const Study s = m_host.ReadStudy();
-        const FooterLines f = GraphFooterText(s, GraphCode(m_port->state().XVar), GraphCode(m_port->state().SeriesVar),
+        const Study s = m_port->ReadStudy();
+        const FooterLines f = GraphFooterText(s, GraphCode(m_port->XVar()), GraphCode(m_port->SeriesVar()),
                                               {m_port->effectSizeCaption().toStdString(), m_port->sdCaption().toStdString()});
         for (size_t i = 1; i <= 12; ++i)
             plot->txtFooter[i] = q(f.lines[i]);
@@ -70,39 +68,39 @@ void GraphWindow::GraphAddFooter()
 
 void GraphWindow::GraphAddLabels()
 {
-    ChartOf(m_host)->CreateLabels();
+    ChartOf(*m_port)->CreateLabels();
     GraphPositionLabel();
 }
 
 void GraphWindow::GraphPositionLabel()
 {
-    GraphChart *chart = ChartOf(m_host);
-    chart->PositionDetails(LabelCornerPoint(m_port->state().LabelCorner, chart->XMin(), chart->XMax()));
+    GraphChart *chart = ChartOf(*m_port);
+    chart->PositionDetails(LabelCornerPoint(m_port->LabelCorner(), chart->XMin(), chart->XMax()));
 }
 
-void GraphWindow::GraphSetFonts() { ChartOf(m_host)->SetFontFamily(QStringLiteral("Arial")); }
+void GraphWindow::GraphSetFonts() { ChartOf(*m_port)->SetFontFamily(QStringLiteral("Arial")); }
 
 void GraphWindow::GraphAddLegend()
 {
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_port->FormAs<xPlot>(tw::WindowId::xPlot);
     GraphChart *chart = plot->CurrChart;
     GraphChart::BatchHold hold(chart);
     const int n = chart->PowerSeriesCount();
-    const int code = GraphCode(m_port->state().SeriesVar);
+    const int code = GraphCode(m_port->SeriesVar());
     QStringList labels;
     if (n > 1)
         for (int i = 1; i <= n && i <= 5; ++i)
             labels << q(SeriesLabel(code, Graph.SeriesValues[static_cast<size_t>(code)][static_cast<size_t>(i)]));
     Graph.CostLinesShown = CostLinesShownFor(n, code, Graph.Tools.ShowCost);
-    chart->SetLegend(labels, n > 1 ? GetTitleL(m_port->state().SeriesVar) : QString(), n > 1);
+    chart->SetLegend(labels, n > 1 ? GetTitleL(m_port->SeriesVar()) : QString(), n > 1);
     plot->ShowPoint(Graph.SelectedSeries, Graph.SelectedPoint, true);
 }
 
-void GraphWindow::GraphSetPosition() { ChartOf(m_host)->Relayout(); }
+void GraphWindow::GraphSetPosition() { ChartOf(*m_port)->Relayout(); }
 
 void GraphWindow::GraphSetSize()
 {
-    GraphChart *chart = ChartOf(m_host);
+    GraphChart *chart = ChartOf(*m_port);
     Graph.GraphSizeSteps[0] = GraphSizeStep(toTwips(chart->width()), toTwips(chart->height()));
     if (Graph.GraphSizeSteps[1] == 0)
         Graph.GraphSizeSteps[1] = 3;
@@ -112,7 +110,7 @@ void GraphWindow::GraphSetSize()
 
 void GraphWindow::GraphDisplayCost()
 {
-    GraphChart *chart = ChartOf(m_host);
+    GraphChart *chart = ChartOf(*m_port);
     const bool show = Graph.Tools.ShowCost;
     const std::optional<std::string> cost = show ? CostAxisTitle(Graph.ColorScheme, Graph.CostScale) : std::nullopt;
     chart->SetCostAxis(show, cost ? std::optional<QString>(q(*cost)) : std::nullopt);
@@ -124,7 +122,7 @@ void GraphWindow::GraphDisplayCost()
 
 void GraphWindow::GraphSetColors()
 {
-    GraphChart *chart = ChartOf(m_host);
+    GraphChart *chart = ChartOf(*m_port);
     const int s = std::clamp(Graph.ColorScheme, 1, 3);
     std::vector<LineStyle> power, cost;
     for (int i = 1; i <= chart->PowerSeriesCount(); ++i) {
@@ -137,12 +135,12 @@ void GraphWindow::GraphSetColors()
 
 void GraphWindow::GraphFormatTable()
 {
-    auto *plot = m_host.FormAs<xPlot>(tw::WindowId::xPlot);
+    auto *plot = m_port->FormAs<xPlot>(tw::WindowId::xPlot);
     const TableLayout layout = tw::powergraph::GraphFormatTable(
         Graph.Table, plot->txtHeader[1].toStdString(), plot->txtHeader[2].toStdString(),
         plot->CurrChart->XTitle().toStdString(), plot->CurrChart->PowerSeriesCount(), Graph.Tools.ShowCostInTable,
-        m_port->state().PanelColors[0]);
-    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
+        m_port->PanelColour(0));
+    auto *table = m_port->FormAs<frmTable>(tw::WindowId::frmTable);
     table->Fill(Graph.Table, layout);
     table->DoResize();
 }

@@ -1,19 +1,27 @@
 // What the graph window reads of the main window and what it asks of it: the
 // design's names and kinds, the last results, the graph variables (boxes of
-// the grid, held as handles), the few inputs a build checks, and the changes
-// of the shared state it requests. The main window's side implements it; the
-// graph window sees none of the grid's controls.
+// the grid, held as handles), the few inputs a build checks, the changes of
+// the main window's state it requests, its window requests and the step of
+// its guide it has drawn. The main window's side implements it; the graph
+// window sees none of the grid's controls and none of the shared state.
 #pragma once
 
-#include "host/sharedstate.h"
+#include "host/windowid.h"
 #include "study/graphvars.h"
+#include "study/study.h"
 
 #include <QString>
 #include <optional>
 
+class SatelliteForm;
+
 namespace tw {
 class NumBox;
 } // namespace tw
+
+namespace tw::graphwin {
+struct GraphTip;
+} // namespace tw::graphwin
 
 namespace tw::graphwindow {
 
@@ -21,10 +29,26 @@ class GraphPort {
 public:
     virtual ~GraphPort() = default;
 
-    // The shared state as the main window holds it, read only.
-    virtual const SharedState &state() const = 0;
+    // The design and the settings as the main window holds them.
+    virtual int NumLevels() const = 0;
+    virtual int DataType() const = 0;
+    virtual int DType() const = 0;
+    virtual int BinaryType() const = 0;
+    virtual int IccMetric() const = 0;
+    virtual int TauSqMetric() const = 0;
+    virtual QString LevelName(int level) const = 0; // level 1..4
+    virtual QString GroupName(int group) const = 0; // 0 treated, 1 control
+    virtual QString CurrencySymbol() const = 0;
+    virtual int CurrencyPosition() const = 0;
+    virtual int PanelColour(int index) const = 0; // RGB long value
+    // Whether the last computation found the design valid.
+    virtual bool DesignValid() const = 0;
 
-    // The graph variables and the flags the graph window changes.
+    // The graph variables and the label's corner as the main window holds
+    // them, and the flags the graph window changes.
+    virtual NumBox *XVar() const = 0;
+    virtual NumBox *SeriesVar() const = 0;
+    virtual int LabelCorner() const = 0;
     virtual void setXVar(NumBox *box) = 0;
     virtual void setSeriesVar(NumBox *box) = 0;
     virtual void setBatchMode(bool on) = 0;
@@ -50,6 +74,27 @@ public:
     // The captions of the effect-size and standard-deviation panels.
     virtual QString effectSizeCaption() const = 0;
     virtual QString sdCaption() const = 0;
+
+    // Everything a computation reads, as the main window stands, and the
+    // main window's refresh.
+    virtual Study ReadStudy() = 0;
+    virtual void DoRefresh(int redisplay) = 0;
+
+    // Window requests.
+    virtual SatelliteForm *Form(WindowId window) = 0;
+    virtual SatelliteForm *loadedForm(WindowId window) const = 0;
+    virtual void SynchForms(WindowId window, int newState) = 0;
+    virtual void SuspendForms(int suspendType) = 0;
+    virtual void RestoreForms(int restoreType) = 0;
+
+    // A step of the graph guide drawn into the guide's panel.
+    virtual void ShowTip(const graphwin::GraphTip &tip) = 0;
+
+    template <class T>
+    T *FormAs(WindowId window)
+    {
+        return qobject_cast<T *>(Form(window));
+    }
 };
 
 } // namespace tw::graphwindow

@@ -12,7 +12,6 @@
 #include <memory>
 
 namespace tw {
-class Host;
 class NumBox;
 } // namespace tw
 
@@ -20,8 +19,7 @@ namespace tw::graphwindow {
 
 class GraphWindow {
 public:
-    GraphWindow(Host &host, std::unique_ptr<GraphPort> port) : m_host(host), m_port(std::move(port)) {}
-    Host &host() const { return m_host; }
+    explicit GraphWindow(std::unique_ptr<GraphPort> port) : m_port(std::move(port)) {}
     GraphPort &port() const { return *m_port; }
 
     void MakeGraph(tw::NumBox *xInput, tw::NumBox *seriesInput, bool showCost);
@@ -52,7 +50,6 @@ public:
     void GraphFormatTable();
 
 private:
-    Host &m_host;
     std::unique_ptr<GraphPort> m_port;
 };
 

@@ -6,7 +6,6 @@
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "graphwindow.h"
-#include "host/host.h"
 
 #include "engine/Cost.h"
 #include "forms/commandbar.h"
@@ -51,7 +50,7 @@ xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
     setWindowState(Qt::WindowMaximized);
     // Load: the graph guide at its step, and its window.
     dotips(0);
-    m_host.SynchForms(tw::WindowId::frmTipsGraph, 4);
+    m_graph.port().SynchForms(tw::WindowId::frmTipsGraph, 4);
 }
 
 // ------------------------------------------------------------ the frame
@@ -59,7 +58,7 @@ xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
 bool xPlot::DialogOpen() const
 {
     for (tw::WindowId n : {tw::WindowId::frmXVar, tw::WindowId::frmLVar})
-        if (SatelliteForm *f = m_host.loadedForm(n); f && f->isVisible())
+        if (SatelliteForm *f = m_graph.port().loadedForm(n); f && f->isVisible())
             return true;
     return false;
 }
@@ -71,9 +70,9 @@ bool xPlot::QueryUnload(bool byCode)
                MsgIcon::Information, QStringLiteral("Dialog box open"));
         return false;
     }
-    m_host.SuspendForms(2);
-    m_host.RestoreForms(1);
-    m_host.SynchForms(tw::WindowId::xPlot, 1);
+    m_graph.port().SuspendForms(2);
+    m_graph.port().RestoreForms(1);
+    m_graph.port().SynchForms(tw::WindowId::xPlot, 1);
     return true;
 }
 
@@ -129,7 +128,7 @@ void xPlot::resizeEvent(QResizeEvent *e)
 
 void xPlot::HoldTable()
 {
-    SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable);
+    SatelliteForm *t = m_graph.port().loadedForm(tw::WindowId::frmTable);
     TableWasVisible = t && t->isVisible();
     if (t)
         t->hide();
@@ -137,7 +136,7 @@ void xPlot::HoldTable()
 
 void xPlot::RestoreTable()
 {
-    if (SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable)) {
+    if (SatelliteForm *t = m_graph.port().loadedForm(tw::WindowId::frmTable)) {
         t->setVisible(TableWasVisible);
         if (TableWasVisible)
             t->raise();
@@ -196,23 +195,23 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     if (series < 1 || point < 1 || series > CurrChart->PowerSeriesCount() || point > CurrChart->PointCount(series))
         return;
     GraphState &g = m_graph.Graph;
-    const SharedState &s = m_graph.port().state();
+    const tw::graphwindow::GraphPort &s = m_graph.port();
     g.SelectedSeries = series;
     g.SelectedPoint = point;
     tw::graphwindow::PointDetails p;
     p.power = CurrChart->PowerAt(series, point).value_or(0);
-    p.xTitle = m_graph.GetTitleX(s.XVar).toStdString();
-    p.xCode = m_graph.GraphCode(s.XVar);
+    p.xTitle = m_graph.GetTitleX(s.XVar()).toStdString();
+    p.xCode = m_graph.GraphCode(s.XVar());
     p.x = CurrChart->XAt(point);
     p.severalLines = CurrChart->PowerSeriesCount() > 1;
-    p.seriesTitle = m_graph.GetTitleL(s.SeriesVar).toStdString();
+    p.seriesTitle = m_graph.GetTitleL(s.SeriesVar()).toStdString();
     p.seriesCode = g.SeriesCode;
     p.seriesValue = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))]
                                   [size_t(std::min(series, 5))];
     p.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
     p.cost = g.Table.Value(13 + series, point);
-    p.currencySymbol = s.CurrencySymbol.toStdString();
-    p.currencyPosition = s.CurrencyPosition;
+    p.currencySymbol = s.CurrencySymbol().toStdString();
+    p.currencyPosition = s.CurrencyPosition();
     p.groupSeparator = QLocale().groupSeparator().toStdString();
     {
         // The marker and the details box change together.
@@ -234,13 +233,13 @@ void xPlot::FindPoint(int index)
 
 void xPlot::LocateTableCell(int series, int point, bool reCenter)
 {
-    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
+    auto *table = m_graph.port().FormAs<frmTable>(tw::WindowId::frmTable);
     QTableWidget *g = table->vsTable;
     const int R = g->rowCount(), C = g->columnCount();
     if (R == 0 || C == 0)
         return;
     g->setUpdatesEnabled(false);
-    const QColor heading = fromRGB(m_graph.port().state().PanelColors[0]);
+    const QColor heading = fromRGB(m_graph.port().PanelColour(0));
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < C; ++c)
             if (QTableWidgetItem *it = g->item(r, c)) {
@@ -316,7 +315,8 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
-frmTable::frmTable(tw::Host &host) : SatelliteForm(host, tw::WindowId::frmTable, QStringLiteral("Graph data"))
+frmTable::frmTable(tw::Host &host, tw::graphwindow::GraphPort &port)
+    : SatelliteForm(host, tw::WindowId::frmTable, QStringLiteral("Graph data")), m_port(port)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);
@@ -331,7 +331,7 @@ frmTable::frmTable(tw::Host &host) : SatelliteForm(host, tw::WindowId::frmTable,
         return s ? s->availableGeometry() : QRect();
     };
     connect(vsTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot)))
+        if (auto *plot = qobject_cast<xPlot *>(m_port.loadedForm(tw::WindowId::xPlot)))
             plot->ShowPoint(row - 3, column, false);
     });
 }
@@ -344,7 +344,7 @@ void frmTable::closeEvent(QCloseEvent *e)
 
 void frmTable::UncheckShowTable()
 {
-    if (auto *plot = qobject_cast<xPlot *>(m_host.loadedForm(tw::WindowId::xPlot)))
+    if (auto *plot = qobject_cast<xPlot *>(m_port.loadedForm(tw::WindowId::xPlot)))
         if (Tool *t = plot->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Show table")))
             t->setChecked(false);
 }
@@ -438,7 +438,7 @@ bool frmTable::DoResize()
     m_fitting = false;
     if (!fits) {
         // Hidden rather than shown with a wrong size.
-        m_host.SynchForms(tw::WindowId::frmTable, 1);
+        m_port.SynchForms(tw::WindowId::frmTable, 1);
         UncheckShowTable();
     }
     return fits;

@@ -24,6 +24,7 @@ class NumBox;
 } // namespace tw
 
 namespace tw::graphwindow {
+class GraphPort;
 class GraphWindow;
 } // namespace tw::graphwindow
 
@@ -143,7 +144,7 @@ private:
 class frmTable : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmTable(tw::Host &host);
+    frmTable(tw::Host &host, tw::graphwindow::GraphPort &port);
     QTableWidget *vsTable = nullptr;
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);
@@ -162,5 +163,6 @@ protected:
 
 private:
     void UncheckShowTable();
+    tw::graphwindow::GraphPort &m_port;
     bool m_fitting = false;
 };

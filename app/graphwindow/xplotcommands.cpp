@@ -4,7 +4,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
-#include "host/host.h"
 
 #include "forms/commandbar.h"
 #include "ui/ui.h"
@@ -53,7 +52,7 @@ void xPlot::ToolClick(const QString &name)
     };
 
     if (name == QLatin1String("Interactive guide")) {
-        m_host.SynchForms(tw::WindowId::frmTipsGraph, toggle() ? 4 : 1);
+        m_graph.port().SynchForms(tw::WindowId::frmTipsGraph, toggle() ? 4 : 1);
         return;
     }
     if (const int corner = IndexIn(name, kCorners)) {
@@ -68,16 +67,16 @@ void xPlot::ToolClick(const QString &name)
     if (name == QLatin1String("Show table")) {
         if (toggle()) {
             // A table that could not fit before is fitted again first.
-            if (!m_host.FormAs<frmTable>(tw::WindowId::frmTable)->DoResize())
+            if (!m_graph.port().FormAs<frmTable>(tw::WindowId::frmTable)->DoResize())
                 return;
-            m_host.SynchForms(tw::WindowId::frmTable, 4);
-            if (SatelliteForm *t = m_host.loadedForm(tw::WindowId::frmTable)) {
+            m_graph.port().SynchForms(tw::WindowId::frmTable, 4);
+            if (SatelliteForm *t = m_graph.port().loadedForm(tw::WindowId::frmTable)) {
                 t->setWindowState(Qt::WindowNoState);
                 t->show();
                 t->raise();
             }
         } else {
-            m_host.SynchForms(tw::WindowId::frmTable, 1);
+            m_graph.port().SynchForms(tw::WindowId::frmTable, 1);
         }
         return;
     }
@@ -190,7 +189,7 @@ void xPlot::ToolClick(const QString &name)
     }
     SetXButton();
     if (target.seriesTool) {
-        SeriesBefore = m_graph.port().state().SeriesVar;
+        SeriesBefore = m_graph.port().SeriesVar();
         if (NumBox *box = ControlOf(target)) {
             m_graph.port().setSeriesVar(box);
             redraw = target.none;

@@ -3,10 +3,8 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
-#include "host/host.h"
 
 #include "forms/commandbar.h"
-#include "host/satellites.h"
 
 using namespace tw;
 using namespace tw::graphwin;
@@ -33,7 +31,7 @@ void xPlot::dotips(int change)
     in.detailsOn = Checked(QStringLiteral("Band1"), QStringLiteral("Display on"));
     in.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost"));
     in.costInDetails = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
-    in.labelCorner = m_graph.port().state().LabelCorner;
+    in.labelCorner = m_graph.port().LabelCorner();
     GraphTipStep = GetTip(GraphTipStep, change);
     const bool nextShown = CurrentTip.nextShown;
     CurrentTip = BuildGraphTip(GraphTipStep, in, tw::texts::Catalogue::Shared(QStringLiteral(":/graphwindow/graphguide.json")));
@@ -49,4 +47,4 @@ void xPlot::dotips(int change)
     ShowTip();
 }
 
-void xPlot::ShowTip() { m_host.satellites().graphShowTip(CurrentTip); }
+void xPlot::ShowTip() { m_graph.port().ShowTip(CurrentTip); }

@@ -7,7 +7,6 @@
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
-#include "host/host.h"
 
 #include "forms/commandbar.h"
 
@@ -242,17 +241,16 @@ void xPlot::SyncTools()
 void xPlot::DoInit()
 {
     tw::graphwindow::GraphPort &port = m_graph.port();
-    const SharedState &s = port.state();
     AxisMenusBusy = true;
     MenuDesign md;
-    md.NumLevels = s.NumLevels;
+    md.NumLevels = port.NumLevels();
     for (size_t i = 0; i < 4; ++i)
-        md.LevelNames[i] = s.LevelNames[i].toStdString();
-    md.DataType = s.DataType;
-    md.DType = s.DType;
-    md.BinaryType = s.BinaryType;
-    md.IccMetric = s.IccMetric;
-    md.TauSqMetric = s.TauSqMetric;
+        md.LevelNames[i] = port.LevelName(int(i) + 1).toStdString();
+    md.DataType = port.DataType();
+    md.DType = port.DType();
+    md.BinaryType = port.BinaryType();
+    md.IccMetric = port.IccMetric();
+    md.TauSqMetric = port.TauSqMetric();
     for (int k = 1; k <= 4; ++k) {
         md.blocked[size_t(k)] = port.levelBlocked(k);
         md.covariates[size_t(k)] = port.covariates(k).value_or(0);
@@ -263,8 +261,8 @@ void xPlot::DoInit()
             t->setLiteralCaption(QString::fromStdString(tool.caption));
             t->setVisible(tool.visible);
         }
-    if (m_graph.GraphCode(s.XVar) == kNoVar) {
-        const int top = s.NumLevels;
+    if (m_graph.GraphCode(port.XVar()) == kNoVar) {
+        const int top = port.NumLevels();
         port.setXVar(m_graph.GraphInput(CodeOf(md.blocked[size_t(top)] ? VarKind::NB : VarKind::NT, top)));
     }
     SetXButton();
@@ -281,14 +279,14 @@ void xPlot::SetXButton()
         t->setChecked(false);
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setEnabled(true);
-    const int code = m_graph.GraphCode(m_graph.port().state().XVar);
+    const int code = m_graph.GraphCode(m_graph.port().XVar());
     if (code == kNoVar)
         return;
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popXAxis"), QString::fromStdString(XTool(code))))
         t->setChecked(true);
     if (Tool *t = ActiveBar1->tool(QStringLiteral("popLAxis"), QString::fromStdString(LTool(code))))
         t->setEnabled(false);
-    if (m_graph.GraphCode(m_graph.port().state().SeriesVar) == code) {
+    if (m_graph.GraphCode(m_graph.port().SeriesVar()) == code) {
         m_graph.port().setSeriesVar(m_graph.port().noInput());
         SetLButton();
     }
@@ -297,7 +295,7 @@ void xPlot::SetXButton()
 
 void xPlot::SetLButton()
 {
-    NumBox *const SeriesVar = m_graph.port().state().SeriesVar;
+    NumBox *const SeriesVar = m_graph.port().SeriesVar();
     for (Tool *t : ActiveBar1->band(QStringLiteral("popLAxis"))->tools())
         t->setChecked(false);
     const int code = m_graph.GraphCode(SeriesVar);
@@ -313,24 +311,24 @@ namespace {
 
 // A dialog of the graph window filled afresh and shown, its first line on top.
 template <class Dialog>
-void OpenDialog(tw::Host &host, tw::WindowId window)
+void OpenDialog(tw::graphwindow::GraphPort &port, tw::WindowId window)
 {
-    auto *f = host.FormAs<Dialog>(window);
+    auto *f = port.FormAs<Dialog>(window);
     f->Init();
-    host.SynchForms(window, 4);
+    port.SynchForms(window, 4);
     f->Line1[0]->raise();
 }
 
 } // namespace
 
-void xPlot::SetXVar() { OpenDialog<frmXVar>(m_host, tw::WindowId::frmXVar); }
+void xPlot::SetXVar() { OpenDialog<frmXVar>(m_graph.port(), tw::WindowId::frmXVar); }
 
-void xPlot::SetLVar() { OpenDialog<frmLVar>(m_host, tw::WindowId::frmLVar); }
+void xPlot::SetLVar() { OpenDialog<frmLVar>(m_graph.port(), tw::WindowId::frmLVar); }
 
 void xPlot::GoRun()
 {
     SyncTools();
-    m_graph.MakeGraph(m_graph.port().state().XVar, m_graph.port().state().SeriesVar, false);
+    m_graph.MakeGraph(m_graph.port().XVar(), m_graph.port().SeriesVar(), false);
 }
 
 NumBox *xPlot::ControlOf(const ToolTarget &t) const

@@ -7,7 +7,6 @@
 #include "graph/chart/graphchart.h"
 #include "graphwindow.h"
 #include "host/alwaysontop.h"
-#include "host/host.h"
 #include "model/graphexport.h"
 
 #include "forms/geometry.h"
@@ -74,7 +73,7 @@ void xPlot::SaveTable(int index)
         RestoreTable();
         return;
     }
-    auto *table = m_host.FormAs<frmTable>(tw::WindowId::frmTable);
+    auto *table = m_graph.port().FormAs<frmTable>(tw::WindowId::frmTable);
     const Sheet sheet =
         BuildExportSheet(m_graph.Graph.Table, table->HiddenRows(), table->windowTitle().toStdString(), Std(txtFooter));
     // The writer makes its file in a folder of its own; the bytes then go

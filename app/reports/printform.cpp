@@ -5,7 +5,6 @@
 #include "platform/texts/textfill.h"
 #include "forms/geometry.h"
 #include "app/reports/reports.h"
-#include "host/host.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
@@ -116,14 +115,14 @@ void frmPrint::checkOne(const QString &band, const QStringList &group, const QSt
 
 void frmPrint::Form_Load()
 {
-    const SharedState &d = m_host.state();
+    const tw::reports::ReportsPort &d = m_reports.port();
     for (const QString &name : {QStringLiteral("Paper size 8.5 x 11 inches"), QStringLiteral("Paper size A4")})
         ActiveBar1->tool(QStringLiteral("popReport"), name)->setChecked(false);
     auto pick = [](const QStringList &g, int code) { return code >= 1 && code <= g.size() ? g[code - 1] : QString(); };
-    checkOne(QStringLiteral("popReport"), kFontTools, pick(kFontTools, d.Font));
-    checkOne(QStringLiteral("popReport"), kCostTools, pick(kCostTools, d.ShowCosts));
-    checkOne(QStringLiteral("popReport"), kSpanTools, pick(kSpanTools, d.IncludeSpans));
-    checkOne(QStringLiteral("popFile"), kPaperTools, pick(kPaperTools, d.Paper));
+    checkOne(QStringLiteral("popReport"), kFontTools, pick(kFontTools, d.Font()));
+    checkOne(QStringLiteral("popReport"), kCostTools, pick(kCostTools, d.ShowCosts()));
+    checkOne(QStringLiteral("popReport"), kSpanTools, pick(kSpanTools, d.IncludeSpans()));
+    checkOne(QStringLiteral("popFile"), kPaperTools, pick(kPaperTools, d.Paper()));
 }
 
 void frmPrint::SetDocument(tw::reports::ReportDocument doc)
@@ -214,7 +213,7 @@ void frmPrint::remake()
 
 void frmPrint::ActiveBar1_ToolClick(const QString &name)
 {
-    SharedState &d = m_host.state();
+    tw::reports::ReportsPort &d = m_reports.port();
     if (name == QLatin1String("Close")) {
         close();
         return; // the window is on its way out: nothing left to place
@@ -244,19 +243,21 @@ void frmPrint::ActiveBar1_ToolClick(const QString &name)
         }
     } else if (kFontTools.contains(name)) {
         checkOne(QStringLiteral("popReport"), kFontTools, name);
-        d.Font = int(kFontTools.indexOf(name)) + 1;
+        d.SetFont(int(kFontTools.indexOf(name)) + 1);
         remake();
     } else if (kCostTools.contains(name)) {
         checkOne(QStringLiteral("popReport"), kCostTools, name);
-        d.ShowCosts = int(kCostTools.indexOf(name)) + 1;
+        d.SetShowCosts(int(kCostTools.indexOf(name)) + 1);
         remake();
     } else if (kSpanTools.contains(name)) {
         checkOne(QStringLiteral("popReport"), kSpanTools, name);
-        d.IncludeSpans = d.Showspans = int(kSpanTools.indexOf(name)) + 1;
+        const int spans = int(kSpanTools.indexOf(name)) + 1;
+        d.SetShowspans(spans);
+        d.SetIncludeSpans(spans);
         remake();
     } else if (kPaperTools.contains(name)) {
         checkOne(QStringLiteral("popFile"), kPaperTools, name);
-        d.Paper = int(kPaperTools.indexOf(name)) + 1;
+        d.SetPaper(int(kPaperTools.indexOf(name)) + 1);
         remake();
     }
     DoResize();
@@ -266,5 +267,5 @@ void frmPrint::closeEvent(QCloseEvent *e)
 {
     SatelliteForm::closeEvent(e);
     // The report command suspended the satellites while the preview shows.
-    m_host.RestoreForms(1);
+    m_reports.port().RestoreForms(1);
 }

@@ -8,8 +8,6 @@
 #include "app/reports/printform.h"
 #include "app/reports/qtreport.h"
 #include "app/reports/rtfwriter.h"
-#include "host/host.h"
-#include "host/satellites.h"
 #include "platform/texts/textfill.h"
 #include "study/study.h"
 #include "ui/ui.h"
@@ -22,12 +20,12 @@ namespace {
 
 QString text(const std::string &key) { return QString::fromStdString(T(key)); }
 
-bool EffectSizePresent(Host &host)
+bool EffectSizePresent(ReportsPort &port)
 {
-    if (host.state().DataType == 1)
-        return std::fabs(host.ReadStudy().var.txtd) >= 0.0001 - 1e-12;
-    if (host.state().DataType == 2)
-        return std::fabs(host.ReadStudy().engine.ComputedOR - 1) >= 0.0001 - 1e-12;
+    if (port.DataType() == 1)
+        return std::fabs(port.ReadStudy().var.txtd) >= 0.0001 - 1e-12;
+    if (port.DataType() == 2)
+        return std::fabs(port.ReadStudy().engine.ComputedOR - 1) >= 0.0001 - 1e-12;
     return true;
 }
 
@@ -55,17 +53,17 @@ ReportDocument MakeDocument(Reports &r, int paperCode, const std::string &font)
 VarianceTexts Reports::ReadVarianceTexts()
 {
     VarianceTexts t;
-    Satellites *sat = &m_host.satellites();
-    t.icc = [sat](int k, int col, bool points) { return sat->varianceGetInsertICC(k, col, points).toStdString(); };
-    t.tau = [sat](int k, int col) { return sat->varianceGetInsertTauSq(k, col).toStdString(); };
-    if (m_host.state().DataType == 2) {
+    ReportsPort *port = m_port.get();
+    t.icc = [port](int k, int col, bool points) { return port->VarianceInsertICC(k, col, points).toStdString(); };
+    t.tau = [port](int k, int col) { return port->VarianceInsertTauSq(k, col).toStdString(); };
+    if (port->DataType() == 2) {
         for (int g = 1; g <= 2; ++g)
-            t.pnlN[static_cast<size_t>(g)] = str(sat->varianceCountsCaption(QStringLiteral("pnlN"), g));
+            t.pnlN[static_cast<size_t>(g)] = str(port->CountsCaption(QStringLiteral("pnlN"), g));
         for (int c = 1; c <= 4; ++c) {
             const auto i = static_cast<size_t>(c);
-            t.pnlRate[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlRate"), c));
-            t.pnlMean[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlMean"), c));
-            t.pnlPctBad[i] = str(sat->varianceCountsCaption(QStringLiteral("pnlPctBad"), c));
+            t.pnlRate[i] = str(port->CountsCaption(QStringLiteral("pnlRate"), c));
+            t.pnlMean[i] = str(port->CountsCaption(QStringLiteral("pnlMean"), c));
+            t.pnlPctBad[i] = str(port->CountsCaption(QStringLiteral("pnlPctBad"), c));
         }
     }
     return t;
@@ -74,44 +72,44 @@ VarianceTexts Reports::ReadVarianceTexts()
 ReportInputs Reports::ReadReportInputs()
 {
     // The study first: the texts may load the cell-count window.
-    const Study s = m_host.ReadStudy();
+    const Study s = m_port->ReadStudy();
     return reports::ReadReportInputs(s, ReadVarianceTexts());
 }
 
 void Reports::ReportMake(bool &cancel, const QString &fileName, int destination, int openFlag, bool validate)
 {
     (void)openFlag;
-    auto *w = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint);
+    ReportsPort &port = *m_port;
+    auto *w = port.FormAs<frmPrint>(tw::WindowId::frmPrint);
     if (!w)
         return;
-    SharedState &st = m_host.state();
     const QString title = text("msg.create.title");
-    if (st.Calc.xValid == 0) {
-        m_host.SuspendForms(1);
+    if (!port.DesignValid()) {
+        port.SuspendForms(1);
         MsgBox(text("msg.invalid"), MsgButtons::OK, MsgIcon::Information, title);
-        m_host.RestoreForms(1);
+        port.RestoreForms(1);
         cancel = true;
         return;
     }
-    if (validate && !EffectSizePresent(m_host)) {
-        m_host.SuspendForms(1);
+    if (validate && !EffectSizePresent(port)) {
+        port.SuspendForms(1);
         const MsgAnswer a = MsgBox(text("msg.noeffect"), MsgButtons::YesNo, MsgIcon::Information, title, 2);
-        m_host.RestoreForms(1);
+        port.RestoreForms(1);
         if (a != MsgAnswer::Yes) {
             cancel = true;
             return;
         }
     }
-    if (st.Paper == 1)
+    if (port.Paper() == 1)
         w->PaperCode = 1;
-    else if (st.Paper == 2)
+    else if (port.Paper() == 2)
         w->PaperCode = 9;
-    const std::string font = ReportFontName(st.Font);
-    if (st.DataType == 1 && st.IccMetric == 1) {
-        st.IncludeSpans = st.Showspans;
+    const std::string font = ReportFontName(port.Font());
+    if (port.DataType() == 1 && port.IccMetric() == 1) {
+        port.SetIncludeSpans(port.Showspans());
         ShowSpanTools(*w, true);
-    } else if ((st.DataType == 1 && st.IccMetric == 2) || st.DataType == 2) {
-        st.IncludeSpans = 1;
+    } else if ((port.DataType() == 1 && port.IccMetric() == 2) || port.DataType() == 2) {
+        port.SetIncludeSpans(1);
         ShowSpanTools(*w, false);
     }
 
@@ -132,19 +130,19 @@ void Reports::ReportMake(bool &cancel, const QString &fileName, int destination,
             MsgBox(QString::fromStdString(F("msg.notsaved", {path, error.toStdString()})), MsgButtons::OK,
                    MsgIcon::Exclamation, text("msg.notsaved.title"));
     }
-    m_host.SynchForms(tw::WindowId::frmPrint, 4);
+    port.SynchForms(tw::WindowId::frmPrint, 4);
     w->DoResize();
 }
 
 void Reports::Displaypage()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
+    if (auto *preview = m_port->FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->Displaypage();
 }
 
 void Reports::FocusPreview()
 {
-    if (auto *preview = m_host.FormAs<frmPrint>(tw::WindowId::frmPrint))
+    if (auto *preview = m_port->FormAs<frmPrint>(tw::WindowId::frmPrint))
         preview->VSPrinter1->setFocus();
 }
 

@@ -4,18 +4,17 @@
 #pragma once
 
 #include "app/reports/reportread.h"
+#include "app/reports/reportsport.h"
 
 #include <QString>
-
-namespace tw {
-class Host;
-}
+#include <memory>
 
 namespace tw::reports {
 
 class Reports {
 public:
-    explicit Reports(Host &host) : m_host(host) {}
+    explicit Reports(std::unique_ptr<ReportsPort> port) : m_port(std::move(port)) {}
+    ReportsPort &port() const { return *m_port; }
 
     // Refuses an invalid design, asks once about a missing effect size,
     // applies the paper, font and span options and writes the report:
@@ -33,7 +32,7 @@ public:
     QString ReportFileName; // the last RTF save's path
 
 private:
-    Host &m_host;
+    std::unique_ptr<ReportsPort> m_port;
 };
 
 } // namespace tw::reports

@@ -48,7 +48,21 @@ TEST_F(GraphPortOverTheGrid, EachCodeIsItsOwnBoxAndBack)
 TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
 {
     const auto port = MakeGraphPort(*d);
-    EXPECT_EQ(&port->state(), static_cast<SharedState *>(d.get()));
+    // What the port reads is the main window's state as it stands.
+    EXPECT_EQ(port->NumLevels(), d->NumLevels);
+    EXPECT_EQ(port->DataType(), d->DataType);
+    EXPECT_EQ(port->DType(), d->DType);
+    EXPECT_EQ(port->BinaryType(), d->BinaryType);
+    EXPECT_EQ(port->IccMetric(), d->IccMetric);
+    EXPECT_EQ(port->TauSqMetric(), d->TauSqMetric);
+    for (int level = 1; level <= 4; ++level)
+        EXPECT_EQ(port->LevelName(level), d->LevelNames[size_t(level - 1)]) << level;
+    EXPECT_EQ(port->GroupName(0), d->GroupNames[0]);
+    EXPECT_EQ(port->GroupName(1), d->GroupNames[1]);
+    EXPECT_EQ(port->CurrencySymbol(), d->CurrencySymbol);
+    EXPECT_EQ(port->CurrencyPosition(), d->CurrencyPosition);
+    EXPECT_EQ(port->PanelColour(0), d->PanelColors[0]);
+    EXPECT_EQ(port->DesignValid(), d->Calc.xValid != 0);
     port->setXVar(d->txtICC(2));
     port->setSeriesVar(d->txtd);
     port->setBatchMode(true);
@@ -57,6 +71,9 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     EXPECT_EQ(d->SeriesVar, d->txtd);
     EXPECT_TRUE(d->BatchMode);
     EXPECT_EQ(d->LabelCorner, 3);
+    EXPECT_EQ(port->XVar(), d->txtICC(2));
+    EXPECT_EQ(port->SeriesVar(), d->txtd);
+    EXPECT_EQ(port->LabelCorner(), 3);
     port->setBatchMode(false);
     EXPECT_FALSE(d->BatchMode);
 }

@@ -357,3 +357,48 @@ TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
             }
     EXPECT_GE(made, 30);
 }
+
+// The reports' port reads the main window's own settings and each option it
+// sets lands in its own field of the main window, no other.
+TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
+{
+    tw::reports::ReportsPort &port = tw::windows(*d).reports->port();
+    d->DataType = 1;
+    d->IccMetric = 2;
+    d->Paper = 2;
+    d->Font = 3;
+    d->ShowCosts = 2;
+    d->IncludeSpans = 1;
+    d->Showspans = 2;
+    EXPECT_EQ(port.DataType(), 1);
+    EXPECT_EQ(port.IccMetric(), 2);
+    EXPECT_EQ(port.Paper(), 2);
+    EXPECT_EQ(port.Font(), 3);
+    EXPECT_EQ(port.ShowCosts(), 2);
+    EXPECT_EQ(port.IncludeSpans(), 1);
+    EXPECT_EQ(port.Showspans(), 2);
+    EXPECT_TRUE(port.DesignValid());
+    d->Calc.xValid = 0;
+    EXPECT_FALSE(port.DesignValid());
+    d->Calc.xValid = 1;
+
+    struct Case {
+        const char *name;
+        void (tw::reports::ReportsPort::*set)(int);
+        int tw::SharedState::*field;
+    };
+    const Case cases[] = {{"Paper", &tw::reports::ReportsPort::SetPaper, &tw::SharedState::Paper},
+                          {"Font", &tw::reports::ReportsPort::SetFont, &tw::SharedState::Font},
+                          {"ShowCosts", &tw::reports::ReportsPort::SetShowCosts, &tw::SharedState::ShowCosts},
+                          {"IncludeSpans", &tw::reports::ReportsPort::SetIncludeSpans, &tw::SharedState::IncludeSpans},
+                          {"Showspans", &tw::reports::ReportsPort::SetShowspans, &tw::SharedState::Showspans}};
+    tw::SharedState &st = *d;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Case &o : cases)
+            st.*o.field = 0;
+        (port.*c.set)(7);
+        for (const Case &o : cases)
+            EXPECT_EQ(st.*o.field, &o == &c ? 7 : 0) << o.name;
+    }
+}

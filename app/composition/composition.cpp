@@ -163,42 +163,42 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmProblems, [](Design &d) -> SatelliteForm * { return new frmProblems(d); });
     // guide
     w.guide = std::make_unique<Guide>(MakeGuidePort(d));
-    d.setFormFactory(WindowId::frmTips, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d, *g); });
-    d.setFormFactory(WindowId::frmDetails, [](Design &d) -> SatelliteForm * { return new frmDetails(d); });
-    d.setFormFactory(WindowId::frmTipsGraph, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d); });
+    d.setFormFactory(WindowId::frmTips, [g = w.guide.get()](Design &d) -> SatelliteForm * { return new frmTips(d.mainWindow(), *g); });
+    d.setFormFactory(WindowId::frmDetails, [](Design &d) -> SatelliteForm * { return new frmDetails(d.mainWindow()); });
+    d.setFormFactory(WindowId::frmTipsGraph, [](Design &d) -> SatelliteForm * { return new frmTipsGraph(d.mainWindow()); });
     // optimal
     w.optimal = std::make_unique<optimal::Optimal>(MakeOptimalPort(d));
-    d.setFormFactory(WindowId::frmMDES, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d, o); });
-    d.setFormFactory(WindowId::frmOptimal, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d, o); });
+    d.setFormFactory(WindowId::frmMDES, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmMDES(d.mainWindow(), o); });
+    d.setFormFactory(WindowId::frmOptimal, [&o = *w.optimal](Design &d) -> SatelliteForm * { return new frmOptimal(d.mainWindow(), o); });
     // reports
     w.reports = std::make_unique<reports::Reports>(MakeReportsPort(d));
-    d.setFormFactory(WindowId::frmPrint, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d, *w.reports); });
+    d.setFormFactory(WindowId::frmPrint, [&w](Design &d) -> SatelliteForm * { return new frmPrint(d.mainWindow(), *w.reports); });
     // graphwindow
     w.graph = std::make_unique<graphwindow::GraphWindow>(MakeGraphPort(d));
     graphwindow::GraphWindow *graph = w.graph.get();
-    d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d, *graph); });
+    d.setFormFactory(WindowId::xPlot, [graph](Design &d) -> SatelliteForm * { return new xPlot(d.mainWindow(), *graph); });
     d.setFormFactory(WindowId::frmTable,
-                     [graph](Design &d) -> SatelliteForm * { return new frmTable(d, graph->port()); });
-    d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
-    d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
+                     [graph](Design &d) -> SatelliteForm * { return new frmTable(d.mainWindow(), graph->port()); });
+    d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d.mainWindow(), *graph); });
+    d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d.mainWindow(), *graph); });
     // variance
     w.variance = std::make_unique<variance::VarianceWindows>(MakeVariancePort(d));
     variance::VarianceWindows &vw = *w.variance;
     VariancePort &vp = vw.port();
-    d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d, vp); });
-    d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d, vp); });
-    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
-    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * { return new frmDelta(d, vp); });
-    d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
-    d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d, vp); });
+    d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d.mainWindow(), vp); });
+    d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d.mainWindow(), vp); });
+    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d.mainWindow()); });
+    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * { return new frmDelta(d.mainWindow(), vp); });
+    d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d.mainWindow(), vw); });
+    d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d.mainWindow(), vp); });
     // scenarios
     w.scenarios = std::make_unique<scenarios::Scenarios>(MakeScenariosPort(d));
     scenarios::Scenarios *sc = w.scenarios.get();
-    d.setFormFactory(WindowId::frmGroupNames, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
-    d.setFormFactory(WindowId::frmLevelNames, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });
-    d.setFormFactory(WindowId::frmScenarios, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d, *sc); });
-    d.setFormFactory(WindowId::frmScenariosName, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d, *sc); });
-    d.setFormFactory(WindowId::frmStart, [sc](Design &d) -> SatelliteForm * { return new frmStart(d, *sc); });
+    d.setFormFactory(WindowId::frmGroupNames, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d.mainWindow(), *sc); });
+    d.setFormFactory(WindowId::frmLevelNames, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d.mainWindow(), *sc); });
+    d.setFormFactory(WindowId::frmScenarios, [sc](Design &d) -> SatelliteForm * { return new frmScenarios(d.mainWindow(), *sc); });
+    d.setFormFactory(WindowId::frmScenariosName, [sc](Design &d) -> SatelliteForm * { return new frmScenariosName(d.mainWindow(), *sc); });
+    d.setFormFactory(WindowId::frmStart, [sc](Design &d) -> SatelliteForm * { return new frmStart(d.mainWindow(), *sc); });
     ConnectWindows(d);
 }
 

@@ -67,9 +67,9 @@ void ShowMessage(CaptionPanel *outer, CaptionPanel *msg, const std::string &text
 
 } // namespace tw::graphwin
 
-GraphDialog::GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, tw::WindowId window, const QString &title,
+GraphDialog::GraphDialog(QWidget *parent, tw::graphwindow::GraphWindow &graph, tw::WindowId window, const QString &title,
                          int width, int height, int backHeight, int msgLeft, int msgTop, int msgWidth)
-    : SatelliteForm(host, window, title, 0), m_graph(graph)
+    : SatelliteForm(parent, window, title, 0), m_graph(graph)
 {
     using namespace tw::graphwin;
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);

@@ -14,7 +14,6 @@ class QWidget;
 
 namespace tw {
 class CaptionPanel;
-class Host;
 class NumBox;
 } // namespace tw
 
@@ -45,7 +44,7 @@ void ShowMessage(tw::CaptionPanel *outer, tw::CaptionPanel *msg, const std::stri
 // its rule, and the message line inside its frame (places in twips).
 class GraphDialog : public SatelliteForm {
 public:
-    GraphDialog(tw::Host &host, tw::graphwindow::GraphWindow &graph, tw::WindowId window, const QString &title, int width,
+    GraphDialog(QWidget *parent, tw::graphwindow::GraphWindow &graph, tw::WindowId window, const QString &title, int width,
                 int height, int backHeight, int msgLeft, int msgTop, int msgWidth);
 
     tw::CaptionPanel *pnlLVAR, *pnlTitle, *pnlMsgOuter, *pnlMsg;

@@ -15,8 +15,8 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmLVar::frmLVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : GraphDialog(host, graph, tw::WindowId::frmLVar, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
+frmLVar::frmLVar(QWidget *parent, tw::graphwindow::GraphWindow &graph)
+    : GraphDialog(parent, graph, tw::WindowId::frmLVar, QStringLiteral("Set values for secondary factor"), 5445, 4290, 3975, 240, 2520, 4815)
 {
     for (int i = 1; i <= 5; ++i) {
         txtLVar[size_t(i)] = new NumBox(pnlLVAR, QStringLiteral("txtLVar"));

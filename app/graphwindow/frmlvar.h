@@ -18,7 +18,7 @@ class NumBox;
 class frmLVar : public GraphDialog {
     Q_OBJECT
 public:
-    frmLVar(tw::Host &host, tw::graphwindow::GraphWindow &graph);
+    frmLVar(QWidget *parent, tw::graphwindow::GraphWindow &graph);
 
     std::array<tw::NumBox *, 6> txtLVar{}; // 1 to 5
     std::array<QPushButton *, 2> cmdAddRemove{}; // 0 Remove, 1 Add

@@ -16,8 +16,8 @@ using namespace tw;
 using namespace tw::graphwin;
 using namespace tw::powergraph;
 
-frmXVar::frmXVar(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : GraphDialog(host, graph, tw::WindowId::frmXVar, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
+frmXVar::frmXVar(QWidget *parent, tw::graphwindow::GraphWindow &graph)
+    : GraphDialog(parent, graph, tw::WindowId::frmXVar, QStringLiteral("Set range for X-axis"), 5475, 4545, 4455, 360, 3500, 4520)
 {
     optManual[0] = new OptionButton(pnlLVAR, QStringLiteral("optManual"));
     optManual[0]->setText(QStringLiteral("Use the default range"));

@@ -19,7 +19,7 @@ class OptionButton;
 class frmXVar : public GraphDialog {
     Q_OBJECT
 public:
-    frmXVar(tw::Host &host, tw::graphwindow::GraphWindow &graph);
+    frmXVar(QWidget *parent, tw::graphwindow::GraphWindow &graph);
 
     std::array<tw::CaptionPanel *, 2> SSPanel1{};
     std::array<tw::OptionButton *, 2> optManual{};

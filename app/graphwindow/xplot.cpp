@@ -31,8 +31,8 @@
 using namespace tw;
 using namespace tw::powergraph;
 
-xPlot::xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph)
-    : SatelliteForm(host, tw::WindowId::xPlot, QStringLiteral("Graph")), m_graph(graph)
+xPlot::xPlot(QWidget *parent, tw::graphwindow::GraphWindow &graph)
+    : SatelliteForm(parent, tw::WindowId::xPlot, QStringLiteral("Graph")), m_graph(graph)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -315,8 +315,8 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
-frmTable::frmTable(tw::Host &host, tw::graphwindow::GraphPort &port)
-    : SatelliteForm(host, tw::WindowId::frmTable, QStringLiteral("Graph data")), m_port(port)
+frmTable::frmTable(QWidget *parent, tw::graphwindow::GraphPort &port)
+    : SatelliteForm(parent, tw::WindowId::frmTable, QStringLiteral("Graph data")), m_port(port)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     vsTable = new QTableWidget(this);

@@ -19,7 +19,6 @@ class frmTest;
 
 namespace tw {
 class CommandBar;
-class Host;
 class NumBox;
 } // namespace tw
 
@@ -37,7 +36,7 @@ class GraphTable;
 class xPlot : public SatelliteForm, public tw::powergraph::ScanLogSink {
     Q_OBJECT
 public:
-    xPlot(tw::Host &host, tw::graphwindow::GraphWindow &graph);
+    xPlot(QWidget *parent, tw::graphwindow::GraphWindow &graph);
 
     // The scans' log goes to the hidden window frmTest, made on the first one.
     void ScanLogged(const std::vector<tw::powergraph::ScanLogLine> &lines) override;
@@ -144,7 +143,7 @@ private:
 class frmTable : public SatelliteForm {
     Q_OBJECT
 public:
-    frmTable(tw::Host &host, tw::graphwindow::GraphPort &port);
+    frmTable(QWidget *parent, tw::graphwindow::GraphPort &port);
     QTableWidget *vsTable = nullptr;
 
     void Fill(const tw::powergraph::GraphTable &table, const tw::powergraph::TableLayout &layout);

@@ -60,8 +60,8 @@ constexpr Preset kPresets[3] = {
 
 // ---------------------------------------------------------------- GuidePanel
 
-GuidePanel::GuidePanel(tw::Host &host, tw::WindowId window, const QString &caption)
-    : SatelliteForm(host, window, caption)
+GuidePanel::GuidePanel(QWidget *parent, tw::WindowId window, const QString &caption)
+    : SatelliteForm(parent, window, caption)
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     frmClusterWizpnlTitle = new CaptionPanel(this, QStringLiteral("frmClusterWizpnlTitle"));
@@ -132,8 +132,8 @@ void GuidePanel::setModifyCaption(const QString &caption)
 
 // ------------------------------------------------------------------- frmTips
 
-frmTips::frmTips(tw::Host &host, tw::Guide &guide)
-    : GuidePanel(host, tw::WindowId::frmTips, QStringLiteral("Interactive guide for main screen")), m_guide(guide)
+frmTips::frmTips(QWidget *parent, tw::Guide &guide)
+    : GuidePanel(parent, tw::WindowId::frmTips, QStringLiteral("Interactive guide for main screen")), m_guide(guide)
 {
     cmdPDF = button(this, QStringLiteral("cmdPDF"), QStringLiteral("PDF"), -1);
     cmdVideo = button(this, QStringLiteral("cmdVideo"), QStringLiteral("Video"), -1);
@@ -237,7 +237,7 @@ void frmTips::optdatatype_Click(int index)
 
 // -------------------------------------------------------------- frmTipsGraph
 
-frmTipsGraph::frmTipsGraph(tw::Host &host) : GuidePanel(host, tw::WindowId::frmTipsGraph, QStringLiteral("Interactive guide for graph"))
+frmTipsGraph::frmTipsGraph(QWidget *parent) : GuidePanel(parent, tw::WindowId::frmTipsGraph, QStringLiteral("Interactive guide for graph"))
 {
     keepOnTop();
     SetSize(3);
@@ -280,7 +280,7 @@ void frmTipsGraph::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- frmDetails
 
-frmDetails::frmDetails(tw::Host &host) : SatelliteForm(host, tw::WindowId::frmDetails, QStringLiteral("Details"))
+frmDetails::frmDetails(QWidget *parent) : SatelliteForm(parent, tw::WindowId::frmDetails, QStringLiteral("Details"))
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     applyFont(this, QStringLiteral("Calibri"), 9.75, false);

@@ -23,7 +23,7 @@ void setTag(QWidget *w, const QString &tag);
 class GuidePanel : public SatelliteForm {
     Q_OBJECT
 public:
-    GuidePanel(tw::Host &host, tw::WindowId window, const QString &caption);
+    GuidePanel(QWidget *parent, tw::WindowId window, const QString &caption);
     // 1 "Small", 2 "Medium", 3 "Large"; any other value changes nothing here.
     virtual void SetSize(int preset);
     virtual void Showmenu() {}
@@ -48,7 +48,7 @@ private:
 class frmTips : public GuidePanel {
     Q_OBJECT
 public:
-    frmTips(tw::Host &host, tw::Guide &guide);
+    frmTips(QWidget *parent, tw::Guide &guide);
     void SetSize(int preset) override;
     // Pops the alpha-and-tails menu while the guide is in that section.
     void Showmenu() override;
@@ -79,7 +79,7 @@ struct GraphTip;
 class frmTipsGraph : public GuidePanel {
     Q_OBJECT
 public:
-    explicit frmTipsGraph(tw::Host &host);
+    explicit frmTipsGraph(QWidget *parent);
     // Draws a step of the graph guide.
     void Show(const tw::graphwin::GraphTip &tip);
     std::function<void(int change)> onStep;          // Back -1, Next +1
@@ -94,7 +94,7 @@ protected:
 class frmDetails : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDetails(tw::Host &host);
+    explicit frmDetails(QWidget *parent);
     void SetSize();
     void Command1_Click(int index);
     // Page 0 selected, button 0 bold and the others regular.

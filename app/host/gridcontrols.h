@@ -1,12 +1,12 @@
 // The controls of the main window's grid, its hidden boxes and grids and its
-// command bar: the main window builds them; a satellite reaches them through
-// its host.
+// command bar: the main window builds them; the satellites' ports in
+// app/composition reach them on a satellite's behalf.
 #pragma once
 
-// A satellite library that defines TW_NO_GRID_CONTROLS sees none of the main
-// window's controls: it reads the study and asks through its host instead.
-#ifdef TW_NO_GRID_CONTROLS
-#error "gridcontrols.h is the main window's; this satellite reads the study and asks through its host"
+// A satellite library (TW_SATELLITE_LIBRARY) sees none of the main window's
+// controls: it reads the study and asks through its own port.
+#ifdef TW_SATELLITE_LIBRARY
+#error "gridcontrols.h is the main window's; a satellite reads the study and asks through its own port"
 #endif
 
 #include "ctlarray.h"

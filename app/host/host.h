@@ -1,8 +1,13 @@
-// What a satellite window sees of the main window: the shared state and the
-// grid's controls, the study a computation reads, the refresh, the window
-// requests, and the requests it makes of the other satellites. The main
-// window implements it; a satellite never sees the main window's class.
+// The main window as its commands and the satellites' ports (app/composition)
+// see it: the shared state and the grid's controls, the study a computation
+// reads, the refresh, the window requests, and the requests one satellite
+// makes of another. The main window implements it. A satellite library sees
+// neither this nor the main window's class: it asks through its own port.
 #pragma once
+
+#ifdef TW_SATELLITE_LIBRARY
+#error "host.h is the main window's; a satellite reads the study and asks through its own port"
+#endif
 
 #include "sharedstate.h"
 #include "windowid.h"

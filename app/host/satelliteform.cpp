@@ -1,12 +1,11 @@
 #include "satelliteform.h"
-#include "host.h"
 
 #include "alwaysontop.h"
 
 #include <QCloseEvent>
 
-SatelliteForm::SatelliteForm(tw::Host &host, tw::WindowId window, const QString &title, int closeRequest)
-    : QDialog(host.mainWindow()), m_host(host), m_window(window), m_closeRequest(closeRequest)
+SatelliteForm::SatelliteForm(QWidget *parent, tw::WindowId window, const QString &title, int closeRequest)
+    : QDialog(parent), m_window(window), m_closeRequest(closeRequest)
 {
     setWindowTitle(title);
     setModal(false);

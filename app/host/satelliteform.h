@@ -8,19 +8,14 @@
 #include <QDialog>
 #include <QString>
 
-namespace tw {
-class Host;
-}
-
 class SatelliteForm : public QDialog {
     Q_OBJECT
 public:
-    SatelliteForm(tw::Host &host, tw::WindowId window, const QString &title, int closeRequest = 1);
+    SatelliteForm(QWidget *parent, tw::WindowId window, const QString &title, int closeRequest = 1);
 
     int FormNumber() const { return static_cast<int>(m_window); }
     tw::WindowId Window() const { return m_window; }
     int CloseRequest() const { return m_closeRequest; }
-    tw::Host &host() const { return m_host; }
 
     void done(int r) override;
 
@@ -32,7 +27,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void keepOnTop();
 
-    tw::Host &m_host;
     tw::WindowId m_window;
     int m_closeRequest;
 };

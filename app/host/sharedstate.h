@@ -1,7 +1,11 @@
 // The state every window of the program reads: the design's kind, names,
 // steps and display modes, the module settings and the last results. The main
-// window holds it; a satellite reaches it through its host.
+// window holds it; a satellite reads what it needs through its own port.
 #pragma once
+
+#ifdef TW_SATELLITE_LIBRARY
+#error "sharedstate.h is the main window's; a satellite reads the study and asks through its own port"
+#endif
 
 #include "engine/CalcFields.h"
 #include "windowspins.h"

@@ -6,6 +6,9 @@
 #include "host/satelliteform.h"
 
 class Design;
+namespace tw {
+class Host;
+}
 
 class DesignForm : public SatelliteForm {
     Q_OBJECT

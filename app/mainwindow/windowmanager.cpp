@@ -258,12 +258,12 @@ void Design::changeEvent(QEvent *e)
 // ---------------------------------------------------------------- satellites
 
 DesignForm::DesignForm(Design &design, Win window, const QString &title, int closeRequest)
-    : SatelliteForm(design, window, title, closeRequest), m_design(design)
+    : SatelliteForm(design.mainWindow(), window, title, closeRequest), m_design(design)
 {
 }
 
 PlaceholderForm::PlaceholderForm(tw::Host &host, Win window, const QString &title, int closeRequest)
-    : SatelliteForm(host, window, title, closeRequest)
+    : SatelliteForm(host.mainWindow(), window, title, closeRequest)
 {
     Move(this, 0, 0, 4800, 3000);
 }

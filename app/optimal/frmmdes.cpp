@@ -29,8 +29,8 @@ QPushButton *button(QWidget *parent, const QString &name, int index, int left, i
 
 } // namespace
 
-frmMDES::frmMDES(Host &host, optimal::Optimal &optimal)
-    : SatelliteForm(host, tw::WindowId::frmMDES, q(text::MdesCaption)), m_optimal(optimal)
+frmMDES::frmMDES(QWidget *parent, optimal::Optimal &optimal)
+    : SatelliteForm(parent, tw::WindowId::frmMDES, q(text::MdesCaption)), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Set before the controls are made: they take it, and the bold ones keep its face.

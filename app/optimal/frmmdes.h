@@ -17,7 +17,7 @@ class Optimal;
 class frmMDES : public SatelliteForm {
     Q_OBJECT
 public:
-    frmMDES(tw::Host &host, tw::optimal::Optimal &optimal);
+    frmMDES(QWidget *parent, tw::optimal::Optimal &optimal);
     tw::CaptionPanel *SSPanel20;
     tw::CaptionPanel *pnlMDESTop;
     tw::CaptionPanel *pnlMDESOuter;

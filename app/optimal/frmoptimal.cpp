@@ -41,8 +41,8 @@ SpinButton *spinner(QWidget *parent, const QString &name, int index, int left)
 
 } // namespace
 
-frmOptimal::frmOptimal(Host &host, optimal::Optimal &optimal)
-    : SatelliteForm(host, tw::WindowId::frmOptimal, q(text::WizardTitle).trimmed()), m_optimal(optimal)
+frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
+    : SatelliteForm(parent, tw::WindowId::frmOptimal, q(text::WizardTitle).trimmed()), m_optimal(optimal)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Set before the controls are made: they take it, and the bold ones keep its face.

@@ -21,7 +21,7 @@ class Optimal;
 class frmOptimal : public SatelliteForm {
     Q_OBJECT
 public:
-    frmOptimal(tw::Host &host, tw::optimal::Optimal &optimal);
+    frmOptimal(QWidget *parent, tw::optimal::Optimal &optimal);
 
     tw::CaptionPanel *SSPanel18;
     tw::CaptionPanel *pnlFindPower;

@@ -35,8 +35,8 @@ const QStringList kPageTools{QStringLiteral("First"), QStringLiteral("Previous")
 
 } // namespace
 
-frmPrint::frmPrint(tw::Host &host, tw::reports::Reports &reports)
-    : SatelliteForm(host, tw::WindowId::frmPrint, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution), m_reports(reports)
+frmPrint::frmPrint(QWidget *parent, tw::reports::Reports &reports)
+    : SatelliteForm(parent, tw::WindowId::frmPrint, QStringLiteral("Report"), 0), printer(QPrinter::HighResolution), m_reports(reports)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(Qt::WindowMaximized);

@@ -19,7 +19,7 @@ class Reports;
 class frmPrint : public SatelliteForm {
     Q_OBJECT
 public:
-    frmPrint(tw::Host &host, tw::reports::Reports &reports);
+    frmPrint(QWidget *parent, tw::reports::Reports &reports);
 
     // Writes "Page n of m" and shows the page from its top.
     void Displaypage();

@@ -50,9 +50,9 @@ void namesButtons(Dialog *dlg, CtlArray<QPushButton, 3> &buttons, const QString 
 
 } // namespace
 
-ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window,
+ScenariosForm::ScenariosForm(QWidget *parent, tw::scenarios::Scenarios &scenarios, tw::WindowId window,
                              const QString &title, int closeRequest)
-    : SatelliteForm(host, window, title, closeRequest), m_scenarios(scenarios)
+    : SatelliteForm(parent, window, title, closeRequest), m_scenarios(scenarios)
 {
 }
 
@@ -60,9 +60,9 @@ tw::ScenariosPort &ScenariosForm::port() const { return m_scenarios.port(); }
 
 // ---------------------------------------------------------------- names dialogs
 
-NamesDialog::NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
+NamesDialog::NamesDialog(QWidget *parent, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                          int closeRequest)
-    : ScenariosForm(host, scenarios, window, title, closeRequest)
+    : ScenariosForm(parent, scenarios, window, title, closeRequest)
 {
     // The dialogs name no face of their own.
     setFont(tw::FormFont());
@@ -152,8 +152,8 @@ void NamesDialog::leave()
         hide();
 }
 
-frmLevelNames::frmLevelNames(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, tw::WindowId::frmLevelNames, QStringLiteral("Level names"), 0)
+frmLevelNames::frmLevelNames(QWidget *parent, scenarios::Scenarios &scenarios)
+    : NamesDialog(parent, scenarios, tw::WindowId::frmLevelNames, QStringLiteral("Level names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -217,8 +217,8 @@ bool frmLevelNames::takeOver()
 
 void frmLevelNames::cmdLevelNames_Click(int index) { namesButton(index); }
 
-frmGroupNames::frmGroupNames(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, tw::WindowId::frmGroupNames, QStringLiteral("Group names"), 0)
+frmGroupNames::frmGroupNames(QWidget *parent, scenarios::Scenarios &scenarios)
+    : NamesDialog(parent, scenarios, tw::WindowId::frmGroupNames, QStringLiteral("Group names"), 0)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -273,8 +273,8 @@ void frmGroupNames::cmdGroupNames_Click(int index) { namesButton(index); }
 
 // ---------------------------------------------------------------- scenario list
 
-frmScenarios::frmScenarios(Host &host, scenarios::Scenarios &scenarios)
-    : ScenariosForm(host, scenarios, tw::WindowId::frmScenarios, scenarios::Text(T::ListCaption))
+frmScenarios::frmScenarios(QWidget *parent, scenarios::Scenarios &scenarios)
+    : ScenariosForm(parent, scenarios, tw::WindowId::frmScenarios, scenarios::Text(T::ListCaption))
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -353,8 +353,8 @@ void frmScenarios::selectListRows(int current, int other)
                               true);
 }
 
-frmScenariosName::frmScenariosName(Host &host, scenarios::Scenarios &scenarios)
-    : NamesDialog(host, scenarios, tw::WindowId::frmScenariosName, QStringLiteral("Scenario name"), 1)
+frmScenariosName::frmScenariosName(QWidget *parent, scenarios::Scenarios &scenarios)
+    : NamesDialog(parent, scenarios, tw::WindowId::frmScenariosName, QStringLiteral("Scenario name"), 1)
 {
     keepOnTop();
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -390,8 +390,8 @@ void frmScenariosName::leave() { port().SynchForms(tw::WindowId::frmScenariosNam
 
 // ---------------------------------------------------------------- start wizard
 
-frmStart::frmStart(Host &host, scenarios::Scenarios &scenarios)
-    : ScenariosForm(host, scenarios, tw::WindowId::frmStart, QStringLiteral("Welcome"), 0)
+frmStart::frmStart(QWidget *parent, scenarios::Scenarios &scenarios)
+    : ScenariosForm(parent, scenarios, tw::WindowId::frmStart, QStringLiteral("Welcome"), 0)
 {
     setModal(true);
     keepOnTop();

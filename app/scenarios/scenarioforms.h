@@ -24,7 +24,7 @@ class Scenarios;
 class ScenariosForm : public SatelliteForm {
     Q_OBJECT
 public:
-    ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
+    ScenariosForm(QWidget *parent, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                   int closeRequest = 1);
 
 protected:
@@ -39,7 +39,7 @@ protected:
 class NamesDialog : public ScenariosForm {
     Q_OBJECT
 public:
-    NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
+    NamesDialog(QWidget *parent, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
                 int closeRequest = 1);
     // Unapplied edits are settled as the close box would settle them;
     // false when the dialog stays open with them (Cancel, a refused name).
@@ -74,7 +74,7 @@ private:
 class frmLevelNames : public NamesDialog {
     Q_OBJECT
 public:
-    frmLevelNames(tw::Host &host, tw::scenarios::Scenarios &scenarios);
+    frmLevelNames(QWidget *parent, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::CaptionPanel, 5> pnlLevelNamesOuter, pnlLevelNamesInner; // 1 to 4
     CtlArray<tw::TextBox, 5> txtLevelNames;                               // 1 to 4
     CtlArray<QPushButton, 3> cmdLevelNames; // 0 "Cancel", 1 "Apply", 2 "Ok"
@@ -90,7 +90,7 @@ protected:
 class frmGroupNames : public NamesDialog {
     Q_OBJECT
 public:
-    frmGroupNames(tw::Host &host, tw::scenarios::Scenarios &scenarios);
+    frmGroupNames(QWidget *parent, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::CaptionPanel, 3> pnlGroupNamesOuter; // 1 treated, 2 control
     CtlArray<tw::TextBox, 3> txtGroupName;            // 1 treated, 2 control
     CtlArray<QPushButton, 3> cmdGroupNames;           // 0 "Cancel", 1 "Apply", 2 "Ok"
@@ -106,7 +106,7 @@ protected:
 class frmScenarios : public ScenariosForm {
     Q_OBJECT
 public:
-    frmScenarios(tw::Host &host, tw::scenarios::Scenarios &scenarios);
+    frmScenarios(QWidget *parent, tw::scenarios::Scenarios &scenarios);
     QTableWidget *vsNames;
     tw::CaptionPanel *pnlScenarios; // the button panel
     tw::CaptionPanel *pnlProgress;  // the flood bar over a row
@@ -124,7 +124,7 @@ public:
 class frmScenariosName : public NamesDialog {
     Q_OBJECT
 public:
-    frmScenariosName(tw::Host &host, tw::scenarios::Scenarios &scenarios);
+    frmScenariosName(QWidget *parent, tw::scenarios::Scenarios &scenarios);
     tw::TextBox *txtScenariosName, *txtScenariosDesc;
     CtlArray<QPushButton, 2> cmdScenarioNameOk; // 0 "Ok", 1 "Cancel"
     void cmdScenarioNameOk_Click(int index);
@@ -140,7 +140,7 @@ protected:
 class frmStart : public ScenariosForm {
     Q_OBJECT
 public:
-    frmStart(tw::Host &host, tw::scenarios::Scenarios &scenarios);
+    frmStart(QWidget *parent, tw::scenarios::Scenarios &scenarios);
     CtlArray<tw::OptionButton, 3> optStart; // 1 new project, 2 existing file
     tw::CaptionPanel *pnlB, *pnlFiles, *PnlLogo;
     QTableWidget *flex;

@@ -109,8 +109,8 @@ void CountsCloseRequest(VariancePort &p)
 
 } // namespace
 
-frmCounts::frmCounts(Host &host, variance::VarianceWindows &windows)
-    : SatelliteForm(host, tw::WindowId::frmCounts, QStringLiteral("Expected cell counts")), m_windows(windows)
+frmCounts::frmCounts(QWidget *parent, variance::VarianceWindows &windows)
+    : SatelliteForm(parent, tw::WindowId::frmCounts, QStringLiteral("Expected cell counts")), m_windows(windows)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Move(this, 0, 0, 15360, 4515);

@@ -16,7 +16,7 @@ class VarianceWindows;
 class frmCounts : public SatelliteForm {
     Q_OBJECT
 public:
-    frmCounts(tw::Host &host, tw::variance::VarianceWindows &windows);
+    frmCounts(QWidget *parent, tw::variance::VarianceWindows &windows);
     CtlArray<tw::CaptionPanel, 6> pnlA;      // columns; 5 is the status panel
     CtlArray<tw::CaptionPanel, 7> pnlTitle;  // column titles 0, 2, 4, 6
     CtlArray<tw::CaptionPanel, 3> pnlN;      // 1 treated, 2 control

@@ -156,8 +156,8 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 // ---------------------------------------------------------------- ICC window
 
-frmDisplayICC::frmDisplayICC(Host &host, VariancePort &port)
-    : SatelliteForm(host, tw::WindowId::frmDisplayICC, QStringLiteral("  ICC and range of means")), m_port(port)
+frmDisplayICC::frmDisplayICC(QWidget *parent, VariancePort &port)
+    : SatelliteForm(parent, tw::WindowId::frmDisplayICC, QStringLiteral("  ICC and range of means")), m_port(port)
 {
     keepOnTop();
     useSchematicWindowLook(this, m_port);
@@ -347,8 +347,8 @@ void frmDisplayICC::reject() { close(); }
 
 // -------------------------------------------------------- tau-squared window
 
-frmDisplayTauSq::frmDisplayTauSq(Host &host, VariancePort &port)
-    : SatelliteForm(host, tw::WindowId::frmDisplayTauSq, QStringLiteral("TauSq")), m_port(port)
+frmDisplayTauSq::frmDisplayTauSq(QWidget *parent, VariancePort &port)
+    : SatelliteForm(parent, tw::WindowId::frmDisplayTauSq, QStringLiteral("TauSq")), m_port(port)
 {
     keepOnTop();
     useSchematicWindowLook(this, m_port);

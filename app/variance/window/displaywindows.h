@@ -31,7 +31,7 @@ struct MessagePanel {
 class frmDisplayICC : public SatelliteForm {
     Q_OBJECT
 public:
-    frmDisplayICC(tw::Host &host, tw::VariancePort &port);
+    frmDisplayICC(QWidget *parent, tw::VariancePort &port);
 
     VarLevels<tw::WholeBox> ValidICC, ValidSpan;
     VarLevels<tw::NumBox> txtICC, txtSpan;
@@ -70,7 +70,7 @@ private:
 class frmDisplayTauSq : public SatelliteForm {
     Q_OBJECT
 public:
-    frmDisplayTauSq(tw::Host &host, tw::VariancePort &port);
+    frmDisplayTauSq(QWidget *parent, tw::VariancePort &port);
 
     VarLevels<tw::WholeBox> ValidTauSq, ValidSpan, ValidOmega, ShowTauSq, ShowSpan, ShowOmega;
     VarLevels<tw::NumBox> txtTauSq, txtSpan, txtOmega;

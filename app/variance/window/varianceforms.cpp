@@ -26,7 +26,7 @@ using Box = VariancePort::Box;
 
 // ------------------------------------------------- effect-size problem window
 
-frmProblemES::frmProblemES(Host &host) : SatelliteForm(host, tw::WindowId::frmProblemES, QStringLiteral("Problem with effect size"))
+frmProblemES::frmProblemES(QWidget *parent) : SatelliteForm(parent, tw::WindowId::frmProblemES, QStringLiteral("Problem with effect size"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     keepOnTop();
@@ -49,8 +49,8 @@ void frmProblemES::reject() {}
 
 // ------------------------------------------------------------ delta dialog
 
-frmDelta::frmDelta(Host &host, VariancePort &port)
-    : SatelliteForm(host, tw::WindowId::frmDelta, QStringLiteral("Risk limits for odds ratio")), m_port(port)
+frmDelta::frmDelta(QWidget *parent, VariancePort &port)
+    : SatelliteForm(parent, tw::WindowId::frmDelta, QStringLiteral("Risk limits for odds ratio")), m_port(port)
 {
     keepOnTop();
     Move(this, 0, 0, 6765, 4365);
@@ -296,8 +296,8 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 // ------------------------------------------------------- control-group mean
 
-frmSetMean::frmSetMean(Host &host, VariancePort &port)
-    : SatelliteForm(host, tw::WindowId::frmSetMean, QStringLiteral("Set control-group mean"), 0), m_port(port)
+frmSetMean::frmSetMean(QWidget *parent, VariancePort &port)
+    : SatelliteForm(parent, tw::WindowId::frmSetMean, QStringLiteral("Set control-group mean"), 0), m_port(port)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();

@@ -26,7 +26,7 @@ class VarianceWindows;
 class frmProblemES : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmProblemES(tw::Host &host);
+    explicit frmProblemES(QWidget *parent);
     tw::CaptionPanel *pnlErrESTitle, *pnlErrES;
     QFrame *Line1;
 
@@ -39,7 +39,7 @@ protected:
 class frmDelta : public SatelliteForm {
     Q_OBJECT
 public:
-    frmDelta(tw::Host &host, tw::VariancePort &port);
+    frmDelta(QWidget *parent, tw::VariancePort &port);
     tw::CaptionPanel *SSPanel3, *SSPanel1, *SSPanel2;
     tw::NumBox *txtDelta; // lowest risk allowed for any cluster
     QPushButton *cmdHelp;
@@ -112,7 +112,7 @@ public:
 class frmSetMean : public SatelliteForm {
     Q_OBJECT
 public:
-    frmSetMean(tw::Host &host, tw::VariancePort &port);
+    frmSetMean(QWidget *parent, tw::VariancePort &port);
     tw::NumBox *txtMean, *txtSpan;
     tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
     CtlArray<QPushButton, 2> Command1; // 0 "< Decimals", 1 "Decimals >"

@@ -282,6 +282,15 @@ private:
     // The controls and module state into a study; its variance model and
     // the values whose home it is stay as they are.
     void ReadScreen(tw::Study &s);
+    // The boxes that show a value of the study, with its setter.
+    struct StudyBox {
+        LevelArray<tw::NumBox> *boxes;
+        void (tw::Study::*set)(int, double);
+        const tw::LevelValues *(*values)(const tw::Study &);
+    };
+    std::vector<StudyBox> studyBoxes();
+    // Those boxes redrawn from the study.
+    void ShowStudyBoxes();
     tw::Study m_study;
     int m_refreshDepth = 0;
     // A box changed inside the refresh in a way no step wrote into the

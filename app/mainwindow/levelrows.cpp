@@ -248,6 +248,31 @@ void Design::DoLoad()
         for (const Cell &c : cells)
             wire((*c.pnl)(i));
     }
+    // The counts and ICCs live in the study: each box sends it what it takes.
+    for (const StudyBox &h : studyBoxes())
+        for (int i = 1; i <= 4; ++i) {
+            NumBox *box = (*h.boxes)(i);
+            (m_study.*h.set)(i, box->Value());
+            connect(box, &NumBox::valueChanged, this, [this, set = h.set, i](double v) { (m_study.*set)(i, v); });
+        }
     for (auto *t : {txtNT(1), txtNC(1), txtNB(1)})
         t->setValue(20);
+}
+
+std::vector<Design::StudyBox> Design::studyBoxes()
+{
+    return {{&txtNT, &Study::SetNT, [](const Study &s) { return &s.engine.txtNT; }},
+            {&txtNC, &Study::SetNC, [](const Study &s) { return &s.engine.txtNC; }},
+            {&txtNB, &Study::SetNB, [](const Study &s) { return &s.engine.txtNB; }},
+            {&txtICC, &Study::SetICC, [](const Study &s) { return &s.var.txtICC; }}};
+}
+
+void Design::ShowStudyBoxes()
+{
+    for (const StudyBox &h : studyBoxes()) {
+        const LevelValues &values = *h.values(m_study);
+        for (int i = 1; i <= 4; ++i)
+            if (h.boxes->loaded(i) && (*h.boxes)(i)->Value() != values[static_cast<size_t>(i)])
+                (*h.boxes)(i)->setValue(values[static_cast<size_t>(i)]);
+    }
 }

@@ -140,6 +140,20 @@ void Study::SetMoving(int code, double v)
         NC(LevelOf(code)) = v;
 }
 
+namespace {
+void put(LevelValues &values, int level, double v)
+{
+    if (level >= 1 && level <= 4)
+        values[static_cast<size_t>(level)] = v;
+}
+} // namespace
+
+void Study::SetNT(int level, double n) { put(engine.txtNT, level, n); }
+void Study::SetNC(int level, double n) { put(engine.txtNC, level, n); }
+void Study::SetNB(int level, double n) { put(engine.txtNB, level, n); }
+// The engine takes the ICCs from the variance entries when it computes.
+void Study::SetICC(int level, double icc) { put(var.txtICC, level, icc); }
+
 void Study::Refresh()
 {
     DataChanged = true;

@@ -66,6 +66,13 @@ struct Study {
     double &NC(int level) { return engine.txtNC[static_cast<size_t>(level)]; }
     // Sets an input; a treated count takes the control group's with it.
     void SetMoving(int code, double v);
+    // The counts and ICCs of levels 1..4, whose one home the study is: the
+    // level rows' boxes show them and send each value they take here. A
+    // level outside 1..4 takes nothing.
+    void SetNT(int level, double n);
+    void SetNC(int level, double n);
+    void SetNB(int level, double n);
+    void SetICC(int level, double icc);
 
     // The refresh without redisplay: the variance steps, the effect size, then
     // the computation step.
@@ -94,17 +101,16 @@ struct Study {
     bool Valid() const { return calc.xValid == 1; }
 
     // What a report quotes as the grid shows it (app/reports): the level
-    // rows' and the effect size's captions, txtQ as displayed, the report's
-    // span option and the low-count flags of the last check.
+    // rows' captions, txtQ as displayed, the report's span option and the
+    // low-count flags of the last check.
     struct ReportCaptions {
         std::array<std::string, 5> pnlLevel, pnlQ, pnlRsq, pnlModel, txtQ; // by level 1..4
-        std::string pnlPrev, SSPanel10, pnlRD;
     };
     ReportCaptions reportCaptions;
     int IncludeSpans = 0;
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
     // What the guide reads beside the inputs (app/guide): the ICC window's
-    // display mode and the effect-size captions as drawn.
+    // display mode.
     int IccViewMode = 2;
     // The target power of the wizard, the detectable effect and the guide;
     // the study is its one home.
@@ -113,6 +119,8 @@ struct Study {
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
+    // The effect size's captions as drawn, which the guide and the reports
+    // quote.
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 

@@ -10,8 +10,9 @@ namespace {
 
 std::string str(const QString &q) { return q.toStdString(); }
 
-// The level rows, the alpha panel and the effect boxes as the engine reads them.
-DesignInputs readEngine(const Design &d)
+// The level rows, the alpha panel and the effect boxes as the engine reads
+// them; the counts and ICCs come from their home, the study.
+DesignInputs readEngine(const Design &d, const Study &home)
 {
     DesignInputs in;
     in.NumLevels = d.NumLevels;
@@ -28,12 +29,14 @@ DesignInputs readEngine(const Design &d)
         const LevelArray<NumBox> *boxes;
         LevelValues DesignInputs::*values;
     };
-    const Field fields[] = {{&d.txtNT, &DesignInputs::txtNT},       {&d.txtNC, &DesignInputs::txtNC},
-                            {&d.txtNB, &DesignInputs::txtNB},       {&d.txtICC, &DesignInputs::txtICC},
-                            {&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
+    const Field fields[] = {{&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
                             {&d.txtQ, &DesignInputs::txtQ},         {&d.txtModel, &DesignInputs::txtModel},
                             {&d.txtPop, &DesignInputs::txtPop},     {&d.txtCostT, &DesignInputs::txtCostT},
                             {&d.txtCostC, &DesignInputs::txtCostC}, {&d.txtCostB, &DesignInputs::txtCostB}};
+    in.txtNT = home.engine.txtNT;
+    in.txtNC = home.engine.txtNC;
+    in.txtNB = home.engine.txtNB;
+    in.txtICC = home.var.txtICC;
     for (int k = 1; k <= 4; ++k) {
         for (const Field &f : fields)
             if (f.boxes->loaded(k))
@@ -51,7 +54,7 @@ DesignInputs readEngine(const Design &d)
 }
 
 // The variance and effect-size boxes with the numbers of decimals they show.
-variance::VarianceInputs readVariance(Design &d)
+variance::VarianceInputs readVariance(Design &d, const Study &home)
 {
     variance::VarianceInputs in;
     in.NumLevels = d.NumLevels;
@@ -71,7 +74,7 @@ variance::VarianceInputs readVariance(Design &d)
         variance::LevelValues &values;
         variance::LevelDecimals &decimals;
     };
-    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
+    for (const Col &c : {Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
                          Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
                          Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
                          Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
@@ -80,6 +83,10 @@ variance::VarianceInputs readVariance(Design &d)
                 c.values[k] = c.boxes(k)->Value();
                 c.decimals[k] = c.boxes(k)->FmtDecDigits();
             }
+    in.txtICC = home.var.txtICC;
+    for (int k = 1; k <= 4; ++k)
+        if (d.txtICC.loaded(k))
+            in.IccDecimals[k] = d.txtICC(k)->FmtDecDigits();
     in.txtSD = d.txtSD->Value();
     in.txtMean = d.txtMean->Value();
     in.MeanDecimals = d.txtMean->FmtDecDigits();
@@ -153,9 +160,6 @@ void readReportCaptions(const Design &d, Study::ReportCaptions &c)
         c.pnlModel[i] = caption(d.pnlModel, k);
         c.txtQ[i] = d.txtQ.loaded(k) ? str(d.txtQ(k)->Text()) : std::string();
     }
-    c.pnlPrev = str(d.pnlPrev->Caption());
-    c.SSPanel10 = str(d.SSPanel10->Caption());
-    c.pnlRD = str(d.pnlRD->Caption());
 }
 
 } // namespace
@@ -163,15 +167,14 @@ void readReportCaptions(const Design &d, Study::ReportCaptions &c)
 void Design::ReadScreen(Study &s)
 {
     ++ScreenReads;
-    s.engine = readEngine(*this);
-    s.var = readVariance(*this);
+    s.engine = readEngine(*this, m_study);
+    s.var = readVariance(*this, m_study);
     s.calc = Calc;
     for (int k = 1; k <= 4; ++k)
         s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
     s.TauViewMode = TauViewMode;
     s.screen = readScreen(*this, m_study.screen);
     s.BatchMode = BatchMode;
-    s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
     s.scanLog = satellites().graphState().ScanLog;
     readReportCaptions(*this, s.reportCaptions);

@@ -44,6 +44,7 @@ void Design::DoRefresh(int redisplay)
     if (redisplay == 0)
         return;
     Computed();
+    ShowStudyBoxes();
 
     // The grid's captions draw the study: what the refresh read and what its
     // steps wrote into it.

@@ -270,6 +270,53 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
     }
 }
 
+// The counts and ICCs live in the study: whatever a box takes (a typed or set
+// value, a rounding to its decimals) reaches the study, and a refresh
+// computes and draws from the study, not from the boxes.
+TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    struct Case {
+        const char *name;
+        LevelArray<tw::NumBox> *boxes;
+        double (*held)(const tw::Study &);
+        double value;
+    };
+    const Case cases[] = {
+        {"treated", &d->txtNT, [](const tw::Study &s) { return s.engine.txtNT[2]; }, 17},
+        {"control", &d->txtNC, [](const tw::Study &s) { return s.engine.txtNC[2]; }, 13},
+        {"blocked", &d->txtNB, [](const tw::Study &s) { return s.engine.txtNB[2]; }, 9},
+        {"icc", &d->txtICC, [](const tw::Study &s) { return s.var.txtICC[2]; }, 0.0375},
+    };
+    for (const Case &c : cases) {
+        (*c.boxes)(2)->setValue(c.value);
+        EXPECT_EQ(c.held(d->study()), c.value) << c.name;
+    }
+    // SETDECS rounds the box to two decimals: the study holds the rounding.
+    d->SETDECS(d->txtICC(2), 2);
+    EXPECT_DOUBLE_EQ(d->study().var.txtICC[2], 0.04);
+
+    // Set in the study alone, a count reaches the refresh and the box.
+    d->txtd->setValue(0.3);
+    setUnits(2, 20);
+    d->DoRefresh(-1);
+    const double at20 = d->Calc.txtPower;
+    d->study().SetNT(2, 30);
+    d->study().SetNC(2, 30);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(2)->Caption(), "Treated (30)");
+    EXPECT_EQ(d->txtNT(2)->Value(), 30);
+    EXPECT_EQ(d->txtNC(2)->Value(), 30);
+    EXPECT_GT(d->Calc.txtPower, at20);
+    const double at30 = d->Calc.txtPower;
+    // The same counts entered in the boxes give the same power.
+    setUnits(2, 20);
+    d->DoRefresh(-1);
+    setUnits(2, 30);
+    d->DoRefresh(-1);
+    EXPECT_DOUBLE_EQ(d->Calc.txtPower, at30);
+}
+
 // Spans entered for the means become ICCs in the first step of the refresh;
 // the computation of that same refresh uses them. Level 1 spans 4 (sd 1),
 // each higher level 2 (sd 0.5): ICC = 0.25 / (1 + 0.25 (L - 1)).

@@ -282,13 +282,22 @@ private:
     // The controls and module state into a study; its variance model and
     // the values whose home it is stay as they are.
     void ReadScreen(tw::Study &s);
-    // The boxes that show a value of the study, with its setter.
+    // The boxes that show a value of the study, with its setter: the level
+    // rows' (levels 1..4) and the single ones.
     struct StudyBox {
         LevelArray<tw::NumBox> *boxes;
         void (tw::Study::*set)(int, double);
-        const tw::LevelValues *(*values)(const tw::Study &);
+        double (*value)(const tw::Study &, size_t);
+    };
+    struct StudyField {
+        tw::NumBox *box;
+        void (tw::Study::*set)(double);
+        double (*value)(const tw::Study &);
     };
     std::vector<StudyBox> studyBoxes();
+    std::vector<StudyField> studyFields();
+    // The single boxes send the study what they take from now on.
+    void KeepStudyFields();
     // Those boxes redrawn from the study.
     void ShowStudyBoxes();
     tw::Study m_study;

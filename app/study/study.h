@@ -73,6 +73,34 @@ struct Study {
     void SetNC(int level, double n);
     void SetNB(int level, double n);
     void SetICC(int level, double icc);
+    // The other entries the same way: the level rows' columns, the effect
+    // size, the alpha panel, the number of levels, and what the effect-size
+    // step left in the hidden boxes.
+    void SetTauSq(int level, double v);
+    void SetMRange(int level, double v);
+    void SetDRange(int level, double v);
+    void SetOmega(int level, double v);
+    void SetQ(int level, double v);
+    void SetRsq(int level, double v);
+    void SetModel(int level, double v);
+    void SetPop(int level, double v);
+    void SetCostT(int level, double v);
+    void SetCostC(int level, double v);
+    void SetCostB(int level, double v);
+    void SetD(double v) { var.txtd = v; }
+    void SetPrev(double v) { var.txtPrev = v; }
+    void SetOR(double v) { var.txtOR = v; }
+    void SetRR(double v) { var.txtRR = v; }
+    void SetRD(double v) { var.txtRD = v; }
+    void SetP2(double v) { var.txtP2 = v; }
+    void SetSD(double v) { var.txtSD = v; }
+    void SetMean(double v) { var.txtMean = v; }
+    void SetAlpha(double v) { engine.txtAlpha = v; }
+    void SetTails(double v) { engine.txtTails = v; }
+    void SetLevels(double v) { screen.txtLevels = v; }
+    void SetEvent2(double v) { engine.txtEvent2 = v; }
+    void SetComputedOR(double v) { engine.ComputedOR = v; }
+    void SetValidES(double v) { engine.ValidES = static_cast<int>(v); }
 
     // The refresh without redisplay: the variance steps, the effect size, then
     // the computation step.

@@ -10,8 +10,8 @@ namespace {
 
 std::string str(const QString &q) { return q.toStdString(); }
 
-// The level rows, the alpha panel and the effect boxes as the engine reads
-// them; the counts and ICCs come from their home, the study.
+// What the engine reads: the design's settings, and the entries from their
+// home, the study, with the engine's copies of the variance entries.
 DesignInputs readEngine(const Design &d, const Study &home)
 {
     DesignInputs in;
@@ -23,37 +23,30 @@ DesignInputs readEngine(const Design &d, const Study &home)
     in.PowerOption = d.PowerOption;
     in.IccMetric = d.IccMetric;
     in.TauSqMetric = d.TauSqMetric;
-    in.txtAlpha = d.txtAlpha->Value();
-    in.txtTails = d.txtTails->Value();
-    struct Field {
-        const LevelArray<NumBox> *boxes;
-        LevelValues DesignInputs::*values;
-    };
-    const Field fields[] = {{&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
-                            {&d.txtQ, &DesignInputs::txtQ},         {&d.txtModel, &DesignInputs::txtModel},
-                            {&d.txtPop, &DesignInputs::txtPop},     {&d.txtCostT, &DesignInputs::txtCostT},
-                            {&d.txtCostC, &DesignInputs::txtCostC}, {&d.txtCostB, &DesignInputs::txtCostB}};
-    in.txtNT = home.engine.txtNT;
-    in.txtNC = home.engine.txtNC;
-    in.txtNB = home.engine.txtNB;
+    const DesignInputs &e = home.engine;
+    in.txtAlpha = e.txtAlpha;
+    in.txtTails = e.txtTails;
+    for (LevelValues DesignInputs::*f : {&DesignInputs::txtNT, &DesignInputs::txtNC, &DesignInputs::txtNB,
+                                         &DesignInputs::txtRsq, &DesignInputs::txtQ, &DesignInputs::txtModel,
+                                         &DesignInputs::txtPop, &DesignInputs::txtCostT, &DesignInputs::txtCostC,
+                                         &DesignInputs::txtCostB})
+        in.*f = e.*f;
     in.txtICC = home.var.txtICC;
-    for (int k = 1; k <= 4; ++k) {
-        for (const Field &f : fields)
-            if (f.boxes->loaded(k))
-                (in.*f.values)[k] = (*f.boxes)(k)->Value();
+    in.txtTauSq = home.var.txtTauSq;
+    for (int k = 1; k <= 4; ++k)
         in.LogitVar[k] = d.LogitVar[k - 1];
-    }
-    in.txtd = d.txtd->Value();
-    in.txtPrev = d.txtPrev->Value();
-    in.txtEvent2 = d.txtEvent2->Value();
-    in.ComputedOR = d.ComputedOR->Value();
-    in.ValidES = static_cast<int>(d.ValidES->wholeValue());
+    in.txtd = home.var.txtd;
+    in.txtPrev = home.var.txtPrev;
+    in.txtEvent2 = e.txtEvent2;
+    in.ComputedOR = e.ComputedOR;
+    in.ValidES = e.ValidES;
     in.ValidICC = d.ValidICC[0];
     in.ValidTauSq = d.ValidTauSq[0];
     return in;
 }
 
-// The variance and effect-size boxes with the numbers of decimals they show.
+// The variance and effect-size entries from the study, with the numbers of
+// decimals their boxes show.
 variance::VarianceInputs readVariance(Design &d, const Study &home)
 {
     variance::VarianceInputs in;
@@ -69,33 +62,31 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
         in.LevelNames[i] = str(d.LevelNames[i]);
     for (int i = 0; i < 2; ++i)
         in.GroupNames[i] = str(d.GroupNames[i]);
+    const variance::VarianceInputs &h = home.var;
+    in.txtICC = h.txtICC;
+    in.txtMRange = h.txtMRange;
+    in.txtTauSq = h.txtTauSq;
+    in.txtDRange = h.txtDRange;
+    in.txtOmega = h.txtOmega;
     struct Col {
         LevelArray<NumBox> &boxes;
-        variance::LevelValues &values;
         variance::LevelDecimals &decimals;
     };
-    for (const Col &c : {Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
-                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
-                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
-                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
+    for (const Col &c : {Col{d.txtICC, in.IccDecimals}, Col{d.txtMRange, in.MRangeDecimals},
+                         Col{d.txtTauSq, in.TauSqDecimals}, Col{d.txtDRange, in.DRangeDecimals},
+                         Col{d.txtOmega, in.OmegaDecimals}})
         for (int k = 1; k <= 4; ++k)
-            if (c.boxes.loaded(k)) {
-                c.values[k] = c.boxes(k)->Value();
+            if (c.boxes.loaded(k))
                 c.decimals[k] = c.boxes(k)->FmtDecDigits();
-            }
-    in.txtICC = home.var.txtICC;
-    for (int k = 1; k <= 4; ++k)
-        if (d.txtICC.loaded(k))
-            in.IccDecimals[k] = d.txtICC(k)->FmtDecDigits();
-    in.txtSD = d.txtSD->Value();
-    in.txtMean = d.txtMean->Value();
+    in.txtSD = h.txtSD;
+    in.txtMean = h.txtMean;
     in.MeanDecimals = d.txtMean->FmtDecDigits();
-    in.txtPrev = d.txtPrev->Value();
-    in.txtd = d.txtd->Value();
-    in.txtOR = d.txtOR->Value();
-    in.txtRR = d.txtRR->Value();
-    in.txtRD = d.txtRD->Value();
-    in.txtP2 = d.txtP2->Value();
+    in.txtPrev = h.txtPrev;
+    in.txtd = h.txtd;
+    in.txtOR = h.txtOR;
+    in.txtRR = h.txtRR;
+    in.txtRD = h.txtRD;
+    in.txtP2 = h.txtP2;
     in.CurrFmt = d.GetCurrFmt();
     in.txtDelta = d.satellites().varianceDelta();
     in.BatchMode = d.BatchMode;
@@ -105,10 +96,10 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
 }
 
 // The decimals, steps, links, modes and preferences a scenario keeps; what
-// the study is the home of stays as `r` holds it.
+// the study is the home of (the number of levels among them) stays as `r`
+// holds it.
 ScreenState readScreen(const Design &d, ScreenState r)
 {
-    r.txtLevels = d.txtLevels->Value();
     r.dDecimals = d.txtd->FmtDecDigits();
     r.prevDecimals = d.txtPrev->FmtDecDigits();
     r.p2Decimals = d.txtP2->FmtDecDigits();

@@ -1,8 +1,8 @@
-// A plain copy of everything the main window holds for one computation: the
-// engine's inputs, the variance entries and their model, and the result
-// fields. The main window reads its controls into it; the graph's searches,
-// scans and sweep write trial values into it and recompute, at the speed of
-// the maths and without touching a window.
+// Everything one computation reads: the engine's inputs, the variance
+// entries and their model, and the result fields. The held study is the home
+// of the entries: the main window's boxes show them and send it their edits.
+// The graph's searches, scans and sweep write trial values into a copy and
+// recompute, at the speed of the maths and without touching a window.
 #pragma once
 
 #include "graphvars.h"

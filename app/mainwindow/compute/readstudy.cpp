@@ -1,5 +1,6 @@
-// The one reader of the screen: the main window's controls and state go into
-// one study; every subsystem takes what it computes from that study.
+// The one reader of the main window: the entries come from their home, the
+// study, the settings and display state (decimals, marks, captions) from the
+// window; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
 #include "graph/model/graphstate.h"

@@ -77,7 +77,7 @@ public:
     }
     bool graphBuilt() const override { return windows.graph->GraphBuilt; }
     void graphSetcolors() override { windows.graph->Setcolors(); }
-    powergraph::GraphState &graphState() override { return windows.graph->Graph; }
+    powergraph::ScanLogSink *graphScanLog() override { return windows.graph->Graph.ScanLog; }
     void graphShowTip(const graphwin::GraphTip &tip) override
     {
         auto *panel = d.FormAs<frmTipsGraph>(WindowId::frmTipsGraph);
@@ -141,6 +141,10 @@ private:
 
 // The wizard's and the MDES window's port over the main window (optimal_port.cpp).
 std::unique_ptr<OptimalPort> MakeOptimalPort(Host &host);
+// The variance windows' port over the main window (variance_port.cpp).
+std::unique_ptr<VariancePort> MakeVariancePort(Host &host);
+// The scenarios' port over the main window (scenarios_port.cpp).
+std::unique_ptr<ScenariosPort> MakeScenariosPort(Host &host);
 
 namespace {
 void ConnectWindows(Design &d);
@@ -175,16 +179,17 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmXVar, [graph](Design &d) -> SatelliteForm * { return new frmXVar(d, *graph); });
     d.setFormFactory(WindowId::frmLVar, [graph](Design &d) -> SatelliteForm * { return new frmLVar(d, *graph); });
     // variance
-    w.variance = std::make_unique<variance::VarianceWindows>(d);
-    d.setFormFactory(WindowId::frmDisplayICC, [](Design &d) -> SatelliteForm * { return new frmDisplayICC(d); });
-    d.setFormFactory(WindowId::frmDisplayTauSq, [](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d); });
-    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
-    d.setFormFactory(WindowId::frmDelta, [](Design &d) -> SatelliteForm * { return new frmDelta(d); });
+    w.variance = std::make_unique<variance::VarianceWindows>(MakeVariancePort(d));
     variance::VarianceWindows &vw = *w.variance;
+    VariancePort &vp = vw.port();
+    d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d, vp); });
+    d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d, vp); });
+    d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d); });
+    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * { return new frmDelta(d, vp); });
     d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d, vw); });
-    d.setFormFactory(WindowId::frmSetMean, [](Design &d) -> SatelliteForm * { return new frmSetMean(d); });
+    d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d, vp); });
     // scenarios
-    w.scenarios = std::make_unique<scenarios::Scenarios>(d);
+    w.scenarios = std::make_unique<scenarios::Scenarios>(MakeScenariosPort(d));
     scenarios::Scenarios *sc = w.scenarios.get();
     d.setFormFactory(WindowId::frmGroupNames, [sc](Design &d) -> SatelliteForm * { return new frmGroupNames(d, *sc); });
     d.setFormFactory(WindowId::frmLevelNames, [sc](Design &d) -> SatelliteForm * { return new frmLevelNames(d, *sc); });

@@ -6,6 +6,7 @@
 #include "host/gridcontrols.h"
 #include "host/host.h"
 #include "host/satellites.h"
+#include "study/study.h"
 
 namespace tw {
 namespace {

@@ -5,6 +5,7 @@
 #include "graph/model/ranges.h"
 #include "graphwindow.h"
 #include "host/host.h"
+#include "study/study.h"
 
 #include "forms/controls.h"
 #include "forms/geometry.h"

@@ -7,6 +7,7 @@
 #include "graph/chart/graphchart.h"
 #include "graph/model/sweep.h"
 #include "host/host.h"
+#include "study/study.h"
 
 #include "forms/geometry.h"
 #include "ui/ui.h"

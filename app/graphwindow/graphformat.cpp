@@ -6,6 +6,7 @@
 #include "graph/chart/graphchart.h"
 #include "graph/model/tablelayout.h"
 #include "host/host.h"
+#include "study/study.h"
 
 #include "forms/geometry.h"
 

@@ -6,7 +6,6 @@
 
 #include "sharedstate.h"
 #include "windowid.h"
-#include "study/study.h"
 
 #include <QString>
 
@@ -15,6 +14,7 @@ class SatelliteForm;
 
 namespace tw {
 struct GridControls;
+struct Study;
 class Satellites;
 class NumBox;
 class CommandBar;

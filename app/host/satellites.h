@@ -8,7 +8,7 @@
 #include <array>
 
 namespace tw::powergraph {
-struct GraphState;
+class ScanLogSink;
 } // namespace tw::powergraph
 namespace tw::graphwin {
 struct GraphTip;
@@ -70,9 +70,9 @@ public:
     virtual bool graphBuilt() const = 0;
     // The series colours and line styles, set at start-up.
     virtual void graphSetcolors() = 0;
-    // The graph window's choices and its last build; the study carries its
-    // scans' log.
-    virtual powergraph::GraphState &graphState() = 0;
+    // Where the valid-range scans log once the graph window is made; the
+    // study carries it to its scans.
+    virtual powergraph::ScanLogSink *graphScanLog() = 0;
     // A step of the graph guide drawn into the guide's panel (window 19).
     virtual void graphShowTip(const graphwin::GraphTip &tip) = 0;
 

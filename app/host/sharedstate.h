@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/CalcFields.h"
-#include "mainwindow/model/design_layout_model.h"
+#include "windowspins.h"
 
 #include <QString>
 #include <array>

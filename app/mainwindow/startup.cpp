@@ -43,7 +43,7 @@ void Design::Form_Load()
     // 3
     PanelColors = {RGB(43, 67, 106), RGB(128, 0, 0)};
     WindowStates.fill(0);
-    WindowStates[1] = 4;
+    WindowStates[slot(WindowId::Design)] = 4;
     IccViewMode = 2;
     TauViewMode = 2;
     CountsViewMode = 2;

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/satellites.h"
 #include "platform/texts/textfill.h"
+#include "study/study.h"
 #include "ui/ui.h"
 
 #include <cmath>

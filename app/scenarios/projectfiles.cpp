@@ -4,9 +4,6 @@
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
-#include "host/gridcontrols.h"
-#include "host/host.h"
-#include "host/satellites.h"
 #include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
@@ -16,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
-#include <QWidget>
 
 using namespace tw;
 using namespace tw::scenarios;
@@ -26,64 +22,66 @@ namespace {
 const QString kFilter = QStringLiteral("(*.Tallwick)");
 const QString kExtension = QStringLiteral(".Tallwick");
 
-QString templatePath(Host &h) { return QDir(h.DataFolder()).filePath(QStringLiteral("Template Means.Tallwick")); }
+QString templatePath(ScenariosPort &p)
+{
+    return QDir(p.DataFolder()).filePath(QStringLiteral("Template Means.Tallwick"));
+}
 
 // The template by the file it is, however the path is spelled.
-bool isTemplate(Host &h, const QString &path)
+bool isTemplate(ScenariosPort &p, const QString &path)
 {
-    const QString t = QFileInfo(templatePath(h)).canonicalFilePath();
+    const QString t = QFileInfo(templatePath(p)).canonicalFilePath();
     return !t.isEmpty() && QFileInfo(path).canonicalFilePath() == t;
 }
 
 } // namespace
 
-std::optional<QString> scenariowindow::ChosenFile(Host &h, const QString &chosen, T message, T title)
+std::optional<QString> scenariowindow::ChosenFile(ScenariosPort &p, const QString &chosen, T message, T title)
 {
     const ChosenPath c = ResolveChosenPath(chosen);
     if (!c.refusal)
         return c.path;
-    h.SuspendForms(1);
+    p.SuspendForms(1);
     MsgBox(Fill(message, {chosen, *c.refusal}), MsgButtons::OK, MsgIcon::Exclamation, Text(title));
-    h.RestoreForms(1);
+    p.RestoreForms(1);
     return std::nullopt;
 }
 
 void Scenarios::FileSave(int index, bool &success)
 {
-    SharedState &st = h.state();
     const BusyPointer busy;
     success = false;
-    QString path = st.CurrentFile;
+    QString path = p.CurrentFile();
     // The template is never written over: saving it asks for a name.
-    if (index == 1 || path.isEmpty() || isTemplate(h, path)) {
-        h.SuspendForms(1);
+    if (index == 1 || path.isEmpty() || isTemplate(p, path)) {
+        p.SuspendForms(1);
         FileRequest r;
         r.title = QStringLiteral("Save file");
         r.filter = kFilter;
         const auto chosen = ui().saveFile(r);
-        h.RestoreForms(1);
+        p.RestoreForms(1);
         if (!chosen || chosen->isEmpty())
             return;
         path = *chosen;
         if (QFileInfo(path).suffix().isEmpty())
             path += kExtension;
-        const auto resolved = scenariowindow::ChosenFile(h, path, T::FileNotSaved, T::FileNotSavedTitle);
+        const auto resolved = scenariowindow::ChosenFile(p, path, T::FileNotSaved, T::FileNotSavedTitle);
         if (!resolved)
             return;
         path = *resolved;
-        if (isTemplate(h, path)) {
-            h.SuspendForms(1);
+        if (isTemplate(p, path)) {
+            p.SuspendForms(1);
             MsgBox(Fill(T::FileNotSaved, {path, Text(T::TemplateNotSaved)}), MsgButtons::OK, MsgIcon::Exclamation,
                    Text(T::FileNotSavedTitle));
-            h.RestoreForms(1);
+            p.RestoreForms(1);
             return;
         }
     }
     if (Stamp && StampedFile == path && ChangedSince(path, *Stamp)) {
-        h.SuspendForms(1);
+        p.SuspendForms(1);
         const MsgAnswer a = MsgBox(Fill(T::ChangedElsewhere, {path}), MsgButtons::YesNo, MsgIcon::Exclamation,
                                    Text(T::ChangedElsewhereTitle));
-        h.RestoreForms(1);
+        p.RestoreForms(1);
         // No keeps the other program's file; the work stays marked unsaved.
         if (a != MsgAnswer::Yes)
             return;
@@ -91,11 +89,11 @@ void Scenarios::FileSave(int index, bool &success)
     if (!SaveFlexFile(path))
         return;
     // Only a file that was written becomes the project's file.
-    st.CurrentFile = path;
+    p.SetCurrentFile(path);
     SetFlex();
     SaveFiles();
-    h.RestoreForms(1);
-    st.DataChanged = false;
+    p.RestoreForms(1);
+    p.SetDataChanged(false);
     TakeSavedText();
     success = true;
 }
@@ -105,28 +103,27 @@ bool Scenarios::SaveFlexFile(const QString &path)
     DeleteScenario(WorkingBlockName);
     SaveScenario(WorkingBlockName, WorkingBlockName);
     FileStamp written;
-    const std::optional<QString> error = WriteProjectFile(path, h.controls().vsFile, &written);
+    const std::optional<QString> error = WriteProjectFile(path, p.store(), &written);
     if (!error) {
         StampedFile = path;
         Stamp = written;
     }
-    h.SuspendForms(1);
+    p.SuspendForms(1);
     if (error)
         MsgBox(Fill(T::FileNotSaved, {path, *error}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotSavedTitle));
     else
         MsgBox(Fill(T::FileSaved, {path}), MsgButtons::OK, MsgIcon::Information, Text(T::FileSavedTitle));
-    h.RestoreForms(1);
+    p.RestoreForms(1);
     return !error;
 }
 
 bool Scenarios::OpenFile(const QString &name)
 {
-    SharedState &st = h.state();
-    FlexGrid &vsFile = h.controls().vsFile;
-    h.SuspendForms(1);
-    scenariowindow::List(h);
-    st.TipFrame = 0;
+    FlexGrid &store = p.store();
+    p.SuspendForms(1);
+    scenariowindow::List(p);
+    p.SetTipFrame(0);
     QString path = name;
     if (path.isEmpty()) {
         FileRequest r;
@@ -134,12 +131,12 @@ bool Scenarios::OpenFile(const QString &name)
         r.filter = kFilter;
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty()) {
-            h.RestoreForms(1);
+            p.RestoreForms(1);
             return false;
         }
-        const auto resolved = scenariowindow::ChosenFile(h, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        const auto resolved = scenariowindow::ChosenFile(p, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
         if (!resolved) {
-            h.RestoreForms(1);
+            p.RestoreForms(1);
             return false;
         }
         path = *resolved;
@@ -149,16 +146,16 @@ bool Scenarios::OpenFile(const QString &name)
     if (!loaded.store) {
         MsgBox(Fill(T::FileNotOpened, {path, loaded.refusal}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotOpenedTitle));
-        h.RestoreForms(1);
+        p.RestoreForms(1);
         return false;
     }
     ScenariosSetup();
-    vsFile = std::move(*loaded.store);
-    if (isTemplate(h, path)) {
-        st.CurrentFile.clear();
+    store = std::move(*loaded.store);
+    if (isTemplate(p, path)) {
+        p.SetCurrentFile(QString());
         Stamp.reset();
     } else {
-        st.CurrentFile = path;
+        p.SetCurrentFile(path);
         StampedFile = path;
         Stamp = loaded.stamp;
         SetFlex();
@@ -166,20 +163,21 @@ bool Scenarios::OpenFile(const QString &name)
     }
     RestoreScenario(WorkingBlockName);
     DeleteScenario(WorkingBlockName);
-    for (int start = 1; start < vsFile.Rows(); start += BlockRows)
-        scenariowindow::AppendListRow(h, start);
+    for (int start = 1; start < store.Rows(); start += BlockRows)
+        scenariowindow::AppendListRow(p, start);
     // What the wizard and the MDES window found belongs to the old project.
-    h.satellites().optimalWithdrawResults();
-    h.SynchForms(tw::WindowId::frmTips, 4);
-    h.RestoreForms(1);
+    p.WithdrawOptimalResults();
+    p.SynchForms(tw::WindowId::frmTips, 4);
+    p.RestoreForms(1);
     TakeSavedText();
     return true;
 }
 
 void Scenarios::SetCaption()
 {
-    const SharedState &st = h.state();
-    const int DataType = st.DataType, DType = st.DType, BinaryType = st.BinaryType, RandomizedAt = st.RandomizedAt;
+    int DataType = 0, DType = 0, BinaryType = 0;
+    p.outcome(DataType, DType, BinaryType);
+    const int RandomizedAt = p.RandomizedAt();
     QString kind;
     if (DataType == 1 && DType == 1)
         kind = QStringLiteral(",  d (within)");
@@ -191,7 +189,7 @@ void Scenarios::SetCaption()
         kind = QStringLiteral(",  risk difference");
     const QString design = kind.isEmpty() || RandomizedAt < 1 || RandomizedAt > 4
                                ? QString()
-                               : st.DesignTitles[RandomizedAt] + kind;
-    const QString &file = st.CurrentFile;
-    h.mainWindow()->setWindowTitle(file.isEmpty() ? design : file + QStringLiteral("  ") + design);
+                               : p.DesignTitle(RandomizedAt) + kind;
+    const QString file = p.CurrentFile();
+    p.SetWindowTitle(file.isEmpty() ? design : file + QStringLiteral("  ") + design);
 }

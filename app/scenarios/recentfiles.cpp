@@ -3,9 +3,6 @@
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
-#include "host/gridcontrols.h"
-#include "host/host.h"
-
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/scenariotexts.h"
 
@@ -24,11 +21,11 @@ namespace {
 
 QString key(int n) { return QStringLiteral(" ") + QString::number(n); }
 
-RecentFiles recentOf(const GridControls &c)
+RecentFiles recentOf(const FlexGrid &recent)
 {
     RecentFiles files;
     for (int n = 0; n <= 10; ++n)
-        files[static_cast<std::size_t>(n)] = c.flexfiles.TextMatrix(n, 0);
+        files[static_cast<std::size_t>(n)] = recent.TextMatrix(n, 0);
     return files;
 }
 
@@ -36,35 +33,35 @@ RecentFiles recentOf(const GridControls &c)
 
 void Scenarios::GetFiles()
 {
-    FlexGrid &flexfiles = h.controls().flexfiles;
+    FlexGrid &recent = p.recentFiles();
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
-        flexfiles.setTextMatrix(n, 0, settings.value(key(n)).toString());
+        recent.setTextMatrix(n, 0, settings.value(key(n)).toString());
     settings.endGroup();
     RecentFilesRead = true;
 }
 
 void Scenarios::SaveFiles()
 {
-    const FlexGrid &flexfiles = h.controls().flexfiles;
+    const FlexGrid &recent = p.recentFiles();
     QSettings settings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick"));
     settings.beginGroup(QStringLiteral("Recent"));
     for (int n = 0; n <= 10; ++n)
-        settings.setValue(key(n), flexfiles.TextMatrix(n, 0));
+        settings.setValue(key(n), recent.TextMatrix(n, 0));
     settings.endGroup();
 }
 
 void Scenarios::SetFlex()
 {
-    FlexGrid &flexfiles = h.controls().flexfiles;
+    FlexGrid &recent = p.recentFiles();
     // An open from the command line comes before start-up reads the list:
     // the stored entries are read first, so they stay behind the new file.
     if (!RecentFilesRead)
         GetFiles();
-    const RecentFiles files = MoveToTop(recentOf(h.controls()), h.state().CurrentFile);
+    const RecentFiles files = MoveToTop(recentOf(recent), p.CurrentFile());
     for (int n = 0; n <= 10; ++n)
-        flexfiles.setTextMatrix(n, 0, files[static_cast<std::size_t>(n)]);
+        recent.setTextMatrix(n, 0, files[static_cast<std::size_t>(n)]);
     SetCaption();
 }
 
@@ -90,7 +87,7 @@ void frmStart::LoadFiles()
     put(1, QStringLiteral("More files ..."), QStringLiteral("More files"), QStyle::SP_DialogOpenButton);
     int row = 2;
     for (int n = 0; n <= 9; ++n) {
-        const QString f = m_host.controls().flexfiles.TextMatrix(n, 0);
+        const QString f = port().recentFiles().TextMatrix(n, 0);
         if (f.isEmpty())
             break;
         put(row++, f, QStringLiteral("File"), QStyle::SP_FileIcon);
@@ -104,7 +101,7 @@ void frmStart::LoadFiles()
 void frmStart::cmdOK_Click(int index)
 {
     if (index == 1 || StartOption == 1) {
-        m_host.SynchForms(tw::WindowId::frmStart, 0);
+        port().SynchForms(tw::WindowId::frmStart, 0);
         return;
     }
     const int row = flex->currentRow();
@@ -120,7 +117,7 @@ void frmStart::cmdOK_Click(int index)
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty())
             return; // the wizard stays, for another choice
-        const auto resolved = scenariowindow::ChosenFile(m_host, *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
+        const auto resolved = scenariowindow::ChosenFile(port(), *chosen, T::FileNotOpened, T::FileNotOpenedTitle);
         if (!resolved)
             return;
         path = *resolved;
@@ -129,5 +126,5 @@ void frmStart::cmdOK_Click(int index)
     hide();
     if (!path.isEmpty())
         m_scenarios.OpenFile(path);
-    m_host.SynchForms(tw::WindowId::frmStart, 0);
+    port().SynchForms(tw::WindowId::frmStart, 0);
 }

@@ -5,7 +5,6 @@
 
 #include "forms/fonts.h"
 #include "forms/geometry.h"
-#include "host/host.h"
 #include "scenarios/model/scenariotexts.h"
 
 #include "ui/ui.h"
@@ -57,6 +56,8 @@ ScenariosForm::ScenariosForm(tw::Host &host, tw::scenarios::Scenarios &scenarios
 {
 }
 
+tw::ScenariosPort &ScenariosForm::port() const { return m_scenarios.port(); }
+
 // ---------------------------------------------------------------- names dialogs
 
 NamesDialog::NamesDialog(tw::Host &host, tw::scenarios::Scenarios &scenarios, tw::WindowId window, const QString &title,
@@ -79,7 +80,7 @@ void NamesDialog::closeEvent(QCloseEvent *e)
         if (a == MsgAnswer::Yes && !takeOver())
             return;
     }
-    dirty() = 0;
+    setDirty(0);
     leave();
 }
 
@@ -126,7 +127,7 @@ void NamesDialog::keyboardOrder(const QList<QWidget *> &order, QPushButton *defa
 
 bool NamesDialog::refusedNames(const std::array<QString, 4> &levels, const std::array<QString, 2> &groups)
 {
-    const auto why = scenariowindow::RefusedNames(m_host, levels, groups);
+    const auto why = scenariowindow::RefusedNames(port(), levels, groups);
     if (why)
         MsgBox(*why, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tallwick"));
     return why.has_value();
@@ -135,7 +136,7 @@ bool NamesDialog::refusedNames(const std::array<QString, 4> &levels, const std::
 void NamesDialog::namesButton(int index)
 {
     if (index == 0) {
-        dirty() = 0;
+        setDirty(0);
         leave();
         return;
     }
@@ -145,8 +146,8 @@ void NamesDialog::namesButton(int index)
 
 void NamesDialog::leave()
 {
-    if (m_host.state().WindowStates[tw::slot(m_window)] == 4)
-        m_host.SynchForms(m_window, m_closeRequest);
+    if (port().WindowState(m_window) == 4)
+        port().SynchForms(m_window, m_closeRequest);
     else
         hide();
 }
@@ -175,7 +176,7 @@ frmLevelNames::frmLevelNames(Host &host, scenarios::Scenarios &scenarios)
         box->setProperty("Index", k);
         box->setText(QString::fromLatin1(initial[k - 1]));
         Move(box, 1600, 60, 2600, 375);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_host.state().NamesDirty[0] = -1; });
+        connect(box, &QLineEdit::textEdited, this, [this] { port().SetNamesDirty(0, -1); });
         pnlLevelNamesOuter.slot(k) = row;
         pnlLevelNamesInner.slot(k) = role;
         txtLevelNames.slot(k) = box;
@@ -187,14 +188,16 @@ frmLevelNames::frmLevelNames(Host &host, scenarios::Scenarios &scenarios)
     keyboardOrder({txtLevelNames(4), txtLevelNames(3), txtLevelNames(2), txtLevelNames(1), cmdLevelNames(0),
                    cmdLevelNames(1), cmdLevelNames(2)},
                   cmdLevelNames(2), cmdLevelNames(0));
-    m_host.state().NamesDirty[0] = 0;
+    port().SetNamesDirty(0, 0);
 }
 
-int &frmLevelNames::dirty() { return m_host.state().NamesDirty[0]; }
+int frmLevelNames::dirty() const { return port().NamesDirty(0); }
+
+void frmLevelNames::setDirty(int value) { port().SetNamesDirty(0, value); }
 
 bool frmLevelNames::takeOver()
 {
-    const int levels = std::clamp(m_host.state().NumLevels, 1, 4);
+    const int levels = std::clamp(port().NumLevels(), 1, 4);
     for (int i = 1; i < levels; ++i)
         for (int j = i + 1; j <= levels; ++j)
             if (txtLevelNames(i)->text() == txtLevelNames(j)->text()) {
@@ -205,10 +208,10 @@ bool frmLevelNames::takeOver()
     std::array<QString, 4> names;
     for (int k = 1; k <= 4; ++k)
         names[static_cast<std::size_t>(k - 1)] = txtLevelNames(k)->text();
-    if (refusedNames(names, m_host.state().GroupNames))
+    if (refusedNames(names, port().GroupNames()))
         return false;
-    m_host.ApplyLevels();
-    m_host.state().NamesDirty[0] = 0;
+    port().ApplyLevels();
+    port().SetNamesDirty(0, 0);
     return true;
 }
 
@@ -235,7 +238,7 @@ frmGroupNames::frmGroupNames(Host &host, scenarios::Scenarios &scenarios)
         box->setProperty("Index", i);
         box->setText(QString::fromLatin1(initial[i - 1]));
         Move(box, 1400, 0, 2800, 420);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_host.state().NamesDirty[1] = -1; });
+        connect(box, &QLineEdit::textEdited, this, [this] { port().SetNamesDirty(1, -1); });
         pnlGroupNamesOuter.slot(i) = row;
         txtGroupName.slot(i) = box;
     }
@@ -244,10 +247,12 @@ frmGroupNames::frmGroupNames(Host &host, scenarios::Scenarios &scenarios)
         connect(cmdGroupNames(i), &QPushButton::clicked, this, [this, i] { cmdGroupNames_Click(i); });
     keyboardOrder({txtGroupName(1), txtGroupName(2), cmdGroupNames(0), cmdGroupNames(1), cmdGroupNames(2)},
                   cmdGroupNames(2), cmdGroupNames(0));
-    m_host.state().NamesDirty[1] = 0;
+    port().SetNamesDirty(1, 0);
 }
 
-int &frmGroupNames::dirty() { return m_host.state().NamesDirty[1]; }
+int frmGroupNames::dirty() const { return port().NamesDirty(1); }
+
+void frmGroupNames::setDirty(int value) { port().SetNamesDirty(1, value); }
 
 bool frmGroupNames::takeOver()
 {
@@ -257,9 +262,9 @@ bool frmGroupNames::takeOver()
         return false;
     }
     const std::array<QString, 2> names{txtGroupName(1)->text(), txtGroupName(2)->text()};
-    if (refusedNames(m_host.state().LevelNames, names))
+    if (refusedNames(port().LevelNames(), names))
         return false;
-    m_host.state().NamesDirty[1] = 0;
+    port().SetNamesDirty(1, 0);
     m_scenarios.ApplyGroupNames();
     return true;
 }
@@ -377,9 +382,11 @@ frmScenariosName::frmScenariosName(Host &host, scenarios::Scenarios &scenarios)
                   cmdScenarioNameOk(0), cmdScenarioNameOk(1));
 }
 
-int &frmScenariosName::dirty() { return m_scenarios.ScenarioNameDirty; }
+int frmScenariosName::dirty() const { return m_scenarios.ScenarioNameDirty; }
 
-void frmScenariosName::leave() { m_host.SynchForms(tw::WindowId::frmScenariosName, 1); }
+void frmScenariosName::setDirty(int value) { m_scenarios.ScenarioNameDirty = value; }
+
+void frmScenariosName::leave() { port().SynchForms(tw::WindowId::frmScenariosName, 1); }
 
 // ---------------------------------------------------------------- start wizard
 

@@ -12,12 +12,15 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace tw {
+class ScenariosPort;
+}
 namespace tw::scenarios {
 class Scenarios;
 }
 
-// A window of scenarios and project files: its host, and the controller
-// that its buttons ask.
+// A window of scenarios and project files: the controller that its buttons
+// ask, and the port through which it reaches the main window.
 class ScenariosForm : public SatelliteForm {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
                   int closeRequest = 1);
 
 protected:
+    tw::ScenariosPort &port() const;
+
     tw::scenarios::Scenarios &m_scenarios;
 };
 
@@ -48,8 +53,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     // The keyboard order: fields then buttons, each in reading order.
     void keyboardOrder(const QList<QWidget *> &order, QPushButton *defaultButton, QPushButton *cancelButton);
-    // The dialog's flag of unapplied edits.
-    virtual int &dirty() = 0;
+    // The dialog's flag of unapplied edits: -1 while it holds them.
+    virtual int dirty() const = 0;
+    virtual void setDirty(int value) = 0;
     // Ok: true when the names were taken over and the dialog may close.
     virtual bool takeOver() = 0;
     // What the dialog does once it goes.
@@ -75,7 +81,8 @@ public:
     void cmdLevelNames_Click(int index);
 
 protected:
-    int &dirty() override;
+    int dirty() const override;
+    void setDirty(int value) override;
     bool takeOver() override;
 };
 
@@ -90,7 +97,8 @@ public:
     void cmdGroupNames_Click(int index);
 
 protected:
-    int &dirty() override;
+    int dirty() const override;
+    void setDirty(int value) override;
     bool takeOver() override;
 };
 
@@ -122,7 +130,8 @@ public:
     void cmdScenarioNameOk_Click(int index);
 
 protected:
-    int &dirty() override;
+    int dirty() const override;
+    void setDirty(int value) override;
     bool takeOver() override;
     void leave() override;
 };

@@ -4,9 +4,6 @@
 #include "scenarioforms.h"
 #include "scenariowindow.h"
 
-#include "host/gridcontrols.h"
-#include "host/host.h"
-
 #include "scenarios/model/listrules.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
@@ -64,12 +61,12 @@ QStringList listedNames(const frmScenarios &list)
 }
 
 // The row an action takes, after its refusals; 0 when it does not go on.
-std::optional<RowChoice> choose(Host &h, frmScenarios &list, ListAction action, T title)
+std::optional<RowChoice> choose(ScenariosPort &p, frmScenarios &list, ListAction action, T title)
 {
     const RowChoice c = ChooseRows(action, list.listRows(), list.currentListRow(), list.otherEndListRow());
     if (c.message) {
         const bool several = *c.message == T::SeveralSelected;
-        scenariowindow::ListMessage(h, several ? Fill(T::SeveralSelected, {c.count}) : Text(*c.message),
+        scenariowindow::ListMessage(p, several ? Fill(T::SeveralSelected, {c.count}) : Text(*c.message),
                                     Text(title), several ? MsgButtons::OKCancel : MsgButtons::OK);
         return std::nullopt;
     }
@@ -78,33 +75,33 @@ std::optional<RowChoice> choose(Host &h, frmScenarios &list, ListAction action, 
 
 } // namespace
 
-frmScenarios *scenariowindow::List(Host &h) { return h.FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
+frmScenarios *scenariowindow::List(ScenariosPort &p) { return p.FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
 
-MsgAnswer scenariowindow::ListMessage(Host &h, const QString &text, const QString &title, MsgButtons buttons)
+MsgAnswer scenariowindow::ListMessage(ScenariosPort &p, const QString &text, const QString &title, MsgButtons buttons)
 {
-    h.SuspendForms(1);
+    p.SuspendForms(1);
     const MsgAnswer a = MsgBox(text, buttons, MsgIcon::Information, title);
-    h.RestoreForms(1);
+    p.RestoreForms(1);
     return a;
 }
 
-void scenariowindow::AppendListRow(Host &h, int startRow)
+void scenariowindow::AppendListRow(ScenariosPort &p, int startRow)
 {
-    const FlexGrid &vsFile = h.controls().vsFile;
+    const FlexGrid &store = p.store();
     // The list shows only the cells of the block's first row that describe it.
     std::optional<double> power;
-    if (!vsFile.TextMatrix(startRow, ColPower).isEmpty())
-        power = CellNumber(vsFile, startRow, ColPower) / 1000.0;
-    const int cost = CellWhole(vsFile, startRow, ColCost);
+    if (!store.TextMatrix(startRow, ColPower).isEmpty())
+        power = CellNumber(store, startRow, ColPower) / 1000.0;
+    const int cost = CellWhole(store, startRow, ColCost);
     // An invalid design keeps its empty power: it never shows one.
-    appendRow(*List(h), vsFile.TextMatrix(startRow, ColName), vsFile.TextMatrix(startRow, ColDescription),
+    appendRow(*List(p), store.TextMatrix(startRow, ColName), store.TextMatrix(startRow, ColDescription),
               powerText(power), costText(cost));
 }
 
 void Scenarios::ScenariosSetup()
 {
-    ClearStore(h.controls().vsFile);
-    frmScenarios *list = scenariowindow::List(h);
+    ClearStore(p.store());
+    frmScenarios *list = scenariowindow::List(p);
     QTableWidget *g = list->vsNames;
     g->clear();
     g->setColumnCount(5);
@@ -134,49 +131,50 @@ void Scenarios::ScenariosSetup()
 
 void Scenarios::PlaceScenariosPanel()
 {
-    if (auto *scen = h.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
+    if (auto *scen = p.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
         Move(scen->pnlScenarios, 0, 0);
 }
 
 void Scenarios::PressScenarios(int index)
 {
-    if (auto *w = h.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
+    if (auto *w = p.FormAs<frmScenarios>(tw::WindowId::frmScenarios))
         w->cmdScenarios(index)->click();
 }
 
 void Scenarios::ScenariosAdd()
 {
-    SharedState &st = h.state();
-    int &ScenarioNumber = st.ScenarioNumber;
-    frmScenarios *list = scenariowindow::List(h);
-    const int counter = ScenarioNumber;
+    frmScenarios *list = scenariowindow::List(p);
+    const int counter = p.ScenarioNumber();
+    int ScenarioNumber = counter;
     const std::optional<QString> next = NextScenarioName(ScenarioNumber, listedNames(*list));
+    p.SetScenarioNumber(ScenarioNumber);
     if (!next) {
-        scenariowindow::ListMessage(h, Text(T::NoNameLeft), Text(T::TitleAdd));
+        scenariowindow::ListMessage(p, Text(T::NoNameLeft), Text(T::TitleAdd));
         return;
     }
     const QString name = *next;
     FlexGrid added(1, StoreCols);
-    scenarios::SaveScenario(added, name, QString(), scenarios::scenarioValuesOf(h.ReadStudy()));
-    if (const auto why = scenariowindow::UnsavableWith(h, h.controls().vsFile, &added)) {
-        ScenarioNumber = counter;
-        scenariowindow::ListMessage(h, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
+    scenarios::SaveScenario(added, name, QString(), scenarios::scenarioValuesOf(p.ReadStudy()));
+    if (const auto why = scenariowindow::UnsavableWith(p, p.store(), &added)) {
+        p.SetScenarioNumber(counter);
+        scenariowindow::ListMessage(p, Fill(T::AddNotSavable, {*why}), Text(T::TitleAdd));
         return;
     }
     std::optional<double> power;
-    if (st.Calc.xValid == 1)
-        power = st.Calc.txtPower;
-    appendRow(*list, name, QString(), powerText(power), costText(st.Calc.txtCost));
+    const CalcFields &calc = p.Calc();
+    if (calc.xValid == 1)
+        power = calc.txtPower;
+    appendRow(*list, name, QString(), powerText(power), costText(calc.txtCost));
     SaveScenario(name, QString());
     // A new scenario is part of the project: leaving it asks first.
-    st.DataChanged = true;
+    p.SetDataChanged(true);
     ShowProgress(list->listRows(), 1);
 }
 
 void Scenarios::ScenariosRestore()
 {
-    frmScenarios *list = scenariowindow::List(h);
-    const auto c = choose(h, *list, ListAction::Restore, T::TitleRestore);
+    frmScenarios *list = scenariowindow::List(p);
+    const auto c = choose(p, *list, ListAction::Restore, T::TitleRestore);
     if (!c)
         return;
     ScenarioRow = c->low;
@@ -186,25 +184,25 @@ void Scenarios::ScenariosRestore()
 
 void Scenarios::ScenariosEdit()
 {
-    frmScenarios *list = scenariowindow::List(h);
-    const auto c = choose(h, *list, ListAction::Edit, T::TitleEdit);
+    frmScenarios *list = scenariowindow::List(p);
+    const auto c = choose(p, *list, ListAction::Edit, T::TitleEdit);
     if (!c)
         return;
     ScenarioRow = c->low;
-    auto *dlg = h.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
+    auto *dlg = p.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
     dlg->txtScenariosName->setText(list->cell(ScenarioRow, 1));
     dlg->txtScenariosDesc->setText(list->cell(ScenarioRow, 2));
-    h.SynchForms(tw::WindowId::frmScenariosName, 4);
+    p.SynchForms(tw::WindowId::frmScenariosName, 4);
     ScenarioNameDirty = 0;
 }
 
 void Scenarios::ScenariosDelete()
 {
-    frmScenarios *list = scenariowindow::List(h);
-    const auto c = choose(h, *list, ListAction::Delete, T::TitleDelete);
+    frmScenarios *list = scenariowindow::List(p);
+    const auto c = choose(p, *list, ListAction::Delete, T::TitleDelete);
     if (!c)
         return;
-    if (c->askFirst && scenariowindow::ListMessage(h, Fill(T::OkToDelete, {c->count}), Text(T::TitleDelete),
+    if (c->askFirst && scenariowindow::ListMessage(p, Fill(T::OkToDelete, {c->count}), Text(T::TitleDelete),
                                                    MsgButtons::OKCancel)
                            != MsgAnswer::OK)
         return;
@@ -212,12 +210,12 @@ void Scenarios::ScenariosDelete()
         DeleteScenario(list->cell(r, 1));
         list->vsNames->removeRow(r - 1);
     }
-    h.state().DataChanged = true;
+    p.SetDataChanged(true);
 }
 
 void Scenarios::ShowProgress(int row, int direction)
 {
-    frmScenarios *list = scenariowindow::List(h);
+    frmScenarios *list = scenariowindow::List(p);
     QTableWidget *g = list->vsNames;
     CaptionPanel *bar = list->pnlProgress;
     bar->setCaption(QString());
@@ -247,9 +245,9 @@ void Scenarios::ShowProgress(int row, int direction)
 
 bool frmScenariosName::takeOver()
 {
-    Host &h = m_host;
     Scenarios &d = m_scenarios;
-    frmScenarios *list = scenariowindow::List(h);
+    ScenariosPort &p = d.port();
+    frmScenarios *list = scenariowindow::List(p);
     const int row = d.ScenarioRow;
     if (row < 1 || row > list->listRows())
         return false;
@@ -270,18 +268,18 @@ bool frmScenariosName::takeOver()
             return false;
         }
     const QString oldName = list->cell(row, 1);
-    FlexGrid trial = h.controls().vsFile;
+    FlexGrid trial = p.store();
     // The description is kept as the list shows it: trimmed.
     scenarios::ReplaceName(trial, oldName, name, description);
-    if (const auto why = scenariowindow::UnsavableWith(h, std::move(trial))) {
+    if (const auto why = scenariowindow::UnsavableWith(p, std::move(trial))) {
         MsgBox(Fill(T::RenameNotSavable, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
     setWholeText(*list, row, 1, name);
     setWholeText(*list, row, 2, description);
     d.ReplaceName(oldName, name, description);
-    h.state().DataChanged = true;
-    h.SynchForms(tw::WindowId::frmScenariosName, 1);
+    p.SetDataChanged(true);
+    p.SynchForms(tw::WindowId::frmScenariosName, 1);
     txtScenariosName->clear();
     txtScenariosDesc->clear();
     d.ScenarioNameDirty = 0;
@@ -296,5 +294,5 @@ void frmScenariosName::cmdScenarioNameOk_Click(int index)
     }
     txtScenariosName->clear();
     txtScenariosDesc->clear();
-    m_host.SynchForms(tw::WindowId::frmScenariosName, 1);
+    port().SynchForms(tw::WindowId::frmScenariosName, 1);
 }

@@ -1,25 +1,23 @@
 // The scenarios and project files: the scenario store on the main window,
 // the list window and its name dialog, the names dialogs, saving and opening
 // project files, the recent files and the window caption. It reaches the
-// main window through its host.
+// main window through its port alone.
 #pragma once
 
 #include "scenarios/model/fileaccess.h"
+#include "scenarios/scenariosport.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
-
-namespace tw {
-class Host;
-}
 
 namespace tw::scenarios {
 
 class Scenarios {
 public:
-    explicit Scenarios(Host &host);
-    Host &host() const { return h; }
+    explicit Scenarios(std::unique_ptr<ScenariosPort> port);
+    ScenariosPort &port() const { return *m_port; }
 
     void ScenariosSetup();
     // Whether New, Open and Exit ask first: the data are marked changed, or
@@ -75,7 +73,9 @@ public:
     void FillGroupNames();
 
 private:
-    Host &h;
+    std::unique_ptr<ScenariosPort> m_port;
+    ScenariosPort &p; // *m_port
+
 };
 
 } // namespace tw::scenarios

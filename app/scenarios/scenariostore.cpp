@@ -2,9 +2,6 @@
 #include "scenarios.h"
 #include "scenariowindow.h"
 
-#include "host/gridcontrols.h"
-#include "host/host.h"
-
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 
@@ -34,12 +31,12 @@ ProjectExtent ExtentWithScreen(const FlexGrid &store, const FlexGrid *added, con
 
 } // namespace
 
-std::optional<QString> scenariowindow::UnsavableWith(Host &h, const FlexGrid &store, const FlexGrid *added)
+std::optional<QString> scenariowindow::UnsavableWith(ScenariosPort &p, const FlexGrid &store, const FlexGrid *added)
 {
-    return PastLimits(ExtentWithScreen(store, added, scenarioValuesOf(h.ReadStudy())));
+    return PastLimits(ExtentWithScreen(store, added, scenarioValuesOf(p.ReadStudy())));
 }
 
-std::optional<QString> scenariowindow::RefusedNames(Host &h, const std::array<QString, 4> &levels,
+std::optional<QString> scenariowindow::RefusedNames(ScenariosPort &p, const std::array<QString, 4> &levels,
                                                     const std::array<QString, 2> &groups)
 {
     for (const QString &name : levels)
@@ -48,36 +45,36 @@ std::optional<QString> scenariowindow::RefusedNames(Host &h, const std::array<QS
     for (const QString &name : groups)
         if (const auto why = UnholdableText(name))
             return Fill(T::NamesRefused, {*why});
-    ScenarioValues screen = scenarioValuesOf(h.ReadStudy());
+    ScenarioValues screen = scenarioValuesOf(p.ReadStudy());
     for (std::size_t k = 1; k <= 4; ++k)
         screen.levels[k].name = levels[k - 1];
     screen.groupNames = groups;
-    if (const auto why = PastLimits(ExtentWithScreen(h.controls().vsFile, nullptr, screen)))
+    if (const auto why = PastLimits(ExtentWithScreen(p.store(), nullptr, screen)))
         return Fill(T::NamesNotSavable, {*why});
     return std::nullopt;
 }
 
-Scenarios::Scenarios(Host &host) : h(host) {}
+Scenarios::Scenarios(std::unique_ptr<ScenariosPort> port) : m_port(std::move(port)), p(*m_port) {}
 
 QByteArray Scenarios::ProjectText()
 {
     // What Save writes: the store with the screen as its working block.
-    const FlexGrid working = WorkingBlock(scenarioValuesOf(h.ReadStudy()));
-    return ProjectFileText(h.controls().vsFile, &WorkingBlockName, &working);
+    const FlexGrid working = WorkingBlock(scenarioValuesOf(p.ReadStudy()));
+    return ProjectFileText(p.store(), &WorkingBlockName, &working);
 }
 
 void Scenarios::TakeSavedText() { SavedProjectText = ProjectText(); }
 
-bool Scenarios::ProjectChanged() { return h.state().DataChanged || ProjectText() != SavedProjectText; }
+bool Scenarios::ProjectChanged() { return p.DataChanged() || ProjectText() != SavedProjectText; }
 
 void Scenarios::SaveScenario(const QString &name, const QString &description)
 {
-    scenarios::SaveScenario(h.controls().vsFile, name, description, scenarioValuesOf(h.ReadStudy()));
+    scenarios::SaveScenario(p.store(), name, description, scenarioValuesOf(p.ReadStudy()));
 }
 
-void Scenarios::DeleteScenario(const QString &name) { scenarios::DeleteScenario(h.controls().vsFile, name); }
+void Scenarios::DeleteScenario(const QString &name) { scenarios::DeleteScenario(p.store(), name); }
 
 void Scenarios::ReplaceName(const QString &oldName, const QString &newName, const QString &description)
 {
-    scenarios::ReplaceName(h.controls().vsFile, oldName, newName, description);
+    scenarios::ReplaceName(p.store(), oldName, newName, description);
 }

@@ -10,16 +10,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -201,6 +206,66 @@ static void BM_DirectEngineCall(benchmark::State &state) {
   knDestroyMatrix(&x);
 }
 BENCHMARK(BM_DirectEngineCall);
+
+// The floor any crossing stands on: one word handed to a second process
+// and back through shared memory, no work done on either side. Argument 0:
+// each side sleeps on a futex until woken (two wake-ups per round, as a
+// call costs where host and worker share a CPU); 1: each side spins first,
+// at most 50 us, as the engine's channel does where they need not share.
+static void BM_FloorPingPong(benchmark::State &state) {
+  struct Words {
+    alignas(64) std::atomic<std::uint32_t> ping{0};
+    alignas(64) std::atomic<std::uint32_t> pong{0};
+  };
+  void *m = mmap(nullptr, sizeof(Words), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) {
+    state.SkipWithError("no shared memory");
+    return;
+  }
+  auto *w = new (m) Words;
+  const bool spin = state.range(0) != 0;
+  const auto wait = [spin](std::atomic<std::uint32_t> &word, std::uint32_t seen) {
+    if (spin) {
+      const auto until = Clock::now() + std::chrono::microseconds(50);
+      do {
+        for (int k = 0; k < 32; ++k)
+          if (word.load(std::memory_order_acquire) != seen) return;
+      } while (Clock::now() < until);
+    }
+    while (word.load(std::memory_order_acquire) == seen)
+      syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAIT, seen, nullptr, nullptr, 0);
+  };
+  const auto wake = [](std::atomic<std::uint32_t> &word) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+  };
+  constexpr std::uint32_t kStop = ~0u;
+  const pid_t peer = fork();
+  if (peer == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (std::uint32_t seen = 0;;) {
+      wait(w->ping, seen);
+      seen = w->ping.load();
+      if (seen == kStop) _exit(0);
+      w->pong.store(seen, std::memory_order_release);
+      wake(w->pong);
+    }
+  }
+  CallTimes times;
+  std::uint32_t n = 0;
+  for (auto _ : state) {
+    times.start();
+    w->ping.store(++n, std::memory_order_release);
+    wake(w->ping);
+    wait(w->pong, n - 1);
+    times.stop();
+  }
+  times.report(state);
+  w->ping.store(kStop);
+  wake(w->ping);
+  waitpid(peer, nullptr, 0);
+  munmap(m, sizeof(Words));
+}
+BENCHMARK(BM_FloorPingPong)->Arg(0)->Arg(1);
 
 static void BM_EngineCall(benchmark::State &state) { RunAcosCalls(state, true); }
 BENCHMARK(BM_EngineCall);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <linux/futex.h>
+#include <sys/types.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -26,21 +27,27 @@ struct Ring
     // The CPU the writer last ran on, plus one, while it runs; 0 while it
     // sleeps. Only a hint for whether waiting on it is worth a spin.
     alignas(64) std::atomic<std::uint32_t> writer_on{0};
+    // The writer's thread id, as a robust futex of the writer's, which the
+    // kernel marks FUTEX_OWNER_DIED when the writer ends, however it ends;
+    // 0 until the writer has set it. Written by the worker only.
+    alignas(64) std::atomic<std::uint32_t> writer_alive{0};
     alignas(64) char data[kSize];
 };
 
 namespace {
 
-// The longest a wait spins while the other side runs on another CPU: a
-// reply to a short call comes within microseconds, and a side that does
-// not come within this is busy or preempted, and is slept on.
+// The longest a wait spins while the other side runs on another CPU, or
+// sleeps: a reply to a short call comes within microseconds, and a side
+// that does not come within this is busy or preempted, and is slept on.
+// One that sleeps may have just been woken: on a loaded machine it takes
+// tens of microseconds to run, and a side that slept on it then would make
+// both sleep on every call from then on.
 constexpr std::int64_t kMostSpinNs = 50000;
-// The longest a wait spins while the other side sleeps: it was just woken,
-// or is about to be, and takes a moment to run.
-constexpr std::int64_t kWakingSpinNs = 5000;
 // Bytes copied into or out of a ring before the other side is told: a large
 // message is copied by both sides at once, a piece apart.
 constexpr std::size_t kMostPiece = std::size_t{1} << 18;
+// The largest message left for the reader to find, unwoken.
+constexpr std::size_t kMostLaterBytes = std::size_t{1} << 12;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -139,18 +146,50 @@ bool Channel::worth_spinning(Clock::time_point start)
 {
     const int cpu = sched_getcpu();
     const std::uint32_t mine = cpu < 0 ? 0u : static_cast<std::uint32_t>(cpu) + 1;
-    out_->writer_on.store(mine == 0 ? 1u : mine, std::memory_order_relaxed);
+    // Written only when it changes: the other side reads it as it spins.
+    if (out_->writer_on.load(std::memory_order_relaxed) != (mine == 0 ? 1u : mine))
+        out_->writer_on.store(mine == 0 ? 1u : mine, std::memory_order_relaxed);
     const std::uint32_t peer = in_->writer_on.load(std::memory_order_relaxed);
     if (peer != 0 && peer == mine && !(worker_ && move_off(cpu)))
         return false;
     const auto spun = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-    return spun < (peer == 0 ? kWakingSpinNs : kMostSpinNs);
+    return spun < kMostSpinNs;
 }
 
 Channel::~Channel()
 {
     if (map_)
         munmap(map_, 2 * sizeof(Ring));
+}
+
+void Channel::mark_when_gone()
+{
+    if (!out_)
+        return;
+    // This thread's robust list holds the one word: the kernel's own list
+    // walk at exit is what marks it, even after SIGKILL. It takes the place
+    // of the C library's list, which serves robust mutexes shared with other
+    // processes; the worker shares none.
+    static robust_list entry;
+    static robust_list_head list;
+    out_->writer_alive.store(static_cast<std::uint32_t>(gettid()) & FUTEX_TID_MASK);
+    entry.next = &list.list;
+    list.list.next = &entry;
+    list.futex_offset = reinterpret_cast<char *>(&out_->writer_alive) - reinterpret_cast<char *>(&entry);
+    list.list_op_pending = nullptr;
+    if (syscall(SYS_set_robust_list, &list, sizeof list) != 0)
+        out_->writer_alive.store(0);
+}
+
+bool Channel::peer_left() const
+{
+    // A word the other side never set (or cleared) proves nothing: then the
+    // socket is asked. A word that lies costs the liar its next call only,
+    // which finds it gone as it waits.
+    const std::uint32_t alive = in_ ? in_->writer_alive.load(std::memory_order_acquire) : 0;
+    if (alive == 0)
+        return peer_gone();
+    return (alive & FUTEX_OWNER_DIED) != 0;
 }
 
 bool Channel::peer_gone() const
@@ -209,37 +248,75 @@ Received Channel::wait_until(Ready ready, std::atomic<std::uint32_t> &word, std:
     }
 }
 
-Received Channel::write(const void *data, std::size_t size, Deadline deadline)
+// Copies the parts into the ring one after the other and makes them
+// visible in as few steps as it can: all at once when they fit (one wake of
+// a sleeping reader for the whole message), else a piece at a time, so that
+// both sides copy a large message at once. A full ring is a large message
+// under way: the other side copies for a while, so this side sleeps at once,
+// until a quarter of the ring (or what is left to send) is free. With wake
+// false, a message that fits is left for the reader to find when it next
+// looks (or is next woken): a request that takes no reply need not cost
+// the reader a wake-up of its own.
+Received Channel::write_parts(Span first, std::initializer_list<Span> rest, Deadline deadline, bool wake)
 {
     if (!out_)
         return Received::kClosed;
     Ring &r = *out_;
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const std::uint32_t head = r.head.load(std::memory_order_relaxed);
-        const auto room = [&] { return Ring::kSize - (head - r.tail.load(std::memory_order_acquire)); };
-        if (room() == 0) {
-            // A full ring is a large message under way: the other side
-            // copies for a while, so this side sleeps at once, until a
-            // quarter of the ring (or what is left to send) is free.
-            const std::size_t want = std::min<std::size_t>(size, Ring::kSize / 4);
-            const Received w = wait_until([&] { return room() >= want; }, r.tail, r.writer_sleeps, deadline, false);
-            if (w != Received::kOk)
-                return w;
-        }
-        const std::size_t n =
-            std::min<std::size_t>({size, room(), Ring::kSize - (head & (Ring::kSize - 1)), kMostPiece});
-        std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
-        r.head.store(head + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
-        if (r.reader_sleeps.load(std::memory_order_seq_cst))
+    std::uint32_t head = r.head.load(std::memory_order_relaxed);
+    std::uint32_t shown = head;
+    // The reader's position is looked at again only when the room last
+    // seen does not hold the message: it lives on the reader's cache line.
+    const auto room = [&] { return Ring::kSize - (head - seen_tail_); };
+    const auto look = [&] { seen_tail_ = r.tail.load(std::memory_order_acquire); };
+    const auto show = [&](bool wake_now) {
+        r.head.store(head, std::memory_order_seq_cst);
+        shown = head;
+        if (wake_now && r.reader_sleeps.load(std::memory_order_seq_cst))
             futex_wake(r.head);
-        p += n;
-        size -= n;
+    };
+    std::size_t left = first.size;
+    for (const Span &s : rest)
+        left += s.size;
+    if (room() < left)
+        look();
+    const Span *next = rest.begin();
+    for (Span s = first;; s = *next++) {
+        const char *p = static_cast<const char *>(s.data);
+        std::size_t size = s.size;
+        while (size > 0) {
+            if (room() == 0)
+                look();
+            if (room() == 0) {
+                show(true);
+                const std::size_t want = std::min<std::size_t>(left, Ring::kSize / 4);
+                const Received w = wait_until([&] { return look(), room() >= want; }, r.tail, r.writer_sleeps,
+                                              deadline, false);
+                if (w != Received::kOk)
+                    return w;
+            }
+            const std::size_t n = std::min<std::size_t>(
+                {size, room(), Ring::kSize - (head & (Ring::kSize - 1)), kMostPiece - (head - shown)});
+            std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
+            head += static_cast<std::uint32_t>(n);
+            p += n;
+            size -= n;
+            left -= n;
+            if (head - shown >= kMostPiece && left > 0)
+                show(true);
+        }
+        if (next == rest.end())
+            break;
     }
+    show(wake);
     return Received::kOk;
 }
 
-Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadline)
+Received Channel::write(const void *data, std::size_t size, Deadline deadline)
+{
+    return write_parts({data, size}, {}, deadline, true);
+}
+
+Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadline, Wake wake)
 {
     std::uint64_t size = 0;
     for (const Span &s : parts)
@@ -247,11 +324,12 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     if (size > kMostBody)
         return Received::kMalformed;
     const Header h{op, 0, size};
-    Received got = write(&h, sizeof h, deadline);
-    for (const Span &s : parts)
-        if (got == Received::kOk)
-            got = write(s.data, s.size, deadline);
-    return got;
+    // Only where both sides share one CPU: there the reader runs only once
+    // this side waits, and an early wake-up is a switch there and back.
+    // Elsewhere it is woken at once, and is running when the next request
+    // comes.
+    const bool later = wake == Wake::kLater && !spins_ && sizeof h + size <= kMostLaterBytes;
+    return write_parts({&h, sizeof h}, parts, deadline, !later);
 }
 
 Received Channel::read(char *p, std::size_t left, Deadline deadline)

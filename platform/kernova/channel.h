@@ -273,6 +273,11 @@ struct Deadline
     }
 };
 
+// Whether a send wakes a reader that sleeps: kLater leaves a short message,
+// where both sides share one CPU, for the reader to find with the next one
+// that wakes it (or at its next look).
+enum class Wake { kNow, kLater };
+
 // kMalformed: the frame's header cannot be right (its size past what the
 // receiver takes, a reserved field set); nothing of its body was read.
 enum class Received { kOk, kClosed, kTimeout, kMalformed };
@@ -299,7 +304,9 @@ public:
     // Sends one message of the given parts in order: kClosed when the other
     // side has gone, kTimeout when it did not make room in time, kMalformed
     // (before anything is sent) when the body is larger than kMostBody.
-    Received send(Op op, std::initializer_list<Span> parts, Deadline deadline);
+    // The message shows whole to the reader, with one wake-up, when it
+    // fits the ring.
+    Received send(Op op, std::initializer_list<Span> parts, Deadline deadline, Wake wake = Wake::kNow);
     Received send(Op op, const std::vector<char> &body, Deadline deadline)
     {
         return send(op, {span_of(body)}, deadline);
@@ -320,11 +327,20 @@ public:
     // True once the other side has closed its end of the socket pair.
     bool peer_gone() const;
 
+    // The worker's side: marks in shared memory, through the kernel, when
+    // this process ends, so that the other side sees it without a system
+    // call; for the thread that calls it.
+    void mark_when_gone();
+    // True when the other side is known to have ended: by its mark, or by
+    // the socket while it has made none.
+    bool peer_left() const;
+
 private:
     template <typename Ready>
     Received wait_until(Ready ready, std::atomic<std::uint32_t> &word, std::atomic<std::uint32_t> &sleeps,
                         Deadline deadline, bool spin);
     Received read(char *p, std::size_t left, Deadline deadline);
+    Received write_parts(Span first, std::initializer_list<Span> rest, Deadline deadline, bool wake);
 
     void publish_running();
     bool worth_spinning(Clock::time_point start);
@@ -340,6 +356,8 @@ private:
     // The worker's side moves off the CPU the library's side runs on.
     bool worker_ = false;
     Clock::time_point moved_at_{};
+    // Where the reader of the outgoing ring was last seen to be.
+    std::uint32_t seen_tail_ = 0;
 };
 
 // Two descriptors through a Unix socket, with one byte beside them; false

@@ -278,7 +278,7 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
 {
     figure_program() = gnuplot;
     for (const Closed &c : kClosed)
-        replace_function(in, c.name, closed);
+        close_function(in, c.name, closed);
     for (const Fixed &f : kFixed)
         replace_function(in, f.name, fixed);
     replace_function(in, "system", system_for_figures);
@@ -287,10 +287,10 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
     replace_function(in, "evalin", asked_of_caller);
     for (const char *name : {"setenv", "putenv", "unsetenv"})
         replace_function(in, name, time_zone_only);
-    replace_function(in, "quit", leave);
-    replace_function(in, "exit", leave);
+    close_function(in, "quit", leave);
+    close_function(in, "exit", leave);
     replace_function(in, "addlistener", listener);
-    replace_function(in, "print_usage", usage);
+    close_function(in, "print_usage", usage);
 }
 
 } // namespace kernova

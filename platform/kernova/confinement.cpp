@@ -5,6 +5,7 @@
 #include "read_only_view.h"
 #include "syscall_filter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -48,6 +49,17 @@ constexpr std::uint64_t kScopeSignal = 1ULL << 1;
 constexpr std::uint64_t kRead = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
 constexpr std::uint64_t kFileRights =
     LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE | kTruncate | kIoctlDev;
+
+// True when p is root or lies below it.
+bool is_beneath(const fs::path &p, const fs::path &root)
+{
+    auto r = root.begin();
+    auto q = p.begin();
+    for (; r != root.end() && !r->empty(); ++r, ++q)
+        if (q == p.end() || *q != *r)
+            return false;
+    return true;
+}
 
 class Ruleset
 {
@@ -97,16 +109,6 @@ public:
     int fd() const { return fd_; }
 
 private:
-    static bool is_beneath(const fs::path &p, const fs::path &root)
-    {
-        auto r = root.begin();
-        auto q = p.begin();
-        for (; r != root.end() && !r->empty(); ++r, ++q)
-            if (q == p.end() || *q != *r)
-                return false;
-        return true;
-    }
-
     int fd_;
     std::uint64_t handled_;
 };
@@ -158,7 +160,9 @@ bool below_shared_folder(const fs::path &path)
     return false;
 }
 
-std::string landlock(bool pretend_absent)
+// read_only: the folders the worker's view keeps read-only (empty when it
+// keeps none).
+std::string landlock(bool pretend_absent, const std::vector<fs::path> &read_only)
 {
     if (pretend_absent)
         return "Landlock is switched off (KERNOVA_NO_LANDLOCK)";
@@ -218,6 +222,12 @@ std::string landlock(bool pretend_absent)
     // folder such as /tmp that would refuse everyone's files there, so such a
     // folder is left to the engine's own check.
     std::erase_if(kept, below_shared_folder);
+    // What the view keeps read-only needs no rules of its own: kept here, it
+    // would cost a rule for each entry of every folder on the way to it
+    // (some 2000 with /usr/lib among them).
+    std::erase_if(kept, [&](const fs::path &p) {
+        return std::any_of(read_only.begin(), read_only.end(), [&](const fs::path &f) { return is_beneath(p, f); });
+    });
     kept.emplace_back("/proc");
     rules.allow_except("/", write, kept);
 
@@ -232,8 +242,9 @@ std::string landlock(bool pretend_absent)
 // What the host or a fresh worker runs or loads: the library's folder (the
 // worker, the figure program, kernova-m), Octave's folders, the system's
 // programs, libraries and their settings, and every file the host and the
-// worker have mapped.
-std::string read_only_view()
+// worker have mapped. Gives the folders it keeps by their real names, or
+// none when the view could not be made (why in failure).
+std::vector<fs::path> read_only_view(std::string &failure)
 {
     std::vector<std::string> folders = {"/usr", "/etc"};
     for (const fs::path &f : function_folders())
@@ -241,7 +252,13 @@ std::string read_only_view()
     std::vector<std::string> files = mapped_files(getpid());
     for (const std::string &f : mapped_files(getppid()))
         files.push_back(f);
-    return make_read_only_view(folders, files);
+    failure = make_read_only_view(folders, files);
+    std::vector<fs::path> kept;
+    if (failure.empty())
+        for (const std::string &f : folders)
+            if (const fs::path p = real(f); !p.empty())
+                kept.push_back(p);
+    return kept;
 }
 
 void limit(int resource, rlim_t value)
@@ -276,9 +293,10 @@ Confinement confine(bool forks)
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     // Without it the engine draws no figures; it runs all the same.
     hold_figure_program((fs::path(library_folder()) / "kernova-gnuplot").string());
-    const std::string view = read_only_view();
+    std::string view;
+    const std::vector<fs::path> read_only = read_only_view(view);
     const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
-    c.note = landlock(off && *off);
+    c.note = landlock(off && *off, read_only);
     c.landlock = c.note.empty();
     const int programs[] = {kStarterFd, kGnuplotFd};
     c.filtered = filter_system_calls(programs, 2, forks);

@@ -128,17 +128,18 @@ void configure(octave::interpreter &in)
     // Our own functions come first, so they also stand in for Octave's where
     // one of theirs would be unsafe or answer otherwise.
     const std::string own = own_functions_folder();
+    std::string folders;
     if (!own.empty()) {
         try {
-            const octave_value_list folders = in.feval("genpath", ovl(own), 1);
-            if (folders.length() > 0)
-                quiet_call(in, "addpath", ovl(folders(0), "-begin"));
+            const octave_value_list found = in.feval("genpath", ovl(own), 1);
+            if (found.length() > 0 && found(0).is_string())
+                folders = found(0).string_value();
         } catch (const octave::execution_exception &) {
             clear_interrupt_state();
         }
     }
-    // It closes addpath among the rest.
-    make_safe(in);
+    // It puts them on the path and closes addpath among the rest.
+    make_safe(in, folders);
     // Figures draw through gnuplot, off screen until shown; Octave's Qt
     // toolkit would bring a second Qt into the host. The toolkit is set as
     // graphics_toolkit sets it, but without asking gnuplot's version now: a

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,60 @@ bool draws_figures(int id)
     return cache[id];
 }
 
+// The built-in function a library function reached, kept so that its
+// next call skips Octave's search by name (most of a short call's time).
+// Kept only where that search must find it again: every input a double
+// array (so no class of an input brings a method of its own), and nothing
+// since that could change where functions are found. Any call that goes
+// by name (a function file, an input of another class) may change that and
+// forgets them all; so does chdir, the one built-in of the library that
+// changes the current folder.
+class FoundFunctions
+{
+public:
+    octave_function *find(int id, const char *octave, const octave_value_list &args)
+    {
+        Found &f = found_[id];
+        if (f.era == era_ && f.fn)
+            return f.fn;
+        if (!keepable(octave, args))
+            return nullptr;
+        f.value = kernova::interpreter().get_symbol_table().find_function(octave, args);
+        octave_function *fn = f.value.is_defined() ? f.value.function_value(true) : nullptr;
+        f.fn = fn && fn->is_builtin_function() ? fn : nullptr;
+        f.era = era_;
+        if (!f.fn)
+            f.value = octave_value();
+        return f.fn;
+    }
+    void forget() { ++era_; }
+
+private:
+    static bool keepable(const char *octave, const octave_value_list &args)
+    {
+        if (std::strcmp(octave, "chdir") == 0 || std::strcmp(octave, "cd") == 0)
+            return false;
+        for (int k = 0; k < args.length(); ++k)
+            if (!args(k).is_double_type() || args(k).isobject() || args(k).is_classdef_object())
+                return false;
+        return true;
+    }
+    struct Found
+    {
+        octave_value value;
+        octave_function *fn = nullptr;
+        std::uint64_t era = 0;
+    };
+    std::array<Found, kFunctionCount> found_{};
+    std::uint64_t era_ = 1;
+};
+
+FoundFunctions &found_functions()
+{
+    static auto *f = new FoundFunctions;
+    return *f;
+}
+
 std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
                            const kn_handle *inputs) noexcept
 {
@@ -143,16 +198,23 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         // storage, with no allocation per call.
         struct Feval
         {
+            int id;
             const char *function;
             const octave_value_list &args;
             int nargout;
             bool figures;
             octave_value_list result;
-        } job{f.octave, args, nargout, draws_figures(id), {}};
+        } job{id, f.octave, args, nargout, draws_figures(id), {}};
         const std::string failure = kernova::run_guarded(
             [&job] {
                 const kernova::QuietErrorStream quiet;
-                job.result = kernova::interpreter().feval(job.function, job.args, job.nargout);
+                FoundFunctions &found = found_functions();
+                if (octave_function *fn = found.find(job.id, job.function, job.args)) {
+                    job.result = kernova::interpreter().feval(fn, job.args, job.nargout);
+                } else {
+                    found.forget();
+                    job.result = kernova::interpreter().feval(job.function, job.args, job.nargout);
+                }
                 if (job.figures)
                     kernova::keep_figures_off_screen(kernova::interpreter());
             },

@@ -22,6 +22,10 @@ using Replacement = octave_value_list (*)(octave::interpreter &, const octave_va
 // through call_original.
 void replace_function(octave::interpreter &in, const std::string &name, Replacement f);
 
+// Installs f under name for a replacement that never calls the original:
+// the original is not looked up, which for an m-file means parsing it.
+void close_function(octave::interpreter &in, const std::string &name, Replacement f);
+
 // Runs the function Octave had under name before it was replaced.
 octave_value_list call_original(octave::interpreter &in, const std::string &name, const octave_value_list &args,
                                 int nargout);

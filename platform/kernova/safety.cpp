@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <octave/interpreter.h>
 #include <octave/ov-builtin.h>
 #include <octave/load-path.h>
+#include <octave/pathsearch.h>
 #include <octave/symtab.h>
 
 #include "code_routes.h"
@@ -145,15 +147,20 @@ bool carries_code(const octave_value &v)
     return false;
 }
 
-// The engine's function lookup: the folders Octave and the engine installed,
-// never the current folder, which a caller can write and change.
-void fix_function_path(octave::interpreter &in)
+// The engine's function lookup: the engine's folders first, then those
+// Octave installed, never the current folder, which a caller can write and
+// change. The path is built once: each change of it reads every folder.
+void fix_function_path(octave::interpreter &in, const std::string &first)
 {
     octave::load_path &lp = in.get_load_path();
     const string_vector dirs = lp.dirs();
     // PKG_ADD files ran once at start; none runs again, ours or a caller's.
     lp.set_add_hook([](const std::string &) {});
     lp.clear();
+    std::istringstream own(first);
+    for (std::string dir; std::getline(own, dir, octave::directory_path::path_sep_char());)
+        if (!dir.empty())
+            lp.append(dir, false);
     for (octave_idx_type k = 0; k < dirs.numel(); ++k)
         if (dirs(k) != ".")
             lp.append(dirs(k), false);
@@ -161,7 +168,7 @@ void fix_function_path(octave::interpreter &in)
 
 } // namespace
 
-void make_safe(octave::interpreter &in)
+void make_safe(octave::interpreter &in, const std::string &own_folders)
 {
     install(in, "__kn_copyfile__", kn_copyfile);
     install(in, "__kn_movefile__", kn_movefile);
@@ -177,7 +184,7 @@ void make_safe(octave::interpreter &in)
             octave_interrupt_state = 0;
         }
     }
-    fix_function_path(in);
+    fix_function_path(in, own_folders);
     close_code_routes(in, gnuplot);
     guard_figure_properties(in);
     guard_file_routes(in);

@@ -73,9 +73,9 @@ namespace kernova {
 
 // Installs the engine's own built-in functions (__kn_copyfile__,
 // __kn_movefile__) that its m-files build on, has gnuplot started through
-// kernova-gnuplot, and closes every route above. Once, at engine start,
-// after the engine's own folders are on the path.
-void make_safe(octave::interpreter &in);
+// kernova-gnuplot, and closes every route above. Once, at engine start;
+// own_folders (a path list) go first on the path, without their PKG_ADD.
+void make_safe(octave::interpreter &in, const std::string &own_folders);
 
 // Empty when the arguments are data only; else why not. Cheap: a type test
 // per argument, deeper only for cells and structs, at any depth.

@@ -10,6 +10,7 @@
 #include "values.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -324,9 +325,10 @@ bool call(Reader &r, Writer &w)
     if (!r.complete() || id < 0 || id >= kEntryCount || nout < 0 || nout > kMostOutputs ||
         given.size() != static_cast<std::size_t>(nout))
         return false;
-    in = engine_handles(in);
+    for (kn_handle &h : in)
+        h = engine_handle(h);
     char message[kKernovaMessageSize + 1] = {};
-    std::vector<kn_handle> out(static_cast<std::size_t>(nout) + 1, 0);
+    std::array<kn_handle, kMostOutputs + 1> out{};
     const std::int32_t status =
         kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
     w.put(status);
@@ -458,6 +460,7 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
 // the engine outlives it.
 [[noreturn]] void serve(Channel &channel)
 {
+    channel.mark_when_gone();
     Buffer body;
     Writer w;
     for (;;) {

@@ -173,7 +173,7 @@ const std::string &WorkerLink::ensure()
         return failure_;
     // One killed from outside since the last call gives way to a fresh one
     // now, not after the next call has failed.
-    if (now_.pid > 0 && now_.channel->peer_gone())
+    if (now_.pid > 0 && now_.channel->peer_left())
         lost("");
     if (now_.pid > 0)
         return ok;
@@ -371,7 +371,10 @@ bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
             last_loss_ = "the engine's worker is not running";
         return false;
     }
-    const channel::Received r = now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_));
+    // Nothing waits for its answer: the worker takes it with the next
+    // request that does, at no wake-up of its own.
+    const channel::Received r =
+        now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_), channel::Wake::kLater);
     if (r == channel::Received::kOk)
         return true;
     // Told to the call that next asks.

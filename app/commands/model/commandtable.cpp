@@ -63,7 +63,7 @@ std::vector<CommandEntry> buildTable()
     add("SaveAs", {Cmd::Save, 1});
     add("Add scenario", {Cmd::AddScenario});
     add("Restore scenario", {Cmd::RestoreScenario});
-    add("gfrmPrint", {Cmd::Report, 22});
+    add("gfrmPrint", {.cmd = Cmd::Report, .window = WindowId::frmPrint});
     add("Graph", {Cmd::Graph});
     add("PDF d", {Cmd::HelpDocument});
     add("PDF Low cell counts", {Cmd::HelpDocument});
@@ -71,17 +71,17 @@ std::vector<CommandEntry> buildTable()
     add("About", {Cmd::About});
 
     // Windows and views.
-    add("gfrmControlMean", {Cmd::ToggleWindow, 24});
-    add("gfrmDelta", {Cmd::ToggleWindow, 23});
-    add("gfrmCounts", {Cmd::ToggleWindow, 25});
+    add("gfrmControlMean", {.cmd = Cmd::ToggleWindow, .window = WindowId::frmSetMean});
+    add("gfrmDelta", {.cmd = Cmd::ToggleWindow, .window = WindowId::frmDelta});
+    add("gfrmCounts", {.cmd = Cmd::ToggleWindow, .window = WindowId::frmCounts});
     add("FrmLimits", {Cmd::ToggleSheet, SheetLimits});
     add("Debug ICC", {Cmd::ToggleSheet, SheetSpreadICC});
     add("Debug Tau-sq", {Cmd::ToggleSheet, SheetSpreadTauSq});
-    add("gfrmScenarios", {Cmd::KeptWindow, 9, 1});
-    add("gfrmTips", {Cmd::KeptWindow, 12, 1});
-    add("gfrmDetails", {Cmd::KeptWindow, 3, 1});
-    add("gfrmLevelNames", {Cmd::KeptWindow, 7, 0});
-    add("gfrmGroupNames", {Cmd::KeptWindow, 6, 0});
+    add("gfrmScenarios", {.cmd = Cmd::KeptWindow, .arg2 = 1, .window = WindowId::frmScenarios});
+    add("gfrmTips", {.cmd = Cmd::KeptWindow, .arg2 = 1, .window = WindowId::frmTips});
+    add("gfrmDetails", {.cmd = Cmd::KeptWindow, .arg2 = 1, .window = WindowId::frmDetails});
+    add("gfrmLevelNames", {.cmd = Cmd::KeptWindow, .arg2 = 0, .window = WindowId::frmLevelNames});
+    add("gfrmGroupNames", {.cmd = Cmd::KeptWindow, .arg2 = 0, .window = WindowId::frmGroupNames});
     add("StdDesigns", {Cmd::StdDesigns});
     add("Show details colBlocked", {Cmd::Details, 1});
     add("Show details colICC", {Cmd::Details, 4});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "host/windowid.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,9 +17,9 @@ enum class Cmd {
     // files, scenarios, report, graph, help
     Exit, Clear, Open, Save, AddScenario, RestoreScenario, Report, Graph, HelpDocument, About,
     // windows and views
-    ToggleWindow,   // arg: window number; flips its own mark
+    ToggleWindow,   // flips its own mark
     ToggleSheet,    // arg: WorkSheet; flips its own mark
-    KeptWindow,     // arg: window number, arg2: request while the mark is on
+    KeptWindow,     // arg2: request while the mark is on
     StdDesigns,
     Details,        // arg: details column code
     ShowOmega,
@@ -55,6 +58,8 @@ struct CommandSpec {
     // Band whose tools of the same command (and family) form an option
     // group; empty for groups kept in the bar's own tool list, or no group.
     std::string_view band = {};
+    // The window a window or report command names; none for the others.
+    std::optional<WindowId> window = {};
 };
 
 // Ten inputs whose decimals a group of four tools sets.

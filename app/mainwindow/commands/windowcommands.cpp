@@ -90,16 +90,13 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     }
 }
 
-// The window a window command names; the table holds its number.
-WindowId windowOf(const CommandSpec &c) { return static_cast<WindowId>(c.arg); }
-
 } // namespace
 
 void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec &c)
 {
     switch (c.cmd) {
     case Cmd::ToggleWindow: {
-        const WindowId window = windowOf(c);
+        const WindowId window = *c.window;
         const bool on = flip(d, tool);
         if (!on)
             d.SynchForms(window, 1);
@@ -113,20 +110,22 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
         if (QWidget *w = sheet(d, c.arg))
             w->setVisible(flip(d, tool));
         break;
-    case Cmd::KeptWindow:
+    case Cmd::KeptWindow: {
+        const WindowId window = *c.window;
         // A window that is unloaded on closing closes as by its close box,
         // so that a names dialog asks about its unapplied edits first.
-        if (SatelliteForm *f = d.loadedForm(windowOf(c)); marked(d, tool) && f && c.arg2 == 0)
+        if (SatelliteForm *f = d.loadedForm(window); marked(d, tool) && f && c.arg2 == 0)
             f->close();
         else if (marked(d, tool))
-            d.SynchForms(windowOf(c), c.arg2);
-        else if (windowOf(c) == WindowId::frmLevelNames)
+            d.SynchForms(window, c.arg2);
+        else if (window == WindowId::frmLevelNames)
             d.satellites().scenariosEditLevelNames();
-        else if (windowOf(c) == WindowId::frmGroupNames)
+        else if (window == WindowId::frmGroupNames)
             d.EditGroupNames();
         else
-            d.SynchForms(windowOf(c), 4);
+            d.SynchForms(window, 4);
         break;
+    }
     case Cmd::StdDesigns:
         d.ShowDesignChooser();
         break;

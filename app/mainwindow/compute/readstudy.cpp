@@ -3,8 +3,6 @@
 // window; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
-#include "graph/model/graphstate.h"
-
 using namespace tw;
 
 namespace {
@@ -168,7 +166,7 @@ void Design::ReadScreen(Study &s)
     s.screen = readScreen(*this, m_study.screen);
     s.BatchMode = BatchMode;
     s.DataChanged = DataChanged;
-    s.scanLog = satellites().graphState().ScanLog;
+    s.scanLog = satellites().graphScanLog();
     readReportCaptions(*this, s.reportCaptions);
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;

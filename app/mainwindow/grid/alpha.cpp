@@ -133,7 +133,7 @@ void frmAlpha::closeEvent(QCloseEvent *e)
 {
     // The user's close box, or the owner closing it.
     e->ignore();
-    if (m_design.WindowStates[2] != 4) {
+    if (m_design.WindowStates[slot(WindowId::frmAlpha)] != 4) {
         hide();
         return;
     }

@@ -5,6 +5,8 @@
 // writes it onto its controls.
 #pragma once
 
+#include "host/windowspins.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -23,8 +25,6 @@ bool validNumLevels(int numLevels);
 // An assignment level of a design with that many levels.
 bool validAssignmentLevel(int level, int numLevels);
 
-// What a layout step does to one control: leave it as it is, show it, hide it.
-enum class Vis : signed char { Keep, Shown, Hidden };
 Vis visIf(bool shown);
 
 // The design settings the layout reads. Index 0 of `blocked` is unused.
@@ -52,16 +52,6 @@ struct RowCells {
     Vis q = Vis::Keep, rsq = Vis::Keep;
     Vis spnModel = Vis::Keep, chkMatch = Vis::Keep;
     bool modelRandom = false; // txtModel forced to 0 (random)
-};
-
-// Spin buttons of the ICC window: row 1 and rows 2 to 4.
-struct IccWindowSpins {
-    Vis icc1 = Vis::Keep, icc = Vis::Keep, mRange1 = Vis::Keep, mRange = Vis::Keep;
-};
-
-// Spin buttons of rows 2 to 4 of the tau-squared window.
-struct TauWindowSpins {
-    Vis tauSq = Vis::Keep, dRange = Vis::Keep, omega = Vis::Keep;
 };
 
 // The effect-size rows pnlesOuter(0..8) and the panels inside them.

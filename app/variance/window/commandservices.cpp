@@ -7,8 +7,7 @@
 #include "varianceforms.h"
 #include "varianceparts.h"
 
-#include "host/gridcontrols.h"
-#include "host/host.h"
+#include "host/satelliteform.h"
 #include "mainwindow/model/design_texts.h"
 
 #include <QPushButton>
@@ -19,13 +18,13 @@ using VW = tw::variance::VarianceWindows;
 void VW::ShowICC(bool show)
 {
     if (show) {
-        const SharedState &s = m_host.state();
-        if (s.IccViewMode == 2 || s.IccViewMode == 3) {
-            m_host.SynchForms(tw::WindowId::frmDisplayICC, 4);
+        const int mode = port().ViewMode(tw::WindowId::frmDisplayICC);
+        if (mode == 2 || mode == 3) {
+            port().SynchForms(tw::WindowId::frmDisplayICC, 4);
             FormatCounts();
         }
     } else {
-        m_host.SynchForms(tw::WindowId::frmDisplayICC, 1);
+        port().SynchForms(tw::WindowId::frmDisplayICC, 1);
     }
 }
 
@@ -43,18 +42,18 @@ QWidget *VW::WorkSheet(const QString &name)
 
 void VW::FillMeanDialog()
 {
-    const SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
-    auto *dlg = m_host.FormAs<frmSetMean>(tw::WindowId::frmSetMean);
+    using Box = VariancePort::Box;
+    VariancePort &p = port();
+    auto *dlg = p.FormAs<frmSetMean>(tw::WindowId::frmSetMean);
     if (!dlg)
         return;
-    const int spanDecimals = c.txtMRange(1)->FmtDecDigits();
+    const int spanDecimals = p.BoxDecimals(Box::MRange, 1);
     dlg->txtMean->setFmtDecDigits(spanDecimals);
-    dlg->txtMean->setValue(c.txtMean->Value());
-    dlg->txtSpan->setFmtDecDigits(c.txtMean->FmtDecDigits());
-    dlg->txtSpan->setValue(c.txtMRange(1)->Value());
+    dlg->txtMean->setValue(p.BoxValue(Box::Mean));
+    dlg->txtSpan->setFmtDecDigits(p.BoxDecimals(Box::Mean));
+    dlg->txtSpan->setValue(p.BoxValue(Box::MRange, 1));
     const design::MeanDialogTexts t =
-        design::meanDialogTexts(s.GroupNames[1], s.LevelNames[0], s.LevelNames[1], dlg->txtSpan->Value(), spanDecimals);
+        design::meanDialogTexts(p.GroupName(1), p.LevelName(1), p.LevelName(2), dlg->txtSpan->Value(), spanDecimals);
     dlg->setWindowTitle(t.caption);
     dlg->pnlTitle->setCaption(t.title);
     dlg->pnlMean->setCaption(t.mean);
@@ -65,7 +64,7 @@ void VW::FillMeanDialog()
 
 QString VW::CountsCaption(const QString &panel, int index)
 {
-    auto *counts = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
+    auto *counts = port().FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!counts)
         return {};
     if (panel == QLatin1String("pnlN"))
@@ -81,10 +80,10 @@ QString VW::CountsCaption(const QString &panel, int index)
 
 void VW::ShowOmegaColumn(bool on)
 {
-    if (auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq))
+    if (auto *w = port().FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq))
         w->ShowOmegaColumn(on);
 }
 
-double VW::Delta() { return m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(); }
+double VW::Delta() { return port().FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(); }
 
-void VW::SetDelta(double delta) { m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(delta); }
+void VW::SetDelta(double delta) { port().FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(delta); }

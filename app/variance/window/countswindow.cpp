@@ -7,8 +7,6 @@
 
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
 #include "forms/placedpanel.h"
 
 #include <QCloseEvent>
@@ -45,7 +43,7 @@ void CountsToolClick(variance::VarianceWindows &windows, QWidget &window, const 
 // menus, and the band "popCountsView" that keeps the check marks.
 void BuildCountsMenu(QWidget &window, variance::VarianceWindows &windows)
 {
-    const SharedState &design = windows.host().state();
+    const VariancePort &p = windows.port();
     auto *bar = new CommandBar(&window, QStringLiteral("ActiveBar1"));
     bar->addBand(QStringLiteral("MnuBand1"), BandKind::MenuBar);
     const char *menus[3][2] = {{"Display", "popDisplay"}, {"Details", "popDetails"}, {"Help", "popHelp"}};
@@ -58,8 +56,8 @@ void BuildCountsMenu(QWidget &window, variance::VarianceWindows &windows)
     for (const CountsTool &t : kTools) {
         const QString name = QString::fromLatin1(t.name);
         const QString menu = QString::fromLatin1(menus[t.group == 0 ? 2 : t.group - 1][1]);
-        const bool on = (t.group == 1 && t.value == design.CountsViewMode) ||
-                        (t.group == 2 && t.value == design.CountsDetail);
+        const bool on = (t.group == 1 && t.value == p.ViewMode(tw::WindowId::frmCounts)) ||
+                        (t.group == 2 && t.value == p.CountsDetail());
         bar->addTool(menu, name, QString::fromLatin1(t.caption), on);
         bar->addTool(kBand, name);
     }
@@ -74,43 +72,39 @@ void BuildCountsMenu(QWidget &window, variance::VarianceWindows &windows)
 // A click on a tool of that bar.
 void CountsToolClick(variance::VarianceWindows &windows, QWidget &window, const QString &tool)
 {
-    Host &host = windows.host();
-    SharedState &design = host.state();
-    CommandBar *mainBar = host.controls().ActiveBar1;
+    VariancePort &p = windows.port();
     CommandBar *bar = window.findChild<CommandBar *>(QStringLiteral("ActiveBar1"));
     for (const CountsTool &t : kTools) {
         if (tool != QLatin1String(t.name))
             continue;
         if (t.group == 0) {
-            host.ShowdPDF(tool);
+            p.ShowdPDF(tool);
             return;
         }
         if (!bar)
             return;
-        host.MarkOptionGroup(*bar, tool);
-        if (mainBar)
-            host.CopyGroupMarks(*bar, mainBar, kBand, tool);
-        (t.group == 1 ? design.CountsViewMode : design.CountsDetail) = t.value;
+        p.MarkOptionGroup(*bar, tool);
+        p.CopyMarksToMainBar(*bar, kBand, tool);
+        if (t.group == 1)
+            p.SetViewMode(tw::WindowId::frmCounts, t.value);
+        else
+            p.SetCountsDetail(t.value);
         windows.SynchCellCounts();
         return;
     }
 }
 
 // The window's close request: "always on" turns to automatic.
-void CountsCloseRequest(Host &host)
+void CountsCloseRequest(VariancePort &p)
 {
-    SharedState &design = host.state();
-    CommandBar *mainBar = host.controls().ActiveBar1;
-    if (design.CountsViewMode == 3) {
-        design.CountsViewMode = 2;
+    if (p.ViewMode(tw::WindowId::frmCounts) == 3) {
+        p.SetViewMode(tw::WindowId::frmCounts, 2);
         // Only the main window's marks change now; the window's own follow
         // when its menu is next used.
         for (int i = 0; i < 3; ++i)
-            if (mainBar)
-                if (Tool *t = mainBar->tool(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name)))
-                    t->setChecked(i == 1);
+            p.SetMainToolChecked(kBand, QString::fromLatin1(kTools[static_cast<size_t>(i)].name), i == 1);
     }
-    host.SynchForms(tw::WindowId::frmCounts, 1);
+    p.SynchForms(tw::WindowId::frmCounts, 1);
 }
 
 } // namespace
@@ -189,17 +183,15 @@ QColor frmCounts::BackColor() const { return palette().color(QPalette::Window); 
 void frmCounts::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    CountsCloseRequest(m_host);
+    CountsCloseRequest(m_windows.port());
 }
 
 using VW = variance::VarianceWindows;
 
 void VW::WriteCellCounts(const tw::CellCounts &counts)
 {
-    SharedState &design = m_host.state();
-    design.LowCountCells = counts.LowCountCells;
-    design.CellCountsLow = counts.CellCountsLow;
-    auto *w = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
+    port().SetCellCounts(counts.LowCountCells, counts.CellCountsLow);
+    auto *w = port().FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!w)
         return;
     for (int cell = 1; cell <= 4; ++cell) {
@@ -211,26 +203,26 @@ void VW::WriteCellCounts(const tw::CellCounts &counts)
     }
     w->pnlN(1)->setCaption(QString::fromStdString(counts.pnlN[1]));
     w->pnlN(2)->setCaption(QString::fromStdString(counts.pnlN[2]));
-    w->pnlA(5)->setBackColor(fromRGB(design.PanelColors[counts.statusLow ? 1 : 0]));
+    w->pnlA(5)->setBackColor(fromRGB(port().PanelColour(counts.statusLow ? 1 : 0)));
     w->pnlInner->setCaption(QString::fromStdString(counts.pnlInner));
 }
 
 void VW::ShowCounts(int show)
 {
-    if (m_host.state().BatchMode)
+    if (port().BatchMode())
         return;
     if (show == -1) {
-        m_host.SynchForms(tw::WindowId::frmCounts, 4);
+        port().SynchForms(tw::WindowId::frmCounts, 4);
         FormatCounts();
     }
     else if (show == 0)
-        m_host.SynchForms(tw::WindowId::frmCounts, 1);
+        port().SynchForms(tw::WindowId::frmCounts, 1);
 }
 
 void VW::SynchCellCounts()
 {
-    const SharedState &s = m_host.state();
-    switch (tw::SynchCellCounts(s.DataType, s.CountsViewMode, s.CellCountsLow)) {
+    const VariancePort &p = port();
+    switch (tw::SynchCellCounts(p.DataType(), p.ViewMode(tw::WindowId::frmCounts), p.CellCountsLow())) {
     case CountsWindowAction::Show: ShowCounts(-1); break;
     case CountsWindowAction::Hide: ShowCounts(0); break;
     case CountsWindowAction::None: break;
@@ -239,8 +231,8 @@ void VW::SynchCellCounts()
 
 void VW::FormatCounts()
 {
-    const int CountsDetail = m_host.state().CountsDetail;
-    auto *w = m_host.FormAs<frmCounts>(tw::WindowId::frmCounts);
+    const int CountsDetail = port().CountsDetail();
+    auto *w = port().FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!w)
         return;
     std::array<bool, 6> show{};
@@ -271,7 +263,7 @@ void VW::FormatCounts()
     } else if (CountsDetail == 2 || CountsDetail == 3) {
         Move(w, Left(w), Top(w), static_cast<int>(x), 3800);
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, m_host.mainWindow()->palette().color(QPalette::Window));
+        pal.setColor(QPalette::Window, port().mainWindow()->palette().color(QPalette::Window));
         w->setPalette(pal);
     }
 }

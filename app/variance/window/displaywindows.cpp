@@ -1,12 +1,10 @@
 #include "displaywindows.h"
 
 #include "formparts.h"
+#include "varianceport.h"
 
 #include "grid/model/spin.h"
-#include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -18,6 +16,7 @@ using varforms::button;
 using varforms::hiddenPage;
 using varforms::makeBoxes;
 using varforms::panel;
+using Box = VariancePort::Box;
 
 namespace {
 
@@ -50,7 +49,7 @@ CaptionPanel *headPanel(QWidget *parent, const QString &name, const QString &cap
 
 // A fixed frame with a close box, and the main window's font a size smaller
 // so a number with its trailing blanks fits beside its spin button.
-void useSchematicWindowLook(QWidget *w, Host &h)
+void useSchematicWindowLook(QWidget *w, VariancePort &h)
 {
     w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont f = h.mainWindow()->font();
@@ -61,14 +60,12 @@ void useSchematicWindowLook(QWidget *w, Host &h)
 // Closing in "always on" turns the mode to automatic, with the marks of its
 // three tools in the main window's band; in every case the window is only
 // hidden.
-void hideOnClose(Host &h, QWidget *w, WindowId window, int &viewMode, const QString &band, const char *const tools[3])
+void hideOnClose(VariancePort &h, QWidget *w, WindowId window, const QString &band, const char *const tools[3])
 {
-    CommandBar *bar = h.controls().ActiveBar1;
-    if (viewMode == 3) {
-        viewMode = 2;
+    if (h.ViewMode(window) == 3) {
+        h.SetViewMode(window, 2);
         for (int i = 0; i < 3; ++i)
-            if (Tool *t = bar ? bar->tool(band, QString::fromLatin1(tools[i])) : nullptr)
-                t->setChecked(i == 1);
+            h.SetMainToolChecked(band, QString::fromLatin1(tools[i]), i == 1);
     }
     h.SynchForms(window, 1);
     if (w->isVisible())
@@ -95,19 +92,19 @@ void buildSchematicParts(QWidget *w, SchematicPanel *&schematic, CtlArray<Captio
     line13.slot(7) = new RuleLine(w, QStringLiteral("Line13"), 7, 9240, rule7End, 0);
 }
 
-// A spin of a main-window box from a variance window, then the refresh.
-void spinBox(Host &d, int direction, NumBox *box, double lo, bool loOk, double hi, bool hiOk, int mfac,
+// A spin of a main-window entry from a variance window, then the refresh.
+void spinBox(VariancePort &d, int direction, Box box, int level, double lo, bool loOk, double hi, bool hiOk, int mfac,
              int snapStep = 1)
 {
-    if (d.editBusy() || !box)
+    if (d.editBusy())
         return;
-    d.Spin(direction, box, lo, loOk, hi, hiOk, mfac);
+    d.Spin(direction, box, level, lo, loOk, hi, hiOk, mfac);
     if (snapStep > 1)
-        box->setValue(tw::commands::SnapToStep(box->Value(), snapStep, direction));
+        d.SetBoxValue(box, level, tw::commands::SnapToStep(d.BoxValue(box, level), snapStep, direction));
     d.DoRefresh(-1);
 }
 
-void popupFor(Host &d, const std::string &band)
+void popupFor(VariancePort &d, const std::string &band)
 {
     if (!band.empty())
         d.PopupBand(q(band));
@@ -159,10 +156,11 @@ void MessagePanel::place(int top) { setTop(pnlMsgOuter, top); }
 
 // ---------------------------------------------------------------- ICC window
 
-frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, tw::WindowId::frmDisplayICC, QStringLiteral("  ICC and range of means"))
+frmDisplayICC::frmDisplayICC(Host &host, VariancePort &port)
+    : SatelliteForm(host, tw::WindowId::frmDisplayICC, QStringLiteral("  ICC and range of means")), m_port(port)
 {
     keepOnTop();
-    useSchematicWindowLook(this, host);
+    useSchematicWindowLook(this, m_port);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidICC, page, QStringLiteral("ValidICC"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -175,7 +173,7 @@ frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, tw::WindowId::frm
     pnlTitle = panel(this, QStringLiteral("pnlTitle"), {}, 360, 120, 9855, 375);
     pnlTitle->setAlignment(1);
     cmdOptions = button(this, QStringLiteral("cmdOptions"), QStringLiteral("Options"), 8880, 120, 1335, 375);
-    connect(cmdOptions, &QPushButton::clicked, this, [this] { m_host.EditMean(); });
+    connect(cmdOptions, &QPushButton::clicked, this, [this] { m_port.EditMean(); });
     Line13.slot(0) = new RuleLine(this, QStringLiteral("Line13"), 0, 360, 10200, 600);
 
     struct Head {
@@ -208,10 +206,10 @@ frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, tw::WindowId::frm
     }
     for (int k = 0; k <= 4; ++k) {
         connect(pnlICC(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_host, var::IccPanelBand("pnlICC", k, b, m_host.state().IccMetric));
+            popupFor(m_port, var::IccPanelBand("pnlICC", k, b, m_port.IccMetric()));
         });
         connect(pnlWidth(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_host, var::IccPanelBand("pnlWidth", k, b, m_host.state().IccMetric));
+            popupFor(m_port, var::IccPanelBand("pnlWidth", k, b, m_port.IccMetric()));
         });
     }
     buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10020);
@@ -222,12 +220,12 @@ frmDisplayICC::frmDisplayICC(Host &host) : SatelliteForm(host, tw::WindowId::frm
         pnlSchematic->setLineRange(k, l);
     }
     for (int i = 0; i < 3; ++i)
-        connect(pnlVal(i), &CaptionPanel::clicked, this, [this] { m_host.EditMean(); });
+        connect(pnlVal(i), &CaptionPanel::clicked, this, [this] { m_port.EditMean(); });
     pnlVal(1)->installEventFilter(this);
     msg.build(this, 795);
     cmdDelta = button(msg.pnlMsgInner, QStringLiteral("cmdDelta"), QStringLiteral("Options"), 8280, 110, 1095, 375);
     cmdDelta->hide();
-    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_host.SynchForms(tw::WindowId::frmDelta, 4); });
+    connect(cmdDelta, &QPushButton::clicked, this, [this] { m_port.SynchForms(tw::WindowId::frmDelta, 4); });
 }
 
 void frmDisplayICC::Layout(const var::IccLayout &l)
@@ -252,7 +250,7 @@ void frmDisplayICC::Layout(const var::IccLayout &l)
     pnlFooter(0)->setFlat(true);
     pnlSchematic->setFlat(true);
     for (int k = 1; k <= 4; ++k)
-        pnlUnit(k)->setCaption(m_host.state().LevelNames[static_cast<size_t>(k - 1)]);
+        pnlUnit(k)->setCaption(m_port.LevelName(k));
     if (l.OptionsShown)
         cmdOptions->setVisible(*l.OptionsShown);
     setCaption(pnlTitle, l.Title);
@@ -312,22 +310,21 @@ var::SchematicFrame frmDisplayICC::Frame() const { return frameOf(pnlSchematic, 
 
 void frmDisplayICC::spinIcc(int level, int direction)
 {
-    spinBox(m_host, direction, m_host.controls().txtICC(level), 0, true, 1, false, 1);
+    spinBox(m_port, direction, Box::ICC, level, 0, true, 1, false, 1);
 }
 
 // A span of means keeps one step above 0 here; a span of risks can reach 0.
 void frmDisplayICC::spinSpan(int level, int direction)
 {
-    const tw::SharedState &s = m_host.state();
-    const int step = std::max(1, static_cast<int>(s.SpanStep));
-    spinBox(m_host, direction, m_host.controls().txtMRange(level), 0, s.DataType == 2, s.MaxSpan, false, step, step);
+    const int step = std::max(1, static_cast<int>(m_port.SpanStep()));
+    spinBox(m_port, direction, Box::MRange, level, 0, m_port.DataType() == 2, m_port.MaxSpan(), false, step, step);
 }
 
 bool frmDisplayICC::eventFilter(QObject *o, QEvent *e)
 {
     // The centre axis value lights up as a link to the control-group mean.
     if (pnlVal.loaded(1) && o == pnlVal(1)) {
-        if (e->type() == QEvent::Enter && m_host.state().DataType != 2) {
+        if (e->type() == QEvent::Enter && m_port.DataType() != 2) {
             pnlVal(1)->setProperty("Highlight", 2);
             pnlVal(1)->setBevelOuter(2);
         } else if (e->type() == QEvent::Leave) {
@@ -343,17 +340,18 @@ void frmDisplayICC::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"ICC Schematic always off", "ICC Schematic automatic",
                                          "ICC Schematic always on"};
-    hideOnClose(m_host, this, WindowId::frmDisplayICC, m_host.state().IccViewMode, QStringLiteral("popICCView"), tools);
+    hideOnClose(m_port, this, WindowId::frmDisplayICC, QStringLiteral("popICCView"), tools);
 }
 
 void frmDisplayICC::reject() { close(); }
 
 // -------------------------------------------------------- tau-squared window
 
-frmDisplayTauSq::frmDisplayTauSq(Host &host) : SatelliteForm(host, tw::WindowId::frmDisplayTauSq, QStringLiteral("TauSq"))
+frmDisplayTauSq::frmDisplayTauSq(Host &host, VariancePort &port)
+    : SatelliteForm(host, tw::WindowId::frmDisplayTauSq, QStringLiteral("TauSq")), m_port(port)
 {
     keepOnTop();
-    useSchematicWindowLook(this, host);
+    useSchematicWindowLook(this, m_port);
     QWidget *page = hiddenPage(this);
     makeBoxes(ValidTauSq, page, QStringLiteral("ValidTauSq"));
     makeBoxes(ValidSpan, page, QStringLiteral("ValidSpan"));
@@ -397,27 +395,26 @@ frmDisplayTauSq::frmDisplayTauSq(Host &host) : SatelliteForm(host, tw::WindowId:
         // Each press steps the main window's box and recomputes, nothing more.
         struct TauSpin {
             SpinButton *spn;
-            LevelArray<NumBox> GridControls::*box;
+            Box box;
             double hi;
             bool hiOk;
         };
-        for (const TauSpin &t : {TauSpin{spnTauSq(k), &GridControls::txtTauSq, 1000000, true},
-                                 TauSpin{spnDRange(k), &GridControls::txtDRange, 100000, false},
-                                 TauSpin{spnOmega(k), &GridControls::txtOmega, 2, true}})
+        for (const TauSpin &t : {TauSpin{spnTauSq(k), Box::TauSq, 1000000, true},
+                                 TauSpin{spnDRange(k), Box::DRange, 100000, false},
+                                 TauSpin{spnOmega(k), Box::Omega, 2, true}})
             for (int dir : {1, -1})
-                connect(t.spn, dir == 1 ? &SpinButton::SpinUp : &SpinButton::SpinDown, this, [this, t, k, dir] {
-                    spinBox(m_host, dir, (m_host.controls().*t.box)(k), 0, true, t.hi, t.hiOk, 1);
-                });
+                connect(t.spn, dir == 1 ? &SpinButton::SpinUp : &SpinButton::SpinDown, this,
+                        [this, t, k, dir] { spinBox(m_port, dir, t.box, k, 0, true, t.hi, t.hiOk, 1); });
     }
     for (int k : {0, 2, 3, 4}) {
         connect(pnlTauSq(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_host, var::TauPanelBand("pnlTauSq", k, b, m_host.state().TauSqMetric));
+            popupFor(m_port, var::TauPanelBand("pnlTauSq", k, b, m_port.TauSqMetric()));
         });
         connect(pnlWidth(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_host, var::TauPanelBand("pnlWidth", k, b, m_host.state().TauSqMetric));
+            popupFor(m_port, var::TauPanelBand("pnlWidth", k, b, m_port.TauSqMetric()));
         });
         connect(pnlOmega(k), &CaptionPanel::mouseDown, this, [this, k](int b, int, QPoint) {
-            popupFor(m_host, var::TauPanelBand("pnlOmega", k, b, m_host.state().TauSqMetric));
+            popupFor(m_port, var::TauPanelBand("pnlOmega", k, b, m_port.TauSqMetric()));
         });
     }
     buildSchematicParts(this, pnlSchematic, pnlVal, pnlFooter, Line13, Line1, 10200);
@@ -435,7 +432,7 @@ void frmDisplayTauSq::Layout(const var::TauLayout &l)
     pnlFooter(0)->setFlat(true);
     pnlSchematic->setFlat(true);
     for (int k = 2; k <= 4; ++k) {
-        pnlUnit(k)->setCaption(m_host.state().LevelNames[static_cast<size_t>(k - 1)]);
+        pnlUnit(k)->setCaption(m_port.LevelName(k));
         for (auto [p, s] : {std::pair{pnlWidth(k), spnDRange(k)}, std::pair{pnlTauSq(k), spnTauSq(k)},
                             std::pair{pnlOmega(k), spnOmega(k)}}) {
             setWidth(p, 900);
@@ -512,7 +509,7 @@ void frmDisplayTauSq::closeEvent(QCloseEvent *e)
     e->ignore();
     static const char *const tools[3] = {"TauSq Schematic always off", "TauSq Schematic automatic",
                                          "TauSq Schematic always on"};
-    hideOnClose(m_host, this, WindowId::frmDisplayTauSq, m_host.state().TauViewMode, QStringLiteral("popTauSqView"), tools);
+    hideOnClose(m_port, this, WindowId::frmDisplayTauSq, QStringLiteral("popTauSqView"), tools);
 }
 
 void frmDisplayTauSq::reject() { close(); }

@@ -12,6 +12,10 @@
 
 class QPushButton;
 
+namespace tw {
+class VariancePort;
+}
+
 template <class T>
 using VarLevels = CtlArray<T, 5>; // index 0 the head or overall entry, 1..4 the levels
 
@@ -27,7 +31,7 @@ struct MessagePanel {
 class frmDisplayICC : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDisplayICC(tw::Host &host);
+    frmDisplayICC(tw::Host &host, tw::VariancePort &port);
 
     VarLevels<tw::WholeBox> ValidICC, ValidSpan;
     VarLevels<tw::NumBox> txtICC, txtSpan;
@@ -59,13 +63,14 @@ protected:
 private:
     void spinIcc(int level, int direction);
     void spinSpan(int level, int direction);
+    tw::VariancePort &m_port;
 };
 
 // The tau-squared window (window 5).
 class frmDisplayTauSq : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDisplayTauSq(tw::Host &host);
+    frmDisplayTauSq(tw::Host &host, tw::VariancePort &port);
 
     VarLevels<tw::WholeBox> ValidTauSq, ValidSpan, ValidOmega, ShowTauSq, ShowSpan, ShowOmega;
     VarLevels<tw::NumBox> txtTauSq, txtSpan, txtOmega;
@@ -88,4 +93,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
+
+private:
+    tw::VariancePort &m_port;
 };

@@ -1,16 +1,14 @@
-// The variance steps on the main window: read the boxes, run the plain
-// variance library, write every result back.
+// The variance steps on the main window: run the plain variance library on
+// the study, and ask the main window to take every result.
 #include "variancewindows.h"
 
 #include "varianceforms.h"
 #include "varianceparts.h"
 
 #include "forms/geometry.h"
-#include "forms/commandbar.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
+#include "host/satelliteform.h"
 #include "mainwindow/model/deferred_action.h"
-#include "mainwindow/model/design_layout_model.h"
+#include "study/study.h"
 
 #include <QPushButton>
 
@@ -23,16 +21,18 @@ QString q(const std::string &s) { return QString::fromStdString(s); }
 
 QColor colourOf(const var::Rgb &c) { return QColor(c.r, c.g, c.b); }
 
-// Writes the values a step produced into a box array of the main window.
-void WriteLevels(LevelArray<NumBox> &boxes, const var::LevelWrites &w)
+using Box = VariancePort::Box;
+
+// Writes the values a step produced into a level entry of the main window.
+void WriteLevels(VariancePort &p, Box box, const var::LevelWrites &w)
 {
     for (int k = 1; k <= 4; ++k)
-        if (w[k] && boxes.loaded(k))
-            boxes(k)->setValue(*w[k]);
+        if (w[k] && p.BoxLoaded(box, k))
+            p.SetBoxValue(box, k, *w[k]);
 }
 
-template <class Box>
-void CopyLevels(VarLevels<Box> &boxes, const var::LevelValues &v, int from, int to)
+template <class Ctl>
+void CopyLevels(VarLevels<Ctl> &boxes, const var::LevelValues &v, int from, int to)
 {
     for (int k = from; k <= to; ++k)
         boxes(k)->setValue(v[k]);
@@ -43,21 +43,21 @@ void CopyLevels(VarLevels<Box> &boxes, const var::LevelValues &v, int from, int 
 // ------------------------------------------------------------------ model
 
 VarianceParts::VarianceParts(var::VarianceWindows &windows)
-    : QObject(windows.host().mainWindow()), m_windows(windows)
+    : QObject(windows.port().mainWindow()), m_windows(windows)
 {
 }
 
 frmSpreadICC *VarianceParts::SpreadICC()
 {
     if (!m_spreadIcc)
-        m_spreadIcc = new frmSpreadICC(m_windows.host().mainWindow());
+        m_spreadIcc = new frmSpreadICC(m_windows.port().mainWindow());
     return m_spreadIcc;
 }
 
 frmSpreadTauSq *VarianceParts::SpreadTauSq()
 {
     if (!m_spreadTau)
-        m_spreadTau = new frmSpreadTauSq(m_windows.host().mainWindow());
+        m_spreadTau = new frmSpreadTauSq(m_windows.port().mainWindow());
     return m_spreadTau;
 }
 
@@ -68,7 +68,7 @@ frmLimits *VarianceParts::Limits()
     return m_limits;
 }
 
-var::VarianceWindows::VarianceWindows(Host &host) : m_host(host) {}
+var::VarianceWindows::VarianceWindows(std::unique_ptr<VariancePort> port) : m_port(std::move(port)) {}
 
 VarianceParts &var::VarianceWindows::variance()
 {
@@ -81,20 +81,9 @@ VarianceParts &var::VarianceWindows::variance()
 
 namespace {
 
-void WriteES(Host &h, const var::EsResult &r)
+void WriteES(VariancePort &h, const var::EsResult &r)
 {
-    GridControls &d = h.controls();
-    d.ValidES->setValue(r.ValidES);
-    if (r.ComputedOR)
-        d.ComputedOR->setValue(*r.ComputedOR);
-    if (r.txtEvent2)
-        d.txtEvent2->setValue(*r.txtEvent2);
-    if (r.ValueCaption)
-        d.SSPanel10->setCaption(q(*r.ValueCaption));
-    if (r.ValueColour)
-        d.SSPanel10->setForeColor(colourOf(*r.ValueColour));
-    if (r.ExplainLabel)
-        d.pnlExplainES->setCaption(q(*r.ExplainLabel));
+    h.ShowEffectSize(r);
     if (r.ProblemTitle || r.ProblemText) {
         auto *w = h.FormAs<frmProblemES>(tw::WindowId::frmProblemES);
         if (r.ProblemTitle)
@@ -108,15 +97,14 @@ void WriteES(Host &h, const var::EsResult &r)
         h.SynchForms(tw::WindowId::frmProblemES, 1);
 }
 
-void WriteIccWindow(Host &h, const var::IccState &st, const var::IccWindowView &v)
+void WriteIccWindow(VariancePort &h, const var::IccState &st, const var::IccWindowView &v)
 {
-    SharedState &d = h.state();
     auto *w = h.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
     for (int k = 0; k <= 4; ++k) {
         w->ValidICC(k)->setValue(st.ValidICC[k]);
-        d.ValidICC[k] = static_cast<int>(st.ValidICC[k]);
+        h.SetValidICC(k, static_cast<int>(st.ValidICC[k]));
     }
-    const int L = std::clamp(d.NumLevels, 2, 4);
+    const int L = std::clamp(h.NumLevels(), 2, 4);
     CopyLevels(w->ValidSpan, st.ValidSpan, 1, L);
     CopyLevels(w->txtICC, st.txtICC, 1, L);
     CopyLevels(w->txtSpan, st.txtSpan, 1, L);
@@ -141,26 +129,24 @@ void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau
 
 void VW::SynchICC()
 {
-    SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
+    VariancePort &p = port();
     VarianceParts &vp = variance();
     var::IccState &st = vp.model.icc;
-    Study &study = m_host.CurrentStudy();
+    Study &study = p.CurrentStudy();
     const var::IccPassResult r = var::SynchICC(study.var, st);
     study.Take(r, st);
 
     if (r.txtDelta)
-        m_host.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(*r.txtDelta);
+        p.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(*r.txtDelta);
     var::ApplyTo(r.es, vp.model.es);
-    WriteES(m_host, r.es);
+    WriteES(p, r.es);
     if (r.txtSD)
-        c.txtSD->setValue(*r.txtSD);
-    WriteLevels(c.txtMRange, r.txtMRange);
-    WriteLevels(c.txtICC, r.txtICC);
-    for (int i = 0; i < 4; ++i)
-        s.LogitVar[i] = st.LogitVar[i];
-    WriteIccWindow(m_host, st, r.view);
-    if (s.DataType == 2 || vp.LoadedLimits())
+        p.SetBoxValue(Box::SD, -1, *r.txtSD);
+    WriteLevels(p, Box::MRange, r.txtMRange);
+    WriteLevels(p, Box::ICC, r.txtICC);
+    p.SetLogitVar(st.LogitVar);
+    WriteIccWindow(p, st, r.view);
+    if (p.DataType() == 2 || vp.LoadedLimits())
         vp.Limits()->ShowLimits();
     vp.SpreadICC()->Fill(st.Sheet);
     if (r.DrawICC)
@@ -169,22 +155,21 @@ void VW::SynchICC()
 
 void VW::SynchTauSq()
 {
-    SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
+    VariancePort &p = port();
     VarianceParts &vp = variance();
     var::TauState &st = vp.model.tau;
-    Study &study = m_host.CurrentStudy();
+    Study &study = p.CurrentStudy();
     const var::TauPassResult r = var::SynchTauSq(study.var, vp.model.icc.ValidICC[0], st);
     study.Take(r, st);
 
-    WriteLevels(c.txtTauSq, r.txtTauSq);
-    WriteLevels(c.txtDRange, r.txtDRange);
-    WriteLevels(c.txtOmega, r.txtOmega);
+    WriteLevels(p, Box::TauSq, r.txtTauSq);
+    WriteLevels(p, Box::DRange, r.txtDRange);
+    WriteLevels(p, Box::Omega, r.txtOmega);
 
-    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
+    auto *w = p.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
     for (int k = 0; k <= 4; ++k) {
         w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
-        s.ValidTauSq[k] = static_cast<int>(st.ValidTauSq[k]);
+        p.SetValidTauSq(k, static_cast<int>(st.ValidTauSq[k]));
     }
     CopyLevels(w->ValidSpan, st.ValidSpan, 0, 4);
     CopyLevels(w->ValidOmega, st.ValidOmega, 0, 4);
@@ -214,7 +199,7 @@ void VW::SynchTauSq()
     if (r.Height)
         setHeight(w, *r.Height);
     if (r.HideWindow)
-        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
+        p.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
     vp.SpreadTauSq()->Fill(st.Sheet);
     if (r.DrawTauSq)
         DrawTauSq();
@@ -223,26 +208,25 @@ void VW::SynchTauSq()
 void VW::ComputeES(int redisplay)
 {
     VarianceParts &vp = variance();
-    Study &study = m_host.CurrentStudy();
+    Study &study = port().CurrentStudy();
     const var::EsResult r = var::ComputeES(study.var, redisplay != 0);
     study.Take(r);
     var::ApplyTo(r, vp.model.es);
-    WriteES(m_host, r);
+    WriteES(port(), r);
 }
 
 QString VW::GetInsertICC(int xrow, int xCol, bool AddPoints)
 {
-    return q(var::GetInsertICC(variance().model.icc, m_host.state().DataType, xrow, xCol, AddPoints));
+    return q(var::GetInsertICC(variance().model.icc, port().DataType(), xrow, xCol, AddPoints));
 }
 
 QString VW::GetInsertTauSq(int xrow, int xCol)
 {
-    const SharedState &s = m_host.state();
-    return q(var::GetInsertTauSq(variance().model.tau, s.DataType, s.BinaryType, xrow, xCol));
+    return q(var::GetInsertTauSq(variance().model.tau, port().DataType(), port().BinaryType(), xrow, xCol));
 }
 
-double VW::GetSDW() { return var::GetSDW(variance().model.icc, m_host.state().DataType); }
-double VW::GetSDT() { return var::GetSDT(variance().model.icc, m_host.state().DataType); }
+double VW::GetSDW() { return var::GetSDW(variance().model.icc, port().DataType()); }
+double VW::GetSDT() { return var::GetSDT(variance().model.icc, port().DataType()); }
 
 void VW::SetIccColumnDecimals(int decimals)
 {
@@ -254,22 +238,21 @@ void VW::SetIccColumnDecimals(int decimals)
 
 namespace {
 
-bool ShowOmegaChecked(GridControls &d)
+bool ShowOmegaChecked(VariancePort &p)
 {
-    Tool *t = d.ActiveBar1 ? d.ActiveBar1->tool(QStringLiteral("popTauSqView"), QStringLiteral("Show omega")) : nullptr;
-    return t && t->Checked();
+    return p.MainToolChecked(QStringLiteral("popTauSqView"), QStringLiteral("Show omega"));
 }
 
 // The check marks and visibility of the five span-step tools.
-void ApplyStepTools(GridControls &d, const std::optional<var::SpanStepTools5> &t)
+void ApplyStepTools(VariancePort &p, const std::optional<var::SpanStepTools5> &t)
 {
-    if (!t || !d.ActiveBar1)
+    if (!t)
         return;
-    for (size_t i = 0; i < var::SpanStepTools.size(); ++i)
-        if (Tool *tool = d.ActiveBar1->tool(QStringLiteral("popMRange"), QString::fromLatin1(var::SpanStepTools[i]))) {
-            tool->setChecked(t->Checked[i]);
-            tool->setVisible(t->Shown[i]);
-        }
+    for (size_t i = 0; i < var::SpanStepTools.size(); ++i) {
+        const QString tool = QString::fromLatin1(var::SpanStepTools[i]);
+        p.SetMainToolChecked(QStringLiteral("popMRange"), tool, t->Checked[i]);
+        p.SetMainToolShown(QStringLiteral("popMRange"), tool, t->Shown[i]);
+    }
 }
 
 void ApplyVis(QWidget *w, tw::design::Vis v)
@@ -282,30 +265,29 @@ void ApplyVis(QWidget *w, tw::design::Vis v)
 
 void VW::SetupfrmDisplayICC()
 {
-    SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
+    VariancePort &p = port();
     // The boxes are re-rounded first; the one refresh they ask for runs when
     // the layout (or the caller's own group) is done.
-    tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
-    auto *w = m_host.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    const var::IccLayout l = var::LayoutICC(m_host.CurrentStudy().var);
-    ApplyStepTools(c, l.StepTools);
-    if (l.SpanStepToOne || (l.SpanStepZeroToOne && s.SpanStep == 0))
-        s.SpanStep = 1;
-    if (s.DataType == 1 || s.DataType == 2) {
+    tw::design::DeferredAction::Group refreshOnce(p.LayoutRefresh());
+    auto *w = p.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
+    const var::IccLayout l = var::LayoutICC(p.CurrentStudy().var);
+    ApplyStepTools(p, l.StepTools);
+    if (l.SpanStepToOne || (l.SpanStepZeroToOne && p.SpanStep() == 0))
+        p.SetSpanStep(1);
+    if (p.DataType() == 1 || p.DataType() == 2) {
         for (int k = 1; k <= 4; ++k)
-            m_host.SETDECS(c.txtICC(k), c.txtICC(k)->FmtDecDigits());
+            p.SETDECS(Box::ICC, k, p.BoxDecimals(Box::ICC, k));
         for (int k = 1; k <= 4; ++k)
-            m_host.SETDECS(c.txtMRange(k), l.SpanDecimals.value_or(c.txtMRange(k)->FmtDecDigits()));
+            p.SETDECS(Box::MRange, k, l.SpanDecimals.value_or(p.BoxDecimals(Box::MRange, k)));
     }
     if (l.MaxSpan)
-        s.MaxSpan = *l.MaxSpan;
-    if (l.SpanToolCaption && c.ActiveBar1)
-        if (Tool *t = c.ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence")))
-            t->setCaption(q(*l.SpanToolCaption));
+        p.SetMaxSpan(*l.MaxSpan);
+    if (l.SpanToolCaption)
+        p.SetMainToolCaption(QStringLiteral("popICCView"), QStringLiteral("Enter span for prevalence"),
+                             q(*l.SpanToolCaption));
     w->Layout(l);
-    s.IccWindowBaseHeight = l.Height;
-    const tw::design::IccWindowSpins &sp = s.IccWindowSpinState;
+    p.SetIccWindowBaseHeight(l.Height);
+    const tw::design::IccWindowSpins &sp = p.IccSpins();
     ApplyVis(w->spnIcc(1), sp.icc1);
     ApplyVis(w->spnMRange(1), sp.mRange1);
     for (int k = 2; k <= 4; ++k) {
@@ -317,35 +299,35 @@ void VW::SetupfrmDisplayICC()
 
 void VW::DrawICC()
 {
-    auto *w = m_host.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    w->Draw(var::DrawICC(m_host.CurrentStudy().var, variance().model.icc, w->Frame()));
+    auto *w = port().FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
+    w->Draw(var::DrawICC(port().CurrentStudy().var, variance().model.icc, w->Frame()));
 }
 
 void VW::SetupfrmDisplayTauSq()
 {
-    SharedState &s = m_host.state();
-    GridControls &c = m_host.controls();
-    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    const var::TauLayout l = var::LayoutTauSq(m_host.CurrentStudy().var, ShowOmegaChecked(c));
+    VariancePort &p = port();
+    auto *w = p.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
+    const var::TauLayout l = var::LayoutTauSq(p.CurrentStudy().var, ShowOmegaChecked(p));
     if (l.HideOnly) {
-        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
+        p.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
         return;
     }
-    tw::design::DeferredAction::Group refreshOnce(m_host.LayoutRefresh());
-    s.SpanStep = 1;
-    ApplyStepTools(c, l.StepTools);
-    LevelArray<NumBox> *boxes = s.TauSqMetric == 1   ? &c.txtTauSq
-                                : s.TauSqMetric == 2 ? &c.txtDRange
-                                : s.TauSqMetric == 3 ? &c.txtOmega
-                                                     : nullptr;
+    tw::design::DeferredAction::Group refreshOnce(p.LayoutRefresh());
+    p.SetSpanStep(1);
+    ApplyStepTools(p, l.StepTools);
+    const int metric = p.TauSqMetric();
+    const std::optional<Box> boxes = metric == 1   ? std::optional(Box::TauSq)
+                                     : metric == 2 ? std::optional(Box::DRange)
+                                     : metric == 3 ? std::optional(Box::Omega)
+                                                   : std::nullopt;
     if (boxes)
         for (int k = 1; k <= 4; ++k)
-            m_host.SETDECS((*boxes)(k), (*boxes)(k)->FmtDecDigits());
+            p.SETDECS(*boxes, k, p.BoxDecimals(*boxes, k));
     if (l.MaxSpan)
-        s.MaxSpan = *l.MaxSpan;
+        p.SetMaxSpan(*l.MaxSpan);
     w->Layout(l);
-    s.TauWindowBaseHeight = l.Height;
-    const tw::design::TauWindowSpins &sp = s.TauWindowSpinState;
+    p.SetTauWindowBaseHeight(l.Height);
+    const tw::design::TauWindowSpins &sp = p.TauSpins();
     for (int k = 2; k <= 4; ++k) {
         ApplyVis(w->spnTauSq(k), sp.tauSq);
         ApplyVis(w->spnDRange(k), sp.dRange);
@@ -356,28 +338,29 @@ void VW::SetupfrmDisplayTauSq()
 
 void VW::DrawTauSq()
 {
-    if (m_host.state().RandomizedAt >= m_host.state().NumLevels)
+    if (port().RandomizedAt() >= port().NumLevels())
         return;
-    auto *w = m_host.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    w->Draw(var::DrawTauSq(m_host.CurrentStudy().var, variance().model.tau, w->Frame()));
+    auto *w = port().FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
+    w->Draw(var::DrawTauSq(port().CurrentStudy().var, variance().model.tau, w->Frame()));
 }
 
 void VW::ShowTauSq(bool show)
 {
-    const SharedState &s = m_host.state();
-    if (s.RandomizedAt == s.NumLevels) {
-        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
+    VariancePort &p = port();
+    if (p.RandomizedAt() == p.NumLevels()) {
+        p.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
         return;
     }
     if (show) {
-        if (s.TauViewMode != 2 && s.TauViewMode != 3)
+        const int mode = p.ViewMode(tw::WindowId::frmDisplayTauSq);
+        if (mode != 2 && mode != 3)
             return;
         // A window placed high up comes down to 1000 twips above the screen's foot.
-        QWidget *w = m_host.Form(tw::WindowId::frmDisplayTauSq);
+        QWidget *w = p.Form(tw::WindowId::frmDisplayTauSq);
         if (Top(w) < 1000)
             setTop(w, ScreenHeight() - Height(w) - 1000);
-        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 4);
+        p.SynchForms(tw::WindowId::frmDisplayTauSq, 4);
     } else {
-        m_host.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
+        p.SynchForms(tw::WindowId::frmDisplayTauSq, 1);
     }
 }

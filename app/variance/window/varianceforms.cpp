@@ -7,11 +7,8 @@
 #include "engine/Scales.h"
 #include "app/variance/meandialog.h"
 #include "app/variance/risklimits.h"
-#include "forms/commandbar.h"
 #include "forms/geometry.h"
 #include "host/alwaysontop.h"
-#include "host/gridcontrols.h"
-#include "host/host.h"
 #include "ui/ui.h"
 
 #include <QCloseEvent>
@@ -25,6 +22,7 @@
 using namespace tw;
 using varforms::button;
 using varforms::panel;
+using Box = VariancePort::Box;
 
 // ------------------------------------------------- effect-size problem window
 
@@ -51,7 +49,8 @@ void frmProblemES::reject() {}
 
 // ------------------------------------------------------------ delta dialog
 
-frmDelta::frmDelta(Host &host) : SatelliteForm(host, tw::WindowId::frmDelta, QStringLiteral("Risk limits for odds ratio"))
+frmDelta::frmDelta(Host &host, VariancePort &port)
+    : SatelliteForm(host, tw::WindowId::frmDelta, QStringLiteral("Risk limits for odds ratio")), m_port(port)
 {
     keepOnTop();
     Move(this, 0, 0, 6765, 4365);
@@ -75,7 +74,7 @@ frmDelta::frmDelta(Host &host) : SatelliteForm(host, tw::WindowId::frmDelta, QSt
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
     // The help opener reports a missing document.
     connect(cmdHelp, &QPushButton::clicked, this,
-            [this] { m_host.ShowdPDF(QStringLiteral("Setting limits for range of risk")); });
+            [this] { m_port.ShowdPDF(QStringLiteral("Setting limits for range of risk")); });
     connect(txtDelta, &QLineEdit::textEdited, this,
             [this] { SSPanel2->setCaption(QString::fromStdString(variance::DeltaInProcessText())); });
     GoDisplay();
@@ -94,16 +93,15 @@ void frmDelta::Command1_Click(int index)
 {
     const variance::DeltaApplyResult r = variance::ApplyDelta(txtDelta->Value(), index);
     txtDelta->setValue(r.Delta);
-    if (CommandBar *bar = m_host.controls().ActiveBar1)
-        if (Tool *t = bar->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta")))
-            t->setCaption(QString::fromStdString(r.MenuCaption));
+    m_port.SetMainToolCaption(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"),
+                              QString::fromStdString(r.MenuCaption));
     GoDisplay();
-    m_host.DoRefresh(-1);
+    m_port.DoRefresh(-1);
     if (r.ResetMessage)
         MsgBox(QString::fromStdString(*r.ResetMessage), MsgButtons::OK, MsgIcon::None,
                QCoreApplication::applicationName());
     if (r.Hide)
-        m_host.SynchForms(tw::WindowId::frmDelta, 1);
+        m_port.SynchForms(tw::WindowId::frmDelta, 1);
 }
 
 // The close box acts as "Ok": the dialog is hidden, never unloaded.
@@ -117,7 +115,7 @@ void frmDelta::reject() { Command1_Click(0); }
 
 // ---------------------------------------------------------- risk limits sheet
 
-frmLimits::frmLimits(variance::VarianceWindows &windows) : QDialog(windows.host().mainWindow()), m_windows(windows)
+frmLimits::frmLimits(variance::VarianceWindows &windows) : QDialog(windows.port().mainWindow()), m_windows(windows)
 {
     setObjectName(QStringLiteral("frmLimits"));
     setWindowTitle(QStringLiteral("Form6"));
@@ -197,20 +195,19 @@ void frmLimits::typed(int level)
 
 void frmLimits::Command1_Click()
 {
-    Host &h = m_windows.host();
-    GridControls &d = h.controls();
-    h.DoRefresh(-1);
-    txtSpan(1)->setValue(d.txtMRange(1)->Value());
+    VariancePort &p = m_windows.port();
+    p.DoRefresh(-1);
+    txtSpan(1)->setValue(p.BoxValue(Box::MRange, 1));
     for (int i = 2; i <= 4; ++i) {
-        txtSpan(i)->setValue(d.txtMRange(i)->Value());
-        txtICC(i)->setValue(d.txtICC(i)->Value());
-        txtTauSq(i)->setValue(d.txtTauSq(i)->Value());
-        txtDRange(i)->setValue(d.txtDRange(i)->Value());
-        txtOmega(i)->setValue(d.txtOmega(i)->Value());
+        txtSpan(i)->setValue(p.BoxValue(Box::MRange, i));
+        txtICC(i)->setValue(p.BoxValue(Box::ICC, i));
+        txtTauSq(i)->setValue(p.BoxValue(Box::TauSq, i));
+        txtDRange(i)->setValue(p.BoxValue(Box::DRange, i));
+        txtOmega(i)->setValue(p.BoxValue(Box::Omega, i));
     }
-    txtOR->setValue(d.txtOR->Value());
-    txtRD->setValue(d.txtRD->Value());
-    const tw::DesignInputs in = h.ReadStudy().engine;
+    txtOR->setValue(p.BoxValue(Box::OR));
+    txtRD->setValue(p.BoxValue(Box::RD));
+    const tw::DesignInputs in = p.ReadStudy().engine;
     txtDT->setValue(tw::GetDT(in));
     txtDW->setValue(tw::GetDW(in));
 }
@@ -222,8 +219,8 @@ void frmLimits::Command2_Click()
     Command2->setFont(f);
     f.setBold(false);
     Command3->setFont(f);
-    m_windows.host().state().RiskRangeMode = 1;
-    m_windows.host().DoRefresh(-1);
+    m_windows.port().SetRiskRangeMode(1);
+    m_windows.port().DoRefresh(-1);
 }
 
 void frmLimits::Command3_Click()
@@ -233,8 +230,8 @@ void frmLimits::Command3_Click()
     Command3->setFont(f);
     f.setBold(false);
     Command2->setFont(f);
-    m_windows.host().state().RiskRangeMode = 2;
-    m_windows.host().DoRefresh(-1);
+    m_windows.port().SetRiskRangeMode(2);
+    m_windows.port().DoRefresh(-1);
 }
 
 // The close box hides the sheet; the typed limits stay in the model.
@@ -299,7 +296,8 @@ frmSpreadTauSq::frmSpreadTauSq(QWidget *owner)
 
 // ------------------------------------------------------- control-group mean
 
-frmSetMean::frmSetMean(Host &host) : SatelliteForm(host, tw::WindowId::frmSetMean, QStringLiteral("Set control-group mean"), 0)
+frmSetMean::frmSetMean(Host &host, VariancePort &port)
+    : SatelliteForm(host, tw::WindowId::frmSetMean, QStringLiteral("Set control-group mean"), 0), m_port(port)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepOnTop();
@@ -342,32 +340,31 @@ frmSetMean::frmSetMean(Host &host) : SatelliteForm(host, tw::WindowId::frmSetMea
 void frmSetMean::spanNote(bool withValue)
 {
     const std::optional<double> span = withValue ? std::optional<double>(txtSpan->Value()) : std::nullopt;
-    pnlAnnotate->setCaption(QString::fromStdString(variance::SpanNote(
-        m_host.state().LevelNames[0].toStdString(), m_host.state().LevelNames[1].toStdString(), span)));
+    pnlAnnotate->setCaption(QString::fromStdString(
+        variance::SpanNote(m_port.LevelName(1).toStdString(), m_port.LevelName(2).toStdString(), span)));
 }
 
 // Every box moves to the count one away from the main window's level-1 span.
 void frmSetMean::Command1_Click(int index)
 {
-    GridControls &d = m_host.controls();
-    const int n = variance::StepMeanDecimals(d.txtMRange(1)->FmtDecDigits(), index == 0 ? -1 : 1);
+    const int n = variance::StepMeanDecimals(m_port.BoxDecimals(Box::MRange, 1), index == 0 ? -1 : 1);
     for (NumBox *b : {txtMean, txtSpan}) {
         b->setValue(variance::RoundedToDecimals(b->Value(), n));
         b->setFmtDecDigits(n);
     }
-    d.txtMean->setFmtDecDigits(n);
-    d.txtMean->setValue(txtMean->Value());
+    m_port.SetBoxDecimals(Box::Mean, -1, n);
+    m_port.SetBoxValue(Box::Mean, -1, txtMean->Value());
     for (int k = 0; k <= 4; ++k)
-        if (d.txtMRange.loaded(k))
-            d.txtMRange(k)->setFmtDecDigits(n);
-    m_host.DoRefresh(-1);
+        if (m_port.BoxLoaded(Box::MRange, k))
+            m_port.SetBoxDecimals(Box::MRange, k, n);
+    m_port.DoRefresh(-1);
 }
 
 void frmSetMean::Command2_Click(int index)
 {
-    m_host.controls().txtMean->setValue(txtMean->Value());
-    m_host.controls().txtMRange(1)->setValue(txtSpan->Value());
-    m_host.DoRefresh(-1);
+    m_port.SetBoxValue(Box::Mean, -1, txtMean->Value());
+    m_port.SetBoxValue(Box::MRange, 1, txtSpan->Value());
+    m_port.DoRefresh(-1);
     if (index == 1)
         close();
 }

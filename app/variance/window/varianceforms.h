@@ -15,9 +15,12 @@ class QPushButton;
 class QTableWidget;
 class QFrame;
 
-namespace tw::variance {
+namespace tw {
+class VariancePort;
+namespace variance {
 class VarianceWindows;
 }
+} // namespace tw
 
 // "Problem with effect size" (window 16). Only the program closes it.
 class frmProblemES : public SatelliteForm {
@@ -36,7 +39,7 @@ protected:
 class frmDelta : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmDelta(tw::Host &host);
+    frmDelta(tw::Host &host, tw::VariancePort &port);
     tw::CaptionPanel *SSPanel3, *SSPanel1, *SSPanel2;
     tw::NumBox *txtDelta; // lowest risk allowed for any cluster
     QPushButton *cmdHelp;
@@ -48,6 +51,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
+
+private:
+    tw::VariancePort &m_port;
 };
 
 // The risk-limits work sheet. Its limits live in the variance model, so the
@@ -106,7 +112,7 @@ public:
 class frmSetMean : public SatelliteForm {
     Q_OBJECT
 public:
-    explicit frmSetMean(tw::Host &host);
+    frmSetMean(tw::Host &host, tw::VariancePort &port);
     tw::NumBox *txtMean, *txtSpan;
     tw::CaptionPanel *pnlTitle, *pnlMean, *pnlSpan, *pnlAnnotate;
     CtlArray<QPushButton, 2> Command1; // 0 "< Decimals", 1 "Decimals >"
@@ -117,4 +123,5 @@ public:
 
 private:
     void spanNote(bool withValue);
+    tw::VariancePort &m_port;
 };

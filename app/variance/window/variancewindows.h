@@ -1,27 +1,30 @@
 // The variance windows' controller: the steps that bring the ICC, the
 // tau-squared and the effect-size entries up to date, the layouts of the two
 // schematic windows and the cell-count window, over the variance model it
-// keeps between refreshes. It reaches the main window through its host.
+// keeps between refreshes. It reaches the main window through its port.
 #pragma once
 
+#include "varianceport.h"
+
 #include <QString>
+#include <memory>
 
 class QWidget;
 class VarianceParts;
 
 namespace tw {
-class Host;
 struct CellCounts;
 
 namespace variance {
 
 class VarianceWindows {
 public:
-    explicit VarianceWindows(Host &host);
+    explicit VarianceWindows(std::unique_ptr<VariancePort> port);
     VarianceWindows(const VarianceWindows &) = delete;
     VarianceWindows &operator=(const VarianceWindows &) = delete;
 
-    Host &host() const { return m_host; }
+    // What the variance windows read and ask of the main window.
+    VariancePort &port() const { return *m_port; }
 
     void LoadSpreadICC();
     void LoadSpreadTauSq();
@@ -65,7 +68,7 @@ public:
     QWidget *WorkSheet(const QString &name);
 
 private:
-    Host &m_host;
+    std::unique_ptr<VariancePort> m_port;
     VarianceParts *m_variance = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tw::commands;
@@ -112,7 +113,7 @@ TEST(CommandTable, Arguments)
     EXPECT_EQ(spec("Randomize Level 3").arg, 3);
     EXPECT_EQ(spec("Show details colCost").arg, 11);
     EXPECT_EQ(spec("gfrmLevelNames").arg2, 0);
-    EXPECT_EQ(spec("gfrmTips").arg, 12);
+    EXPECT_EQ(tw::slot(*spec("gfrmTips").window), 12u);
     const auto mr = spec("Change MRange by 100");
     ASSERT_EQ(mr.cmd, Cmd::StepTool);
     const StepFamily &f = StepFamilies()[mr.arg];
@@ -124,6 +125,28 @@ TEST(CommandTable, Arguments)
     const auto dec = spec("Use 4 decimal places for risk ratio");
     EXPECT_EQ(DecimalsFamilies()[dec.arg].box, "txtRR");
     EXPECT_EQ(dec.arg2, 4);
+}
+
+// The window each window tool opens, by the window's number in the window
+// manager's table; every other command names none.
+TEST(CommandTable, WindowToolsNameTheirWindow)
+{
+    const std::pair<const char *, std::size_t> cases[] = {
+        {"gfrmPrint", 22},    {"gfrmControlMean", 24}, {"gfrmDelta", 23},     {"gfrmCounts", 25},
+        {"gfrmScenarios", 9}, {"gfrmTips", 12},        {"gfrmDetails", 3},    {"gfrmLevelNames", 7},
+        {"gfrmGroupNames", 6},
+    };
+    std::set<std::string> windowTools;
+    for (const auto &[tool, number] : cases) {
+        windowTools.insert(tool);
+        const CommandSpec *c = FindCommand(tool);
+        ASSERT_TRUE(c) << tool;
+        ASSERT_TRUE(c->window.has_value()) << tool;
+        EXPECT_EQ(tw::slot(*c->window), number) << tool;
+    }
+    for (const auto &e : CommandTable())
+        if (!windowTools.count(e.tool))
+            EXPECT_FALSE(e.spec.window.has_value()) << e.tool;
 }
 
 TEST(CommandTable, OptionGroups)

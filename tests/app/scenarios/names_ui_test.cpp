@@ -4,6 +4,7 @@
 #include "forms/geometry.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
+#include "variance/window/displaywindows.h"
 
 #include <QPushButton>
 
@@ -37,6 +38,22 @@ TEST_F(ScenarioTest, GroupNamesMustDifferAndApplyRewritesTheTools)
     EXPECT_EQ(w.WindowStates[6], 0);
     EXPECT_EQ(w.GroupNames[1], "Comparison");
     EXPECT_TRUE(script.allConsumed());
+}
+
+// The ICC window names the control group in its title: new names redraw it.
+TEST_F(ScenarioTest, NewGroupNamesRedrawTheIccWindow)
+{
+    start();
+    Design &w = *d;
+    auto *icc = w.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
+    ASSERT_TRUE(icc->pnlTitle->Caption().startsWith("The control-group mean will vary across "));
+    w.EditGroupNames();
+    auto *dlg = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
+    dlg->txtGroupName(1)->setText(QStringLiteral("Teachers"));
+    dlg->txtGroupName(2)->setText(QStringLiteral("Waiting list"));
+    dlg->cmdGroupNames(2)->click();
+    EXPECT_TRUE(icc->pnlTitle->Caption().startsWith("The waiting list-group mean will vary across "))
+        << icc->pnlTitle->Caption().toStdString();
 }
 
 TEST_F(ScenarioTest, ClosingANamesDialogWithEditsAsks)

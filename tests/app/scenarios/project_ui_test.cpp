@@ -161,6 +161,16 @@ TEST_F(ScenarioTest, SavedProjectsReopenWithTheirScenarios)
     EXPECT_TRUE(script.allConsumed());
 }
 
+// Another project takes the screen: the guide starts again at its first frame.
+TEST_F(ScenarioTest, OpeningAProjectTakesTheGuideBackToItsStart)
+{
+    start();
+    Design &w = *d;
+    w.TipFrame = 7; // as stepping through the guide leaves it
+    ASSERT_TRUE(tw::windows(w).scenarios->OpenFile(kTemplate));
+    EXPECT_EQ(w.TipFrame, 0);
+}
+
 TEST_F(ScenarioTest, AFailedSaveIsReportedAndKeepsTheWork)
 {
     start();

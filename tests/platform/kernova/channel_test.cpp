@@ -224,6 +224,76 @@ TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
 
 namespace {
 
+// How a worker marks its end for the host, and what the calls after it
+// see. The host trusts the mark only to skip a look at the socket: one that
+// says alive for a worker that has ended costs that worker's next call, and
+// one that says ended for a worker that runs costs that worker its place
+// (and every matrix it held) at the next call.
+struct EndMark
+{
+    const char *mark; // KERNOVA_FAKE_MARK; nullptr for none
+    bool killed;      // killed from outside after the first call
+    bool next_fails;  // the next call fails; the one after is answered
+};
+
+const EndMark kEndMarks[] = {
+    {nullptr, true, false},
+    {"kernel", true, false},
+    {"hidden", true, true},
+};
+
+} // namespace
+
+TEST(KernovaChannel, AWorkersMarkOfItsEndCostsAtMostItsOwnNextCall)
+{
+    for (const EndMark &m : kEndMarks) {
+        SCOPED_TRACE(m.mark ? m.mark : "no mark");
+        const int code = in_child([&] {
+            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+            if (m.mark)
+                setenv("KERNOVA_FAKE_MARK", m.mark, 1);
+            FakeWorker fake;
+            const double first = one_plus_two();
+            ASSERT_GT(first, 1);
+            const auto pid = static_cast<pid_t>(first);
+            if (m.killed) {
+                kill_one(pid);
+                wait_until_dead(pid);
+            }
+            if (m.next_fails) {
+                Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+                EXPECT_GT(c.status, 0);
+                EXPECT_EQ(c.message.find("time limit"), std::string::npos) << c.message;
+            }
+            const double next = one_plus_two();
+            EXPECT_GT(next, 1);
+            EXPECT_NE(next, first) << "the first worker answered";
+            EXPECT_NE(kill(pid, 0), 0) << "the first worker is still there";
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(KernovaChannel, AWorkerMarkedEndedWhileItRunsIsEndedAtTheNextCall)
+{
+    const int code = in_child([] {
+        setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+        setenv("KERNOVA_FAKE_MARK", "dead", 1);
+        FakeWorker fake;
+        const kn_handle x = scalar(1);
+        const std::vector<pid_t> before = workers();
+        ASSERT_FALSE(before.empty());
+        // Taken as gone: its matrix is lost with it, and it is ended.
+        Call c = call(plus_v, 1, {x, scalar(2)});
+        EXPECT_GT(c.status, 0);
+        EXPECT_NE(c.message.find("was lost when the engine's worker stopped"), std::string::npos) << c.message;
+        EXPECT_NE(kill(before.at(0), 0), 0) << "the marked worker is still there";
+    });
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
 std::string text_of(const fs::path &file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <linux/capability.h>
 #include <linux/landlock.h>
 #include <fcntl.h>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -203,6 +205,37 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
     // Elsewhere files are written as before.
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }), 0);
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }, "1"), 0);
+}
+
+// Where the kernel gives the worker no view of its own, Landlock alone keeps
+// the function folders, which the view otherwise keeps read-only. No mount
+// namespace is given to a process without CAP_SYS_ADMIN (as root) nor
+// a user namespace to one with a second thread (as anyone else).
+TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
+{
+    if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
+        GTEST_SKIP() << "the kernel offers no Landlock";
+    const auto without_view = [](const std::string &path) {
+        return in_child([&] {
+            __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            if (syscall(SYS_capget, &head, caps) != 0)
+                return 198;
+            caps[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+            if (syscall(SYS_capset, &head, caps) != 0)
+                return 198;
+            std::thread([] {
+                for (;;)
+                    pause();
+            }).detach();
+            const kernova::Confinement c = kernova::confine();
+            if (!c.landlock || c.note.find("namespace") == std::string::npos)
+                return 199;
+            return creates(path);
+        });
+    };
+    EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), EACCES);
+    EXPECT_EQ(without_view("/tmp/kernova-confined-" + std::to_string(getpid())), 0);
 }
 
 // The library's folder is this program's folder here; with the program

@@ -2,14 +2,21 @@
 // speaks the channel on descriptors 3 and 4 and reads, before each reply,
 // the one word of the file KERNOVA_FAKE_SCRIPT names. "good" answers every
 // call with 1 x 1 outputs holding this process's id; the other words send
-// one kind of malformed reply each.
+// one kind of malformed reply each. KERNOVA_FAKE_MARK says how it marks its
+// end for the host: "kernel" as the worker does, "hidden" marked alive but
+// with the kernel's mark taken away, "dead" marked by a thread that ends,
+// so that the mark says ended while the process runs; unset, none.
 #include "channel.h"
 #include "kernova.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <linux/futex.h>
 #include <string>
+#include <thread>
 #include <vector>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace kernova::channel;
@@ -76,6 +83,17 @@ int main()
 {
     Channel channel(kWorkerRingsFd, kWorkerFd, true);
     close(kWorkerRingsFd);
+    const char *mark = std::getenv("KERNOVA_FAKE_MARK");
+    if (mark && (std::strcmp(mark, "kernel") == 0 || std::strcmp(mark, "hidden") == 0))
+        channel.mark_when_gone();
+    if (mark && std::strcmp(mark, "hidden") == 0) {
+        // An empty list: the word still says alive when this process ends.
+        static robust_list_head none;
+        none.list.next = &none.list;
+        syscall(SYS_set_robust_list, &none, sizeof none);
+    }
+    if (mark && std::strcmp(mark, "dead") == 0)
+        std::thread([&] { channel.mark_when_gone(); }).join();
     Writer w;
     w.put(std::int32_t{0}).text("").put(std::uint8_t{1}).text("");
     if (!channel.ok() || channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)

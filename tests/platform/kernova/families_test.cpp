@@ -356,6 +356,11 @@ TEST(KernovaFamilies, OwnFunctionsStandInForOctaves)
     Call missing = call(bmpread_v, 2, {text(in_scratch("no-such.bmp"))});
     EXPECT_GT(missing.status, 0);
     EXPECT_EQ(missing.message.find("undefined"), std::string::npos) << missing.message;
+    // Octave's bessel only points to besselj and the like; the engine's is
+    // J_alpha(x): J_0(1) = 0.7651976866 (Abramowitz and Stegun, table 9.1).
+    Call j = call(bessel_v, 1, {scalar(0), scalar(1)});
+    ASSERT_EQ(j.status, 0) << j.message;
+    EXPECT_NEAR(rows_of(j[0]).at(0).at(0), 0.7651976866, 1e-9);
 }
 
 // Each string member reaches the Octave function of its meaning: the text

@@ -173,6 +173,29 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
 }
 
+// "Limits" and "Range" of the risk-limits sheet choose which the ICC pass
+// reads, the typed limits or the span, and recompute at once.
+TEST_F(VarianceWindowTest, LimitsAndRangeButtonsChooseTheRiskScale)
+{
+    binary("Odds ratio", 0.5);
+    d->IccMetric = 2;
+    ASSERT_EQ(d->RiskRangeMode, 1);
+    frmLimits *lim = vw().variance().Limits();
+    lim->txtLL(2)->setValue(0.3);
+    lim->txtUL(2)->setValue(0.7);
+    lim->Command3->click(); // "Limits"
+    EXPECT_EQ(d->RiskRangeMode, 2);
+    EXPECT_TRUE(lim->Command3->font().bold());
+    EXPECT_FALSE(lim->Command2->font().bold());
+    // A span of 0.4 around 0.5: ICC = (0.4 / 4)^2 / 0.25.
+    EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
+
+    lim->Command2->click(); // "Range"
+    EXPECT_EQ(d->RiskRangeMode, 1);
+    EXPECT_TRUE(lim->Command2->font().bold());
+    EXPECT_FALSE(lim->Command3->font().bold());
+}
+
 TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
 {
     d->IccMetric = 1;
@@ -273,6 +296,30 @@ TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
     lim->Command1->click();
     EXPECT_DOUBLE_EQ(lim->txtDT->Value(), 0.5);
     EXPECT_NEAR(lim->txtDW->Value(), 0.5 / std::sqrt(0.8), 1e-12);
+}
+
+// "Command1" of the risk-limits sheet copies the main window's variance
+// entries after a refresh: tau-squared 0.04 is a span of effects 4 * 0.2.
+TEST_F(VarianceWindowTest, LimitsSheetCopiesTheVarianceEntries)
+{
+    d->RandomizedAt = 1; // level 2 is blocked
+    d->txtICC(2)->setValue(0.1);
+    d->TauSqMetric = 1;
+    d->txtTauSq(2)->setValue(0.04);
+    d->txtOR->setValue(2.5);
+    d->txtRD->setValue(0.15);
+    frmLimits *lim = vw().variance().Limits();
+    lim->Command1->click();
+    EXPECT_NEAR(lim->txtICC(2)->Value(), 0.1, 1e-12);
+    EXPECT_NEAR(lim->txtTauSq(2)->Value(), 0.04, 1e-12);
+    EXPECT_NEAR(lim->txtDRange(2)->Value(), 0.8, 1e-12);
+    EXPECT_DOUBLE_EQ(lim->txtOR->Value(), 2.5);
+    EXPECT_DOUBLE_EQ(lim->txtRD->Value(), 0.15);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_DOUBLE_EQ(lim->txtSpan(k)->Value(), d->txtMRange(k)->Value()) << k;
+    EXPECT_DOUBLE_EQ(lim->txtOmega(2)->Value(), d->txtOmega(2)->Value());
+    EXPECT_GT(d->txtOmega(2)->Value(), 0);
+    EXPECT_NE(d->txtOmega(2)->Value(), 0.8);
 }
 
 // The delta dialog's Help goes through the help opener, which reports a

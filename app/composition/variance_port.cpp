@@ -1,0 +1,184 @@
+// The variance windows' port over the main window: the reads and every write
+// they ask for, done on the main window's side.
+#include "variance/window/varianceport.h"
+
+#include "app/variance/effectsize.h"
+#include "forms/commandbar.h"
+#include "host/gridcontrols.h"
+#include "host/host.h"
+
+#include <memory>
+
+namespace tw {
+namespace {
+
+class MainWindowVariancePort final : public VariancePort {
+public:
+    explicit MainWindowVariancePort(Host &host) : host(host) {}
+
+    Study &CurrentStudy() override { return host.CurrentStudy(); }
+    Study ReadStudy() override { return host.ReadStudy(); }
+
+    int NumLevels() const override { return st().NumLevels; }
+    int RandomizedAt() const override { return st().RandomizedAt; }
+    int DataType() const override { return st().DataType; }
+    int BinaryType() const override { return st().BinaryType; }
+    int IccMetric() const override { return st().IccMetric; }
+    int TauSqMetric() const override { return st().TauSqMetric; }
+    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
+    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
+    double SpanStep() const override { return st().SpanStep; }
+    double MaxSpan() const override { return st().MaxSpan; }
+    bool BatchMode() const override { return st().BatchMode; }
+    int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
+    int CellCountsLow() const override { return st().CellCountsLow; }
+    int CountsDetail() const override { return st().CountsDetail; }
+    int ViewMode(WindowId window) const override { return viewMode(window); }
+    const design::IccWindowSpins &IccSpins() const override { return st().IccWindowSpinState; }
+    const design::TauWindowSpins &TauSpins() const override { return st().TauWindowSpinState; }
+
+    void SetViewMode(WindowId window, int mode) override { viewMode(window) = mode; }
+    void SetCountsDetail(int detail) override { host.state().CountsDetail = detail; }
+    void SetValidICC(int index, int valid) override { host.state().ValidICC[static_cast<size_t>(index)] = valid; }
+    void SetValidTauSq(int index, int valid) override { host.state().ValidTauSq[static_cast<size_t>(index)] = valid; }
+    void SetLogitVar(const std::array<double, 4> &logitVar) override { host.state().LogitVar = logitVar; }
+    void SetSpanStep(double step) override { host.state().SpanStep = step; }
+    void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
+    void SetIccWindowBaseHeight(int twips) override { host.state().IccWindowBaseHeight = twips; }
+    void SetTauWindowBaseHeight(int twips) override { host.state().TauWindowBaseHeight = twips; }
+    void SetRiskRangeMode(int mode) override { host.state().RiskRangeMode = mode; }
+    void SetCellCounts(const std::array<int, 5> &lowCountCells, int cellCountsLow) override
+    {
+        host.state().LowCountCells = lowCountCells;
+        host.state().CellCountsLow = cellCountsLow;
+    }
+
+    bool BoxLoaded(Box box, int level) const override
+    {
+        if (LevelArray<NumBox> *a = levelBoxes(box))
+            return a->loaded(level);
+        return single(box) != nullptr;
+    }
+    double BoxValue(Box box, int level) const override { return numBox(box, level)->Value(); }
+    int BoxDecimals(Box box, int level) const override { return numBox(box, level)->FmtDecDigits(); }
+    void SetBoxValue(Box box, int level, double value) override { numBox(box, level)->setValue(value); }
+    void SetBoxDecimals(Box box, int level, int decimals) override { numBox(box, level)->setFmtDecDigits(decimals); }
+    void SETDECS(Box box, int level, int decimals) override { host.SETDECS(numBox(box, level), decimals); }
+    void Spin(int direction, Box box, int level, double xMin, bool minOk, double xMax, bool maxOk, int mfac) override
+    {
+        host.Spin(direction, numBox(box, level), xMin, minOk, xMax, maxOk, mfac);
+    }
+
+    void ShowEffectSize(const variance::EsResult &r) override
+    {
+        GridControls &c = ctl();
+        c.ValidES->setValue(r.ValidES);
+        if (r.ComputedOR)
+            c.ComputedOR->setValue(*r.ComputedOR);
+        if (r.txtEvent2)
+            c.txtEvent2->setValue(*r.txtEvent2);
+        if (r.ValueCaption)
+            c.SSPanel10->setCaption(QString::fromStdString(*r.ValueCaption));
+        if (r.ValueColour)
+            c.SSPanel10->setForeColor(QColor(r.ValueColour->r, r.ValueColour->g, r.ValueColour->b));
+        if (r.ExplainLabel)
+            c.pnlExplainES->setCaption(QString::fromStdString(*r.ExplainLabel));
+    }
+
+    bool MainToolChecked(const QString &band, const QString &tool) const override
+    {
+        const Tool *t = mainTool(band, tool);
+        return t && t->Checked();
+    }
+    void SetMainToolChecked(const QString &band, const QString &tool, bool checked) override
+    {
+        if (Tool *t = mainTool(band, tool))
+            t->setChecked(checked);
+    }
+    void SetMainToolShown(const QString &band, const QString &tool, bool shown) override
+    {
+        if (Tool *t = mainTool(band, tool))
+            t->setVisible(shown);
+    }
+    void SetMainToolCaption(const QString &band, const QString &tool, const QString &caption) override
+    {
+        if (Tool *t = mainTool(band, tool))
+            t->setCaption(caption);
+    }
+    void MarkOptionGroup(CommandBar &bar, const QString &tool) override { host.MarkOptionGroup(bar, tool); }
+    void CopyMarksToMainBar(CommandBar &from, const QString &band, const QString &tool) override
+    {
+        if (CommandBar *bar = ctl().ActiveBar1)
+            host.CopyGroupMarks(from, bar, band, tool);
+    }
+
+    QWidget *mainWindow() override { return host.mainWindow(); }
+    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
+    design::DeferredAction &LayoutRefresh() override { return host.LayoutRefresh(); }
+    bool editBusy() override { return host.editBusy(); }
+    void PopupBand(const QString &band) override { host.PopupBand(band); }
+    void EditMean() override { host.EditMean(); }
+    void ShowdPDF(const QString &name) override { host.ShowdPDF(name); }
+
+    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
+    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
+
+private:
+    const SharedState &st() const { return host.state(); }
+    GridControls &ctl() const { return host.controls(); }
+
+    int &viewMode(WindowId window) const
+    {
+        SharedState &s = host.state();
+        switch (window) {
+        case WindowId::frmDisplayICC: return s.IccViewMode;
+        case WindowId::frmDisplayTauSq: return s.TauViewMode;
+        default: return s.CountsViewMode;
+        }
+    }
+
+    Tool *mainTool(const QString &band, const QString &tool) const
+    {
+        CommandBar *bar = ctl().ActiveBar1;
+        return bar ? bar->tool(band, tool) : nullptr;
+    }
+
+    LevelArray<NumBox> *levelBoxes(Box box) const
+    {
+        GridControls &c = ctl();
+        switch (box) {
+        case Box::ICC: return &c.txtICC;
+        case Box::MRange: return &c.txtMRange;
+        case Box::TauSq: return &c.txtTauSq;
+        case Box::DRange: return &c.txtDRange;
+        case Box::Omega: return &c.txtOmega;
+        default: return nullptr;
+        }
+    }
+    NumBox *single(Box box) const
+    {
+        GridControls &c = ctl();
+        switch (box) {
+        case Box::SD: return c.txtSD;
+        case Box::Mean: return c.txtMean;
+        case Box::OR: return c.txtOR;
+        case Box::RD: return c.txtRD;
+        default: return nullptr;
+        }
+    }
+    // A level entry not loaded is a programming error, as its array says.
+    NumBox *numBox(Box box, int level) const
+    {
+        if (LevelArray<NumBox> *a = levelBoxes(box))
+            return (*a)(level);
+        return single(box);
+    }
+
+    Host &host;
+};
+
+} // namespace
+
+std::unique_ptr<VariancePort> MakeVariancePort(Host &host) { return std::make_unique<MainWindowVariancePort>(host); }
+
+} // namespace tw

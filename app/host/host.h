@@ -43,7 +43,8 @@ public:
     // The study a variance step or the computation works on: inside a
     // refresh the one the refresh read, which the steps keep up to date.
     virtual Study &CurrentStudy() = 0;
-    // Everything a computation reads, from the controls as they stand.
+    // Everything a computation reads: the study's entries with the main
+    // window's settings as they stand.
     virtual Study ReadStudy() = 0;
     virtual void DoRefresh(int redisplay) = 0;
 

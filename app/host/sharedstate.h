@@ -68,7 +68,6 @@ struct SharedState {
     std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
     std::array<double, 5> CostStep{};        // by level 1..4
     int GraphCostFlag = 0;
-    int GraphSweep = 0;
     std::array<int, 4> CountCellNumbers{};
     std::array<QString, 5> DesignTitles; // by assignment level 1..4
     int DetailsCol = 0, DetailsLevel = 0;

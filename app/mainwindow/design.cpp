@@ -46,6 +46,7 @@ Design::Design(QWidget *parent) : QMainWindow(parent)
     // Calibri (metric-compatible Carlito on Linux) at the size the grid's cells were drawn for.
     setFont(QFont(QStringLiteral("Calibri"), 10));
     buildWindowDefinition();
+    KeepStudyFields();
     CreateActiveBar1();
     WireCommandControls();
 }

@@ -159,16 +159,16 @@ public:
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
-    // The one reader of the screen: everything a computation reads, as the
-    // controls and module state hold it; every subsystem takes its inputs
-    // from the study this returns.
+    // Everything a computation reads: the study's entries with the module
+    // state and display settings as the window holds them; every subsystem
+    // takes its inputs from the study this returns.
     tw::Study ReadStudy() override;
     tw::Study &study() override { return m_study; }
     // The held study as a step computes from it: inside a refresh the one
     // its start read (the steps write what they change into it), otherwise
-    // read from the controls first.
+    // read from the window's settings first.
     tw::Study &CurrentStudy() override;
-    // How often the controls have been read into a study.
+    // How often the window's settings have been read into a study.
     int ScreenReads = 0;
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
@@ -279,9 +279,28 @@ private:
     void buildHiddenPage();
     bool QueryUnload();
 
-    // The controls and module state into a study; its variance model and
-    // the values whose home it is stay as they are.
+    // The module state and display settings into a study, with the entries
+    // from their home; its variance model and the values whose home it is
+    // stay as they are.
     void ReadScreen(tw::Study &s);
+    // The boxes that show a value of the study, with its setter: the level
+    // rows' (levels 1..4) and the single ones.
+    struct StudyBox {
+        LevelArray<tw::NumBox> *boxes;
+        void (tw::Study::*set)(int, double);
+        double (*value)(const tw::Study &, size_t);
+    };
+    struct StudyField {
+        tw::NumBox *box;
+        void (tw::Study::*set)(double);
+        double (*value)(const tw::Study &);
+    };
+    std::vector<StudyBox> studyBoxes();
+    std::vector<StudyField> studyFields();
+    // The single boxes send the study what they take from now on.
+    void KeepStudyFields();
+    // Those boxes redrawn from the study.
+    void ShowStudyBoxes();
     tw::Study m_study;
     int m_refreshDepth = 0;
     // A box changed inside the refresh in a way no step wrote into the

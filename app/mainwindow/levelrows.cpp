@@ -248,6 +248,72 @@ void Design::DoLoad()
         for (const Cell &c : cells)
             wire((*c.pnl)(i));
     }
+    // The level rows' entries live in the study: each box sends it what it
+    // takes.
+    for (const StudyBox &h : studyBoxes())
+        for (int i = 1; i <= 4; ++i) {
+            NumBox *box = (*h.boxes)(i);
+            (m_study.*h.set)(i, box->Value());
+            connect(box, &NumBox::valueChanged, this, [this, set = h.set, i](double v) { (m_study.*set)(i, v); });
+        }
     for (auto *t : {txtNT(1), txtNC(1), txtNB(1)})
         t->setValue(20);
+}
+
+std::vector<Design::StudyBox> Design::studyBoxes()
+{
+    using S = Study;
+    return {{&txtNT, &S::SetNT, [](const S &s, size_t k) { return s.engine.txtNT[k]; }},
+            {&txtNC, &S::SetNC, [](const S &s, size_t k) { return s.engine.txtNC[k]; }},
+            {&txtNB, &S::SetNB, [](const S &s, size_t k) { return s.engine.txtNB[k]; }},
+            {&txtICC, &S::SetICC, [](const S &s, size_t k) { return s.var.txtICC[k]; }},
+            {&txtMRange, &S::SetMRange, [](const S &s, size_t k) { return s.var.txtMRange[k]; }},
+            {&txtTauSq, &S::SetTauSq, [](const S &s, size_t k) { return s.var.txtTauSq[k]; }},
+            {&txtDRange, &S::SetDRange, [](const S &s, size_t k) { return s.var.txtDRange[k]; }},
+            {&txtOmega, &S::SetOmega, [](const S &s, size_t k) { return s.var.txtOmega[k]; }},
+            {&txtQ, &S::SetQ, [](const S &s, size_t k) { return s.engine.txtQ[k]; }},
+            {&txtRsq, &S::SetRsq, [](const S &s, size_t k) { return s.engine.txtRsq[k]; }},
+            {&txtModel, &S::SetModel, [](const S &s, size_t k) { return s.engine.txtModel[k]; }},
+            {&txtPop, &S::SetPop, [](const S &s, size_t k) { return s.engine.txtPop[k]; }},
+            {&txtCostT, &S::SetCostT, [](const S &s, size_t k) { return s.engine.txtCostT[k]; }},
+            {&txtCostC, &S::SetCostC, [](const S &s, size_t k) { return s.engine.txtCostC[k]; }},
+            {&txtCostB, &S::SetCostB, [](const S &s, size_t k) { return s.engine.txtCostB[k]; }}};
+}
+
+std::vector<Design::StudyField> Design::studyFields()
+{
+    using S = Study;
+    return {{txtLevels, &S::SetLevels, [](const S &s) { return s.screen.txtLevels; }},
+            {txtAlpha, &S::SetAlpha, [](const S &s) { return s.engine.txtAlpha; }},
+            {txtTails, &S::SetTails, [](const S &s) { return s.engine.txtTails; }},
+            {txtd, &S::SetD, [](const S &s) { return s.var.txtd; }},
+            {txtPrev, &S::SetPrev, [](const S &s) { return s.var.txtPrev; }},
+            {txtOR, &S::SetOR, [](const S &s) { return s.var.txtOR; }},
+            {txtRR, &S::SetRR, [](const S &s) { return s.var.txtRR; }},
+            {txtRD, &S::SetRD, [](const S &s) { return s.var.txtRD; }},
+            {txtP2, &S::SetP2, [](const S &s) { return s.var.txtP2; }},
+            {txtMean, &S::SetMean, [](const S &s) { return s.var.txtMean; }},
+            {txtSD, &S::SetSD, [](const S &s) { return s.var.txtSD; }},
+            {ComputedOR, &S::SetComputedOR, [](const S &s) { return s.engine.ComputedOR; }},
+            {txtEvent2, &S::SetEvent2, [](const S &s) { return s.engine.txtEvent2; }},
+            {ValidES, &S::SetValidES, [](const S &s) { return double(s.engine.ValidES); }}};
+}
+
+void Design::KeepStudyFields()
+{
+    for (const StudyField &f : studyFields()) {
+        (m_study.*f.set)(f.box->Value());
+        connect(f.box, &NumBox::valueChanged, this, [this, set = f.set](double v) { (m_study.*set)(v); });
+    }
+}
+
+void Design::ShowStudyBoxes()
+{
+    for (const StudyBox &h : studyBoxes())
+        for (int i = 1; i <= 4; ++i)
+            if (h.boxes->loaded(i) && (*h.boxes)(i)->Value() != h.value(m_study, static_cast<size_t>(i)))
+                (*h.boxes)(i)->setValue(h.value(m_study, static_cast<size_t>(i)));
+    for (const StudyField &f : studyFields())
+        if (f.box->Value() != f.value(m_study))
+            f.box->setValue(f.value(m_study));
 }

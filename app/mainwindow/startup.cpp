@@ -60,7 +60,6 @@ void Design::Form_Load()
     const CurrencyInfo currency = currencyFromLocale(QLocale());
     CurrencySymbol = currency.symbol;
     CurrencyPosition = currency.position;
-    GraphSweep = 0;
     satellites().graphSetcolors();
 
     // 5

@@ -66,9 +66,9 @@ ReportInputs ReadReportInputs(const Study &s, VarianceTexts texts)
     in.OR = s.var.txtOR;
     in.RD = s.var.txtRD;
     in.esDecimals = s.var.CurrFmt;
-    in.prevCaption = c.pnlPrev;
-    in.treatedRateCaption = c.SSPanel10;
-    in.rdCaption = c.pnlRD;
+    in.prevCaption = s.pnlPrev;
+    in.treatedRateCaption = s.SSPanel10;
+    in.rdCaption = s.pnlRD;
 
     in.icc = std::move(texts.icc);
     in.tau = std::move(texts.tau);

@@ -140,6 +140,31 @@ void Study::SetMoving(int code, double v)
         NC(LevelOf(code)) = v;
 }
 
+namespace {
+void put(LevelValues &values, int level, double v)
+{
+    if (level >= 1 && level <= 4)
+        values[static_cast<size_t>(level)] = v;
+}
+} // namespace
+
+void Study::SetNT(int level, double n) { put(engine.txtNT, level, n); }
+void Study::SetNC(int level, double n) { put(engine.txtNC, level, n); }
+void Study::SetNB(int level, double n) { put(engine.txtNB, level, n); }
+// The engine takes the ICCs from the variance entries when it computes.
+void Study::SetICC(int level, double icc) { put(var.txtICC, level, icc); }
+void Study::SetTauSq(int level, double v) { put(var.txtTauSq, level, v); }
+void Study::SetMRange(int level, double v) { put(var.txtMRange, level, v); }
+void Study::SetDRange(int level, double v) { put(var.txtDRange, level, v); }
+void Study::SetOmega(int level, double v) { put(var.txtOmega, level, v); }
+void Study::SetQ(int level, double v) { put(engine.txtQ, level, v); }
+void Study::SetRsq(int level, double v) { put(engine.txtRsq, level, v); }
+void Study::SetModel(int level, double v) { put(engine.txtModel, level, v); }
+void Study::SetPop(int level, double v) { put(engine.txtPop, level, v); }
+void Study::SetCostT(int level, double v) { put(engine.txtCostT, level, v); }
+void Study::SetCostC(int level, double v) { put(engine.txtCostC, level, v); }
+void Study::SetCostB(int level, double v) { put(engine.txtCostB, level, v); }
+
 void Study::Refresh()
 {
     DataChanged = true;

@@ -1,8 +1,8 @@
-// A plain copy of everything the main window holds for one computation: the
-// engine's inputs, the variance entries and their model, and the result
-// fields. The main window reads its controls into it; the graph's searches,
-// scans and sweep write trial values into it and recompute, at the speed of
-// the maths and without touching a window.
+// Everything one computation reads: the engine's inputs, the variance
+// entries and their model, and the result fields. The held study is the home
+// of the entries: the main window's boxes show them and send it their edits.
+// The graph's searches, scans and sweep write trial values into a copy and
+// recompute, at the speed of the maths and without touching a window.
 #pragma once
 
 #include "graphvars.h"
@@ -66,6 +66,41 @@ struct Study {
     double &NC(int level) { return engine.txtNC[static_cast<size_t>(level)]; }
     // Sets an input; a treated count takes the control group's with it.
     void SetMoving(int code, double v);
+    // The counts and ICCs of levels 1..4, whose one home the study is: the
+    // level rows' boxes show them and send each value they take here. A
+    // level outside 1..4 takes nothing.
+    void SetNT(int level, double n);
+    void SetNC(int level, double n);
+    void SetNB(int level, double n);
+    void SetICC(int level, double icc);
+    // The other entries the same way: the level rows' columns, the effect
+    // size, the alpha panel, the number of levels, and what the effect-size
+    // step left in the hidden boxes.
+    void SetTauSq(int level, double v);
+    void SetMRange(int level, double v);
+    void SetDRange(int level, double v);
+    void SetOmega(int level, double v);
+    void SetQ(int level, double v);
+    void SetRsq(int level, double v);
+    void SetModel(int level, double v);
+    void SetPop(int level, double v);
+    void SetCostT(int level, double v);
+    void SetCostC(int level, double v);
+    void SetCostB(int level, double v);
+    void SetD(double v) { var.txtd = v; }
+    void SetPrev(double v) { var.txtPrev = v; }
+    void SetOR(double v) { var.txtOR = v; }
+    void SetRR(double v) { var.txtRR = v; }
+    void SetRD(double v) { var.txtRD = v; }
+    void SetP2(double v) { var.txtP2 = v; }
+    void SetSD(double v) { var.txtSD = v; }
+    void SetMean(double v) { var.txtMean = v; }
+    void SetAlpha(double v) { engine.txtAlpha = v; }
+    void SetTails(double v) { engine.txtTails = v; }
+    void SetLevels(double v) { screen.txtLevels = v; }
+    void SetEvent2(double v) { engine.txtEvent2 = v; }
+    void SetComputedOR(double v) { engine.ComputedOR = v; }
+    void SetValidES(double v) { engine.ValidES = static_cast<int>(v); }
 
     // The refresh without redisplay: the variance steps, the effect size, then
     // the computation step.
@@ -94,17 +129,16 @@ struct Study {
     bool Valid() const { return calc.xValid == 1; }
 
     // What a report quotes as the grid shows it (app/reports): the level
-    // rows' and the effect size's captions, txtQ as displayed, the report's
-    // span option and the low-count flags of the last check.
+    // rows' captions, txtQ as displayed, the report's span option and the
+    // low-count flags of the last check.
     struct ReportCaptions {
         std::array<std::string, 5> pnlLevel, pnlQ, pnlRsq, pnlModel, txtQ; // by level 1..4
-        std::string pnlPrev, SSPanel10, pnlRD;
     };
     ReportCaptions reportCaptions;
     int IncludeSpans = 0;
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
     // What the guide reads beside the inputs (app/guide): the ICC window's
-    // display mode and the effect-size captions as drawn.
+    // display mode.
     int IccViewMode = 2;
     // The target power of the wizard, the detectable effect and the guide;
     // the study is its one home.
@@ -113,6 +147,8 @@ struct Study {
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
+    // The effect size's captions as drawn, which the guide and the reports
+    // quote.
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
 };
 

@@ -52,10 +52,11 @@ QString Design::ReFormatCurrency(std::int32_t amount) const
 
 void Design::docompute(int redisplay)
 {
+    Study &study = CurrentStudy();
     ComputeOptions options;
     options.redisplay = redisplay != 0;
     options.batchMode = BatchMode;
-    options.graphSweep = GraphSweep != 0;
+    options.graphSweep = study.GraphSweep;
     options.maxCost = m_study.screen.MaxCost;
     options.currencySymbol = CurrencySymbol.toStdString();
     options.currencyPosition = CurrencyPosition;
@@ -63,7 +64,6 @@ void Design::docompute(int redisplay)
     options.showPowerUsingGraph = toolChecked(*this, "Show power using graph");
     options.showPowerUsingDigits = toolChecked(*this, "Show power using digits");
 
-    Study &study = CurrentStudy();
     study.engine = study.Entries();
     const ComputeOutcome out = tw::docompute(study.engine, Calc, options);
     const ComputeDisplay &d = out.display;

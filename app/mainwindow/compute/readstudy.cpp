@@ -1,5 +1,6 @@
-// The one reader of the screen: the main window's controls and state go into
-// one study; every subsystem takes what it computes from that study.
+// The one reader of the main window: the entries come from their home, the
+// study, the settings and display state (decimals, marks, captions) from the
+// window; every subsystem takes what it computes from that study.
 #include "mainwindow/design.h"
 
 using namespace tw;
@@ -8,8 +9,9 @@ namespace {
 
 std::string str(const QString &q) { return q.toStdString(); }
 
-// The level rows, the alpha panel and the effect boxes as the engine reads them.
-DesignInputs readEngine(const Design &d)
+// What the engine reads: the design's settings, and the entries from their
+// home, the study, with the engine's copies of the variance entries.
+DesignInputs readEngine(const Design &d, const Study &home)
 {
     DesignInputs in;
     in.NumLevels = d.NumLevels;
@@ -20,36 +22,31 @@ DesignInputs readEngine(const Design &d)
     in.PowerOption = d.PowerOption;
     in.IccMetric = d.IccMetric;
     in.TauSqMetric = d.TauSqMetric;
-    in.txtAlpha = d.txtAlpha->Value();
-    in.txtTails = d.txtTails->Value();
-    struct Field {
-        const LevelArray<NumBox> *boxes;
-        LevelValues DesignInputs::*values;
-    };
-    const Field fields[] = {{&d.txtNT, &DesignInputs::txtNT},       {&d.txtNC, &DesignInputs::txtNC},
-                            {&d.txtNB, &DesignInputs::txtNB},       {&d.txtICC, &DesignInputs::txtICC},
-                            {&d.txtTauSq, &DesignInputs::txtTauSq}, {&d.txtRsq, &DesignInputs::txtRsq},
-                            {&d.txtQ, &DesignInputs::txtQ},         {&d.txtModel, &DesignInputs::txtModel},
-                            {&d.txtPop, &DesignInputs::txtPop},     {&d.txtCostT, &DesignInputs::txtCostT},
-                            {&d.txtCostC, &DesignInputs::txtCostC}, {&d.txtCostB, &DesignInputs::txtCostB}};
-    for (int k = 1; k <= 4; ++k) {
-        for (const Field &f : fields)
-            if (f.boxes->loaded(k))
-                (in.*f.values)[k] = (*f.boxes)(k)->Value();
+    const DesignInputs &e = home.engine;
+    in.txtAlpha = e.txtAlpha;
+    in.txtTails = e.txtTails;
+    for (LevelValues DesignInputs::*f : {&DesignInputs::txtNT, &DesignInputs::txtNC, &DesignInputs::txtNB,
+                                         &DesignInputs::txtRsq, &DesignInputs::txtQ, &DesignInputs::txtModel,
+                                         &DesignInputs::txtPop, &DesignInputs::txtCostT, &DesignInputs::txtCostC,
+                                         &DesignInputs::txtCostB})
+        in.*f = e.*f;
+    in.txtICC = home.var.txtICC;
+    in.txtTauSq = home.var.txtTauSq;
+    for (int k = 1; k <= 4; ++k)
         in.LogitVar[k] = d.LogitVar[k - 1];
-    }
-    in.txtd = d.txtd->Value();
-    in.txtPrev = d.txtPrev->Value();
-    in.txtEvent2 = d.txtEvent2->Value();
-    in.ComputedOR = d.ComputedOR->Value();
-    in.ValidES = static_cast<int>(d.ValidES->wholeValue());
+    in.txtd = home.var.txtd;
+    in.txtPrev = home.var.txtPrev;
+    in.txtEvent2 = e.txtEvent2;
+    in.ComputedOR = e.ComputedOR;
+    in.ValidES = e.ValidES;
     in.ValidICC = d.ValidICC[0];
     in.ValidTauSq = d.ValidTauSq[0];
     return in;
 }
 
-// The variance and effect-size boxes with the numbers of decimals they show.
-variance::VarianceInputs readVariance(Design &d)
+// The variance and effect-size entries from the study, with the numbers of
+// decimals their boxes show.
+variance::VarianceInputs readVariance(Design &d, const Study &home)
 {
     variance::VarianceInputs in;
     in.NumLevels = d.NumLevels;
@@ -64,29 +61,31 @@ variance::VarianceInputs readVariance(Design &d)
         in.LevelNames[i] = str(d.LevelNames[i]);
     for (int i = 0; i < 2; ++i)
         in.GroupNames[i] = str(d.GroupNames[i]);
+    const variance::VarianceInputs &h = home.var;
+    in.txtICC = h.txtICC;
+    in.txtMRange = h.txtMRange;
+    in.txtTauSq = h.txtTauSq;
+    in.txtDRange = h.txtDRange;
+    in.txtOmega = h.txtOmega;
     struct Col {
         LevelArray<NumBox> &boxes;
-        variance::LevelValues &values;
         variance::LevelDecimals &decimals;
     };
-    for (const Col &c : {Col{d.txtICC, in.txtICC, in.IccDecimals}, Col{d.txtMRange, in.txtMRange, in.MRangeDecimals},
-                         Col{d.txtTauSq, in.txtTauSq, in.TauSqDecimals},
-                         Col{d.txtDRange, in.txtDRange, in.DRangeDecimals},
-                         Col{d.txtOmega, in.txtOmega, in.OmegaDecimals}})
+    for (const Col &c : {Col{d.txtICC, in.IccDecimals}, Col{d.txtMRange, in.MRangeDecimals},
+                         Col{d.txtTauSq, in.TauSqDecimals}, Col{d.txtDRange, in.DRangeDecimals},
+                         Col{d.txtOmega, in.OmegaDecimals}})
         for (int k = 1; k <= 4; ++k)
-            if (c.boxes.loaded(k)) {
-                c.values[k] = c.boxes(k)->Value();
+            if (c.boxes.loaded(k))
                 c.decimals[k] = c.boxes(k)->FmtDecDigits();
-            }
-    in.txtSD = d.txtSD->Value();
-    in.txtMean = d.txtMean->Value();
+    in.txtSD = h.txtSD;
+    in.txtMean = h.txtMean;
     in.MeanDecimals = d.txtMean->FmtDecDigits();
-    in.txtPrev = d.txtPrev->Value();
-    in.txtd = d.txtd->Value();
-    in.txtOR = d.txtOR->Value();
-    in.txtRR = d.txtRR->Value();
-    in.txtRD = d.txtRD->Value();
-    in.txtP2 = d.txtP2->Value();
+    in.txtPrev = h.txtPrev;
+    in.txtd = h.txtd;
+    in.txtOR = h.txtOR;
+    in.txtRR = h.txtRR;
+    in.txtRD = h.txtRD;
+    in.txtP2 = h.txtP2;
     in.CurrFmt = d.GetCurrFmt();
     in.txtDelta = d.satellites().varianceDelta();
     in.BatchMode = d.BatchMode;
@@ -96,10 +95,10 @@ variance::VarianceInputs readVariance(Design &d)
 }
 
 // The decimals, steps, links, modes and preferences a scenario keeps; what
-// the study is the home of stays as `r` holds it.
+// the study is the home of (the number of levels among them) stays as `r`
+// holds it.
 ScreenState readScreen(const Design &d, ScreenState r)
 {
-    r.txtLevels = d.txtLevels->Value();
     r.dDecimals = d.txtd->FmtDecDigits();
     r.prevDecimals = d.txtPrev->FmtDecDigits();
     r.p2Decimals = d.txtP2->FmtDecDigits();
@@ -151,9 +150,6 @@ void readReportCaptions(const Design &d, Study::ReportCaptions &c)
         c.pnlModel[i] = caption(d.pnlModel, k);
         c.txtQ[i] = d.txtQ.loaded(k) ? str(d.txtQ(k)->Text()) : std::string();
     }
-    c.pnlPrev = str(d.pnlPrev->Caption());
-    c.SSPanel10 = str(d.SSPanel10->Caption());
-    c.pnlRD = str(d.pnlRD->Caption());
 }
 
 } // namespace
@@ -161,15 +157,14 @@ void readReportCaptions(const Design &d, Study::ReportCaptions &c)
 void Design::ReadScreen(Study &s)
 {
     ++ScreenReads;
-    s.engine = readEngine(*this);
-    s.var = readVariance(*this);
+    s.engine = readEngine(*this, m_study);
+    s.var = readVariance(*this, m_study);
     s.calc = Calc;
     for (int k = 1; k <= 4; ++k)
         s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
     s.TauViewMode = TauViewMode;
     s.screen = readScreen(*this, m_study.screen);
     s.BatchMode = BatchMode;
-    s.GraphSweep = GraphSweep != 0;
     s.DataChanged = DataChanged;
     s.scanLog = satellites().graphScanLog();
     readReportCaptions(*this, s.reportCaptions);

@@ -28,9 +28,9 @@ int Design::GetCurrFmt()
 void Design::DoRefresh(int redisplay)
 {
     DataChanged = true;
-    // The inputs still live in the controls: they are read once, and every
-    // step of this refresh computes from the study and writes what it
-    // changes into it.
+    // The entries live in the study; the settings and display state beside
+    // them are read once, and every step of this refresh computes from the
+    // study and writes what it changes into it.
     ReadScreen(m_study);
     m_studyStale = false;
     struct Depth {
@@ -44,6 +44,7 @@ void Design::DoRefresh(int redisplay)
     if (redisplay == 0)
         return;
     Computed();
+    ShowStudyBoxes();
 
     // The grid's captions draw the study: what the refresh read and what its
     // steps wrote into it.

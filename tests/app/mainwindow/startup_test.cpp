@@ -60,7 +60,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.XVar, w.txtNone);
     EXPECT_EQ(w.SeriesVar, w.txtNone);
     EXPECT_EQ(w.GraphCostFlag, 0);
-    EXPECT_EQ(w.GraphSweep, 0);
+    EXPECT_FALSE(w.study().GraphSweep);
     EXPECT_DOUBLE_EQ(w.SDStep, 1);
     EXPECT_DOUBLE_EQ(w.MeanStep, 1);
     EXPECT_DOUBLE_EQ(w.SpanStep, 1);

@@ -261,13 +261,13 @@ TEST_F(ComputeTest, GraphSweepLeavesThePowerCaption)
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
     const QString before = power();
-    d->GraphSweep = 1;
+    d->study().GraphSweep = true;
     setUnits(2, d->txtNT(2)->Value() + 5);
     const double p0 = d->Calc.txtPower;
     d->docompute(-1);
     EXPECT_NE(d->Calc.txtPower, p0);
     EXPECT_EQ(power(), before);
-    d->GraphSweep = 0;
+    d->study().GraphSweep = false;
 }
 
 TEST_F(ComputeTest, CovariateCellsTakeTheTemplateRowColour)

@@ -270,6 +270,111 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
     }
 }
 
+// The counts and ICCs live in the study: whatever a box takes (a typed or set
+// value, a rounding to its decimals) reaches the study, and a refresh
+// computes and draws from the study, not from the boxes.
+TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    struct Case {
+        const char *name;
+        LevelArray<tw::NumBox> *boxes;
+        double (*held)(const tw::Study &);
+        double value;
+    };
+    const Case cases[] = {
+        {"treated", &d->txtNT, [](const tw::Study &s) { return s.engine.txtNT[2]; }, 17},
+        {"control", &d->txtNC, [](const tw::Study &s) { return s.engine.txtNC[2]; }, 13},
+        {"blocked", &d->txtNB, [](const tw::Study &s) { return s.engine.txtNB[2]; }, 9},
+        {"icc", &d->txtICC, [](const tw::Study &s) { return s.var.txtICC[2]; }, 0.0375},
+    };
+    for (const Case &c : cases) {
+        (*c.boxes)(2)->setValue(c.value);
+        EXPECT_EQ(c.held(d->study()), c.value) << c.name;
+    }
+    // SETDECS rounds the box to two decimals: the study holds the rounding.
+    d->SETDECS(d->txtICC(2), 2);
+    EXPECT_DOUBLE_EQ(d->study().var.txtICC[2], 0.04);
+
+    // Set in the study alone, a count reaches the refresh and the box.
+    d->txtd->setValue(0.3);
+    setUnits(2, 20);
+    d->DoRefresh(-1);
+    const double at20 = d->Calc.txtPower;
+    d->study().SetNT(2, 30);
+    d->study().SetNC(2, 30);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlNT(2)->Caption(), "Treated (30)");
+    EXPECT_EQ(d->txtNT(2)->Value(), 30);
+    EXPECT_EQ(d->txtNC(2)->Value(), 30);
+    EXPECT_GT(d->Calc.txtPower, at20);
+    const double at30 = d->Calc.txtPower;
+    // The same counts entered in the boxes give the same power.
+    setUnits(2, 20);
+    d->DoRefresh(-1);
+    setUnits(2, 30);
+    d->DoRefresh(-1);
+    EXPECT_DOUBLE_EQ(d->Calc.txtPower, at30);
+}
+
+// The other entries live in the study the same way: a level row's column or
+// a single box sends what it takes, and a value set in the study alone is
+// what the refresh computes with and what the box then shows.
+TEST_F(ComputeTest, EveryEntryLivesInTheStudy)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    struct Level {
+        const char *name;
+        LevelArray<tw::NumBox> *boxes;
+        double (*held)(const tw::Study &);
+        double value;
+    };
+    const Level levels[] = {
+        {"tau-squared", &d->txtTauSq, [](const tw::Study &s) { return s.var.txtTauSq[2]; }, 0.02},
+        {"covariates", &d->txtQ, [](const tw::Study &s) { return s.engine.txtQ[2]; }, 3},
+        {"r-squared", &d->txtRsq, [](const tw::Study &s) { return s.engine.txtRsq[2]; }, 0.25},
+        {"treated cost", &d->txtCostT, [](const tw::Study &s) { return s.engine.txtCostT[2]; }, 125.5},
+    };
+    for (const Level &c : levels) {
+        (*c.boxes)(2)->setValue(c.value);
+        EXPECT_EQ(c.held(d->study()), c.value) << c.name;
+    }
+    struct Single {
+        const char *name;
+        tw::NumBox *box;
+        double (*held)(const tw::Study &);
+        double value;
+    };
+    const Single singles[] = {
+        {"d", d->txtd, [](const tw::Study &s) { return s.var.txtd; }, 0.45},
+        {"event rate", d->txtPrev, [](const tw::Study &s) { return s.var.txtPrev; }, 0.3},
+        {"odds ratio", d->txtOR, [](const tw::Study &s) { return s.var.txtOR; }, 1.8},
+        {"alpha", d->txtAlpha, [](const tw::Study &s) { return s.engine.txtAlpha; }, 0.01},
+    };
+    for (const Single &c : singles) {
+        c.box->setValue(c.value);
+        EXPECT_EQ(c.held(d->study()), c.value) << c.name;
+    }
+
+    // d set in the study alone reaches the refresh and the box.
+    d->txtQ(2)->setValue(0);
+    d->txtRsq(2)->setValue(0);
+    d->txtAlpha->setValue(0.05);
+    d->txtd->setValue(0.3);
+    d->DoRefresh(-1);
+    const double at3 = d->Calc.txtPower;
+    d->study().SetD(0.5);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->txtd->Value(), 0.5);
+    EXPECT_GT(d->Calc.txtPower, at3);
+    const double at5 = d->Calc.txtPower;
+    d->txtd->setValue(0.3);
+    d->DoRefresh(-1);
+    d->txtd->setValue(0.5);
+    d->DoRefresh(-1);
+    EXPECT_DOUBLE_EQ(d->Calc.txtPower, at5);
+}
+
 // Spans entered for the means become ICCs in the first step of the refresh;
 // the computation of that same refresh uses them. Level 1 spans 4 (sd 1),
 // each higher level 2 (sd 0.5): ICC = 0.25 / (1 + 0.25 (L - 1)).

@@ -183,6 +183,9 @@ public:
             fail();
             return m;
         }
+        // Reserved at once: one allocation, where growing would take two
+        // for the usual two dimensions. n is checked above.
+        m.dims.reserve(n);
         for (std::uint32_t k = 0; k < n && !failed_; ++k)
             m.dims.push_back(get<std::int64_t>());
         m.flags = get<std::uint32_t>();

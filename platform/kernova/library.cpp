@@ -22,6 +22,7 @@
 #include <new>
 #include <pthread.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -443,19 +444,28 @@ constexpr const char *kNames[] = {
 };
 constexpr int kMaxOutputs = 64;
 
+// The library function's name before a message; built only when a call
+// fails, so that a call that succeeds makes no string.
+std::string named(int id, std::string_view text)
+{
+    std::string s = kNames[id];
+    s += ": ";
+    s += text;
+    return s;
+}
+
 std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
                            const kn_handle *inputs) noexcept
 {
     try {
-        const std::string name = kNames[id];
         if (nout < 0 || nout > kMaxOutputs)
             return write_message(message,
-                                 name + ": the number of outputs must be 0 to " + std::to_string(kMaxOutputs));
+                                 named(id, "the number of outputs must be 0 to " + std::to_string(kMaxOutputs)));
         if (nin < 0 || nin > kKernovaMaxInputs)
             return write_message(message,
-                                 name + ": the number of inputs must be 0 to " + std::to_string(kKernovaMaxInputs));
+                                 named(id, "the number of inputs must be 0 to " + std::to_string(kKernovaMaxInputs)));
         if ((nout > 0 && !outputs) || (nin > 0 && !inputs))
-            return write_message(message, name + ": no room for the outputs or no inputs given");
+            return write_message(message, named(id, "no room for the outputs or no inputs given"));
         Library &l = library();
         std::lock_guard<std::mutex> lock(l.mutex);
         const std::string &down = l.worker.ensure();
@@ -464,14 +474,14 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         for (int k = 0; k < nin; ++k) {
             Matrix *m = l.handles.find(inputs[k]);
             if (m && m->generation != l.worker.generation())
-                return write_message(message, name + ": input " + std::to_string(k + 1) +
-                                                  " was lost when the engine's worker stopped; make it again");
+                return write_message(message, named(id, "input " + std::to_string(k + 1) +
+                                                                 " was lost when the engine's worker stopped; make it again"));
             if (!m)
                 return write_message(message,
-                                     name + ": input " + std::to_string(k + 1) + " is not a matrix of this engine");
+                                     named(id, "input " + std::to_string(k + 1) + " is not a matrix of this engine"));
             // Changed copies go back ahead of the call.
             if (!write_back(l, *m))
-                return write_message(message, name + ": " + l.worker.last_loss());
+                return write_message(message, named(id, l.worker.last_loss()));
         }
         // The outputs' handles are chosen here, before the worker makes them.
         kn_handle got[kMaxOutputs] = {};
@@ -482,7 +492,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         for (std::int32_t k = 0; k < nout; ++k)
             if ((got[k] = reserve(l)) == 0) {
                 forget_outputs();
-                return write_message(message, name + ": the engine holds too many matrices");
+                return write_message(message, named(id, "the engine holds too many matrices"));
             }
         l.out.clear();
         l.out.put(static_cast<std::int32_t>(id)).put(nout).put(static_cast<std::uint32_t>(nin));
@@ -495,7 +505,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         const std::uint64_t most = 12 + kKernovaMessageSize + kMostOutput * static_cast<std::uint64_t>(nout);
         if (!l.worker.ask(kCall, {span_of(l.out.body())}, l.reply, most, failure)) {
             forget_outputs();
-            return write_message(message, name + ": " + failure);
+            return write_message(message, named(id, failure));
         }
         // A status, its message (none on success), and then, on success,
         // exactly the outputs asked for, each with a handle and a meta,
@@ -519,7 +529,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         }
         if (!r.complete()) {
             forget_outputs();
-            return write_message(message, name + ": " + l.worker.malformed());
+            return write_message(message, named(id, l.worker.malformed()));
         }
         if (status != 0) {
             forget_outputs();
@@ -590,8 +600,11 @@ KERNOVA_API void knDestroyMatrix(kn_handle *h)
         Matrix *m = l.handles.find(*h);
         if (!m)
             return;
-        if (m->generation == l.worker.generation() && m->in_worker)
-            l.worker.post(kDestroy, {span_of(Writer().put(m->self).body())});
+        if (m->generation == l.worker.generation() && m->in_worker) {
+            l.out.clear();
+            l.out.put(m->self);
+            l.worker.post(kDestroy, {span_of(l.out.body())});
+        }
         l.handles.erase(*h);
     } catch (...) {
     }

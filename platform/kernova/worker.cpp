@@ -135,6 +135,12 @@ void fetch(Writer &w, kn_handle h, Tail *tail)
     }
     const octave_idx_type n = v->numel();
     const auto count = static_cast<std::size_t>(n);
+    // A real number, the commonest result, as it stands: no array made.
+    if (v->is_double_type() && v->is_real_scalar()) {
+        const double x = v->double_value();
+        w.put(std::int64_t{1}).put(std::uint64_t{0}).put(x);
+        return;
+    }
     if (v->is_double_type() && !v->iscomplex()) {
         const NDArray a = v->array_value();
         w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{0});
@@ -290,17 +296,24 @@ std::int32_t index_lhs(kn_handle h, kn_handle v, std::vector<kn_handle> &i)
 
 // A count from least to most and that many of the library's handles; a
 // count outside marks the request as malformed.
-std::vector<kn_handle> names(Reader &r, std::uint32_t least, std::uint32_t most)
+// Read into out, which has room for most; returns the count.
+std::uint32_t names(Reader &r, std::uint32_t least, std::uint32_t most, kn_handle *out)
 {
     const auto n = r.get<std::uint32_t>();
     if (n < least || n > most) {
         r.fail();
-        return {};
+        return 0;
     }
-    std::vector<kn_handle> out(n);
-    for (auto &h : out)
-        h = r.get<kn_handle>();
-    return out;
+    for (std::uint32_t k = 0; k < n; ++k)
+        out[k] = r.get<kn_handle>();
+    return n;
+}
+
+std::vector<kn_handle> names(Reader &r, std::uint32_t least, std::uint32_t most)
+{
+    kn_handle read[4];
+    const std::uint32_t n = names(r, least, std::min<std::uint32_t>(most, 4), read);
+    return std::vector<kn_handle>(read, read + n);
 }
 
 // The library's handles as the engine's.
@@ -320,17 +333,20 @@ bool call(Reader &r, Writer &w)
 {
     const auto id = r.get<std::int32_t>();
     const auto nout = r.get<std::int32_t>();
-    std::vector<kn_handle> in = names(r, 0, kKernovaMaxInputs);
-    const std::vector<kn_handle> given = names(r, 0, kMostOutputs);
+    // On the stack: a short call allocates nothing here.
+    std::array<kn_handle, kKernovaMaxInputs> in;
+    std::array<kn_handle, kMostOutputs> given;
+    const std::uint32_t nin = names(r, 0, kKernovaMaxInputs, in.data());
+    const std::uint32_t ngiven = names(r, 0, kMostOutputs, given.data());
     if (!r.complete() || id < 0 || id >= kEntryCount || nout < 0 || nout > kMostOutputs ||
-        given.size() != static_cast<std::size_t>(nout))
+        ngiven != static_cast<std::uint32_t>(nout))
         return false;
-    for (kn_handle &h : in)
-        h = engine_handle(h);
+    for (std::uint32_t k = 0; k < nin; ++k)
+        in[k] = engine_handle(in[k]);
     char message[kKernovaMessageSize + 1] = {};
     std::array<kn_handle, kMostOutputs + 1> out{};
     const std::int32_t status =
-        kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(in.size()), in.data());
+        kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(nin), in.data());
     w.put(status);
     w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
     const std::int32_t made = status == 0 ? nout : 0;

@@ -26,10 +26,10 @@
 #include "reports/reports.h"
 #include "scenarios/scenarioforms.h"
 #include "scenarios/scenarios.h"
-#include "variance/window/countswindow.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
-#include "variance/window/variancewindows.h"
+#include "variancewindow/countswindow.h"
+#include "variancewindow/varianceforms.h"
+#include "variancewindow/varianceparts.h"
+#include "variancewindow/variancewindows.h"
 
 namespace tw {
 namespace {
@@ -89,7 +89,7 @@ public:
         panel->Show(tip);
     }
 
-    // The variance windows (app/variance/window)
+    // The variance windows (app/variancewindow)
     void varianceLoadSpreadICC() override { windows.variance->LoadSpreadICC(); }
     void varianceLoadSpreadTauSq() override { windows.variance->LoadSpreadTauSq(); }
     void varianceSetupfrmDisplayICC() override { windows.variance->SetupfrmDisplayICC(); }

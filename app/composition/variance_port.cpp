@@ -1,6 +1,6 @@
 // The variance windows' port over the main window: the reads and every write
 // they ask for, done on the main window's side.
-#include "variance/window/varianceport.h"
+#include "variancewindow/varianceport.h"
 
 #include "app/variance/effectsize.h"
 #include "forms/commandbar.h"

@@ -31,7 +31,7 @@ struct Windows {
     std::unique_ptr<reports::Reports> reports;
     // The power graph window (app/graphwindow)
     std::unique_ptr<graphwindow::GraphWindow> graph;
-    // The variance windows (app/variance/window)
+    // The variance windows (app/variancewindow)
     std::unique_ptr<variance::VarianceWindows> variance;
     // The scenarios and project files (app/scenarios)
     std::unique_ptr<scenarios::Scenarios> scenarios;

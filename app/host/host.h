@@ -9,13 +9,13 @@
 #error "host.h is the main window's; a satellite reads the study and asks through its own port"
 #endif
 
+#include "satelliteform.h"
 #include "sharedstate.h"
 #include "windowid.h"
 
 #include <QString>
 
 class QWidget;
-class SatelliteForm;
 
 namespace tw {
 struct GridControls;
@@ -57,8 +57,6 @@ public:
     // The window when loaded, nullptr when closed.
     virtual SatelliteForm *loadedForm(WindowId window) const = 0;
     virtual void UnloadForm(WindowId window) = 0;
-    template <class T>
-    T *FormAs(WindowId window);
 
     // The requests one satellite makes of another.
     virtual Satellites &satellites() = 0;
@@ -109,11 +107,3 @@ public:
     virtual void EditMean() = 0;
 };
 } // namespace tw
-
-#include "satelliteform.h"
-
-template <class T>
-T *tw::Host::FormAs(WindowId window)
-{
-    return qobject_cast<T *>(Form(window));
-}

@@ -76,7 +76,7 @@ public:
     // A step of the graph guide drawn into the guide's panel (window 19).
     virtual void graphShowTip(const graphwin::GraphTip &tip) = 0;
 
-    // The variance windows (app/variance/window)
+    // The variance windows (app/variancewindow)
     // The work sheets filled at start-up.
     virtual void varianceLoadSpreadICC() = 0;
     virtual void varianceLoadSpreadTauSq() = 0;

@@ -20,7 +20,7 @@
 #include "forms/format.h"
 #include "forms/grid.h"
 #include "study/study.h"
-#include "mainwindow/model/deferred_action.h"
+#include "host/deferred_action.h"
 #include "mainwindow/model/design_layout_model.h"
 #include "mainwindow/model/design_outcome.h"
 
@@ -139,7 +139,11 @@ public:
     SatelliteForm *Form(tw::WindowId window) override;
     // The window when loaded, nullptr when closed.
     SatelliteForm *loadedForm(tw::WindowId window) const override;
-    using tw::Host::FormAs;
+    template <class T>
+    T *FormAs(tw::WindowId window)
+    {
+        return qobject_cast<T *>(Form(window));
+    }
     using FormFactory = std::function<SatelliteForm *(Design &)>;
     void setFormFactory(tw::WindowId window, FormFactory f) { m_factories[window] = std::move(f); }
     // Unloads a window: it is created anew on its next use.

@@ -3,7 +3,6 @@
 #include "design.h"
 
 #include "mainwindow/model/design_outcome.h"
-#include "mainwindow/model/design_texts.h"
 
 #include <QPushButton>
 

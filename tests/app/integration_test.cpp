@@ -16,7 +16,7 @@
 #include "optimal/frmoptimal.h"
 #include "reports/printform.h"
 #include "reports/reports.h"
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 
 #include <QApplication>
 #include <QPushButton>

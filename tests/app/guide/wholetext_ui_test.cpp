@@ -12,7 +12,7 @@
 #include "optimal/frmoptimal.h"
 #include "optimal/windowfixture.h"
 #include "scenarios/scenarioforms.h"
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 
 #include "forms/commandbar.h"
 #include "forms/geometry.h"

@@ -16,8 +16,8 @@
 #include "optimal/frmmdes.h"
 #include "optimal/windowfixture.h"
 #include "scenarios/scenarioforms.h"
-#include "variance/window/countswindow.h"
-#include "variance/window/varianceforms.h"
+#include "variancewindow/countswindow.h"
+#include "variancewindow/varianceforms.h"
 
 #include "forms/commandbar.h"
 #include "composition/windows.h"

@@ -6,7 +6,7 @@
 #include "guide/guideforms.h"
 #include "mainwindow/model/design_outcome.h"
 #include "scenarios/scenarioforms.h"
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 
 #include <QApplication>
 #include <QPushButton>

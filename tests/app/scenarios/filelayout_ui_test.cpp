@@ -6,7 +6,7 @@
 // file stands for an older file.
 #include "scenariofixture.h"
 
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
 

@@ -4,7 +4,7 @@
 #include "forms/geometry.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
-#include "variance/window/displaywindows.h"
+#include "variancewindow/displaywindows.h"
 
 #include <QPushButton>
 

@@ -3,7 +3,7 @@
 // open into a fresh window. The expected values are the ones set here.
 #include "scenariofixture.h"
 
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
 

@@ -2,7 +2,7 @@
 // list window driven with scripted answers.
 #include "scenariofixture.h"
 
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/model/projectfile.h"

@@ -15,8 +15,8 @@
 #include "reports/reports.h"
 #include "scenarios/model/scenarioblock.h"
 #include "scenarios/scenariowindow.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/varianceparts.h"
+#include "variancewindow/varianceforms.h"
+#include "variancewindow/varianceparts.h"
 
 #include <QFile>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "forms/geometry.h"
 #include "optimal/frmmdes.h"
 #include "composition/windows.h"
-#include "variance/window/countswindow.h"
-#include "variance/window/variancewindows.h"
+#include "variancewindow/countswindow.h"
+#include "variancewindow/variancewindows.h"
 
 #include <QPushButton>
 

@@ -7,7 +7,7 @@
 
 #include "forms/geometry.h"
 #include "host/satelliteform.h"
-#include "mainwindow/model/deferred_action.h"
+#include "host/deferred_action.h"
 #include "study/study.h"
 
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "varianceparts.h"
 
 #include "host/satelliteform.h"
-#include "mainwindow/model/design_texts.h"
+#include "meandialogtexts.h"
 
 #include <QPushButton>
 
@@ -52,8 +52,8 @@ void VW::FillMeanDialog()
     dlg->txtMean->setValue(p.BoxValue(Box::Mean));
     dlg->txtSpan->setFmtDecDigits(p.BoxDecimals(Box::Mean));
     dlg->txtSpan->setValue(p.BoxValue(Box::MRange, 1));
-    const design::MeanDialogTexts t =
-        design::meanDialogTexts(p.GroupName(1), p.LevelName(1), p.LevelName(2), dlg->txtSpan->Value(), spanDecimals);
+    const variance::MeanDialogTexts t =
+        variance::meanDialogTexts(p.GroupName(1), p.LevelName(1), p.LevelName(2), dlg->txtSpan->Value(), spanDecimals);
     dlg->setWindowTitle(t.caption);
     dlg->pnlTitle->setCaption(t.title);
     dlg->pnlMean->setCaption(t.mean);

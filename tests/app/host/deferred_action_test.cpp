@@ -1,4 +1,4 @@
-#include "mainwindow/model/deferred_action.h"
+#include "host/deferred_action.h"
 
 #include <gtest/gtest.h>
 

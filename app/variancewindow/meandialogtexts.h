@@ -1,11 +1,10 @@
-// Texts that the design procedures write into dialogs: the control-group
-// mean dialog's caption, title and annotation.
+// The control-group mean dialog's caption, title, captions and annotation.
 #pragma once
 
 #include <QLocale>
 #include <QString>
 
-namespace tw::design {
+namespace tw::variance {
 
 struct MeanDialogTexts {
     QString caption, title, mean, span, annotate;
@@ -16,4 +15,4 @@ struct MeanDialogTexts {
 MeanDialogTexts meanDialogTexts(const QString &controlGroup, const QString &level1, const QString &level2,
                                 double span, int spanDecimals, const QLocale &loc = QLocale());
 
-} // namespace tw::design
+} // namespace tw::variance

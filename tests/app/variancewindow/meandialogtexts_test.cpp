@@ -1,8 +1,8 @@
-#include "mainwindow/model/design_texts.h"
+#include "variancewindow/meandialogtexts.h"
 
 #include <gtest/gtest.h>
 
-using namespace tw::design;
+using namespace tw::variance;
 
 TEST(MeanDialogTexts, CaptionsNameTheGroupAndLevels)
 {

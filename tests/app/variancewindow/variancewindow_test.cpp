@@ -1,7 +1,7 @@
 // The variance steps on a started main window, with scripted message boxes.
 #include "variancefixture.h"
 
-#include "variance/window/varianceparts.h"
+#include "variancewindow/varianceparts.h"
 #include "forms/geometry.h"
 
 #include <QPushButton>

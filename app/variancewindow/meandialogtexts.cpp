@@ -1,8 +1,8 @@
-#include "mainwindow/model/design_texts.h"
+#include "variancewindow/meandialogtexts.h"
 
 #include "forms/format.h"
 
-namespace tw::design {
+namespace tw::variance {
 
 MeanDialogTexts meanDialogTexts(const QString &controlGroup, const QString &level1, const QString &level2,
                                 double span, int spanDecimals, const QLocale &loc)
@@ -25,4 +25,4 @@ MeanDialogTexts meanDialogTexts(const QString &controlGroup, const QString &leve
     return t;
 }
 
-} // namespace tw::design
+} // namespace tw::variance

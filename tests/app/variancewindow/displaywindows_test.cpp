@@ -2,10 +2,10 @@
 // design and entry mode, the schematic as painted, spin rules and closing.
 #include "variancefixture.h"
 
-#include "variance/window/countswindow.h"
+#include "variancewindow/countswindow.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
-#include "variance/window/varianceforms.h"
+#include "variancewindow/varianceforms.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // A started main window with the variance windows at hand.
 #pragma once
 
-#include "../../mainwindow/designfixture.h"
+#include "../mainwindow/designfixture.h"
 
 #include "composition/windows.h"
 #include "forms/commandbar.h"
-#include "variance/window/varianceforms.h"
-#include "variance/window/variancewindows.h"
+#include "variancewindow/varianceforms.h"
+#include "variancewindow/variancewindows.h"
 
 class VarianceWindowTest : public DesignTest {
 protected:

@@ -78,7 +78,7 @@ struct SharedState {
     std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
     int CellCountsLow = 0;               // -1 when the last check found a low cell
 
-    // The variance windows' flags and layouts (app/variance/window), which the
+    // The variance windows' flags and layouts (app/variancewindow), which the
     // study, the guide and the grid layout read or write
     std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
     std::array<int, 5> ValidTauSq{}; // of the tau-squared window

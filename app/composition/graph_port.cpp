@@ -4,7 +4,7 @@
 #include "graph_port.h"
 
 #include "host/gridcontrols.h"
-#include "host/host.h"
+#include "port_over_host.h"
 #include "host/satellites.h"
 #include "study/graphvars.h"
 
@@ -13,30 +13,19 @@
 namespace tw {
 namespace {
 
-class MainWindowGraphPort final : public graphwindow::GraphPort {
+class MainWindowGraphPort final : public PortOverHost<graphwindow::GraphPort> {
 public:
-    explicit MainWindowGraphPort(Host &host) : m_host(host) {}
-
-    int NumLevels() const override { return st().NumLevels; }
-    int DataType() const override { return st().DataType; }
-    int DType() const override { return st().DType; }
-    int BinaryType() const override { return st().BinaryType; }
-    int IccMetric() const override { return st().IccMetric; }
-    int TauSqMetric() const override { return st().TauSqMetric; }
-    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
-    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
-    QString CurrencySymbol() const override { return st().CurrencySymbol; }
-    int CurrencyPosition() const override { return st().CurrencyPosition; }
+    explicit MainWindowGraphPort(Host &host) : PortOverHost(host) {}
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
     bool DesignValid() const override { return st().Calc.xValid != 0; }
 
     NumBox *XVar() const override { return st().XVar; }
     NumBox *SeriesVar() const override { return st().SeriesVar; }
     int LabelCorner() const override { return st().LabelCorner; }
-    void setXVar(NumBox *box) override { m_host.state().XVar = box; }
-    void setSeriesVar(NumBox *box) override { m_host.state().SeriesVar = box; }
-    void setBatchMode(bool on) override { m_host.state().BatchMode = on; }
-    void setLabelCorner(int corner) override { m_host.state().LabelCorner = corner; }
+    void setXVar(NumBox *box) override { host.state().XVar = box; }
+    void setSeriesVar(NumBox *box) override { host.state().SeriesVar = box; }
+    void setBatchMode(bool on) override { host.state().BatchMode = on; }
+    void setLabelCorner(int corner) override { host.state().LabelCorner = corner; }
 
     int inputCode(const NumBox *box) const override
     {
@@ -55,11 +44,11 @@ public:
         return box(QString::fromStdString(powergraph::NameOf(code)), level >= 1 ? level : -1);
     }
 
-    NumBox *noInput() const override { return m_host.controls().txtNone; }
+    NumBox *noInput() const override { return host.controls().txtNone; }
 
     NumBox *effectSizeBox(powergraph::VarKind kind) const override
     {
-        const GridControls &c = m_host.controls();
+        const GridControls &c = host.controls();
         return kind == powergraph::VarKind::OR ? c.txtOR : kind == powergraph::VarKind::RD ? c.txtRD : c.txtd;
     }
 
@@ -67,37 +56,26 @@ public:
 
     bool levelBlocked(int level) const override
     {
-        const GridControls &c = m_host.controls();
+        const GridControls &c = host.controls();
         return c.chkMatch.loaded(level) && c.chkMatch(level)->Value() != 0;
     }
 
     std::optional<double> covariates(int level) const override
     {
-        const GridControls &c = m_host.controls();
+        const GridControls &c = host.controls();
         if (!c.txtQ.loaded(level))
             return std::nullopt;
         return c.txtQ(level)->Value();
     }
 
-    QString effectSizeCaption() const override { return m_host.controls().SSPanel10->Caption(); }
-    QString sdCaption() const override { return m_host.controls().pnlSD->Caption(); }
+    QString effectSizeCaption() const override { return host.controls().SSPanel10->Caption(); }
+    QString sdCaption() const override { return host.controls().pnlSD->Caption(); }
 
-    Study ReadStudy() override { return m_host.ReadStudy(); }
-    void DoRefresh(int redisplay) override { m_host.DoRefresh(redisplay); }
-
-    SatelliteForm *Form(WindowId window) override { return m_host.Form(window); }
-    SatelliteForm *loadedForm(WindowId window) const override { return m_host.loadedForm(window); }
-    void SynchForms(WindowId window, int newState) override { m_host.SynchForms(window, newState); }
-    void SuspendForms(int suspendType) override { m_host.SuspendForms(suspendType); }
-    void RestoreForms(int restoreType) override { m_host.RestoreForms(restoreType); }
-
-    void ShowTip(const graphwin::GraphTip &tip) override { m_host.satellites().graphShowTip(tip); }
+    void ShowTip(const graphwin::GraphTip &tip) override { host.satellites().graphShowTip(tip); }
 
 private:
-    const SharedState &st() const { return m_host.state(); }
-    NumBox *box(const QString &name, int index) const { return qobject_cast<NumBox *>(m_host.control(name, index)); }
+    NumBox *box(const QString &name, int index) const { return qobject_cast<NumBox *>(host.control(name, index)); }
 
-    Host &m_host;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "forms/commandbar.h"
 #include "host/gridcontrols.h"
-#include "host/host.h"
+#include "port_over_host.h"
 #include "host/satellites.h"
 #include "study/study.h"
 
@@ -13,25 +13,14 @@
 namespace tw {
 namespace {
 
-class MainWindowOptimalPort final : public OptimalPort {
+class MainWindowOptimalPort final : public PortOverHost<OptimalPort> {
 public:
-    explicit MainWindowOptimalPort(Host &host) : host(host) {}
+    explicit MainWindowOptimalPort(Host &host) : PortOverHost(host) {}
 
     const Study &study() override { return host.study(); }
-    Study ReadStudy() override { return host.ReadStudy(); }
     variance::VarianceModel &varianceModel() override { return host.satellites().varianceModel(); }
-
-    int NumLevels() const override { return st().NumLevels; }
-    int RandomizedAt() const override { return st().RandomizedAt; }
-    int DataType() const override { return st().DataType; }
-    int BinaryType() const override { return st().BinaryType; }
-    int DType() const override { return st().DType; }
-    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
-    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
     double NStep(int level) const override { return st().NStep[static_cast<size_t>(level)]; }
     int PanelColour() const override { return st().PanelColors[0]; }
-    QString CurrencySymbol() const override { return st().CurrencySymbol; }
-    int CurrencyPosition() const override { return st().CurrencyPosition; }
     const CalcFields &Calc() const override { return st().Calc; }
 
     bool LevelCaption(int level, QString &caption) const override
@@ -85,22 +74,13 @@ public:
         host.DrawHighlightBox(true, 2, 60, 60, colour, host.control(first, firstLevel), host.control(last, lastLevel));
     }
     void RemoveHighlight(int colour) override { host.DrawHighlightBox(false, 2, 60, 60, colour, nullptr, nullptr); }
-
-    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
     void ComputeES(int redisplay) override { host.satellites().varianceComputeES(redisplay); }
     void GuideTips() override { host.satellites().guideDotips(0); }
     void ToolClick(const QString &tool) override { host.ActiveBar1_ToolClick(tool); }
     bool &editBusy() override { return host.editBusy(); }
-
-    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
-    SatelliteForm *loadedForm(WindowId window) const override { return host.loadedForm(window); }
-    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
-    void SuspendForms(int suspendType) override { host.SuspendForms(suspendType); }
-    void RestoreForms(int restoreType) override { host.RestoreForms(restoreType); }
     QString appTitle() const override { return host.appTitle(); }
 
 private:
-    const SharedState &st() const { return host.state(); }
     GridControls &ctl() const { return host.controls(); }
     NumBox *effectBox(Effect box) const
     {
@@ -115,7 +95,6 @@ private:
         return nullptr;
     }
 
-    Host &host;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // the satellites.
 #include "reports/reportsport.h"
 
-#include "host/host.h"
+#include "port_over_host.h"
 #include "host/satellites.h"
 
 #include <memory>
@@ -11,14 +11,9 @@
 namespace tw {
 namespace {
 
-class MainWindowReportsPort final : public reports::ReportsPort {
+class MainWindowReportsPort final : public PortOverHost<reports::ReportsPort> {
 public:
-    explicit MainWindowReportsPort(Host &host) : host(host) {}
-
-    Study ReadStudy() override { return host.ReadStudy(); }
-
-    int DataType() const override { return st().DataType; }
-    int IccMetric() const override { return st().IccMetric; }
+    explicit MainWindowReportsPort(Host &host) : PortOverHost(host) {}
     bool DesignValid() const override { return st().Calc.xValid != 0; }
     int Paper() const override { return st().Paper; }
     int Font() const override { return st().Font; }
@@ -42,15 +37,8 @@ public:
         return host.satellites().varianceCountsCaption(panel, index);
     }
 
-    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
-    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
-    void SuspendForms(int suspendType) override { host.SuspendForms(suspendType); }
-    void RestoreForms(int restoreType) override { host.RestoreForms(restoreType); }
-
 private:
-    const SharedState &st() const { return host.state(); }
 
-    Host &host;
 };
 
 } // namespace

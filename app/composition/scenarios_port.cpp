@@ -5,7 +5,7 @@
 
 #include "forms/commandbar.h"
 #include "host/gridcontrols.h"
-#include "host/host.h"
+#include "port_over_host.h"
 #include "host/satellites.h"
 #include "scenarios/model/scenarioblock.h"
 
@@ -15,17 +15,13 @@
 namespace tw {
 namespace {
 
-class MainWindowScenariosPort final : public ScenariosPort {
+class MainWindowScenariosPort final : public PortOverHost<ScenariosPort> {
 public:
-    explicit MainWindowScenariosPort(Host &host) : host(host) {}
+    explicit MainWindowScenariosPort(Host &host) : PortOverHost(host) {}
 
     Study &study() override { return host.study(); }
-    Study ReadStudy() override { return host.ReadStudy(); }
     FlexGrid &store() override { return ctl().vsFile; }
     FlexGrid &recentFiles() override { return ctl().flexfiles; }
-
-    int NumLevels() const override { return st().NumLevels; }
-    int RandomizedAt() const override { return st().RandomizedAt; }
     void outcome(int &dataType, int &dType, int &binaryType) const override
     {
         dataType = st().DataType;
@@ -33,7 +29,6 @@ public:
         binaryType = st().BinaryType;
     }
     QString DesignTitle(int level) const override { return st().DesignTitles[static_cast<std::size_t>(level)]; }
-    QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }
     std::array<QString, 4> LevelNames() const override { return st().LevelNames; }
     std::array<QString, 2> GroupNames() const override { return st().GroupNames; }
     const CalcFields &Calc() const override { return st().Calc; }
@@ -178,7 +173,6 @@ public:
     void DisplayCostMode(int mode) override { host.DisplayCostMode(mode); }
     void AlphaApply() override { host.AlphaApply(); }
     void TailsApply() override { host.TailsApply(); }
-    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
     void SetWindowTitle(const QString &title) override { host.mainWindow()->setWindowTitle(title); }
     QString DataFolder() override { return host.DataFolder(); }
 
@@ -191,15 +185,7 @@ public:
     }
     void WithdrawOptimalResults() override { host.satellites().optimalWithdrawResults(); }
 
-    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
-    SatelliteForm *loadedForm(WindowId window) const override { return host.loadedForm(window); }
-    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
-    void SuspendForms(int suspendType) override { host.SuspendForms(suspendType); }
-    void RestoreForms(int restoreType) override { host.RestoreForms(restoreType); }
-
 private:
-    const SharedState &st() const { return host.state(); }
-    SharedState &state() { return host.state(); }
     GridControls &ctl() const { return host.controls(); }
     // No band: the first tool of that name in the bar.
     Tool *tool(const QString &band, const QString &name) const
@@ -234,7 +220,6 @@ private:
         return g.txtRsq;
     }
 
-    Host &host;
 };
 
 } // namespace

@@ -5,28 +5,18 @@
 #include "app/variance/effectsize.h"
 #include "forms/commandbar.h"
 #include "host/gridcontrols.h"
-#include "host/host.h"
+#include "port_over_host.h"
 
 #include <memory>
 
 namespace tw {
 namespace {
 
-class MainWindowVariancePort final : public VariancePort {
+class MainWindowVariancePort final : public PortOverHost<VariancePort> {
 public:
-    explicit MainWindowVariancePort(Host &host) : host(host) {}
+    explicit MainWindowVariancePort(Host &host) : PortOverHost(host) {}
 
     Study &CurrentStudy() override { return host.CurrentStudy(); }
-    Study ReadStudy() override { return host.ReadStudy(); }
-
-    int NumLevels() const override { return st().NumLevels; }
-    int RandomizedAt() const override { return st().RandomizedAt; }
-    int DataType() const override { return st().DataType; }
-    int BinaryType() const override { return st().BinaryType; }
-    int IccMetric() const override { return st().IccMetric; }
-    int TauSqMetric() const override { return st().TauSqMetric; }
-    QString LevelName(int level) const override { return st().LevelNames[static_cast<size_t>(level - 1)]; }
-    QString GroupName(int group) const override { return st().GroupNames[static_cast<size_t>(group)]; }
     double SpanStep() const override { return st().SpanStep; }
     double MaxSpan() const override { return st().MaxSpan; }
     bool BatchMode() const override { return st().BatchMode; }
@@ -113,18 +103,13 @@ public:
     }
 
     QWidget *mainWindow() override { return host.mainWindow(); }
-    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
     design::DeferredAction &LayoutRefresh() override { return host.LayoutRefresh(); }
     bool editBusy() override { return host.editBusy(); }
     void PopupBand(const QString &band) override { host.PopupBand(band); }
     void EditMean() override { host.EditMean(); }
     void ShowdPDF(const QString &name) override { host.ShowdPDF(name); }
 
-    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
-    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
-
 private:
-    const SharedState &st() const { return host.state(); }
     GridControls &ctl() const { return host.controls(); }
 
     int &viewMode(WindowId window) const
@@ -174,7 +159,6 @@ private:
         return single(box);
     }
 
-    Host &host;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // window sees none of the grid's controls and none of the shared state.
 #pragma once
 
+#include "host/satelliteport.h"
 #include "host/windowid.h"
 #include "study/graphvars.h"
 #include "study/study.h"
@@ -25,21 +26,11 @@ struct GraphTip;
 
 namespace tw::graphwindow {
 
-class GraphPort {
+class GraphPort : public SatellitePort {
 public:
     virtual ~GraphPort() = default;
 
-    // The design and the settings as the main window holds them.
-    virtual int NumLevels() const = 0;
-    virtual int DataType() const = 0;
-    virtual int DType() const = 0;
-    virtual int BinaryType() const = 0;
-    virtual int IccMetric() const = 0;
-    virtual int TauSqMetric() const = 0;
-    virtual QString LevelName(int level) const = 0; // level 1..4
-    virtual QString GroupName(int group) const = 0; // 0 treated, 1 control
-    virtual QString CurrencySymbol() const = 0;
-    virtual int CurrencyPosition() const = 0;
+    // Beside the design (the shared part of every port).
     virtual int PanelColour(int index) const = 0; // RGB long value
     // Whether the last computation found the design valid.
     virtual bool DesignValid() const = 0;
@@ -75,26 +66,8 @@ public:
     virtual QString effectSizeCaption() const = 0;
     virtual QString sdCaption() const = 0;
 
-    // Everything a computation reads, as the main window stands, and the
-    // main window's refresh.
-    virtual Study ReadStudy() = 0;
-    virtual void DoRefresh(int redisplay) = 0;
-
-    // Window requests.
-    virtual SatelliteForm *Form(WindowId window) = 0;
-    virtual SatelliteForm *loadedForm(WindowId window) const = 0;
-    virtual void SynchForms(WindowId window, int newState) = 0;
-    virtual void SuspendForms(int suspendType) = 0;
-    virtual void RestoreForms(int restoreType) = 0;
-
     // A step of the graph guide drawn into the guide's panel.
     virtual void ShowTip(const graphwin::GraphTip &tip) = 0;
-
-    template <class T>
-    T *FormAs(WindowId window)
-    {
-        return qobject_cast<T *>(Form(window));
-    }
 };
 
 } // namespace tw::graphwindow

@@ -3,6 +3,7 @@
 // write; the two windows set none of its controls.
 #pragma once
 
+#include "host/satelliteport.h"
 #include "engine/CalcFields.h"
 #include "host/windowid.h"
 #include "study/study.h"
@@ -18,28 +19,18 @@ struct VarianceModel;
 
 namespace tw {
 
-class OptimalPort {
+class OptimalPort : public SatellitePort {
 public:
     virtual ~OptimalPort() = default;
 
     // The study: the target power and the search settings, and the study
     // a computation reads as the main window stands.
     virtual const Study &study() = 0;
-    virtual Study ReadStudy() = 0;
     virtual variance::VarianceModel &varianceModel() = 0;
 
-    // The design as the main window holds it.
-    virtual int NumLevels() const = 0;
-    virtual int RandomizedAt() const = 0;
-    virtual int DataType() const = 0;
-    virtual int BinaryType() const = 0;
-    virtual int DType() const = 0;
-    virtual QString LevelName(int level) const = 0; // level 1..4
-    virtual QString GroupName(int group) const = 0; // 0 treated, 1 control
+    // Beside the design (the shared part of every port).
     virtual double NStep(int level) const = 0;
     virtual int PanelColour() const = 0;
-    virtual QString CurrencySymbol() const = 0;
-    virtual int CurrencyPosition() const = 0;
     virtual const CalcFields &Calc() const = 0;
     // The caption of a level's name on the grid; false while not loaded.
     virtual bool LevelCaption(int level, QString &caption) const = 0;
@@ -74,26 +65,14 @@ public:
                            int lastLevel) = 0;
     virtual void RemoveHighlight(int colour) = 0;
 
-    // The refresh, and what the other windows are asked to do.
-    virtual void DoRefresh(int redisplay) = 0;
+    // What the other windows are asked to do.
     virtual void ComputeES(int redisplay) = 0;
     virtual void GuideTips() = 0;
     virtual void ToolClick(const QString &tool) = 0;
     virtual bool &editBusy() = 0;
 
-    // Window requests.
-    virtual SatelliteForm *Form(WindowId window) = 0;
-    virtual SatelliteForm *loadedForm(WindowId window) const = 0;
-    virtual void SynchForms(WindowId window, int newState) = 0;
-    virtual void SuspendForms(int suspendType) = 0;
-    virtual void RestoreForms(int restoreType) = 0;
+    // The title of the main window's message boxes.
     virtual QString appTitle() const = 0;
-
-    template <class T>
-    T *FormAs(WindowId window)
-    {
-        return qobject_cast<T *>(Form(window));
-    }
 };
 
 } // namespace tw

@@ -4,6 +4,7 @@
 // write; the reports see none of its controls and none of its state.
 #pragma once
 
+#include "host/satelliteport.h"
 #include "host/windowid.h"
 #include "study/study.h"
 
@@ -13,16 +14,11 @@ class SatelliteForm;
 
 namespace tw::reports {
 
-class ReportsPort {
+class ReportsPort : public SatellitePort {
 public:
     virtual ~ReportsPort() = default;
 
-    // Everything a computation reads, as the main window stands.
-    virtual Study ReadStudy() = 0;
-
-    // The design and the report's options as the main window holds them.
-    virtual int DataType() const = 0;
-    virtual int IccMetric() const = 0;
+    // The report's options as the main window holds them.
     // Whether the last computation found the design valid.
     virtual bool DesignValid() const = 0;
     virtual int Paper() const = 0;        // 1 US letter, 2 A4
@@ -43,18 +39,6 @@ public:
     virtual QString VarianceInsertICC(int row, int col, bool addPoints) = 0;
     virtual QString VarianceInsertTauSq(int row, int col) = 0;
     virtual QString CountsCaption(const QString &panel, int index) = 0;
-
-    // Window requests.
-    virtual SatelliteForm *Form(WindowId window) = 0;
-    virtual void SynchForms(WindowId window, int newState) = 0;
-    virtual void SuspendForms(int suspendType) = 0;
-    virtual void RestoreForms(int restoreType) = 0;
-
-    template <class T>
-    T *FormAs(WindowId window)
-    {
-        return qobject_cast<T *>(Form(window));
-    }
 };
 
 } // namespace tw::reports

@@ -4,6 +4,7 @@
 // none of its state themselves.
 #pragma once
 
+#include "host/satelliteport.h"
 #include "engine/CalcFields.h"
 #include "host/windowid.h"
 #include "study/study.h"
@@ -20,26 +21,22 @@ namespace scenarios {
 struct LevelValues;
 }
 
-class ScenariosPort {
+class ScenariosPort : public SatellitePort {
 public:
     virtual ~ScenariosPort() = default;
 
     // The study: its settings written through its own setters, and the
     // study a computation reads as the main window stands.
     virtual Study &study() = 0;
-    virtual Study ReadStudy() = 0;
 
     // The project's scenario store and the recent-files list, which the
     // main window keeps.
     virtual FlexGrid &store() = 0;
     virtual FlexGrid &recentFiles() = 0;
 
-    // The design and the project as the main window holds them.
-    virtual int NumLevels() const = 0;
-    virtual int RandomizedAt() const = 0;
+    // Beside the design (the shared part of every port): the project.
     virtual void outcome(int &dataType, int &dType, int &binaryType) const = 0;
     virtual QString DesignTitle(int level) const = 0; // assignment level 1..4
-    virtual QString LevelName(int level) const = 0;   // level 1..4
     virtual std::array<QString, 4> LevelNames() const = 0;
     virtual std::array<QString, 2> GroupNames() const = 0;
     virtual const CalcFields &Calc() const = 0;
@@ -112,7 +109,6 @@ public:
     virtual void DisplayCostMode(int mode) = 0;
     virtual void AlphaApply() = 0;
     virtual void TailsApply() = 0;
-    virtual void DoRefresh(int redisplay) = 0;
     virtual void SetWindowTitle(const QString &title) = 0;
     // The folder of the files the program ships.
     virtual QString DataFolder() = 0;
@@ -122,19 +118,6 @@ public:
     virtual void SetDelta(double delta) = 0;
     virtual void SetupSchematics() = 0;
     virtual void WithdrawOptimalResults() = 0;
-
-    // Window requests.
-    virtual SatelliteForm *Form(WindowId window) = 0;
-    virtual SatelliteForm *loadedForm(WindowId window) const = 0;
-    virtual void SynchForms(WindowId window, int newState) = 0;
-    virtual void SuspendForms(int suspendType) = 0;
-    virtual void RestoreForms(int restoreType) = 0;
-
-    template <class T>
-    T *FormAs(WindowId window)
-    {
-        return qobject_cast<T *>(Form(window));
-    }
 };
 
 } // namespace tw

@@ -3,6 +3,7 @@
 // windows set none of its controls and none of its state themselves.
 #pragma once
 
+#include "host/satelliteport.h"
 #include "host/windowid.h"
 #include "host/windowspins.h"
 #include "study/study.h"
@@ -22,7 +23,7 @@ namespace variance {
 struct EsResult;
 }
 
-class VariancePort {
+class VariancePort : public SatellitePort {
 public:
     virtual ~VariancePort() = default;
 
@@ -30,17 +31,8 @@ public:
     // refresh read), and everything a computation reads as the main window
     // stands.
     virtual Study &CurrentStudy() = 0;
-    virtual Study ReadStudy() = 0;
 
     // The design and the settings as the main window holds them.
-    virtual int NumLevels() const = 0;
-    virtual int RandomizedAt() const = 0;
-    virtual int DataType() const = 0;
-    virtual int BinaryType() const = 0;
-    virtual int IccMetric() const = 0;
-    virtual int TauSqMetric() const = 0;
-    virtual QString LevelName(int level) const = 0; // level 1..4
-    virtual QString GroupName(int group) const = 0; // 0 treated, 1 control
     virtual double SpanStep() const = 0;
     virtual double MaxSpan() const = 0;
     virtual bool BatchMode() const = 0;
@@ -100,7 +92,6 @@ public:
     virtual QWidget *mainWindow() = 0;
     // The refresh, and the layout's one refresh for a window that lays out
     // inside a group.
-    virtual void DoRefresh(int redisplay) = 0;
     virtual design::DeferredAction &LayoutRefresh() = 0;
     // Whether an edit, a command or a search runs; spinners refuse then.
     virtual bool editBusy() = 0;
@@ -108,16 +99,6 @@ public:
     // The control-group mean's dialog, and a help document.
     virtual void EditMean() = 0;
     virtual void ShowdPDF(const QString &name) = 0;
-
-    // Window requests.
-    virtual SatelliteForm *Form(WindowId window) = 0;
-    virtual void SynchForms(WindowId window, int newState) = 0;
-
-    template <class T>
-    T *FormAs(WindowId window)
-    {
-        return qobject_cast<T *>(Form(window));
-    }
 };
 
 } // namespace tw

@@ -1,0 +1,44 @@
+// The part every satellite's port shares, answered over the main window once
+// for all of them; each port's adapter adds its own on top.
+#pragma once
+
+#include "host/host.h"
+#include "host/satelliteport.h"
+
+#include <cstddef>
+
+namespace tw {
+
+template <class Port>
+class PortOverHost : public Port {
+public:
+    explicit PortOverHost(Host &host) : host(host) {}
+
+    int NumLevels() const override { return st().NumLevels; }
+    int RandomizedAt() const override { return st().RandomizedAt; }
+    int DataType() const override { return st().DataType; }
+    int DType() const override { return st().DType; }
+    int BinaryType() const override { return st().BinaryType; }
+    int IccMetric() const override { return st().IccMetric; }
+    int TauSqMetric() const override { return st().TauSqMetric; }
+    QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }
+    QString GroupName(int group) const override { return st().GroupNames[static_cast<std::size_t>(group)]; }
+    QString CurrencySymbol() const override { return st().CurrencySymbol; }
+    int CurrencyPosition() const override { return st().CurrencyPosition; }
+
+    Study ReadStudy() override { return host.ReadStudy(); }
+    void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
+
+    SatelliteForm *Form(WindowId window) override { return host.Form(window); }
+    SatelliteForm *loadedForm(WindowId window) const override { return host.loadedForm(window); }
+    void SynchForms(WindowId window, int newState) override { host.SynchForms(window, newState); }
+    void SuspendForms(int suspendType) override { host.SuspendForms(suspendType); }
+    void RestoreForms(int restoreType) override { host.RestoreForms(restoreType); }
+
+protected:
+    const SharedState &st() const { return host.state(); }
+    SharedState &state() { return host.state(); }
+    Host &host;
+};
+
+} // namespace tw

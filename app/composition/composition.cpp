@@ -188,7 +188,13 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d.mainWindow(), vp); });
     d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d.mainWindow(), vp); });
     d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d.mainWindow()); });
-    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * { return new frmDelta(d.mainWindow(), vp); });
+    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * {
+        auto *f = new frmDelta(d.mainWindow(), vp);
+        // The risk limit lives in the study: the box sends it what it takes.
+        d.study().SetDelta(f->txtDelta->Value());
+        QObject::connect(f->txtDelta, &NumBox::valueChanged, f->txtDelta, [&d](double v) { d.study().SetDelta(v); });
+        return f;
+    });
     d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d.mainWindow(), vw); });
     d.setFormFactory(WindowId::frmSetMean, [&vp](Design &d) -> SatelliteForm * { return new frmSetMean(d.mainWindow(), vp); });
     // scenarios

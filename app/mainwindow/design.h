@@ -303,6 +303,8 @@ private:
     std::vector<StudyField> studyFields();
     // The single boxes send the study what they take from now on.
     void KeepStudyFields();
+    // A box's decimals kept in the study from now on.
+    void keepDecimals(tw::NumBox *box, tw::Study::Decimals which, int level);
     // Those boxes redrawn from the study.
     void ShowStudyBoxes();
     tw::Study m_study;

@@ -31,6 +31,7 @@ bool Design::DoRandomize(int level)
     std::array<QString, 5> roles;
     for (int i = 1; i <= MaxLevels; ++i) {
         pnlLevel(i)->setCaption(r.roles[i]);
+        m_study.reportCaptions.pnlLevel[static_cast<size_t>(i)] = QString(r.roles[i]).toStdString();
         roles[i] = pnlLevel(i)->Caption();
     }
     RandomizedLevel = level;

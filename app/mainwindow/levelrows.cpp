@@ -235,6 +235,8 @@ void Design::DoLoad()
 
         // Events of the row's cells.
         chk->setText(QString());
+        m_study.SetBlocked(i, chk->Value() != 0);
+        connect(chk, &CheckBox3D::valueChanged, this, [this, i](int v) { m_study.SetBlocked(i, v != 0); });
         connect(chk, &CheckBox3D::clickedValue, this, [this, i](int v) { chkMatch_Click(i, v); });
         auto wire = [this, i](CaptionPanel *p) { WireCell(p, p->objectName(), i); };
         for (const Cell &c : cells) {
@@ -256,8 +258,33 @@ void Design::DoLoad()
             (m_study.*h.set)(i, box->Value());
             connect(box, &NumBox::valueChanged, this, [this, set = h.set, i](double v) { (m_study.*set)(i, v); });
         }
+    // The captions a report quotes are kept as drawn, from the rows' first.
+    Study::ReportCaptions &kept = m_study.reportCaptions;
+    for (size_t i = 1; i <= 4; ++i) {
+        const int k = static_cast<int>(i);
+        kept.pnlLevel[i] = pnlLevel(k)->Caption().toStdString();
+        kept.pnlQ[i] = pnlQ(k)->Caption().toStdString();
+        kept.pnlRsq[i] = pnlRsq(k)->Caption().toStdString();
+        kept.pnlModel[i] = pnlModel(k)->Caption().toStdString();
+    }
+    // So do the decimals they show.
+    using D = Study::Decimals;
+    const std::pair<LevelArray<NumBox> *, D> decimals[] = {{&txtICC, D::ICC},     {&txtMRange, D::MRange},
+                                                           {&txtTauSq, D::TauSq}, {&txtDRange, D::DRange},
+                                                           {&txtOmega, D::Omega}, {&txtRsq, D::Rsq},
+                                                           {&txtModel, D::Model}, {&txtQ, D::Q}};
+    for (const auto &[boxes, which] : decimals)
+        for (int i = 1; i <= 4; ++i)
+            keepDecimals((*boxes)(i), which, i);
     for (auto *t : {txtNT(1), txtNC(1), txtNB(1)})
         t->setValue(20);
+}
+
+void Design::keepDecimals(NumBox *box, Study::Decimals which, int level)
+{
+    m_study.SetDecimals(which, level, box->FmtDecDigits());
+    connect(box, &NumBox::decimalsChanged, this,
+            [this, which, level](int n) { m_study.SetDecimals(which, level, n); });
 }
 
 std::vector<Design::StudyBox> Design::studyBoxes()
@@ -305,6 +332,16 @@ void Design::KeepStudyFields()
         (m_study.*f.set)(f.box->Value());
         connect(f.box, &NumBox::valueChanged, this, [this, set = f.set](double v) { (m_study.*set)(v); });
     }
+    using D = Study::Decimals;
+    const std::pair<NumBox *, D> decimals[] = {{txtd, D::D},   {txtPrev, D::Prev}, {txtP2, D::P2}, {txtOR, D::OR},
+                                               {txtRR, D::RR}, {txtRD, D::RD},     {txtSD, D::SD}, {txtMean, D::Mean}};
+    for (const auto &[box, which] : decimals)
+        keepDecimals(box, which, 0);
+    // The effect size's captions are kept as drawn, from the first.
+    for (auto [pnl, kept] : {std::pair{pnlD, &m_study.pnlD}, std::pair{pnlPrev, &m_study.pnlPrev},
+                             std::pair{SSPanel10, &m_study.SSPanel10}, std::pair{pnlOR, &m_study.pnlOR},
+                             std::pair{pnlRD, &m_study.pnlRD}})
+        *kept = pnl->Caption().toStdString();
 }
 
 void Design::ShowStudyBoxes()

@@ -165,6 +165,49 @@ void Study::SetCostT(int level, double v) { put(engine.txtCostT, level, v); }
 void Study::SetCostC(int level, double v) { put(engine.txtCostC, level, v); }
 void Study::SetCostB(int level, double v) { put(engine.txtCostB, level, v); }
 
+void Study::SetDecimals(Decimals box, int level, int decimals)
+{
+    const auto at = [level, decimals](std::array<int, 5> &column) {
+        if (level >= 1 && level <= 4)
+            column[static_cast<size_t>(level)] = decimals;
+    };
+    switch (box) {
+    case Decimals::ICC: return at(var.IccDecimals);
+    case Decimals::MRange: return at(var.MRangeDecimals);
+    case Decimals::TauSq: return at(var.TauSqDecimals);
+    case Decimals::DRange: return at(var.DRangeDecimals);
+    case Decimals::Omega: return at(var.OmegaDecimals);
+    case Decimals::Model: return at(ModelDecimals);
+    case Decimals::Q: return at(QDecimals);
+    case Decimals::Rsq:
+        if (level == 1) // a scenario keeps level 1's
+            screen.rsqDecimals = decimals;
+        return;
+    case Decimals::D: screen.dDecimals = decimals; return;
+    case Decimals::Prev: screen.prevDecimals = decimals; return;
+    case Decimals::P2: screen.p2Decimals = decimals; return;
+    case Decimals::OR: screen.orDecimals = decimals; return;
+    case Decimals::RR: screen.rrDecimals = decimals; return;
+    case Decimals::RD: screen.rdDecimals = decimals; return;
+    case Decimals::SD: screen.sdDecimals = decimals; return;
+    case Decimals::Mean: var.MeanDecimals = decimals; return;
+    }
+}
+
+int Study::CurrFmt() const
+{
+    for (int d : {screen.prevDecimals, screen.p2Decimals, screen.orDecimals, screen.rdDecimals})
+        if (d == 4)
+            return 4;
+    return 3;
+}
+
+void Study::SetBlocked(int level, bool blocked)
+{
+    if (level >= 1 && level <= 4)
+        Blocked[static_cast<size_t>(level)] = blocked;
+}
+
 void Study::Refresh()
 {
     DataChanged = true;

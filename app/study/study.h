@@ -32,7 +32,7 @@ struct ScreenState {
     double SpanStep = 0, SDStep = 0, MeanStep = 0;
     std::array<double, 5> NStep{}, CostStep{}; // by level 1..4
     std::array<bool, 5> LinkN{}, LinkCost{};   // by level 1..4
-    std::optional<int> ReqPowerPercent; // the checked "Set power" mark, none when none is
+    std::optional<int> ReqPowerPercent; // the "Set power" mark a file keeps, none when none is checked
     double MaxCost = 0; // the cost bar's full scale, whose one home this is
     int ScenarioNumber = 0;
     std::string CurrencySymbol;
@@ -144,9 +144,26 @@ struct Study {
     // the study is its one home.
     double ReqPower = 0.80;
     void SetReqPower(double power) { ReqPower = power; }
+    // The "Set power" mark the screen shows; a file keeps it apart from the
+    // value, so a block saved with no mark restores none.
+    void SetReqPowerPercent(std::optional<int> percent) { screen.ReqPowerPercent = percent; }
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
+
+    // The display state the main window's refresh draws with, whose one home
+    // is the study: each control sends its change here.
+    enum class Decimals { ICC, MRange, TauSq, DRange, Omega, Rsq, Model, Q, D, Prev, P2, OR, RR, RD, SD, Mean };
+    // The decimals a box shows; the per-level ones of a level outside 1..4
+    // take nothing.
+    void SetDecimals(Decimals box, int level, int decimals);
+    // The effect size's decimals: four while a rate or ratio box shows four.
+    int CurrFmt() const;
+    std::array<int, 5> ModelDecimals{}, QDecimals{}; // of the model and covariate boxes of levels 1..4
+    void SetBlocked(int level, bool blocked);
+    void SetDelta(double delta) { var.txtDelta = delta; } // the risk-limit box
+    // The "Show power using" tools.
+    bool ShowPowerUsingGraph = false, ShowPowerUsingDigits = false;
     // The effect size's captions as drawn, which the guide and the reports
     // quote.
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;

@@ -48,6 +48,8 @@ void Tool::setChecked(bool v)
 {
     m_checked = v;
     sync();
+    // On every set, so whoever keeps the mark never misses one.
+    emit CheckedChanged(v);
 }
 
 void Tool::sync()

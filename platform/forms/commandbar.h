@@ -41,6 +41,10 @@ public:
     // The pop-up band this tool opens (a menu entry), empty for a command.
     QString SubBand() const { return m_subBand; }
 
+signals:
+    // A mark set or cleared, by a click's handler or a restore alike.
+    void CheckedChanged(bool checked);
+
 private:
     friend class CommandBar;
     void sync();

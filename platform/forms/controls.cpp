@@ -85,6 +85,9 @@ void NumBox::setFmtDecDigits(int decimals)
 {
     m_decimals = decimals < 0 ? 0 : decimals;
     redisplay();
+    // On every set, even of the same number, so whoever keeps the decimals
+    // never misses one.
+    emit decimalsChanged(m_decimals);
 }
 
 void NumBox::focusOutEvent(QFocusEvent *e)
@@ -523,6 +526,7 @@ CheckBox3D::CheckBox3D(QWidget *parent, const QString &name) : QCheckBox(parent)
     nameIt(this, name);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
         m_value = checked ? 1 : 0;
+        emit valueChanged(m_value);
         emit clickedValue(m_value);
     });
 }
@@ -530,8 +534,12 @@ CheckBox3D::CheckBox3D(QWidget *parent, const QString &name) : QCheckBox(parent)
 void CheckBox3D::setValue(int v)
 {
     m_value = v;
-    QSignalBlocker block(this);
-    setChecked(v != 0);
+    {
+        QSignalBlocker block(this);
+        setChecked(v != 0);
+    }
+    // On every set, as for a box's decimals.
+    emit valueChanged(v);
 }
 
 OptionButton::OptionButton(QWidget *parent, const QString &name) : QRadioButton(parent) { nameIt(this, name); }

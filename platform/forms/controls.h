@@ -39,6 +39,7 @@ public:
 
 signals:
     void valueChanged(double value);
+    void decimalsChanged(int decimals);
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -189,6 +190,8 @@ public:
 
 signals:
     void clickedValue(int value);
+    // Any change of the value, by a click or by code.
+    void valueChanged(int value);
 
 private:
     int m_value = 0;

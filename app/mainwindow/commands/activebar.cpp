@@ -53,6 +53,22 @@ void Design::CreateActiveBar1()
                 tool->action()->setToolTip(q(t.tip));
         }
 
+    // The "Set power" marks show the study's target; a mark set or cleared,
+    // by a click or a restore, tells the study.
+    for (int p : {80, 85, 90, 95, 99})
+        if (Tool *t = bar.tool(QStringLiteral("popSetPower"), QStringLiteral("Set power ") + QString::number(p)))
+            connect(t, &Tool::CheckedChanged, this, [this, p](bool checked) {
+                if (checked)
+                    m_study.SetReqPowerPercent(p);
+                else if (m_study.screen.ReqPowerPercent == p)
+                    m_study.SetReqPowerPercent(std::nullopt);
+            });
+
+    for (auto [name, shown] : {std::pair{"Show power using graph", &Study::ShowPowerUsingGraph},
+                               std::pair{"Show power using digits", &Study::ShowPowerUsingDigits}})
+        if (Tool *t = toolbarTool(QString::fromLatin1(name)))
+            connect(t, &Tool::CheckedChanged, this, [this, shown](bool checked) { m_study.*shown = checked; });
+
     for (const char *name : kStartMarks)
         if (Tool *t = bar.tool(QString::fromLatin1(name)))
             t->setChecked(true);

@@ -28,12 +28,6 @@ int barPercent(double percent)
     return static_cast<int>(toWhole(percent));
 }
 
-bool toolChecked(const GridControls &c, const char *name)
-{
-    const Tool *t = c.toolbarTool(QString::fromLatin1(name));
-    return t && t->Checked();
-}
-
 void applyShow(QWidget *w, ShowRequest r)
 {
     if (r == ShowRequest::Show)
@@ -61,8 +55,8 @@ void Design::docompute(int redisplay)
     options.currencySymbol = CurrencySymbol.toStdString();
     options.currencyPosition = CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();
-    options.showPowerUsingGraph = toolChecked(*this, "Show power using graph");
-    options.showPowerUsingDigits = toolChecked(*this, "Show power using digits");
+    options.showPowerUsingGraph = study.ShowPowerUsingGraph;
+    options.showPowerUsingDigits = study.ShowPowerUsingDigits;
 
     study.engine = study.Entries();
     const ComputeOutcome out = tw::docompute(study.engine, Calc, options);

@@ -1,6 +1,7 @@
-// The one reader of the main window: the entries come from their home, the
-// study, the settings and display state (decimals, marks, captions) from the
-// window; every subsystem takes what it computes from that study.
+// The one reader of the main window: the entries, the display state and the
+// captions as drawn come from their home, the study, the settings beside them
+// from the window's state; every subsystem takes what it computes from that
+// study.
 #include "mainwindow/design.h"
 
 using namespace tw;
@@ -67,46 +68,33 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.txtTauSq = h.txtTauSq;
     in.txtDRange = h.txtDRange;
     in.txtOmega = h.txtOmega;
-    struct Col {
-        LevelArray<NumBox> &boxes;
-        variance::LevelDecimals &decimals;
-    };
-    for (const Col &c : {Col{d.txtICC, in.IccDecimals}, Col{d.txtMRange, in.MRangeDecimals},
-                         Col{d.txtTauSq, in.TauSqDecimals}, Col{d.txtDRange, in.DRangeDecimals},
-                         Col{d.txtOmega, in.OmegaDecimals}})
-        for (int k = 1; k <= 4; ++k)
-            if (c.boxes.loaded(k))
-                c.decimals[k] = c.boxes(k)->FmtDecDigits();
+    for (variance::LevelDecimals variance::VarianceInputs::*f :
+         {&variance::VarianceInputs::IccDecimals, &variance::VarianceInputs::MRangeDecimals,
+          &variance::VarianceInputs::TauSqDecimals, &variance::VarianceInputs::DRangeDecimals,
+          &variance::VarianceInputs::OmegaDecimals})
+        in.*f = h.*f;
     in.txtSD = h.txtSD;
     in.txtMean = h.txtMean;
-    in.MeanDecimals = d.txtMean->FmtDecDigits();
+    in.MeanDecimals = h.MeanDecimals;
     in.txtPrev = h.txtPrev;
     in.txtd = h.txtd;
     in.txtOR = h.txtOR;
     in.txtRR = h.txtRR;
     in.txtRD = h.txtRD;
     in.txtP2 = h.txtP2;
-    in.CurrFmt = d.GetCurrFmt();
-    in.txtDelta = d.satellites().varianceDelta();
+    in.CurrFmt = home.CurrFmt();
+    in.txtDelta = h.txtDelta;
     in.BatchMode = d.BatchMode;
     in.IccWindowBaseHeight = d.IccWindowBaseHeight;
     in.TauWindowBaseHeight = d.TauWindowBaseHeight;
     return in;
 }
 
-// The decimals, steps, links, modes and preferences a scenario keeps; what
-// the study is the home of (the number of levels among them) stays as `r`
-// holds it.
+// The steps, links, modes and preferences a scenario keeps; what the study
+// is the home of (the number of levels, the decimals, the target power's
+// mark) stays as `r` holds it.
 ScreenState readScreen(const Design &d, ScreenState r)
 {
-    r.dDecimals = d.txtd->FmtDecDigits();
-    r.prevDecimals = d.txtPrev->FmtDecDigits();
-    r.p2Decimals = d.txtP2->FmtDecDigits();
-    r.orDecimals = d.txtOR->FmtDecDigits();
-    r.rrDecimals = d.txtRR->FmtDecDigits();
-    r.rdDecimals = d.txtRD->FmtDecDigits();
-    r.sdDecimals = d.txtSD->FmtDecDigits();
-    r.rsqDecimals = d.txtRsq(1)->FmtDecDigits();
     r.Powermode = d.Powermode;
     r.Costmode = d.Costmode;
     r.SpanStep = d.SpanStep;
@@ -116,13 +104,6 @@ ScreenState readScreen(const Design &d, ScreenState r)
     r.CostStep = d.CostStep;
     r.LinkN = d.LinkN;
     r.LinkCost = d.LinkCost;
-    // The target power is read from the marks: a later checked tool wins.
-    r.ReqPowerPercent.reset();
-    for (int p : {80, 85, 90, 95, 99})
-        if (const Tool *t = d.ActiveBar1->tool(QStringLiteral("popSetPower"),
-                                               QStringLiteral("Set power ") + QString::number(p));
-            t && t->Checked())
-            r.ReqPowerPercent = p;
     r.ScenarioNumber = d.ScenarioNumber;
     r.CurrencySymbol = str(d.CurrencySymbol);
     r.CurrencyPosition = d.CurrencyPosition;
@@ -136,22 +117,6 @@ ScreenState readScreen(const Design &d, ScreenState r)
     return r;
 }
 
-// The captions a report quotes; a row not loaded has none.
-void readReportCaptions(const Design &d, Study::ReportCaptions &c)
-{
-    auto caption = [](const LevelArray<CaptionPanel> &panels, int k) {
-        return panels.loaded(k) ? str(panels(k)->Caption()) : std::string();
-    };
-    for (int k = 1; k <= 4; ++k) {
-        const auto i = static_cast<size_t>(k);
-        c.pnlLevel[i] = caption(d.pnlLevel, k);
-        c.pnlQ[i] = caption(d.pnlQ, k);
-        c.pnlRsq[i] = caption(d.pnlRsq, k);
-        c.pnlModel[i] = caption(d.pnlModel, k);
-        c.txtQ[i] = d.txtQ.loaded(k) ? str(d.txtQ(k)->Text()) : std::string();
-    }
-}
-
 } // namespace
 
 void Design::ReadScreen(Study &s)
@@ -160,23 +125,28 @@ void Design::ReadScreen(Study &s)
     s.engine = readEngine(*this, m_study);
     s.var = readVariance(*this, m_study);
     s.calc = Calc;
-    for (int k = 1; k <= 4; ++k)
-        s.Blocked[static_cast<size_t>(k)] = chkMatch.loaded(k) && chkMatch(k)->Value() != 0;
+    s.Blocked = m_study.Blocked;
+    s.ModelDecimals = m_study.ModelDecimals;
+    s.ShowPowerUsingGraph = m_study.ShowPowerUsingGraph;
+    s.ShowPowerUsingDigits = m_study.ShowPowerUsingDigits;
     s.TauViewMode = TauViewMode;
     s.screen = readScreen(*this, m_study.screen);
     s.BatchMode = BatchMode;
     s.DataChanged = DataChanged;
     s.scanLog = satellites().graphScanLog();
-    readReportCaptions(*this, s.reportCaptions);
+    // The captions as the refresh drew them; txtQ as its box shows it.
+    s.reportCaptions = m_study.reportCaptions;
+    s.QDecimals = m_study.QDecimals;
+    for (size_t k = 1; k <= 4; ++k)
+        s.reportCaptions.txtQ[k] = str(fmtDec(s.engine.txtQ[k], s.QDecimals[k]));
     s.IncludeSpans = IncludeSpans;
     s.LowCountCells = LowCountCells;
     s.IccViewMode = IccViewMode;
-    auto caption = [](const CaptionPanel *p) { return p ? str(p->Caption()) : std::string(); };
-    s.pnlD = caption(pnlD);
-    s.pnlPrev = caption(pnlPrev);
-    s.SSPanel10 = caption(SSPanel10);
-    s.pnlOR = caption(pnlOR);
-    s.pnlRD = caption(pnlRD);
+    s.pnlD = m_study.pnlD;
+    s.pnlPrev = m_study.pnlPrev;
+    s.SSPanel10 = m_study.SSPanel10;
+    s.pnlOR = m_study.pnlOR;
+    s.pnlRD = m_study.pnlRD;
 }
 
 Study Design::ReadStudy()

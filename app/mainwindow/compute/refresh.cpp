@@ -17,13 +17,7 @@ QString withGroup(const QString &group, double v)
 } // namespace
 
 // The effect size's decimals: four while a rate or ratio box shows four.
-int Design::GetCurrFmt()
-{
-    for (NumBox *b : {txtPrev, txtP2, txtOR, txtRD})
-        if (b && b->FmtDecDigits() == 4)
-            return 4;
-    return 3;
-}
+int Design::GetCurrFmt() { return m_study.CurrFmt(); }
 
 void Design::DoRefresh(int redisplay)
 {
@@ -78,9 +72,11 @@ void Design::DoRefresh(int redisplay)
     const int L = NumLevels;
     for (int k = 1; k <= L; ++k) {
         const auto i = static_cast<size_t>(k);
-        if (txtModel(k)->Text() == QLatin1String("1"))
+        // The model box's number as it shows it.
+        const QString model = fmtDec(study.engine.txtModel[i], study.ModelDecimals[i]);
+        if (model == QLatin1String("1"))
             txtPop(k)->setValue(study.engine.txtPop[i] = 1);
-        else if (txtModel(k)->Text() == QLatin1String("0"))
+        else if (model == QLatin1String("0"))
             txtPop(k)->setValue(study.engine.txtPop[i] = 0);
     }
     const QString eight(8, u' ');
@@ -101,10 +97,18 @@ void Design::DoRefresh(int redisplay)
                                Shown{pnlDRange(k), v.txtDRange[i], v.DRangeDecimals[i]}})
             c.pnl->setCaption(formatNumber(c.value, DecFormats[std::clamp(c.decimals, 0, 5)]) + eight);
         const double model = e.txtModel[i];
-        pnlModel(k)->setCaption(model == 1 ? QStringLiteral("   Fixed")
-                                           : (model == 0 ? QStringLiteral("   Random") : QStringLiteral("   Model")));
-        pnlQ(k)->setCaption(QString(6, u' ') + formatNumber(e.txtQ[i], u"0"));
-        pnlRsq(k)->setCaption(QStringLiteral("  ") + formatNumber(e.txtRsq[i], u"0.00"));
+        // The captions a report quotes are kept as drawn.
+        Study::ReportCaptions &kept = shown.reportCaptions;
+        const QString modelCaption = model == 1 ? QStringLiteral("   Fixed")
+                                                : (model == 0 ? QStringLiteral("   Random") : QStringLiteral("   Model"));
+        const QString q = QString(6, u' ') + formatNumber(e.txtQ[i], u"0");
+        const QString rsq = QStringLiteral("  ") + formatNumber(e.txtRsq[i], u"0.00");
+        pnlModel(k)->setCaption(modelCaption);
+        pnlQ(k)->setCaption(q);
+        pnlRsq(k)->setCaption(rsq);
+        kept.pnlModel[i] = modelCaption.toStdString();
+        kept.pnlQ[i] = q.toStdString();
+        kept.pnlRsq[i] = rsq.toStdString();
         pnlCostT(k)->setCaption(withGroup(GroupNames[0], e.txtCostT[i]));
         pnlCostC(k)->setCaption(withGroup(GroupNames[1], e.txtCostC[i]));
         pnlCostB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtCostB[i]));

@@ -7,8 +7,11 @@
 #include "composition/windows.h"
 #include "variancewindow/countswindow.h"
 #include "variancewindow/variancewindows.h"
+#include "variancewindow/varianceforms.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <functional>
 
 TEST_F(ComputeTest, RedisplayFalseUpdatesResultsButNoCaption)
 {
@@ -398,4 +401,64 @@ TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
     d->IccMetric = 1;
     d->DoRefresh(-1);
     EXPECT_DOUBLE_EQ(d->Calc.txtPower, converted);
+}
+
+// The display state a refresh draws with lives in the study: a control
+// changed behind the study's back (its signals blocked) changes nothing a
+// refresh draws or a window reads, while the same change made the ordinary
+// way is what the next refresh draws.
+TEST_F(ComputeTest, ARefreshReadsNoWidget)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    d->txtd->setValue(0.3);
+    d->DoRefresh(-1);
+    const QString icc = d->pnlICC(2)->Caption(), effect = d->pnlD->Caption();
+    const double pop1 = d->txtPop(1)->Value();
+    const tw::Study was = d->ReadStudy();
+    struct Case {
+        const char *name;
+        QObject *control;
+        std::function<void()> change;
+    };
+    tw::NumBox *delta = d->FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta;
+    tw::Tool *mark95 = d->ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 95"));
+    const Case cases[] = {
+        {"icc decimals", d->txtICC(2), [&] { d->txtICC(2)->setFmtDecDigits(1); }},
+        {"rate decimals", d->txtPrev, [&] { d->txtPrev->setFmtDecDigits(4); }},
+        {"blocked", d->chkMatch(2), [&] { d->chkMatch(2)->setValue(1 - d->chkMatch(2)->Value()); }},
+        {"risk limit", delta, [&] { delta->setValue(0.2); }},
+        {"model", d->txtModel(1), [&] { d->txtModel(1)->setValue(1 - d->txtModel(1)->Value()); }},
+        {"covariates caption", d->pnlQ(2), [&] { d->pnlQ(2)->setCaption(QStringLiteral("x")); }},
+        {"effect caption", d->pnlD, [&] { d->pnlD->setCaption(QStringLiteral("x")); }},
+        {"target power mark", mark95, [&] { mark95->setChecked(true); }},
+    };
+    for (const Case &c : cases) {
+        const QSignalBlocker behindItsBack(c.control);
+        c.change();
+    }
+    const tw::Study now = d->ReadStudy();
+    EXPECT_EQ(now.var.IccDecimals[2], was.var.IccDecimals[2]);
+    EXPECT_EQ(now.var.CurrFmt, was.var.CurrFmt);
+    EXPECT_EQ(now.Blocked[2], was.Blocked[2]);
+    EXPECT_EQ(now.var.txtDelta, was.var.txtDelta);
+    EXPECT_EQ(now.reportCaptions.pnlQ[2], was.reportCaptions.pnlQ[2]);
+    EXPECT_EQ(now.pnlD, was.pnlD);
+    EXPECT_EQ(now.screen.ReqPowerPercent, was.screen.ReqPowerPercent);
+    d->pnlD->setCaption(effect);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlICC(2)->Caption(), icc);
+    EXPECT_EQ(d->pnlD->Caption(), effect);
+    EXPECT_EQ(d->txtPop(1)->Value(), pop1);
+
+    // The ordinary way, the study takes each change at once.
+    d->SETDECS(d->txtICC(2), 1);
+    d->txtPrev->setFmtDecDigits(4);
+    mark95->setChecked(false);
+    d->ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 90"))->setChecked(true);
+    EXPECT_EQ(d->study().var.IccDecimals[2], 1);
+    EXPECT_EQ(d->study().CurrFmt(), 4);
+    EXPECT_EQ(d->study().screen.ReqPowerPercent, 90);
+    d->DoRefresh(-1);
+    EXPECT_EQ(d->pnlICC(2)->Caption(), tw::formatNumber(d->study().var.txtICC[2], u"0.0") + QString(8, u' '));
+    EXPECT_EQ(d->pnlD->Caption(), tw::formatNumber(d->study().var.txtd, u"0.0000"));
 }

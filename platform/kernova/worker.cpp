@@ -190,6 +190,31 @@ void store(kn_handle id, const octave_value &made)
 
 enum class Answer { kReply, kNone, kMalformed };
 
+// The matrices whose elements the engine's memory could not hold, with
+// what the library knows of them: a call given one answers "out of memory",
+// its elements read as NaN once the library no longer holds them, and the
+// worker's other matrices stay as they were.
+std::unordered_map<kn_handle, Meta> &starved()
+{
+    static auto *m = new std::unordered_map<kn_handle, Meta>;
+    return *m;
+}
+
+const Meta *starved_meta(kn_handle id)
+{
+    if (starved().empty())
+        return nullptr;
+    const auto it = starved().find(id);
+    return it == starved().end() ? nullptr : &it->second;
+}
+
+void destroy(kn_handle id)
+{
+    kn_handle h = engine_handle(id);
+    knDestroyMatrix(&h);
+    ids().erase(id);
+}
+
 // Reads a kPut body of size bytes from the channel: the handle, a complex
 // flag and the dimensions, checked before anything else is read, then the
 // parts, the real ones straight into the engine's array.
@@ -211,7 +236,7 @@ Answer put(Channel &channel, std::uint64_t size)
     if (complex > 1 || nd < 2 || nd > kMostDims || (size - kHead) / sizeof(std::int64_t) < nd)
         return Answer::kMalformed;
     Meta m;
-    m.flags = Meta::kFullDouble;
+    m.flags = Meta::kFullDouble | (complex ? Meta::kComplex : 0);
     m.dims.resize(nd);
     take(m.dims.data(), nd * sizeof(std::int64_t));
     if (!m.well_formed())
@@ -224,24 +249,52 @@ Answer put(Channel &channel, std::uint64_t size)
     d.resize(static_cast<int>(nd), 1);
     for (std::uint32_t k = 0; k < nd; ++k)
         d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
-    if (!complex) {
-        // Read into memory the array then owns, never filled before: every
-        // element comes from the channel.
-        std::allocator<double> alloc;
-        double *elements = alloc.allocate(static_cast<std::size_t>(n));
-        const NDArray a(Array<double>(elements, d));
-        take(elements, bytes);
-        store(id, octave_value(a));
+    // Everything is allocated before the first element is read, so that a
+    // matrix past the memory limit is read past whole, and only it is lost.
+    NDArray real;
+    std::vector<double> re, im;
+    ComplexNDArray parts;
+    std::allocator<double> alloc;
+    double *elements = nullptr;
+    bool owned = false;
+    try {
+        if (!complex) {
+            // Memory the array then owns, never filled before: every element
+            // comes from the channel.
+            elements = alloc.allocate(static_cast<std::size_t>(n));
+            real = NDArray(Array<double>(elements, d));
+            owned = true;
+        } else {
+            re.resize(static_cast<std::size_t>(n));
+            im.resize(static_cast<std::size_t>(n));
+            parts = ComplexNDArray(d);
+        }
+    } catch (const std::bad_alloc &) {
+        if (elements && !owned)
+            alloc.deallocate(elements, static_cast<std::size_t>(n));
+        static char scratch[1 << 16];
+        for (std::uint64_t left = size - kHead - nd * sizeof(std::int64_t); left > 0;) {
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof scratch));
+            take(scratch, piece);
+            left -= piece;
+        }
+        destroy(id);
+        starved()[id] = std::move(m);
         return Answer::kNone;
     }
-    std::vector<double> re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n));
+    if (!starved().empty())
+        starved().erase(id);
+    if (!complex) {
+        take(elements, bytes);
+        store(id, octave_value(real));
+        return Answer::kNone;
+    }
     take(re.data(), bytes);
     take(im.data(), bytes);
-    ComplexNDArray a(d);
-    Complex *out = a.fortran_vec();
+    Complex *out = parts.fortran_vec();
     for (std::int64_t k = 0; k < n; ++k)
         out[k] = Complex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
-    store(id, kernova::complex_value(a));
+    store(id, kernova::complex_value(parts));
     return Answer::kNone;
 }
 
@@ -341,8 +394,14 @@ bool call(Reader &r, Writer &w)
     if (!r.complete() || id < 0 || id >= kEntryCount || nout < 0 || nout > kMostOutputs ||
         ngiven != static_cast<std::uint32_t>(nout))
         return false;
-    for (std::uint32_t k = 0; k < nin; ++k)
+    for (std::uint32_t k = 0; k < nin; ++k) {
+        if (starved_meta(in[k])) {
+            constexpr std::string_view kOutOfMemory = "out of memory";
+            w.put(static_cast<std::int32_t>(kOutOfMemory.size())).text(kOutOfMemory).put(std::int32_t{0});
+            return true;
+        }
         in[k] = engine_handle(in[k]);
+    }
     char message[kKernovaMessageSize + 1] = {};
     std::array<kn_handle, kMostOutputs + 1> out{};
     const std::int32_t status =
@@ -375,9 +434,9 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
         const auto id = r.get<kn_handle>();
         if (!r.complete())
             return Answer::kMalformed;
-        kn_handle h = engine_handle(id);
-        knDestroyMatrix(&h);
-        ids().erase(id);
+        destroy(id);
+        if (!starved().empty())
+            starved().erase(id);
         return Answer::kNone;
     }
     case kClone: {
@@ -399,7 +458,13 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
         const auto h = r.get<kn_handle>();
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
-        if (!r.complete() || imaginary > 1 || !inside(h, n))
+        if (!r.complete() || imaginary > 1)
+            return Answer::kMalformed;
+        if (starved_meta(h)) {
+            w.put(std::numeric_limits<double>::quiet_NaN());
+            return Answer::kReply;
+        }
+        if (!inside(h, n))
             return Answer::kMalformed;
         w.put(get_part(h, n, imaginary != 0));
         return Answer::kReply;
@@ -409,16 +474,30 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
         const auto n = r.get<std::int64_t>();
         const auto imaginary = r.get<std::uint8_t>();
         const auto x = r.get<double>();
-        if (!r.complete() || imaginary > 1 || !inside(h, n))
+        if (!r.complete() || imaginary > 1)
+            return Answer::kMalformed;
+        if (const Meta *s = starved_meta(h)) {
+            w.meta(*s);
+            return Answer::kReply;
+        }
+        if (!inside(h, n))
             return Answer::kMalformed;
         set_part(h, n, imaginary != 0, x);
         w.meta(meta_of(engine_handle(h)));
         return Answer::kReply;
     }
     case kSetString: {
-        kn_handle h = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        kn_handle h = engine_handle(id);
         const auto flag = r.get<std::int32_t>();
-        if (!r.complete() || h == 0)
+        if (!r.complete())
+            return Answer::kMalformed;
+        // Left as it was: the engine holds none of its elements.
+        if (const Meta *s = starved_meta(id)) {
+            w.meta(*s);
+            return Answer::kReply;
+        }
+        if (h == 0)
             return Answer::kMalformed;
         knSetString(&h, flag);
         w.meta(meta_of(h));
@@ -435,10 +514,18 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
         return Answer::kReply;
     }
     case kIndexLhs: {
-        const kn_handle h = engine_handle(r.get<kn_handle>());
+        const auto id = r.get<kn_handle>();
+        const kn_handle h = engine_handle(id);
         const kn_handle v = engine_handle(r.get<kn_handle>());
         std::vector<kn_handle> i = names(r, 1, 4);
-        if (!r.complete() || h == 0)
+        if (!r.complete())
+            return Answer::kMalformed;
+        if (const Meta *s = starved_meta(id)) {
+            w.put(std::int32_t{1});
+            w.meta(*s);
+            return Answer::kReply;
+        }
+        if (h == 0)
             return Answer::kMalformed;
         i = engine_handles(i);
         w.put(index_lhs(h, v, i));

@@ -154,19 +154,73 @@ TEST(KernovaWorker, ACallPastTheTimeLimitIsStopped)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
+namespace {
+
+// A matrix made here too large for the worker's memory, given to a call,
+// then to the routines that reach the worker: each refuses it, and the
+// worker and its other matrices stay.
+Call too_large_for_the_worker(int rows, int complexity)
+{
+    kn_handle h = knCreateDoubleMatrix(rows, rows, complexity);
+    EXPECT_NE(h, 0);
+    knSetR2(&h, rows, rows, 5);
+    kn_handle one = scalar(1), value = scalar(2);
+    Call first;
+    for (int k = 0; k < 2; ++k) {
+        kn_handle given[] = {h, one};
+        char message[kKernovaMessageSize];
+        kn_handle out = 0;
+        first.status = plus_v(message, 1, &out, 2, given);
+        first.message = message;
+        EXPECT_EQ(first.message, "out of memory");
+    }
+    EXPECT_EQ(knGetR2(&h, rows, rows), 5);
+    EXPECT_EQ(knClone(&h), 0);
+    knSetString(&h, 1);
+    EXPECT_EQ(knIsString(&h), 0);
+    EXPECT_NE(knIndexLHS1(&h, &value, &one), 0);
+    knGetR2(&h, rows, rows);
+    knSetR2(&h, 1, 1, 3);
+    knDestroyMatrix(&one);
+    knDestroyMatrix(&value);
+    knDestroyMatrix(&h);
+    return first;
+}
+
+struct TooLarge
+{
+    const char *what;
+    const char *memory_limit_mb;
+    std::function<Call()> attempt;
+};
+
+const TooLarge kTooLarge[] = {
+    // 3.2 GB, which this machine could give without the limit.
+    {"an allocation inside a call", "2048", [] { return call(zeros_v, 1, {scalar(20000)}); }},
+    {"a real matrix made here", "1024", [] { return too_large_for_the_worker(12000, 0); }},
+    {"a complex matrix made here", "1024", [] { return too_large_for_the_worker(6000, 1); }},
+};
+
+} // namespace
+
 TEST(KernovaWorker, AnAllocationPastTheMemoryLimitFailsAndTheWorkerGoesOn)
 {
-    const Ran r = in_child({{"KERNOVA_MEMORY_LIMIT_MB", "2048"}}, [] {
-        kn_handle kept = scalar(7);
-        // 3.2 GB, which this machine could give without the limit.
-        Call huge = call(zeros_v, 1, {scalar(20000)});
-        EXPECT_GT(huge.status, 0);
-        EXPECT_NE(huge.message.find("out of memory"), std::string::npos) << huge.message;
-        next_call_works();
-        EXPECT_EQ(knIsHandle(&kept), 1);
-        EXPECT_EQ(knGetR1(&kept, 1), 7);
-    });
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    for (const TooLarge &k : kTooLarge) {
+        SCOPED_TRACE(k.what);
+        const Ran r = in_child({{"KERNOVA_MEMORY_LIMIT_MB", k.memory_limit_mb}}, [&k] {
+            kn_handle kept = scalar(7);
+            next_call_works();
+            Call huge = k.attempt();
+            EXPECT_GT(huge.status, 0);
+            EXPECT_NE(huge.message.find("out of memory"), std::string::npos) << huge.message;
+            next_call_works();
+            EXPECT_EQ(knIsHandle(&kept), 1);
+            EXPECT_EQ(knGetR1(&kept, 1), 7);
+            Call again = call(plus_v, 1, {knClone(&kept), scalar(1)});
+            EXPECT_EQ(again.status, 0) << again.message;
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    }
 }
 
 TEST(KernovaWorker, WithoutLandlockTheLibrarySaysSoOnce)

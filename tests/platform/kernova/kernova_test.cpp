@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <numbers>
 #include <set>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kntest;
@@ -207,6 +211,55 @@ TEST(KernovaElements, PrGivesTheRealData)
     EXPECT_EQ(p[3], 4);
     EXPECT_EQ(knGetPi(&h), nullptr);
     knDestroyMatrix(&h);
+}
+
+// IEEE special values as bit patterns: each must come back from the engine
+// as it went, real and imaginary parts, whether a result comes with its
+// reply (small) or is fetched after it (large).
+TEST(KernovaElements, SpecialValuesCrossTheEngineBitForBit)
+{
+    const std::uint64_t patterns[] = {
+        0x7ff8000000000000, // quiet NaN
+        0xfff8000000000000, // negative quiet NaN
+        0x7ff0000000000123, // signalling NaN with a payload
+        0x7ff8dead0000beef, // quiet NaN with a payload
+        0x7ff0000000000000, // +Inf
+        0xfff0000000000000, // -Inf
+        0x8000000000000000, // -0
+        0x0000000000000001, // smallest denormal
+        0x800fffffffffffff, // largest negative denormal
+        0x0010000000000000, // smallest normal
+    };
+    constexpr int kPatterns = static_cast<int>(std::size(patterns));
+    const auto value = [&](int k) { return std::bit_cast<double>(patterns[k % kPatterns]); };
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    struct Case
+    {
+        const char *what;
+        int n;
+        int complexity;
+    };
+    const Case cases[] = {{"small real", kPatterns, 0}, {"large real", 10000, 0},
+                          {"small complex", kPatterns, 1}, {"large complex", 10000, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kn_handle h = knCreateDoubleMatrix(1, c.n, c.complexity);
+        for (int k = 0; k < c.n; ++k) {
+            knSetR1(&h, k + 1, value(k));
+            if (c.complexity)
+                knSetI1(&h, k + 1, value(k + 3));
+        }
+        Call same = call(uplus_v, 1, {knClone(&h)});
+        ASSERT_EQ(same.status, 0) << same.message;
+        int wrong = 0;
+        for (int k = 0; k < c.n; ++k) {
+            wrong += bits(knGetR1(&same.out[0], k + 1)) != patterns[k % kPatterns];
+            if (c.complexity)
+                wrong += bits(knGetI1(&same.out[0], k + 1)) != patterns[(k + 3) % kPatterns];
+        }
+        EXPECT_EQ(wrong, 0);
+        knDestroyMatrix(&h);
+    }
 }
 
 TEST(KernovaElements, LogicalStaysLogical)
@@ -648,4 +701,37 @@ TEST(KernovaEngine, CallsFromSeveralThreadsAreSerialised)
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// A child the host forks has a worker of its own: the parent's matrices are
+// lost to it, its own calls are answered, and the parent's worker and
+// matrices are untouched by it.
+TEST(KernovaEngine, AForkedChildHasAWorkerOfItsOwn)
+{
+    kn_handle kept = scalar(5);
+    Call before = call(plus_v, 1, {knClone(&kept), scalar(1)});
+    ASSERT_EQ(before.status, 0) << before.message;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int wrong = 0;
+        wrong += knIsHandle(&kept) != 0;
+        char message[kKernovaMessageSize];
+        kn_handle out = 0;
+        kn_handle given[] = {kept, kept};
+        wrong += plus_v(message, 1, &out, 2, given) == 0;
+        kn_handle own[] = {knCreateDoubleMatrix(1, 1, 0), knCreateDoubleMatrix(1, 1, 0)};
+        knSetR1(&own[0], 1, 2);
+        knSetR1(&own[1], 1, 3);
+        wrong += plus_v(message, 1, &out, 2, own) != 0 || knGetR1(&out, 1) != 5;
+        _exit(wrong);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(knGetR1(&kept, 1), 5);
+    Call after = call(plus_v, 1, {knClone(&kept), scalar(1)});
+    ASSERT_EQ(after.status, 0) << after.message;
+    EXPECT_EQ(knGetR1(&after.out[0], 1), 6);
+    knDestroyMatrix(&kept);
 }

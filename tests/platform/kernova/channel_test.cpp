@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -202,24 +203,57 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
     }
 }
 
+namespace {
+
+// What a client may have made of SIGCHLD: the library's workers are its
+// children, and it must find them ended and replace them all the same.
+struct ChildSignal
+{
+    const char *what;
+    void (*handler)(int);
+};
+
+void reap_every_child(int)
+{
+    const int saved = errno;
+    int status;
+    while (waitpid(-1, &status, WNOHANG) > 0) {
+    }
+    errno = saved;
+}
+
+const ChildSignal kChildSignals[] = {
+    {"the default", SIG_DFL},
+    {"ignored, so that the kernel reaps every child", SIG_IGN},
+    {"a handler of the client's own that reaps every child", reap_every_child},
+};
+
+} // namespace
+
 TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
 {
-    const int code = in_child([] {
-        kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
-        EXPECT_EQ(one_plus_two(), 3);
-        // The worker that answers, then every worker there is.
-        const pid_t worker = workers().at(0);
-        kill_one(worker);
-        wait_until_dead(worker);
-        EXPECT_EQ(one_plus_two(), 3);
-        EXPECT_NE(workers().at(0), worker);
-        for (pid_t pid : workers()) {
-            kill_one(pid);
-            wait_until_dead(pid);
-        }
-        EXPECT_EQ(one_plus_two(), 3);
-    });
-    EXPECT_EQ(code, 0);
+    for (const ChildSignal &k : kChildSignals) {
+        SCOPED_TRACE(k.what);
+        const int code = in_child([&k] {
+            struct sigaction a{};
+            a.sa_handler = k.handler;
+            sigaction(SIGCHLD, &a, nullptr);
+            kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
+            EXPECT_EQ(one_plus_two(), 3);
+            // The worker that answers, then every worker there is.
+            const pid_t worker = workers().at(0);
+            kill_one(worker);
+            wait_until_dead(worker);
+            EXPECT_EQ(one_plus_two(), 3);
+            EXPECT_NE(workers().at(0), worker);
+            for (pid_t pid : workers()) {
+                kill_one(pid);
+                wait_until_dead(pid);
+            }
+            EXPECT_EQ(one_plus_two(), 3);
+        });
+        EXPECT_EQ(code, 0);
+    }
 }
 
 namespace {

@@ -109,8 +109,8 @@ pid_t spawn_worker(int program, int peer, int rings, int spawner)
     };
     if (null_in < 0 || null_out < 0 || from < 0 || peer_from < 0 || rings_from < 0 ||
         (spawner >= 0 && spawner_from < 0)) {
+        // errno is the failed call's (EMFILE, mostly); the closes keep it.
         close_own();
-        errno = EBADF;
         return -1;
     }
     char name[] = "kernova-worker";

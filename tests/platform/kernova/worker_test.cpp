@@ -15,7 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 using namespace kntest;
@@ -221,6 +224,34 @@ TEST(KernovaWorker, AnAllocationPastTheMemoryLimitFailsAndTheWorkerGoesOn)
         });
         EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     }
+}
+
+// A host that has used up its descriptors is told why no worker starts,
+// and one starts once it has room again.
+TEST(KernovaWorker, AHostWithoutDescriptorsIsToldWhy)
+{
+    const Ran r = in_child({}, [] {
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
+        rlimit few = before;
+        few.rlim_cur = 64;
+        setrlimit(RLIMIT_NOFILE, &few);
+        std::vector<int> held;
+        for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;)
+            held.push_back(fd);
+        for (int k = 0; k < 3 && !held.empty(); ++k) {
+            close(held.back());
+            held.pop_back();
+        }
+        Call c = call(plus_v, 1, {});
+        EXPECT_GT(c.status, 0);
+        EXPECT_NE(c.message.find(std::strerror(EMFILE)), std::string::npos) << c.message;
+        for (int fd : held)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &before);
+        next_call_works();
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
 TEST(KernovaWorker, WithoutLandlockTheLibrarySaysSoOnce)

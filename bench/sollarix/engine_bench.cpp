@@ -37,6 +37,7 @@
 #include <octave/oct.h>
 
 #include "acos_call.h"
+#include "bare_interpreter.h"
 #include "platform/kernova/kernova.h"
 
 extern "C" std::int32_t acos_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
@@ -72,17 +73,6 @@ class CallTimes {
   Clock::time_point at_;
   std::vector<double> ns_;
 };
-
-octave::interpreter *StartInterpreter() {
-  auto *i = new octave::interpreter();
-  i->interactive(false);
-  i->inhibit_startup_message(true);
-  i->read_site_files(false);
-  i->read_init_files(false);
-  i->initialize_history(false);
-  i->initialize();
-  return i->initialized() ? i : nullptr;
-}
 
 // The floor: an interpreter in this process, as the engine was before it
 // moved into its worker. Made after the start benchmarks, whose children
@@ -217,6 +207,26 @@ static void BM_WorkerProgramLoad(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WorkerProgramLoad)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The bare interpreter started in a fresh program instead, which loads
+// Octave's libraries as the worker does: the engine's start against this
+// is what the worker, its confinement and its settings add.
+static void BM_BareProgramStart(benchmark::State &state) {
+  for (auto _ : state) {
+    int status = 0;
+    state.SetIterationTime(SecondsInChild(
+        [] {
+          syscall(SYS_close_range, 3u, ~0u, 0u);
+          execl(BARE_START_PROGRAM, "bench_sollarix_bare_start", static_cast<char *>(nullptr));
+        },
+        status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the bare program did not start its interpreter");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_BareProgramStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 static void BM_InterpreterFeval(benchmark::State &state) {
   octave::interpreter *in = BareInterpreter();

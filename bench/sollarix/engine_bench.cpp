@@ -1,7 +1,8 @@
 // EngineCall of acos against a direct call of the engine's acos_v, and both
 // against the floor: a plain feval of acos on an interpreter in this
 // process. Large arguments, the engine's start and the next answer after a
-// worker was lost are set beside the same work on that interpreter. Run it
+// worker was lost are set beside the same work on that interpreter; the
+// start also beside the load of the worker's program alone. Run it
 // also pinned to one CPU (taskset) and under load: the channel must not
 // spin away the CPU the other side needs. --busy=N starts N busy processes
 // (--busy=2x: twice the CPUs) spread over every CPU, as a load beside the
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -34,6 +37,7 @@
 #include <octave/oct.h>
 
 #include "acos_call.h"
+#include "bare_interpreter.h"
 #include "platform/kernova/kernova.h"
 
 extern "C" std::int32_t acos_v(char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
@@ -70,17 +74,6 @@ class CallTimes {
   std::vector<double> ns_;
 };
 
-octave::interpreter *StartInterpreter() {
-  auto *i = new octave::interpreter();
-  i->interactive(false);
-  i->inhibit_startup_message(true);
-  i->read_site_files(false);
-  i->read_init_files(false);
-  i->initialize_history(false);
-  i->initialize();
-  return i->initialized() ? i : nullptr;
-}
-
 // The floor: an interpreter in this process, as the engine was before it
 // moved into its worker. Made after the start benchmarks, whose children
 // must each start one of their own.
@@ -89,16 +82,32 @@ octave::interpreter *BareInterpreter() {
   return in;
 }
 
-// The seconds work takes in a child process of its own.
-double SecondsInChild(void (*work)()) {
+// The seconds work takes in a child process of its own, and how the child
+// ended.
+double SecondsInChild(void (*work)(), int &status) {
   const auto t = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     work();
     _exit(0);
   }
-  waitpid(pid, nullptr, 0);
+  waitpid(pid, &status, 0);
   return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double SecondsInChild(void (*work)()) {
+  int status = 0;
+  return SecondsInChild(work, status);
+}
+
+// kernova-worker beside the library, as the library starts it.
+const char *WorkerProgram() {
+  static const std::string path = [] {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&knInitM), &info) == 0 || !info.dli_fname) return std::string();
+    return (std::filesystem::path(info.dli_fname).parent_path() / "kernova-worker").string();
+  }();
+  return path.c_str();
 }
 
 // The busy processes of --busy.
@@ -170,6 +179,54 @@ static void BM_EngineStart(benchmark::State &state) {
   for (auto _ : state) state.SetIterationTime(SecondsInChild([] { benchmark::DoNotOptimize(knInitM()); }));
 }
 BENCHMARK(BM_EngineStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The part of the engine's start that the bare one has no counterpart of:
+// the worker's program run up to its first own step, that is the kernel's
+// exec, the loader with Octave's hundred or so libraries, and their
+// constructors. Without its channel the worker stops there (status 1). The
+// bare interpreter starts in a copy of this process, where all of that is
+// done already.
+static void BM_WorkerProgramLoad(benchmark::State &state) {
+  if (access(WorkerProgram(), X_OK) != 0) {
+    state.SkipWithError("no kernova-worker beside the library");
+    return;
+  }
+  for (auto _ : state) {
+    int status = 0;
+    state.SetIterationTime(SecondsInChild(
+        [] {
+          // None of this process's descriptors: the channel's places stay empty.
+          syscall(SYS_close_range, 3u, ~0u, 0u);
+          execl(WorkerProgram(), "kernova-worker", static_cast<char *>(nullptr));
+        },
+        status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+      state.SkipWithError("kernova-worker did not stop at its missing channel");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_WorkerProgramLoad)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The bare interpreter started in a fresh program instead, which loads
+// Octave's libraries as the worker does: the engine's start against this
+// is what the worker, its confinement and its settings add.
+static void BM_BareProgramStart(benchmark::State &state) {
+  for (auto _ : state) {
+    int status = 0;
+    state.SetIterationTime(SecondsInChild(
+        [] {
+          syscall(SYS_close_range, 3u, ~0u, 0u);
+          execl(BARE_START_PROGRAM, "bench_sollarix_bare_start", static_cast<char *>(nullptr));
+        },
+        status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the bare program did not start its interpreter");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_BareProgramStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 static void BM_InterpreterFeval(benchmark::State &state) {
   octave::interpreter *in = BareInterpreter();

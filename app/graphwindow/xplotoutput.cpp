@@ -10,6 +10,7 @@
 #include "model/graphexport.h"
 
 #include "forms/geometry.h"
+#include "ui/filesizesignal.h"
 #include "ui/ui.h"
 
 #include <QFile>
@@ -43,10 +44,13 @@ std::optional<QString> AskPath(const QString &title, const QString &proposed, co
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
 {
+    const IgnoreFileSizeSignal quiet;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(bytes) != bytes.size()) {
+    // A write the buffer took can still fail when it reaches the disk, and
+    // commit would put that short file in place of the old one.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }
@@ -79,6 +83,7 @@ void xPlot::SaveTable(int index)
     // The writer makes its file in a folder of its own; the bytes then go
     // to the chosen path in one piece.
     QTemporaryDir dir;
+    const IgnoreFileSizeSignal quiet;
     bool ok = dir.isValid();
     if (ok) {
         const QString scratch = dir.filePath(QStringLiteral("table.xlsx"));
@@ -134,12 +139,13 @@ void xPlot::SaveGraph(int index)
         return;
     }
     const QImage image = GraphPicture(index);
+    const IgnoreFileSizeSignal quiet;
     QSaveFile f(*path);
     bool ok = f.open(QIODevice::WriteOnly);
     if (ok) {
         QImageWriter w(&f, "jpeg");
         w.setQuality(100);
-        ok = w.write(image) && f.commit();
+        ok = w.write(image) && f.flush() && f.commit();
     }
     if (!ok)
         MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);

@@ -1,5 +1,7 @@
 #include "rtfwriter.h"
 
+#include "ui/filesizesignal.h"
+
 #include <QSaveFile>
 #include <cmath>
 #include <map>
@@ -146,10 +148,13 @@ std::string ReportRtf(const ReportDocument &doc)
 
 bool SaveRtf(const ReportDocument &doc, const QString &path, QString *error)
 {
-    QSaveFile f(path);
     const std::string rtf = ReportRtf(doc);
+    const IgnoreFileSizeSignal quiet;
+    QSaveFile f(path);
+    // A write the buffer took can still fail when it reaches the disk, and
+    // commit would put that short file in place of the old one.
     if (!f.open(QIODevice::WriteOnly) || f.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size()) ||
-        !f.commit()) {
+        !f.flush() || !f.commit()) {
         if (error)
             *error = f.errorString();
         return false;

@@ -133,7 +133,11 @@ OptimalRun ComputeOptimalDesign(const OptimalRequest &q, const std::function<voi
   t.remember = q.rememberTrials;
   for (int k = 1; k < L; ++k) {
     double &n = run.OptimalN[k];
-    if (n < 1) n = 1;
+    if (!(n >= 1)) n = 1;
+    // Far-apart costs or components can ask for astronomical numbers: the
+    // descent from there would never end, and the search tries no count
+    // past its bound anyway.
+    if (!manual[k] && n > kMaxTopCount) n = kMaxTopCount;
     n = RoundHalfEven(n);
     t.SetLevel(k, n);
   }

@@ -2,13 +2,14 @@
 
 #include "scenariotexts.h"
 
+#include "ui/filesizesignal.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -31,25 +32,6 @@ std::optional<QString> notRegular(const struct stat &st)
         return Text(T::NotRegular);
     return std::nullopt;
 }
-
-// A file-size limit must come back as an error of the write, not end the
-// program by its signal.
-class IgnoreFileSizeSignal {
-public:
-    IgnoreFileSizeSignal()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, &m_old);
-    }
-    ~IgnoreFileSizeSignal() { sigaction(SIGXFSZ, &m_old, nullptr); }
-    IgnoreFileSizeSignal(const IgnoreFileSizeSignal &) = delete;
-    IgnoreFileSizeSignal &operator=(const IgnoreFileSizeSignal &) = delete;
-
-private:
-    struct sigaction m_old {};
-};
 
 // The bytes of a path the system can be given, or the reason why not.
 struct Native {

@@ -3,9 +3,12 @@
 #include "graphfixture.h"
 
 #include "forms/geometry.h"
+#include "../../support/inchild.h"
 #include "graph/chart/graphchart.h"
 #include "graphwindow/xplot.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace tw;
@@ -220,6 +224,58 @@ TEST_F(GraphOutputs, AFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("Save header and footer"));
     EXPECT_TRUE(plot()->LastHeaderPath.isEmpty());
     EXPECT_FALSE(plot()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A file-size limit (as a full disk gives) met while an output is written:
+// the save is reported, the old file stays whole beside no leftover, and
+// the program goes on.
+TEST_F(GraphOutputs, EveryOutputPastAFileSizeLimitIsReportedAndTheOldFileStays)
+{
+    struct Case {
+        const char *what, *file, *title;
+        std::function<void(xPlot &)> save;
+    };
+    const Case cases[] = {
+        {"the table", "table.xlsx", "Save table", [](xPlot &p) { p.SaveTable(0); }},
+        {"the picture", "graph.jpg", "Save graph", [](xPlot &p) { p.SaveGraph(1); }},
+        {"the header and footer", "lines.rtf", "Save header and footer", [](xPlot &p) { p.SaveHeader(0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        script.queueSave(path);
+        c.save(*plot());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        ASSERT_GT(old.size(), 64);
+        const size_t said = script.messages().size();
+        // The child answers from its own copy of the script.
+        const auto report = tw::testsupport::WithFileSizeLimit(64, [&] {
+            script.queueSave(path);
+            script.queueAnswer(MsgAnswer::OK);
+            c.save(*plot());
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint64(script.messages().size() - said);
+            if (script.messages().size() > said)
+                out << script.messages().back().title << script.messages().back().text;
+            return bytes;
+        });
+        ASSERT_TRUE(report.has_value()) << "the save ended its process";
+        QDataStream in(*report);
+        qint64 shown = 0;
+        QString title, text;
+        in >> shown >> title >> text;
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(title, QString::fromLatin1(c.title));
+        EXPECT_EQ(text, QStringLiteral("File could not be saved.  It is probably being used by another program                "));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        f.close();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"graph.jpg", "lines.rtf", "table.xlsx"}));
 }
 
 TEST_F(GraphOutputs, TableSheetReadBack)

@@ -6,6 +6,7 @@
 #include "randomdesigns.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using namespace tw;
@@ -193,6 +194,36 @@ TEST(OptimalDriver, CovariatesRaiseTheLowerLevelsAndSayWhy) {
   // The note leads the top-level note when there is one; the message says
   // the numbers are shown.
   EXPECT_EQ(run.message.rfind("Numbers are shown here. Click <Paste> to copy to the main screen.", 0), 0u);
+}
+
+// Costs or components far apart make the closed form ask for astronomical
+// numbers of lower units; the descent starts within the counts the search
+// tries, so the run ends with an answer or its message.
+TEST(OptimalDriver, ProposalsPastTheSearchedCountsStartTheDescentAtItsBound) {
+  struct Case {
+    const char *name;
+    int levels, assigned;
+    std::function<void(DesignInputs &)> edit;
+  };
+  const Case cases[] = {
+      {"classes costing 1e200", 2, 2, [](DesignInputs &in) { in.txtCostT[2] = in.txtCostC[2] = 1e200; }},
+      {"students costing 1e-300", 3, 3, [](DesignInputs &in) { in.txtCostT[1] = in.txtCostC[1] = 1e-300; }},
+      {"a class ICC of 1e-300", 3, 2, [](DesignInputs &in) { in.txtICC[2] = 1e-300; }},
+      {"a school ICC of 1e-300", 3, 3, [](DesignInputs &in) { in.txtICC[3] = 1e-300; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignInputs in = optimaltest::Means(c.levels, c.assigned);
+    c.edit(in);
+    OptimalRequest q = Request(in);
+    const OptimalRun run = ComputeOptimalDesign(q);
+    ASSERT_EQ(run.state, OptimalRun::State::Result) << run.message;
+    for (int k = 1; k < c.levels; ++k) {
+      EXPECT_GE(run.OptimalN[k], 1) << k;
+      EXPECT_LE(run.OptimalN[k], kMaxTopCount) << k;
+      EXPECT_LE(run.ResultNT[k - 1], kMaxTopCount) << k;
+    }
+  }
 }
 
 TEST(OptimalDriver, BinaryLevelOneStartsFreeOfLowCounts) {

@@ -2,6 +2,7 @@
 // preview window's page stepping, zoom, copy, print, RTF save and re-making
 // with other options, every modal window answered by script.
 #include "designfixture.h"
+#include "../../support/inchild.h"
 #include "rtfreader.h"
 
 #include "app/reports/printform.h"
@@ -10,6 +11,7 @@
 #include "app/reports/rtfwriter.h"
 #include "forms/geometry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPrintDialog>
@@ -227,6 +229,26 @@ TEST_F(ReportWindowTest, RtfSaveWritesTheFileThenSaysSo)
                                                          QStringLiteral(" could not be saved: ")));
     EXPECT_FALSE(script.messages().back().text.contains(QStringLiteral("has been saved")));
     EXPECT_FALSE(QFile::exists(bad));
+
+    // Past a file-size limit (as on a full disk) the save is reported, the
+    // program goes on and the report saved before stays whole.
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+    ASSERT_GT(saved.size(), 64);
+    const auto limited = tw::testsupport::WithFileSizeLimit(64, [&] {
+        script.queueSave(path);
+        script.queueAnswer(MsgAnswer::OK);
+        click(QStringLiteral("RTF Save"));
+        return script.messages().back().text.toUtf8();
+    });
+    ASSERT_TRUE(limited.has_value()) << "the save ended its process";
+    EXPECT_TRUE(limited->startsWith((QStringLiteral("The file ") + path + QStringLiteral(" could not be saved: ")).toUtf8()))
+        << limited->toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.rtf")});
 }
 
 TEST_F(ReportWindowTest, OptionToolsRemakeTheReport)

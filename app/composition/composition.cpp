@@ -152,7 +152,7 @@ namespace {
 void ConnectWindows(Design &d);
 } // namespace
 
-void ComposeWindows(Design &d)
+void ComposeWindows(Study &study, Design &d)
 {
     d.m_satellitesOwned = std::make_unique<WindowSatellites>(d);
     d.m_satellites = d.m_satellitesOwned.get();
@@ -188,11 +188,11 @@ void ComposeWindows(Design &d)
     d.setFormFactory(WindowId::frmDisplayICC, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayICC(d.mainWindow(), vp); });
     d.setFormFactory(WindowId::frmDisplayTauSq, [&vp](Design &d) -> SatelliteForm * { return new frmDisplayTauSq(d.mainWindow(), vp); });
     d.setFormFactory(WindowId::frmProblemES, [](Design &d) -> SatelliteForm * { return new frmProblemES(d.mainWindow()); });
-    d.setFormFactory(WindowId::frmDelta, [&vp](Design &d) -> SatelliteForm * {
+    d.setFormFactory(WindowId::frmDelta, [&vp, &study](Design &d) -> SatelliteForm * {
         auto *f = new frmDelta(d.mainWindow(), vp);
         // The risk limit lives in the study: the box sends it what it takes.
-        d.study().SetDelta(f->txtDelta->Value());
-        QObject::connect(f->txtDelta, &NumBox::valueChanged, f->txtDelta, [&d](double v) { d.study().SetDelta(v); });
+        study.SetDelta(f->txtDelta->Value());
+        QObject::connect(f->txtDelta, &NumBox::valueChanged, f->txtDelta, [&study](double v) { study.SetDelta(v); });
         return f;
     });
     d.setFormFactory(WindowId::frmCounts, [&vw](Design &d) -> SatelliteForm * { return new frmCounts(d.mainWindow(), vw); });

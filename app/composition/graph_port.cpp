@@ -24,7 +24,7 @@ public:
     int LabelCorner() const override { return st().LabelCorner; }
     void setXVar(NumBox *box) override { host.state().XVar = box; }
     void setSeriesVar(NumBox *box) override { host.state().SeriesVar = box; }
-    void setBatchMode(bool on) override { host.state().BatchMode = on; }
+    void setBatchMode(bool on) override { home().SetBatchMode(on); }
     void setLabelCorner(int corner) override { host.state().LabelCorner = corner; }
 
     int inputCode(const NumBox *box) const override

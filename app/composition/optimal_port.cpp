@@ -19,7 +19,7 @@ public:
 
     const Study &study() override { return host.study(); }
     variance::VarianceModel &varianceModel() override { return host.satellites().varianceModel(); }
-    double NStep(int level) const override { return st().NStep[static_cast<size_t>(level)]; }
+    double NStep(int level) const override { return home().screen.NStep[static_cast<size_t>(level)]; }
     int PanelColour() const override { return st().PanelColors[0]; }
     const CalcFields &Calc() const override { return st().Calc; }
 
@@ -44,11 +44,11 @@ public:
 
     bool OptimalRedisplay() const override { return st().OptimalRedisplay; }
     int MdesRefresh() const override { return st().MdesRefresh; }
-    bool DataChanged() const override { return st().DataChanged; }
+    bool DataChanged() const override { return home().DataChanged; }
     void SetOptimalRedisplay(bool on) override { host.state().OptimalRedisplay = on; }
     void SetMdesRefresh(int value) override { host.state().MdesRefresh = value; }
-    void SetDataChanged(bool changed) override { host.state().DataChanged = changed; }
-    void SetBatchMode(bool on) override { host.state().BatchMode = on; }
+    void SetDataChanged(bool changed) override { home().SetDataChanged(changed); }
+    void SetBatchMode(bool on) override { home().SetBatchMode(on); }
     void SetResetFrames(bool on) override { host.state().ResetFrames = on; }
     void SetCalc(const CalcFields &calc) override { host.state().Calc = calc; }
 

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/satelliteport.h"
+#include "study/study.h"
 
 #include <cstddef>
 
@@ -23,8 +24,8 @@ public:
     int TauSqMetric() const override { return st().TauSqMetric; }
     QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }
     QString GroupName(int group) const override { return st().GroupNames[static_cast<std::size_t>(group)]; }
-    QString CurrencySymbol() const override { return st().CurrencySymbol; }
-    int CurrencyPosition() const override { return st().CurrencyPosition; }
+    QString CurrencySymbol() const override { return QString::fromStdString(home().screen.CurrencySymbol); }
+    int CurrencyPosition() const override { return home().screen.CurrencyPosition; }
 
     Study ReadStudy() override { return host.ReadStudy(); }
     void DoRefresh(int redisplay) override { host.DoRefresh(redisplay); }
@@ -38,6 +39,8 @@ public:
 protected:
     const SharedState &st() const { return host.state(); }
     SharedState &state() { return host.state(); }
+    // The study the main window shows, the home of the screen's settings.
+    Study &home() const { return host.study(); }
     Host &host;
 };
 

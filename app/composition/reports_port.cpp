@@ -15,17 +15,17 @@ class MainWindowReportsPort final : public PortOverHost<reports::ReportsPort> {
 public:
     explicit MainWindowReportsPort(Host &host) : PortOverHost(host) {}
     bool DesignValid() const override { return st().Calc.xValid != 0; }
-    int Paper() const override { return st().Paper; }
-    int Font() const override { return st().Font; }
-    int ShowCosts() const override { return st().ShowCosts; }
-    int IncludeSpans() const override { return st().IncludeSpans; }
-    int Showspans() const override { return st().Showspans; }
+    int Paper() const override { return home().screen.Paper; }
+    int Font() const override { return home().screen.Font; }
+    int ShowCosts() const override { return home().screen.ShowCosts; }
+    int IncludeSpans() const override { return home().IncludeSpans; }
+    int Showspans() const override { return home().screen.Showspans; }
 
-    void SetPaper(int paper) override { host.state().Paper = paper; }
-    void SetFont(int font) override { host.state().Font = font; }
-    void SetShowCosts(int show) override { host.state().ShowCosts = show; }
-    void SetIncludeSpans(int include) override { host.state().IncludeSpans = include; }
-    void SetShowspans(int show) override { host.state().Showspans = show; }
+    void SetPaper(int paper) override { home().SetPaper(paper); }
+    void SetFont(int font) override { home().SetFont(font); }
+    void SetShowCosts(int show) override { home().SetShowCosts(show); }
+    void SetIncludeSpans(int include) override { home().SetIncludeSpans(include); }
+    void SetShowspans(int show) override { home().SetShowspans(show); }
 
     QString VarianceInsertICC(int row, int col, bool addPoints) override
     {

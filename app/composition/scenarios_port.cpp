@@ -32,9 +32,9 @@ public:
     std::array<QString, 4> LevelNames() const override { return st().LevelNames; }
     std::array<QString, 2> GroupNames() const override { return st().GroupNames; }
     const CalcFields &Calc() const override { return st().Calc; }
-    bool DataChanged() const override { return st().DataChanged; }
+    bool DataChanged() const override { return home().DataChanged; }
     QString CurrentFile() const override { return st().CurrentFile; }
-    int ScenarioNumber() const override { return st().ScenarioNumber; }
+    int ScenarioNumber() const override { return home().screen.ScenarioNumber; }
     int NamesDirty(int which) const override { return st().NamesDirty[static_cast<std::size_t>(which)]; }
     int WindowState(WindowId window) const override { return st().WindowStates[slot(window)]; }
 
@@ -52,40 +52,35 @@ public:
         state().LevelNames[static_cast<std::size_t>(level - 1)] = name;
     }
     void SetGroupNames(const std::array<QString, 2> &names) override { state().GroupNames = names; }
-    void SetSpanStep(double step) override { state().SpanStep = step; }
-    void SetMeanStep(double step) override { state().MeanStep = step; }
-    void SetSDStep(double step) override { state().SDStep = step; }
+    void SetSpanStep(double step) override { home().SetSpanStep(step); }
+    void SetMeanStep(double step) override { home().SetMeanStep(step); }
+    void SetSDStep(double step) override { home().SetSDStep(step); }
     void SetLevelSteps(int level, bool linkN, double nStep, bool linkCost, double costStep) override
     {
-        SharedState &s = state();
-        const auto i = static_cast<std::size_t>(level);
-        s.LinkN[i] = linkN;
-        s.NStep[i] = nStep;
-        s.LinkCost[i] = linkCost;
-        s.CostStep[i] = costStep;
+        Study &s = home();
+        s.SetLinkN(level, linkN);
+        s.SetNStep(level, nStep);
+        s.SetLinkCost(level, linkCost);
+        s.SetCostStep(level, costStep);
     }
     void SetPowerOption(int option) override { state().PowerOption = option; }
-    void SetScenarioNumber(int number) override { state().ScenarioNumber = number; }
-    void SetCurrency(const QString &symbol, int position) override
-    {
-        state().CurrencySymbol = symbol;
-        state().CurrencyPosition = position;
-    }
+    void SetScenarioNumber(int number) override { home().SetScenarioNumber(number); }
+    void SetCurrency(const QString &symbol, int position) override { home().SetCurrency(symbol.toStdString(), position); }
     void SetPrintSetup(int font, int paper) override
     {
-        state().Font = font;
-        state().Paper = paper;
+        home().SetFont(font);
+        home().SetPaper(paper);
     }
-    void SetCountsViewMode(int mode) override { state().CountsViewMode = mode; }
-    void SetCountsDetail(int detail) override { state().CountsDetail = detail; }
+    void SetCountsViewMode(int mode) override { home().SetCountsViewMode(mode); }
+    void SetCountsDetail(int detail) override { home().SetCountsDetail(detail); }
     void SetSpansAndCosts(int showSpans, int includeSpans, int showCosts) override
     {
-        SharedState &s = state();
-        s.Showspans = showSpans;
-        s.IncludeSpans = includeSpans;
-        s.ShowCosts = showCosts;
+        Study &s = home();
+        s.SetShowspans(showSpans);
+        s.SetIncludeSpans(includeSpans);
+        s.SetShowCosts(showCosts);
     }
-    void SetDataChanged(bool changed) override { state().DataChanged = changed; }
+    void SetDataChanged(bool changed) override { home().SetDataChanged(changed); }
     void SetCurrentFile(const QString &path) override { state().CurrentFile = path; }
     void SetTipFrame(int frame) override { state().TipFrame = frame; }
     void SetNamesDirty(int which, int value) override { state().NamesDirty[static_cast<std::size_t>(which)] = value; }
@@ -136,8 +131,8 @@ public:
     {
         GridControls &g = ctl();
         for (int k = 1; k <= 4; ++k) {
-            g.spnNT(k)->setVisible(!st().LinkN[static_cast<std::size_t>(k)]);
-            g.spnCostT(k)->setVisible(!st().LinkCost[static_cast<std::size_t>(k)]);
+            g.spnNT(k)->setVisible(!home().screen.LinkN[static_cast<std::size_t>(k)]);
+            g.spnCostT(k)->setVisible(!home().screen.LinkCost[static_cast<std::size_t>(k)]);
         }
     }
 

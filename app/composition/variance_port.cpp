@@ -17,29 +17,37 @@ public:
     explicit MainWindowVariancePort(Host &host) : PortOverHost(host) {}
 
     Study &CurrentStudy() override { return host.CurrentStudy(); }
-    double SpanStep() const override { return st().SpanStep; }
+    double SpanStep() const override { return home().screen.SpanStep; }
     double MaxSpan() const override { return st().MaxSpan; }
-    bool BatchMode() const override { return st().BatchMode; }
+    bool BatchMode() const override { return home().BatchMode; }
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
     int CellCountsLow() const override { return st().CellCountsLow; }
-    int CountsDetail() const override { return st().CountsDetail; }
+    int CountsDetail() const override { return home().screen.CountsDetail; }
     int ViewMode(WindowId window) const override { return viewMode(window); }
     const design::IccWindowSpins &IccSpins() const override { return st().IccWindowSpinState; }
     const design::TauWindowSpins &TauSpins() const override { return st().TauWindowSpinState; }
 
-    void SetViewMode(WindowId window, int mode) override { viewMode(window) = mode; }
-    void SetCountsDetail(int detail) override { host.state().CountsDetail = detail; }
+    void SetViewMode(WindowId window, int mode) override
+    {
+        Study &s = home();
+        switch (window) {
+        case WindowId::frmDisplayICC: s.SetIccViewMode(mode); break;
+        case WindowId::frmDisplayTauSq: s.SetTauViewMode(mode); break;
+        default: s.SetCountsViewMode(mode); break;
+        }
+    }
+    void SetCountsDetail(int detail) override { home().SetCountsDetail(detail); }
     void SetValidICC(int index, int valid) override { host.state().ValidICC[static_cast<size_t>(index)] = valid; }
     void SetValidTauSq(int index, int valid) override { host.state().ValidTauSq[static_cast<size_t>(index)] = valid; }
     void SetLogitVar(const std::array<double, 4> &logitVar) override { host.state().LogitVar = logitVar; }
-    void SetSpanStep(double step) override { host.state().SpanStep = step; }
+    void SetSpanStep(double step) override { home().SetSpanStep(step); }
     void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
     void SetIccWindowBaseHeight(int twips) override { host.state().IccWindowBaseHeight = twips; }
     void SetTauWindowBaseHeight(int twips) override { host.state().TauWindowBaseHeight = twips; }
     void SetRiskRangeMode(int mode) override { host.state().RiskRangeMode = mode; }
     void SetCellCounts(const std::array<int, 5> &lowCountCells, int cellCountsLow) override
     {
-        host.state().LowCountCells = lowCountCells;
+        home().LowCountCells = lowCountCells;
         host.state().CellCountsLow = cellCountsLow;
     }
 
@@ -112,13 +120,13 @@ public:
 private:
     GridControls &ctl() const { return host.controls(); }
 
-    int &viewMode(WindowId window) const
+    int viewMode(WindowId window) const
     {
-        SharedState &s = host.state();
+        const Study &s = home();
         switch (window) {
         case WindowId::frmDisplayICC: return s.IccViewMode;
         case WindowId::frmDisplayTauSq: return s.TauViewMode;
-        default: return s.CountsViewMode;
+        default: return s.screen.CountsViewMode;
         }
     }
 

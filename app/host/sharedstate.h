@@ -1,6 +1,7 @@
-// The state every window of the program reads: the design's kind, names,
-// steps and display modes, the module settings and the last results. The main
-// window holds it; a satellite reads what it needs through its own port.
+// The state every window of the program reads: the design's kind and names,
+// the module settings and the last results. The main window holds it; a
+// satellite reads what it needs through its own port. The screen's steps,
+// links, display modes and preferences live in the study.
 #pragma once
 
 #ifdef TW_SATELLITE_LIBRARY
@@ -27,33 +28,22 @@ struct SharedState {
     int BinaryType = 0; // 1 odds ratio, 3 risk difference
     int IccMetric = 0;  // 1 ICC, 2 span
     int TauSqMetric = 0; // 1 tau-squared, 2 span of effects, 3 omega
-    int IccViewMode = 0, TauViewMode = 0, CountsViewMode = 0; // 1 off, 2 automatic, 3 on
     std::array<QString, 4> LevelNames;  // element 0 names level 1
     std::array<QString, 2> GroupNames;  // treated, control
-    std::array<double, 5> NStep{};      // by level 1..4
-    double SpanStep = 0, SDStep = 0, MeanStep = 0;
     double MaxSpan = 0;
-    int CountsDetail = 0;
     int RiskRangeMode = 0;
-    bool BatchMode = false;
     bool ResetFrames = false;
     bool OptimalRedisplay = false;
     int MdesRefresh = 0; // -1 true, 0 false
-    int Font = 0, Paper = 0, ShowCosts = 0, Showspans = 0, IncludeSpans = 0;
     int LabelCorner = 0;
     tw::NumBox *XVar = nullptr, *SeriesVar = nullptr; // txtNone when no graph variable
     std::array<int, 2> PanelColors{};   // RGB long values
     std::array<int, 31> WindowStates{}; // by window number 1..30
-    QString CurrencySymbol;
-    int CurrencyPosition = 1;
     bool FirstActivation = false;
-    bool DataChanged = false;
     QString CurrentFile;
     int TipFrame = 0;
-    int ScenarioNumber = 0;
     std::array<int, 2> NamesDirty{};
     std::array<double, 4> LogitVar{}; // by level - 1
-    int RandomizedLevel = 0;
     int LowestBlockedLevel = 0;
     // The command line: the path of a project file to open, taken whole.
     QString CommandLine;
@@ -64,9 +54,6 @@ struct SharedState {
     std::array<QString, 6> DecFormats;
     std::array<double, 4> AlphaLadder{};
     int PowerOption = 0; // 1 t, 2 normal
-    int Powermode = 0, Costmode = 0; // 1 digits, 2 bar
-    std::array<bool, 5> LinkN{}, LinkCost{}; // by level 1..4
-    std::array<double, 5> CostStep{};        // by level 1..4
     int GraphCostFlag = 0;
     std::array<int, 4> CountCellNumbers{};
     std::array<QString, 5> DesignTitles; // by assignment level 1..4
@@ -75,7 +62,6 @@ struct SharedState {
 
     // The last computation's results
     tw::CalcFields Calc;                 // the hidden result fields
-    std::array<int, 5> LowCountCells{};  // -1 for a low cell; element 0 any cell
     int CellCountsLow = 0;               // -1 when the last check found a low cell
 
     // The variance windows' flags and layouts (app/variancewindow), which the

@@ -39,7 +39,7 @@ QFrame *hline(QWidget *parent, const QString &name, int index)
 }
 } // namespace
 
-Design::Design(QWidget *parent) : QMainWindow(parent)
+Design::Design(Study &study, QWidget *parent) : QMainWindow(parent), m_study(study)
 {
     setObjectName(QStringLiteral("Design"));
     EndProgram = [] { QCoreApplication::exit(0); };

@@ -45,7 +45,8 @@ class frmDesigns;
 class Design : public QMainWindow, public tw::Host, public tw::SharedState, public tw::GridControls {
     Q_OBJECT
 public:
-    explicit Design(QWidget *parent = nullptr);
+    // The window shows and edits the study it is given, which outlives it.
+    explicit Design(tw::Study &study, QWidget *parent = nullptr);
     ~Design() override;
 
     // The host every satellite window is given.
@@ -307,7 +308,7 @@ private:
     void keepDecimals(tw::NumBox *box, tw::Study::Decimals which, int level);
     // Those boxes redrawn from the study.
     void ShowStudyBoxes();
-    tw::Study m_study;
+    tw::Study &m_study;
     int m_refreshDepth = 0;
     // A box changed inside the refresh in a way no step wrote into the
     // study (a layout rounding it): the next step reads the controls again.

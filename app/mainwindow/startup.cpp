@@ -21,13 +21,13 @@ void Design::Form_Load()
     txtMRange(0)->setFmtDecDigits(0);
     m_study.SetOptimalIterations(30);
     m_study.SetAllowLowCounts(false);
-    CountsDetail = 3;
-    BatchMode = false;
-    Font = 3;
-    ShowCosts = 1;
-    IncludeSpans = 1;
-    Showspans = 1;
-    Paper = 1;
+    m_study.SetCountsDetail(3);
+    m_study.SetBatchMode(false);
+    m_study.SetFont(3);
+    m_study.SetShowCosts(1);
+    m_study.SetIncludeSpans(1);
+    m_study.SetShowspans(1);
+    m_study.SetPaper(1);
     RiskRangeMode = 1;
     LabelCorner = 4;
     SeriesVar = txtNone;
@@ -44,9 +44,9 @@ void Design::Form_Load()
     PanelColors = {RGB(43, 67, 106), RGB(128, 0, 0)};
     WindowStates.fill(0);
     WindowStates[slot(WindowId::Design)] = 4;
-    IccViewMode = 2;
-    TauViewMode = 2;
-    CountsViewMode = 2;
+    m_study.SetIccViewMode(2);
+    m_study.SetTauViewMode(2);
+    m_study.SetCountsViewMode(2);
     for (int d = 0; d < 6; ++d)
         DecFormats[d] = decFormats()[d];
     IccMetric = 1;
@@ -58,8 +58,7 @@ void Design::Form_Load()
 
     // 4
     const CurrencyInfo currency = currencyFromLocale(QLocale());
-    CurrencySymbol = currency.symbol;
-    CurrencyPosition = currency.position;
+    m_study.SetCurrency(currency.symbol.toStdString(), currency.position);
     satellites().graphSetcolors();
 
     // 5
@@ -82,16 +81,16 @@ void Design::Form_Load()
     for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
         pnlesOuter(k)->setParent(pnlEffectSize);
     pnlExplainES->setParent(pnlEffectSize);
-    SDStep = 1;
+    m_study.SetSDStep(1);
     txtSD->setFmtDecDigits(0);
-    MeanStep = 1;
+    m_study.SetMeanStep(1);
     txtMean->setFmtDecDigits(0);
-    SpanStep = 1;
+    m_study.SetSpanStep(1);
     for (int i = 1; i <= 4; ++i) {
-        LinkN[i] = true;
-        LinkCost[i] = true;
-        CostStep[i] = 10;
-        NStep[i] = 1;
+        m_study.SetLinkN(i, true);
+        m_study.SetLinkCost(i, true);
+        m_study.SetCostStep(i, 10);
+        m_study.SetNStep(i, 1);
     }
     DataType = 1;
     AlphaLadder = {0.001, 0.01, 0.05, 0.10};
@@ -106,8 +105,8 @@ void Design::Form_Load()
 
     // 10
     for (int i = 1; i <= 4; ++i) {
-        spnNT(i)->setVisible(!LinkN[i]);
-        spnCostT(i)->setVisible(!LinkCost[i]);
+        spnNT(i)->setVisible(!m_study.screen.LinkN[i]);
+        spnCostT(i)->setVisible(!m_study.screen.LinkCost[i]);
     }
 
     // 11, 12, 13
@@ -138,7 +137,7 @@ void Design::Form_Load()
         SynchForms(tw::WindowId::frmStart, 4);
     }
     SynchForms(tw::WindowId::frmTips, 4);
-    DataChanged = false;
+    m_study.SetDataChanged(false);
     satellites().scenariosTakeSavedText();
 }
 

@@ -141,7 +141,8 @@ void Study::SetMoving(int code, double v)
 }
 
 namespace {
-void put(LevelValues &values, int level, double v)
+template <class T>
+void put(std::array<T, 5> &values, int level, T v)
 {
     if (level >= 1 && level <= 4)
         values[static_cast<size_t>(level)] = v;
@@ -202,11 +203,12 @@ int Study::CurrFmt() const
     return 3;
 }
 
-void Study::SetBlocked(int level, bool blocked)
-{
-    if (level >= 1 && level <= 4)
-        Blocked[static_cast<size_t>(level)] = blocked;
-}
+void Study::SetBlocked(int level, bool blocked) { put(Blocked, level, blocked); }
+
+void Study::SetNStep(int level, double step) { put(screen.NStep, level, step); }
+void Study::SetCostStep(int level, double step) { put(screen.CostStep, level, step); }
+void Study::SetLinkN(int level, bool linked) { put(screen.LinkN, level, linked); }
+void Study::SetLinkCost(int level, bool linked) { put(screen.LinkCost, level, linked); }
 
 void Study::Refresh()
 {

@@ -21,9 +21,9 @@ class ScanLogSink;
 
 namespace tw {
 
-// What the main window keeps beside the computation's inputs: the boxes'
-// decimals and steps, the links, the display modes and the preferences that
-// a scenario block saves with the screen.
+// What the screen keeps beside the computation's inputs, whose one home this
+// is: the boxes' decimals and steps, the links, the display modes and the
+// preferences that a scenario block saves with the screen.
 struct ScreenState {
     double txtLevels = 0;               // the levels box as it holds its number
     int dDecimals = 0, prevDecimals = 0, p2Decimals = 0, orDecimals = 0, rrDecimals = 0, rdDecimals = 0;
@@ -53,9 +53,9 @@ struct Study {
     std::array<bool, 5> Blocked{};    // the blocked check of levels 1..4 (chkMatch)
     int TauViewMode = 2;              // the tau-squared window: 1 off, 2 automatic, 3 on
     ScreenState screen;
-    bool BatchMode = false;
+    bool BatchMode = false;           // a search or sweep runs: no problem window opens
     bool GraphSweep = false;
-    bool DataChanged = false;
+    bool DataChanged = false;         // the work differs from the file it came from
     powergraph::ScanLogSink *scanLog = nullptr;   // receives the valid-range scans' log, when set
 
     // The value of a graph input (0 for none) and its write; per-level
@@ -135,7 +135,7 @@ struct Study {
         std::array<std::string, 5> pnlLevel, pnlQ, pnlRsq, pnlModel, txtQ; // by level 1..4
     };
     ReportCaptions reportCaptions;
-    int IncludeSpans = 0;
+    int IncludeSpans = 0;               // 1 include, 2 leave out
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
     // What the guide reads beside the inputs (app/guide): the ICC window's
     // display mode.
@@ -148,6 +148,33 @@ struct Study {
     // value, so a block saved with no mark restores none.
     void SetReqPowerPercent(std::optional<int> percent) { screen.ReqPowerPercent = percent; }
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
+    // The screen's steps, links, modes and preferences, whose one home is the
+    // study: the commands, the windows and a restore each send theirs here.
+    // A per-level one of a level outside 1..4 takes nothing.
+    void SetSpanStep(double step) { screen.SpanStep = step; }
+    void SetSDStep(double step) { screen.SDStep = step; }
+    void SetMeanStep(double step) { screen.MeanStep = step; }
+    void SetNStep(int level, double step);
+    void SetCostStep(int level, double step);
+    void SetLinkN(int level, bool linked);
+    void SetLinkCost(int level, bool linked);
+    void SetScenarioNumber(int number) { screen.ScenarioNumber = number; }
+    void SetCurrency(const std::string &symbol, int position)
+    {
+        screen.CurrencySymbol = symbol;
+        screen.CurrencyPosition = position;
+    }
+    void SetFont(int font) { screen.Font = font; }
+    void SetPaper(int paper) { screen.Paper = paper; }
+    void SetCountsViewMode(int mode) { screen.CountsViewMode = mode; }
+    void SetCountsDetail(int detail) { screen.CountsDetail = detail; }
+    void SetShowspans(int show) { screen.Showspans = show; }
+    void SetShowCosts(int show) { screen.ShowCosts = show; }
+    void SetIncludeSpans(int include) { IncludeSpans = include; }
+    void SetIccViewMode(int mode) { IccViewMode = mode; }
+    void SetTauViewMode(int mode) { TauViewMode = mode; }
+    void SetBatchMode(bool on) { BatchMode = on; }
+    void SetDataChanged(bool changed) { DataChanged = changed; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
 

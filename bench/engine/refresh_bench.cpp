@@ -44,8 +44,9 @@ int main(int argc, char **argv)
     tw::ScriptedUi script;
     tw::ScopedUi guard(script);
     script.queueModalResult(QStringLiteral("frmStart"), 0); // the start wizard: Cancel
-    Design design;
-    tw::ComposeWindows(design);
+    tw::Study study;
+    Design design(study);
+    tw::ComposeWindows(study, design);
     design.EndProgram = [] {};
     design.Form_Load();
     g_design = &design;

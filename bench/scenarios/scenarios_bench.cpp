@@ -34,9 +34,10 @@ namespace {
 struct Started {
     ScriptedUi script;
     ScopedUi guard{script};
-    std::unique_ptr<Design> d = [] {
-        auto d = std::make_unique<Design>();
-        tw::ComposeWindows(*d);
+    Study study;
+    std::unique_ptr<Design> d = [this] {
+        auto d = std::make_unique<Design>(study);
+        tw::ComposeWindows(study, *d);
         return d;
     }();
     Started()

@@ -60,8 +60,8 @@ void Design::ShowTreatedSpinners()
     // A linked pair is moved by its control-group spinner alone.
     for (int i = 1; i <= 4; ++i) {
         if (spnNT.loaded(i))
-            spnNT(i)->setVisible(!LinkN[i]);
+            spnNT(i)->setVisible(!m_study.screen.LinkN[i]);
         if (spnCostT.loaded(i))
-            spnCostT(i)->setVisible(!LinkCost[i]);
+            spnCostT(i)->setVisible(!m_study.screen.LinkCost[i]);
     }
 }

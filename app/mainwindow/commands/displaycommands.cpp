@@ -39,9 +39,9 @@ void stepTool(Design &d, const QString &tool, const CommandSpec &c)
     const model::StepChoice &choice = f.choices[static_cast<size_t>(c.arg2)];
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     switch (f.setting) {
-    case model::StepSetting::SDStep: d.SDStep = choice.setting; break;
-    case model::StepSetting::SpanStep: d.SpanStep = choice.setting; break;
-    case model::StepSetting::MeanStep: d.MeanStep = choice.setting; break;
+    case model::StepSetting::SDStep: d.study().SetSDStep(choice.setting); break;
+    case model::StepSetting::SpanStep: d.study().SetSpanStep(choice.setting); break;
+    case model::StepSetting::MeanStep: d.study().SetMeanStep(choice.setting); break;
     case model::StepSetting::None: break;
     }
     forEachBox(d, f.box, f.perLevel, [&](NumBox *b) { d.SETDECS(b, choice.decimals); });
@@ -85,7 +85,10 @@ void cmdfamily::displayCommand(Design &d, const QString &tool, const CommandSpec
         if (!validLevel(c.arg))
             break;
         cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-        (c.cmd == Cmd::LinkN ? d.LinkN : d.LinkCost)[static_cast<size_t>(c.arg)] = c.arg2 != 0;
+        if (c.cmd == Cmd::LinkN)
+            d.study().SetLinkN(c.arg, c.arg2 != 0);
+        else
+            d.study().SetLinkCost(c.arg, c.arg2 != 0);
         break;
     case Cmd::NStepTool:
     case Cmd::CostStepTool:
@@ -93,9 +96,9 @@ void cmdfamily::displayCommand(Design &d, const QString &tool, const CommandSpec
             break;
         cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
         if (c.cmd == Cmd::CostStepTool) {
-            d.CostStep[static_cast<size_t>(c.arg)] = c.arg2;
+            d.study().SetCostStep(c.arg, c.arg2);
         } else {
-            d.NStep[static_cast<size_t>(c.arg)] = c.arg2;
+            d.study().SetNStep(c.arg, c.arg2);
             // The optimal-design window steps its numbers by the same setting.
             if (CommandBar *opt = cmdsupport::barOf(d.Form(tw::WindowId::frmOptimal))) {
                 const auto group = model::OptionGroupOf(cmdsupport::s(tool));

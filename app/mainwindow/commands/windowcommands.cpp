@@ -54,9 +54,9 @@ void showOmega(Design &d, const QString &tool)
 
 // A variance window's schematic mode: always off (1) hides the window,
 // always on (3) shows it, automatic leaves it as it is.
-void schematicMode(Design &d, int &viewMode, int mode, void (tw::Satellites::*show)(bool))
+void schematicMode(Design &d, void (tw::Study::*set)(int), int mode, void (tw::Satellites::*show)(bool))
 {
-    viewMode = mode;
+    (d.study().*set)(mode);
     if (mode == 1)
         (d.satellites().*show)(false);
     else if (mode == 3)
@@ -70,19 +70,19 @@ void viewMode(Design &d, const QString &tool, const CommandSpec &c)
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     switch (c.cmd) {
     case Cmd::IccView:
-        schematicMode(d, d.IccViewMode, c.arg, &tw::Satellites::varianceShowICC);
+        schematicMode(d, &tw::Study::SetIccViewMode, c.arg, &tw::Satellites::varianceShowICC);
         break;
     case Cmd::TauView:
-        schematicMode(d, d.TauViewMode, c.arg, &tw::Satellites::varianceShowTauSq);
+        schematicMode(d, &tw::Study::SetTauViewMode, c.arg, &tw::Satellites::varianceShowTauSq);
         break;
     case Cmd::CountsView:
     case Cmd::CountsDetail:
         cmdsupport::copyGroupMarks(*d.ActiveBar1, cmdsupport::barOf(d.Form(tw::WindowId::frmCounts)), QStringLiteral("popCountsView"),
                                    tool);
         if (c.cmd == Cmd::CountsView)
-            d.CountsViewMode = c.arg;
+            d.study().SetCountsViewMode(c.arg);
         else
-            d.CountsDetail = c.arg;
+            d.study().SetCountsDetail(c.arg);
         d.satellites().varianceSynchCellCounts();
         break;
     default:

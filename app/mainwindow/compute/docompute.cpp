@@ -40,7 +40,7 @@ void applyShow(QWidget *w, ShowRequest r)
 
 QString Design::ReFormatCurrency(std::int32_t amount) const
 {
-    return QString::fromStdString(tw::ReFormatCurrency(amount, CurrencySymbol.toStdString(), CurrencyPosition,
+    return QString::fromStdString(tw::ReFormatCurrency(amount, m_study.screen.CurrencySymbol, m_study.screen.CurrencyPosition,
                                                        QLocale().groupSeparator().toStdString()));
 }
 
@@ -49,11 +49,11 @@ void Design::docompute(int redisplay)
     Study &study = CurrentStudy();
     ComputeOptions options;
     options.redisplay = redisplay != 0;
-    options.batchMode = BatchMode;
+    options.batchMode = study.BatchMode;
     options.graphSweep = study.GraphSweep;
     options.maxCost = m_study.screen.MaxCost;
-    options.currencySymbol = CurrencySymbol.toStdString();
-    options.currencyPosition = CurrencyPosition;
+    options.currencySymbol = study.screen.CurrencySymbol;
+    options.currencyPosition = study.screen.CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();
     options.showPowerUsingGraph = study.ShowPowerUsingGraph;
     options.showPowerUsingDigits = study.ShowPowerUsingDigits;

@@ -1,7 +1,7 @@
-// The one reader of the main window: the entries, the display state and the
-// captions as drawn come from their home, the study, the settings beside them
-// from the window's state; every subsystem takes what it computes from that
-// study.
+// The one reader of the main window: the entries, the display state, the
+// screen's settings and the captions as drawn come from their home, the study,
+// the design's kind and names from the window's state; every subsystem takes
+// what it computes from that study.
 #include "mainwindow/design.h"
 
 using namespace tw;
@@ -84,37 +84,10 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.txtP2 = h.txtP2;
     in.CurrFmt = home.CurrFmt();
     in.txtDelta = h.txtDelta;
-    in.BatchMode = d.BatchMode;
+    in.BatchMode = home.BatchMode;
     in.IccWindowBaseHeight = d.IccWindowBaseHeight;
     in.TauWindowBaseHeight = d.TauWindowBaseHeight;
     return in;
-}
-
-// The steps, links, modes and preferences a scenario keeps; what the study
-// is the home of (the number of levels, the decimals, the target power's
-// mark) stays as `r` holds it.
-ScreenState readScreen(const Design &d, ScreenState r)
-{
-    r.Powermode = d.Powermode;
-    r.Costmode = d.Costmode;
-    r.SpanStep = d.SpanStep;
-    r.SDStep = d.SDStep;
-    r.MeanStep = d.MeanStep;
-    r.NStep = d.NStep;
-    r.CostStep = d.CostStep;
-    r.LinkN = d.LinkN;
-    r.LinkCost = d.LinkCost;
-    r.ScenarioNumber = d.ScenarioNumber;
-    r.CurrencySymbol = str(d.CurrencySymbol);
-    r.CurrencyPosition = d.CurrencyPosition;
-    r.RandomizedLevel = d.RandomizedLevel;
-    r.Font = d.Font;
-    r.Paper = d.Paper;
-    r.CountsViewMode = d.CountsViewMode;
-    r.CountsDetail = d.CountsDetail;
-    r.Showspans = d.Showspans;
-    r.ShowCosts = d.ShowCosts;
-    return r;
 }
 
 } // namespace
@@ -129,19 +102,19 @@ void Design::ReadScreen(Study &s)
     s.ModelDecimals = m_study.ModelDecimals;
     s.ShowPowerUsingGraph = m_study.ShowPowerUsingGraph;
     s.ShowPowerUsingDigits = m_study.ShowPowerUsingDigits;
-    s.TauViewMode = TauViewMode;
-    s.screen = readScreen(*this, m_study.screen);
-    s.BatchMode = BatchMode;
-    s.DataChanged = DataChanged;
+    s.TauViewMode = m_study.TauViewMode;
+    s.screen = m_study.screen;
+    s.BatchMode = m_study.BatchMode;
+    s.DataChanged = m_study.DataChanged;
     s.scanLog = satellites().graphScanLog();
     // The captions as the refresh drew them; txtQ as its box shows it.
     s.reportCaptions = m_study.reportCaptions;
     s.QDecimals = m_study.QDecimals;
     for (size_t k = 1; k <= 4; ++k)
         s.reportCaptions.txtQ[k] = str(fmtDec(s.engine.txtQ[k], s.QDecimals[k]));
-    s.IncludeSpans = IncludeSpans;
-    s.LowCountCells = LowCountCells;
-    s.IccViewMode = IccViewMode;
+    s.IncludeSpans = m_study.IncludeSpans;
+    s.LowCountCells = m_study.LowCountCells;
+    s.IccViewMode = m_study.IccViewMode;
     s.pnlD = m_study.pnlD;
     s.pnlPrev = m_study.pnlPrev;
     s.SSPanel10 = m_study.SSPanel10;

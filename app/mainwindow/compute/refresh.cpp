@@ -21,7 +21,7 @@ int Design::GetCurrFmt() { return m_study.CurrFmt(); }
 
 void Design::DoRefresh(int redisplay)
 {
-    DataChanged = true;
+    m_study.SetDataChanged(true);
     // The entries live in the study; the settings and display state beside
     // them are read once, and every step of this refresh computes from the
     // study and writes what it changes into it.

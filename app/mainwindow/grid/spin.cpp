@@ -22,16 +22,17 @@ void Design::Spin(int direction, NumBox *q, double xMin, bool minOk, double xmax
 
 namespace {
 
-model::SpinSettings spinSettings(const Design &d)
+model::SpinSettings spinSettings(Design &d)
 {
     model::SpinSettings s;
+    const ScreenState &screen = d.study().screen;
     for (int k = 1; k <= 4; ++k) {
-        s.NStep[k] = static_cast<int>(d.NStep[k]);
-        s.CostStep[k] = static_cast<int>(d.CostStep[k]);
-        s.LinkN[k] = d.LinkN[k];
-        s.LinkCost[k] = d.LinkCost[k];
+        s.NStep[k] = static_cast<int>(screen.NStep[k]);
+        s.CostStep[k] = static_cast<int>(screen.CostStep[k]);
+        s.LinkN[k] = screen.LinkN[k];
+        s.LinkCost[k] = screen.LinkCost[k];
     }
-    s.SpanStep = static_cast<int>(d.SpanStep);
+    s.SpanStep = static_cast<int>(screen.SpanStep);
     s.MaxSpan = d.MaxSpan;
     return s;
 }

@@ -21,10 +21,10 @@ void doubleClick(QWidget *w)
 TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
 {
     start();
-    d->NStep[2] = 10;
+    d->study().screen.NStep[2] = 10;
     d->txtNC(2)->setValue(23);
     d->txtNT(2)->setValue(5);
-    d->DataChanged = false;
+    d->study().DataChanged = false;
     d->txtd->setValue(0.3);
     d->txtICC(2)->setValue(0.1);
     d->DisplayPowerMode(1);
@@ -37,7 +37,7 @@ TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
     EXPECT_EQ(d->pnlPower->Caption(), QStringLiteral("Power = ") + tw::formatNumber(d->Calc.txtPower, u"0.0000"));
     EXPECT_EQ(d->txtNT(2)->Value(), 30);
     EXPECT_EQ(d->pnlNC(2)->Caption(), QStringLiteral("Control (30)"));
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
     d->spnNC(2)->clickDown();
     EXPECT_EQ(d->txtNC(2)->Value(), 20);
 
@@ -47,7 +47,7 @@ TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
     EXPECT_EQ(d->txtNT(2)->Value(), 30);
     EXPECT_EQ(d->txtNC(2)->Value(), 20);
 
-    d->CostStep[1] = 10;
+    d->study().screen.CostStep[1] = 10;
     d->txtCostC(1)->setValue(45);
     d->spnCostC(1)->clickUp();
     EXPECT_EQ(d->txtCostC(1)->Value(), 50);
@@ -97,7 +97,7 @@ TEST_F(DesignTest, RightClickOnACellPopsItsBand)
     emit d->pnlNC(3)->mouseDown(2, 0, QPoint(10, 10));
     d->ActiveBar1->band(QStringLiteral("popLinkN3"))->menu()->hide();
     d->ActiveBar1->tool(QStringLiteral("popLinkN3"), QStringLiteral("Increment Level 3 by 10"))->action()->trigger();
-    EXPECT_EQ(d->NStep[3], 10);
+    EXPECT_EQ(d->study().screen.NStep[3], 10);
 }
 
 TEST_F(DesignTest, OnlyTheLeftAndRightButtonsAnswer)
@@ -217,12 +217,12 @@ TEST_F(DesignTest, NoSecondEditWhileOneIsUnderWay)
     const double nc = d->txtNC(2)->Value();
     const QString popup = d->ActiveBar1->lastPopup();
     d->ActiveBar1->click(QStringLiteral("gfrmAlpha"));
-    EXPECT_EQ(d->NStep[2], 1);
+    EXPECT_EQ(d->study().screen.NStep[2], 1);
     EXPECT_EQ(d->txtNC(2)->Value(), nc);
     EXPECT_EQ(d->ActiveBar1->lastPopup(), popup);
     // Afterwards edits run again.
     d->ActiveBar1->click(QStringLiteral("Increment Level 2 by 100"));
-    EXPECT_EQ(d->NStep[2], 100);
+    EXPECT_EQ(d->study().screen.NStep[2], 100);
 }
 
 TEST_F(DesignTest, MaximumCostPane)

@@ -31,22 +31,22 @@ const std::vector<ToolCase> &cases()
     static const std::vector<ToolCase> c = {
         {"Increment Level 2 by 100", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.NStep[2], 100);
+             EXPECT_EQ(d.study().screen.NStep[2], 100);
              EXPECT_TRUE(marked(d, "Increment Level 2 by 100"));
              EXPECT_FALSE(marked(d, "Increment Level 2 by 1"));
-             EXPECT_EQ(d.NStep[3], 1);
+             EXPECT_EQ(d.study().screen.NStep[3], 1);
          }},
-        {"Increment Level 3 cost by 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.CostStep[3], 1); }},
+        {"Increment Level 3 cost by 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.CostStep[3], 1); }},
         {"Unlink N for Level 2", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_FALSE(d.LinkN[2]);
+             EXPECT_FALSE(d.study().screen.LinkN[2]);
              EXPECT_FALSE(d.spnNT(2)->isHidden());
              EXPECT_TRUE(d.spnNT(1)->isHidden());
              EXPECT_FALSE(marked(d, "Link N for Level 2"));
          }},
         {"Unlink cost for Level 1", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_FALSE(d.LinkCost[1]);
+             EXPECT_FALSE(d.study().screen.LinkCost[1]);
              EXPECT_FALSE(d.spnCostT(1)->isHidden());
          }},
         {"Change SD by .10",
@@ -55,27 +55,27 @@ const std::vector<ToolCase> &cases()
              d.txtSD->setValue(1.234);
          },
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.SDStep, 1);
+             EXPECT_EQ(d.study().screen.SDStep, 1);
              EXPECT_EQ(d.txtSD->FmtDecDigits(), 1);
              // The refresh derives the SD from the level-1 span again.
              EXPECT_DOUBLE_EQ(d.txtSD->Value(), d.txtMRange(1)->Value() / 4);
          }},
         {"Change MRange by 100", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.SpanStep, 100);
+             EXPECT_EQ(d.study().screen.SpanStep, 100);
              for (int k = 1; k <= 4; ++k)
                  EXPECT_EQ(d.txtMRange(k)->FmtDecDigits(), 0);
          }},
         {"Change DRange by .10",
-         [](Design &d, tw::ScriptedUi &) { d.SpanStep = 10; },
+         [](Design &d, tw::ScriptedUi &) { d.study().screen.SpanStep = 10; },
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.SpanStep, 10);
+             EXPECT_EQ(d.study().screen.SpanStep, 10);
              for (int k = 1; k <= 4; ++k)
                  EXPECT_EQ(d.txtDRange(k)->FmtDecDigits(), 1);
          }},
         {"Change mean by 10", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.MeanStep, 10);
+             EXPECT_EQ(d.study().screen.MeanStep, 10);
              EXPECT_EQ(d.txtMean->FmtDecDigits(), 0);
          }},
         {"Use 4 decimal places for risk ratio", {},
@@ -91,26 +91,26 @@ const std::vector<ToolCase> &cases()
                  EXPECT_EQ(d.txtICC(k)->FmtDecDigits(), 3);
              EXPECT_TRUE(marked(d, "Use 3 decimal places for ICC"));
          }},
-        {"Show power using digits", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.Powermode, 1); }},
-        {"Show cost using graph", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.Costmode, 2); }},
+        {"Show power using digits", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.Powermode, 1); }},
+        {"Show cost using graph", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.Costmode, 2); }},
         {"Set maximum cost", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_FALSE(d.pic(7)->isHidden()); }},
         {"ICC Schematic always on", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.IccViewMode, 3);
+             EXPECT_EQ(d.study().IccViewMode, 3);
              EXPECT_EQ(d.WindowStates[4], 4);
          }},
         {"ICC Schematic automatic", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.IccViewMode, 2);
+             EXPECT_EQ(d.study().IccViewMode, 2);
              EXPECT_EQ(d.WindowStates[4], 0); // the mode alone
          }},
-        {"TauSq Schematic always off", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauViewMode, 1); }},
+        {"TauSq Schematic always off", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().TauViewMode, 1); }},
         {"Counts Schematic always on", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.CountsViewMode, 3);
+             EXPECT_EQ(d.study().screen.CountsViewMode, 3);
              EXPECT_NE(d.WindowStates[25], 4); // means outcome: the window stays hidden
          }},
-        {"Level of detail - None", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.CountsDetail, 1); }},
+        {"Level of detail - None", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.CountsDetail, 1); }},
         {"Enter limits", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.IccMetric, 2);
@@ -124,7 +124,7 @@ const std::vector<ToolCase> &cases()
          }},
         {"Enter tau-squared", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 1); }},
         {"Enter omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 3); }},
-        {"Randomize Level 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.RandomizedLevel, 1); }},
+        {"Randomize Level 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.RandomizedLevel, 1); }},
         {"Add a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 3); }},
         {"Remove a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 2); }},
         {"Alpha = 0.10", {},
@@ -207,7 +207,7 @@ const std::vector<ToolCase> &cases()
          }},
         {"About",
          [](Design &d, tw::ScriptedUi &s) {
-             d.LinkN[2] = false; // only the closing step would show its spinner
+             d.study().screen.LinkN[2] = false; // only the closing step would show its spinner
              s.queueModalResult(QStringLiteral("frmAbout"), 0);
          },
          [](Design &d, tw::ScriptedUi &s) {
@@ -221,7 +221,7 @@ const std::vector<ToolCase> &cases()
          }},
         {"Clear",
          [](Design &d, tw::ScriptedUi &s) {
-             d.DataChanged = true;
+             d.study().DataChanged = true;
              s.queueAnswer(MsgAnswer::Cancel);
          },
          [](Design &d, tw::ScriptedUi &s) {
@@ -232,7 +232,7 @@ const std::vector<ToolCase> &cases()
          }},
         {"Open",
          [](Design &d, tw::ScriptedUi &s) {
-             d.DataChanged = true;
+             d.study().DataChanged = true;
              s.queueAnswer(MsgAnswer::Cancel);
          },
          [](Design &d, tw::ScriptedUi &s) {
@@ -342,7 +342,7 @@ TEST_F(DesignTest, ReclickingACheckedOptionChangesNothing)
     start();
     d->ActiveBar1->click(QStringLiteral("Increment Level 2 by 10"));
     d->ActiveBar1->click(QStringLiteral("Increment Level 2 by 10"));
-    EXPECT_EQ(d->NStep[2], 10);
+    EXPECT_EQ(d->study().screen.NStep[2], 10);
     EXPECT_TRUE(d->ActiveBar1->tool(QStringLiteral("Increment Level 2 by 10"))->Checked());
     d->ActiveBar1->click(QStringLiteral("Change SD by .10"));
     const double sd = d->txtSD->Value();
@@ -362,11 +362,11 @@ TEST_F(DesignTest, ReclickingACheckedOptionChangesNothing)
 TEST_F(DesignTest, ToolsWithoutACommandOnlyRunTheClosingStep)
 {
     start();
-    d->LinkN[3] = false;
+    d->study().screen.LinkN[3] = false;
     d->ActiveBar1->click(QStringLiteral("Font Arial"));
     EXPECT_FALSE(d->spnNT(3)->isHidden());
     d->ActiveBar1->click(QStringLiteral("Link N for Level 3"));
-    EXPECT_TRUE(d->LinkN[3]);
+    EXPECT_TRUE(d->study().screen.LinkN[3]);
     EXPECT_TRUE(d->spnNT(3)->isHidden());
 }
 
@@ -420,22 +420,22 @@ TEST_F(DesignTest, SaveReportsItsOutcome)
     start();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("study.Tallwick"));
-    d->DataChanged = true;
+    d->study().DataChanged = true;
     script.queueSave(path);
     script.queueAnswer(MsgAnswer::OK);
     d->ActiveBar1->click(QStringLiteral("Save"));
     EXPECT_EQ(script.messages().back().title, QStringLiteral("File saved"));
     EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + path + QStringLiteral(" has been saved. "));
-    EXPECT_FALSE(d->DataChanged);
+    EXPECT_FALSE(d->study().DataChanged);
     EXPECT_TRUE(QFileInfo(path).isFile());
 
     // A file that cannot be written is reported and the data stay marked changed.
-    d->DataChanged = true;
+    d->study().DataChanged = true;
     d->CurrentFile = dir.filePath(QStringLiteral("missing folder/study.Tallwick"));
     script.queueAnswer(MsgAnswer::OK);
     d->ActiveBar1->click(QStringLiteral("Save"));
     EXPECT_EQ(script.messages().back().title, QStringLiteral("File not saved"));
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
 
     // Cancel in the dialog says nothing.
     const size_t before = script.messages().size();

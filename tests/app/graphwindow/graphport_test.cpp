@@ -59,8 +59,8 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
         EXPECT_EQ(port->LevelName(level), d->LevelNames[size_t(level - 1)]) << level;
     EXPECT_EQ(port->GroupName(0), d->GroupNames[0]);
     EXPECT_EQ(port->GroupName(1), d->GroupNames[1]);
-    EXPECT_EQ(port->CurrencySymbol(), d->CurrencySymbol);
-    EXPECT_EQ(port->CurrencyPosition(), d->CurrencyPosition);
+    EXPECT_EQ(port->CurrencySymbol(), QString::fromStdString(d->study().screen.CurrencySymbol));
+    EXPECT_EQ(port->CurrencyPosition(), d->study().screen.CurrencyPosition);
     EXPECT_EQ(port->PanelColour(0), d->PanelColors[0]);
     EXPECT_EQ(port->DesignValid(), d->Calc.xValid != 0);
     port->setXVar(d->txtICC(2));
@@ -69,13 +69,13 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     port->setLabelCorner(3);
     EXPECT_EQ(d->XVar, d->txtICC(2));
     EXPECT_EQ(d->SeriesVar, d->txtd);
-    EXPECT_TRUE(d->BatchMode);
+    EXPECT_TRUE(d->study().BatchMode);
     EXPECT_EQ(d->LabelCorner, 3);
     EXPECT_EQ(port->XVar(), d->txtICC(2));
     EXPECT_EQ(port->SeriesVar(), d->txtd);
     EXPECT_EQ(port->LabelCorner(), 3);
     port->setBatchMode(false);
-    EXPECT_FALSE(d->BatchMode);
+    EXPECT_FALSE(d->study().BatchMode);
 }
 
 } // namespace

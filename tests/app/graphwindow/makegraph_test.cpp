@@ -43,7 +43,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     EXPECT_EQ(d->XVar, d->txtNT(top));
     EXPECT_EQ(Inputs(), before);
     EXPECT_EQ(d->Calc.txtPower, power);
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
 
     // Each point's power as the main window computes it at that count.
     const GraphTable &t = tw::windows(*d).graph->Graph.Table;

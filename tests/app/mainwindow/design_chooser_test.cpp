@@ -40,16 +40,16 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << "row " << k.row);
-        w.DataChanged = false;
+        w.study().DataChanged = false;
         c->optA(k.row)->click();
         EXPECT_TRUE(c->optA(k.row)->Value());
         EXPECT_EQ(w.NumLevels, k.levels);
         EXPECT_EQ(w.RandomizedAt, k.assigned);
-        EXPECT_EQ(w.RandomizedLevel, k.assigned);
+        EXPECT_EQ(w.study().screen.RandomizedLevel, k.assigned);
         EXPECT_EQ(w.DataType, k.dataType);
         EXPECT_EQ(w.DType, k.dType);
         EXPECT_EQ(w.BinaryType, k.binaryType);
-        EXPECT_TRUE(w.DataChanged);
+        EXPECT_TRUE(w.study().DataChanged);
         EXPECT_EQ(w.LevelNames, names);
         EXPECT_EQ(w.GroupNames, groups);
         for (int i = 1; i <= 4; ++i)

@@ -153,7 +153,7 @@ TEST_F(DesignTest, RandomizeSetsRolesFlagsAndTheMenuMark)
         EXPECT_EQ(w.chkMatch(i)->Value(), i > 1 ? 1 : 0);
     }
     EXPECT_EQ(w.LowestBlockedLevel, 2);
-    EXPECT_EQ(w.RandomizedLevel, 1);
+    EXPECT_EQ(w.study().screen.RandomizedLevel, 1);
     EXPECT_EQ(w.RandomizedAt, 1);
     EXPECT_TRUE(w.windowTitle().contains("Three-level randomized-blocks design"));
     for (int k = 1; k <= 4; ++k)
@@ -176,7 +176,7 @@ TEST_F(DesignTest, AnAssignmentLevelOutsideTheLevelsIsRefused)
     w.DoRandomize(2);
     for (int level : {0, -1, 4, 5, 1000}) {
         EXPECT_FALSE(w.DoRandomize(level)) << level;
-        EXPECT_EQ(w.RandomizedLevel, 2);
+        EXPECT_EQ(w.study().screen.RandomizedLevel, 2);
         EXPECT_EQ(w.RandomizedAt, 2);
         EXPECT_EQ(w.pnlLevel(2)->Caption(), "(Randomized)");
         EXPECT_TRUE(w.ActiveBar1->tool("popRandomize", "Randomize Level 2")->Checked());
@@ -267,7 +267,7 @@ TEST_F(DesignTest, BlockedCheckBoxesStayARunUpToTheTop)
     EXPECT_EQ(w.chkMatch(2)->Value(), 0);
     // Roles, the saved level and the menu mark wait for the next DoRandomize.
     EXPECT_EQ(w.pnlLevel(4)->Caption(), "(Randomized)");
-    EXPECT_EQ(w.RandomizedLevel, 4);
+    EXPECT_EQ(w.study().screen.RandomizedLevel, 4);
     expectLayoutOfTheRules(w);
 
     // Levels 2 to 4 blocked, then level 3 cleared: 1 to 3 free, 4 stays.

@@ -133,7 +133,7 @@ TEST_F(DesignTest, DisplayModesKeepOnePanelAndTheMarks)
     EXPECT_TRUE(w.pnlCost->isHidden());
     EXPECT_FALSE(w.pnlCostOuter->isHidden());
     w.DisplayPowerMode(7); // stored, nothing else
-    EXPECT_EQ(w.Powermode, 7);
+    EXPECT_EQ(w.study().screen.Powermode, 7);
     EXPECT_TRUE(mark(ToolPowerDigits));
     EXPECT_FALSE(w.pnlPower->isHidden());
 }

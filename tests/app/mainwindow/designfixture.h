@@ -9,13 +9,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The study comes first, so it outlives the window made over it.
+struct HeldStudy {
+    tw::Study study;
+};
+
+// A main window composed as main() composes it: the study, the window over
+// it, then the satellites.
+class ComposedWindow : private HeldStudy, public Design {
+public:
+    ComposedWindow() : Design(HeldStudy::study) { tw::ComposeWindows(HeldStudy::study, *this); }
+};
+
 // A main window composed as main() composes it, not yet loaded.
-inline std::unique_ptr<Design> ComposedDesign()
-{
-    auto d = std::make_unique<Design>();
-    tw::ComposeWindows(*d);
-    return d;
-}
+inline std::unique_ptr<Design> ComposedDesign() { return std::make_unique<ComposedWindow>(); }
 
 class DesignTest : public ::testing::Test {
 protected:

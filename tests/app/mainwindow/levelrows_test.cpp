@@ -140,7 +140,7 @@ TEST_F(DesignTest, AddingALevelShowsRowThree)
     EXPECT_EQ(tw::Top(d->BpnlLevel(1)), 2420);
     EXPECT_DOUBLE_EQ(d->txtNT(3)->Value(), 2);
     EXPECT_EQ(d->windowTitle(), "Three-level hierarchical design,  d (total)");
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
 }
 
 TEST_F(DesignTest, SpinButtonsStepTheirCellWithinItsLimits)
@@ -162,5 +162,5 @@ TEST_F(DesignTest, SpinButtonsStepTheirCellWithinItsLimits)
     d->spnCostC(1)->clickUp();
     EXPECT_DOUBLE_EQ(d->txtCostC(1)->Value(), 10);
     EXPECT_DOUBLE_EQ(d->txtCostT(1)->Value(), 10);
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
 }

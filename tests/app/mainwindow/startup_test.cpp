@@ -23,19 +23,19 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.BinaryType, 0);
     EXPECT_EQ(w.IccMetric, 1);
     EXPECT_EQ(w.TauSqMetric, 2);
-    EXPECT_EQ(w.IccViewMode, 2);
-    EXPECT_EQ(w.TauViewMode, 2);
-    EXPECT_EQ(w.CountsViewMode, 2);
-    EXPECT_EQ(w.Powermode, 2);
-    EXPECT_EQ(w.Costmode, 1);
+    EXPECT_EQ(w.study().IccViewMode, 2);
+    EXPECT_EQ(w.study().TauViewMode, 2);
+    EXPECT_EQ(w.study().screen.CountsViewMode, 2);
+    EXPECT_EQ(w.study().screen.Powermode, 2);
+    EXPECT_EQ(w.study().screen.Costmode, 1);
     EXPECT_EQ(w.PowerOption, 2);
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.80);
     EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(w.txtMaxCost->wholeValue(), 100000);
     EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
-    EXPECT_FALSE(w.DataChanged);
-    EXPECT_FALSE(w.BatchMode);
+    EXPECT_FALSE(w.study().DataChanged);
+    EXPECT_FALSE(w.study().BatchMode);
     EXPECT_FALSE(w.FirstActivation);
     EXPECT_TRUE(w.CurrentFile.isEmpty());
     EXPECT_EQ(w.DecFormats, (std::array<QString, 6>{"0", "0.0", "0.00", "0.000", "0.0000", "0.00000"}));
@@ -44,35 +44,35 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.PanelColors[0], tw::RGB(43, 67, 106));
     EXPECT_EQ(w.PanelColors[1], tw::RGB(128, 0, 0));
     EXPECT_DOUBLE_EQ(w.MaxSpan, 1000000); // the ICC layout's limit for means
-    EXPECT_EQ(w.CountsDetail, 3);
+    EXPECT_EQ(w.study().screen.CountsDetail, 3);
     EXPECT_EQ(w.study().screen.OptimalIterations, 30);
     EXPECT_FALSE(w.study().screen.AllowLowCounts);
     EXPECT_EQ(w.RiskRangeMode, 1);
     EXPECT_TRUE(w.ResetFrames);
     EXPECT_TRUE(w.OptimalRedisplay);
     EXPECT_EQ(w.MdesRefresh, -1);
-    EXPECT_EQ(w.Font, 3);
-    EXPECT_EQ(w.Paper, 1);
-    EXPECT_EQ(w.ShowCosts, 1);
-    EXPECT_EQ(w.Showspans, 1);
-    EXPECT_EQ(w.IncludeSpans, 1);
+    EXPECT_EQ(w.study().screen.Font, 3);
+    EXPECT_EQ(w.study().screen.Paper, 1);
+    EXPECT_EQ(w.study().screen.ShowCosts, 1);
+    EXPECT_EQ(w.study().screen.Showspans, 1);
+    EXPECT_EQ(w.study().IncludeSpans, 1);
     EXPECT_EQ(w.LabelCorner, 4);
     EXPECT_EQ(w.XVar, w.txtNone);
     EXPECT_EQ(w.SeriesVar, w.txtNone);
     EXPECT_EQ(w.GraphCostFlag, 0);
     EXPECT_FALSE(w.study().GraphSweep);
-    EXPECT_DOUBLE_EQ(w.SDStep, 1);
-    EXPECT_DOUBLE_EQ(w.MeanStep, 1);
-    EXPECT_DOUBLE_EQ(w.SpanStep, 1);
+    EXPECT_DOUBLE_EQ(w.study().screen.SDStep, 1);
+    EXPECT_DOUBLE_EQ(w.study().screen.MeanStep, 1);
+    EXPECT_DOUBLE_EQ(w.study().screen.SpanStep, 1);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_TRUE(w.LinkN[i]);
-        EXPECT_TRUE(w.LinkCost[i]);
-        EXPECT_DOUBLE_EQ(w.CostStep[i], 10);
-        EXPECT_DOUBLE_EQ(w.NStep[i], 1);
+        EXPECT_TRUE(w.study().screen.LinkN[i]);
+        EXPECT_TRUE(w.study().screen.LinkCost[i]);
+        EXPECT_DOUBLE_EQ(w.study().screen.CostStep[i], 10);
+        EXPECT_DOUBLE_EQ(w.study().screen.NStep[i], 1);
     }
     const auto cur = tw::currencyFromLocale(QLocale());
-    EXPECT_EQ(w.CurrencySymbol, cur.symbol);
-    EXPECT_EQ(w.CurrencyPosition, cur.position);
+    EXPECT_EQ(w.study().screen.CurrencySymbol, cur.symbol.toStdString());
+    EXPECT_EQ(w.study().screen.CurrencyPosition, cur.position);
 
     // Inputs of the window definition, with the decimals start-up changed.
     struct In {
@@ -171,7 +171,7 @@ TEST_F(DesignTest, CommandLinePathIsTakenWhole)
     EXPECT_EQ(d->CurrentFile, path);
     EXPECT_TRUE(script.modalsShown().empty()); // no wizard after a command-line open
     EXPECT_TRUE(script.messages().empty());
-    EXPECT_FALSE(d->DataChanged);
+    EXPECT_FALSE(d->study().DataChanged);
     EXPECT_EQ(d->WindowStates[12], 4);
     EXPECT_TRUE(d->windowTitle().startsWith(path + QStringLiteral("  ")));
 }
@@ -232,5 +232,5 @@ TEST_F(DesignTest, WizardOpensARecentFile)
     EXPECT_TRUE(opened);
     EXPECT_EQ(d->CurrentFile, path);
     EXPECT_EQ(d->WindowStates[20], 0);
-    EXPECT_FALSE(d->DataChanged);
+    EXPECT_FALSE(d->study().DataChanged);
 }

@@ -131,7 +131,7 @@ TEST_P(ExitTest, ConfirmationTextsAndAnswers)
     const ExitCase c = GetParam();
     start();
     d->SynchForms(tw::WindowId::frmDetails, 4);
-    d->DataChanged = c.dataChanged;
+    d->study().DataChanged = c.dataChanged;
     script.queueAnswer(c.answer);
     QCloseEvent e;
     QCoreApplication::sendEvent(d.get(), &e);
@@ -144,7 +144,7 @@ TEST_P(ExitTest, ConfirmationTextsAndAnswers)
     EXPECT_EQ(e.isAccepted(), ok);
     EXPECT_EQ(ended, ok ? 1 : 0);
     EXPECT_EQ(d->WindowStates[3], 4); // restored whatever the answer
-    EXPECT_EQ(d->DataChanged, c.dataChanged);
+    EXPECT_EQ(d->study().DataChanged, c.dataChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -179,7 +179,7 @@ TEST_F(OptimalWindowTest, OptionsSpinnersAndClose)
     w->optManual(2)->click();
     EXPECT_EQ(optimal().OptimalCase, 8);
 
-    d->NStep[2] = 10;
+    d->study().screen.NStep[2] = 10;
     w->txtNumReps(2)->setValue(5);
     w->OptimalspnNC(2)->clickUp(); // 15 snapped toward 5
     EXPECT_EQ(w->txtNumReps(2)->Value(), 10);
@@ -188,7 +188,7 @@ TEST_F(OptimalWindowTest, OptionsSpinnersAndClose)
 
     // The window's step tools set the main window's step too.
     w->ActiveBar1->click(QStringLiteral("Increment Level 2 by 100"));
-    EXPECT_EQ(d->NStep[2], 100);
+    EXPECT_EQ(d->study().screen.NStep[2], 100);
     EXPECT_TRUE(d->ActiveBar1->tool(QStringLiteral("Increment Level 2 by 100"))->Checked());
     EXPECT_TRUE(w->ActiveBar1->tool(QStringLiteral("Increment Level 2 by 100"))->Checked());
 
@@ -206,7 +206,7 @@ TEST_F(OptimalWindowTest, MdesOpensWithAResultInEveryKind)
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(describe(k).toStdString());
         design(k);
-        d->DataChanged = false;
+        d->study().DataChanged = false;
         d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
         auto *m = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
         EXPECT_TRUE(m->isVisible());
@@ -214,7 +214,7 @@ TEST_F(OptimalWindowTest, MdesOpensWithAResultInEveryKind)
                   QStringLiteral("Find the smallest effect size that can be detected with power of 80%"));
         EXPECT_TRUE(line0().startsWith(QStringLiteral("The m")) || line0().startsWith(QStringLiteral("The h")))
             << line0().toStdString();
-        EXPECT_FALSE(d->DataChanged);
+        EXPECT_FALSE(d->study().DataChanged);
         // The user's effect stands on the main window.
         EXPECT_EQ(d->txtd->Value(), 0.4);
         EXPECT_EQ(d->txtOR->Value(), 2.5);

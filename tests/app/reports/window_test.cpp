@@ -259,25 +259,25 @@ TEST_F(ReportWindowTest, OptionToolsRemakeTheReport)
     ASSERT_TRUE(make());
 
     click(QStringLiteral("Font Arial"));
-    EXPECT_EQ(d->Font, 1);
+    EXPECT_EQ(d->study().screen.Font, 1);
     EXPECT_EQ(preview()->Document().font, "Arial");
     EXPECT_TRUE(checked(QStringLiteral("popReport"), QStringLiteral("Font Arial")));
     EXPECT_FALSE(checked(QStringLiteral("popReport"), QStringLiteral("Font Calibri")));
 
     click(QStringLiteral("Paper UK"));
-    EXPECT_EQ(d->Paper, 2);
+    EXPECT_EQ(d->study().screen.Paper, 2);
     EXPECT_EQ(preview()->Document().page.paper, 9);
     EXPECT_TRUE(checked(QStringLiteral("popFile"), QStringLiteral("Paper UK")));
     EXPECT_FALSE(checked(QStringLiteral("popFile"), QStringLiteral("Paper US")));
     EXPECT_FALSE(checked(QStringLiteral("popReport"), QStringLiteral("Paper size A4")));
 
     click(QStringLiteral("Do not include costs in table"));
-    EXPECT_EQ(d->ShowCosts, 2);
+    EXPECT_EQ(d->study().screen.ShowCosts, 2);
     EXPECT_FALSE(documentText().contains(QStringLiteral("Costs\n")));
 
     click(QStringLiteral("Do not include spans in report"));
-    EXPECT_EQ(d->IncludeSpans, 2);
-    EXPECT_EQ(d->Showspans, 2);
+    EXPECT_EQ(d->study().IncludeSpans, 2);
+    EXPECT_EQ(d->study().screen.Showspans, 2);
     EXPECT_TRUE(preview()->ActiveBar1->tool(QStringLiteral("popReport"), QStringLiteral("Include spans in report"))->Visible());
     EXPECT_TRUE(script.allConsumed());
 
@@ -286,8 +286,8 @@ TEST_F(ReportWindowTest, OptionToolsRemakeTheReport)
     d->txtOR->setValue(1.5);
     d->DoRefresh(-1);
     ASSERT_TRUE(make(false));
-    EXPECT_EQ(d->IncludeSpans, 1);
-    EXPECT_EQ(d->Showspans, 2);
+    EXPECT_EQ(d->study().IncludeSpans, 1);
+    EXPECT_EQ(d->study().screen.Showspans, 2);
     EXPECT_FALSE(preview()->ActiveBar1->tool(QStringLiteral("popReport"), QStringLiteral("Include spans in report"))->Visible());
     EXPECT_TRUE(documentText().contains(QStringLiteral("Expected cell counts\n")));
     // The counts table copies the cell-count window's captions.
@@ -319,7 +319,8 @@ TEST_F(ReportWindowTest, CloseUnloadsTheWindow)
 
 TEST_F(ReportWindowTest, LoadChecksTheToolsOfTheOptions)
 {
-    d->Font = 2, d->ShowCosts = 2, d->Paper = 2, d->Showspans = 2;
+    tw::ScreenState &screen = d->study().screen;
+    screen.Font = 2, screen.ShowCosts = 2, screen.Paper = 2, screen.Showspans = 2;
     ASSERT_TRUE(make());
     EXPECT_TRUE(checked(QStringLiteral("popReport"), QStringLiteral("Font Times Roman")));
     EXPECT_FALSE(checked(QStringLiteral("popReport"), QStringLiteral("Font Calibri")));
@@ -329,7 +330,7 @@ TEST_F(ReportWindowTest, LoadChecksTheToolsOfTheOptions)
     EXPECT_EQ(preview()->Document().font, "Times New Roman");
     EXPECT_EQ(preview()->Document().page.paper, 9);
     // Means with ICCs entered: the user's choice of spans is in force.
-    EXPECT_EQ(d->IncludeSpans, 2);
+    EXPECT_EQ(d->study().IncludeSpans, 2);
     EXPECT_FALSE(documentText().contains(QStringLiteral("Costs\n")));
 }
 
@@ -381,17 +382,17 @@ TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
 }
 
 // The reports' port reads the main window's own settings and each option it
-// sets lands in its own field of the main window, no other.
+// sets lands in its own field of the study, no other.
 TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
 {
     tw::reports::ReportsPort &port = tw::windows(*d).reports->port();
     d->DataType = 1;
     d->IccMetric = 2;
-    d->Paper = 2;
-    d->Font = 3;
-    d->ShowCosts = 2;
-    d->IncludeSpans = 1;
-    d->Showspans = 2;
+    d->study().screen.Paper = 2;
+    d->study().screen.Font = 3;
+    d->study().screen.ShowCosts = 2;
+    d->study().IncludeSpans = 1;
+    d->study().screen.Showspans = 2;
     EXPECT_EQ(port.DataType(), 1);
     EXPECT_EQ(port.IccMetric(), 2);
     EXPECT_EQ(port.Paper(), 2);
@@ -407,20 +408,21 @@ TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
     struct Case {
         const char *name;
         void (tw::reports::ReportsPort::*set)(int);
-        int tw::SharedState::*field;
+        int &(*field)(tw::Study &);
     };
-    const Case cases[] = {{"Paper", &tw::reports::ReportsPort::SetPaper, &tw::SharedState::Paper},
-                          {"Font", &tw::reports::ReportsPort::SetFont, &tw::SharedState::Font},
-                          {"ShowCosts", &tw::reports::ReportsPort::SetShowCosts, &tw::SharedState::ShowCosts},
-                          {"IncludeSpans", &tw::reports::ReportsPort::SetIncludeSpans, &tw::SharedState::IncludeSpans},
-                          {"Showspans", &tw::reports::ReportsPort::SetShowspans, &tw::SharedState::Showspans}};
-    tw::SharedState &st = *d;
+    const Case cases[] = {
+        {"Paper", &tw::reports::ReportsPort::SetPaper, [](tw::Study &s) -> int & { return s.screen.Paper; }},
+        {"Font", &tw::reports::ReportsPort::SetFont, [](tw::Study &s) -> int & { return s.screen.Font; }},
+        {"ShowCosts", &tw::reports::ReportsPort::SetShowCosts, [](tw::Study &s) -> int & { return s.screen.ShowCosts; }},
+        {"IncludeSpans", &tw::reports::ReportsPort::SetIncludeSpans, [](tw::Study &s) -> int & { return s.IncludeSpans; }},
+        {"Showspans", &tw::reports::ReportsPort::SetShowspans, [](tw::Study &s) -> int & { return s.screen.Showspans; }}};
+    tw::Study &st = d->study();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const Case &o : cases)
-            st.*o.field = 0;
+            o.field(st) = 0;
         (port.*c.set)(7);
         for (const Case &o : cases)
-            EXPECT_EQ(st.*o.field, &o == &c ? 7 : 0) << o.name;
+            EXPECT_EQ(o.field(st), &o == &c ? 7 : 0) << o.name;
     }
 }

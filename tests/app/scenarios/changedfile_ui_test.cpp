@@ -141,7 +141,7 @@ TEST_F(ScenarioTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
                 if (answer == MsgAnswer::No) {
                     EXPECT_EQ(script.messages().size(), shown + 1); // no "File saved"
                     EXPECT_EQ(bytesOf(path), theirs);
-                    EXPECT_TRUE(d->DataChanged);
+                    EXPECT_TRUE(d->study().DataChanged);
                     EXPECT_TRUE(tw::windows(*d).scenarios->ProjectChanged());
                     EXPECT_EQ(d->CurrentFile, path);
                     // The next Save asks again: the other's file is still unread here.
@@ -152,7 +152,7 @@ TEST_F(ScenarioTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
                 }
                 EXPECT_EQ(script.messages().back().title, "File saved");
                 EXPECT_EQ(savedUnits(path), "55");
-                EXPECT_FALSE(d->DataChanged);
+                EXPECT_FALSE(d->study().DataChanged);
                 // Our own save never asks at the next one.
                 const std::size_t before = script.messages().size();
                 script.queueAnswer(MsgAnswer::OK);

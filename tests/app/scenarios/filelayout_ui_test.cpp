@@ -181,8 +181,8 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     }
     EXPECT_EQ(w.txtAlpha->Value(), 0.025);
     EXPECT_EQ(w.txtTails->Value(), 1);
-    EXPECT_EQ(w.Powermode, 2);
-    EXPECT_EQ(w.Costmode, 1);
+    EXPECT_EQ(w.study().screen.Powermode, 2);
+    EXPECT_EQ(w.study().screen.Costmode, 1);
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(w.txtICC(k)->FmtDecDigits(), 3);
@@ -192,14 +192,14 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
         EXPECT_EQ(w.txtOmega(k)->FmtDecDigits(), 2);
         EXPECT_EQ(w.txtRsq(k)->FmtDecDigits(), 2);
     }
-    EXPECT_EQ(w.SpanStep, 10);
-    EXPECT_EQ(w.MeanStep, 100);
-    EXPECT_EQ(w.SDStep, 10);
+    EXPECT_EQ(w.study().screen.SpanStep, 10);
+    EXPECT_EQ(w.study().screen.MeanStep, 100);
+    EXPECT_EQ(w.study().screen.SDStep, 10);
     // Link and step rows hold level 4 first.
-    EXPECT_EQ(w.LinkN, (std::array<bool, 5>{w.LinkN[0], true, false, false, false}));
-    EXPECT_EQ(w.NStep, (std::array<double, 5>{w.NStep[0], 10, 1, 10, 100}));
-    EXPECT_EQ(w.LinkCost, (std::array<bool, 5>{w.LinkCost[0], false, false, false, false}));
-    EXPECT_EQ(w.CostStep, (std::array<double, 5>{w.CostStep[0], 100, 10, 100, 1}));
+    EXPECT_EQ(w.study().screen.LinkN, (std::array<bool, 5>{w.study().screen.LinkN[0], true, false, false, false}));
+    EXPECT_EQ(w.study().screen.NStep, (std::array<double, 5>{w.study().screen.NStep[0], 10, 1, 10, 100}));
+    EXPECT_EQ(w.study().screen.LinkCost, (std::array<bool, 5>{w.study().screen.LinkCost[0], false, false, false, false}));
+    EXPECT_EQ(w.study().screen.CostStep, (std::array<double, 5>{w.study().screen.CostStep[0], 100, 10, 100, 1}));
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_TRUE(checked(QStringLiteral("popSetPower"), QStringLiteral("Set power 95")));
     EXPECT_EQ(w.PowerOption, 2);
@@ -207,19 +207,19 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
     EXPECT_EQ(w.IccMetric, 1);
     EXPECT_EQ(w.TauSqMetric, 1);
-    EXPECT_EQ(w.ScenarioNumber, 6);
-    EXPECT_EQ(w.CurrencySymbol, "£");
-    EXPECT_EQ(w.CurrencyPosition, 2);
-    EXPECT_EQ(w.RandomizedLevel, 3);
+    EXPECT_EQ(w.study().screen.ScenarioNumber, 6);
+    EXPECT_EQ(w.study().screen.CurrencySymbol, "£");
+    EXPECT_EQ(w.study().screen.CurrencyPosition, 2);
+    EXPECT_EQ(w.study().screen.RandomizedLevel, 3);
     EXPECT_EQ(w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), 0.0125);
-    EXPECT_EQ(w.Font, 3);
-    EXPECT_EQ(w.Paper, 2);
-    EXPECT_EQ(w.CountsViewMode, 3);
-    EXPECT_EQ(w.CountsDetail, 1);
+    EXPECT_EQ(w.study().screen.Font, 3);
+    EXPECT_EQ(w.study().screen.Paper, 2);
+    EXPECT_EQ(w.study().screen.CountsViewMode, 3);
+    EXPECT_EQ(w.study().screen.CountsDetail, 1);
     EXPECT_EQ(w.study().screen.OptimalIterations, 20);
     EXPECT_TRUE(w.study().screen.AllowLowCounts);
-    EXPECT_EQ(w.Showspans, 2);
-    EXPECT_EQ(w.ShowCosts, 1);
+    EXPECT_EQ(w.study().screen.Showspans, 2);
+    EXPECT_EQ(w.study().screen.ShowCosts, 1);
 
     // The scenario's row 1: description, power and cost as the list shows them.
     ASSERT_EQ(list().listRows(), 1);

@@ -88,7 +88,7 @@ TEST_F(KeptWorkTest, TheCounterAtTheTopOfItsRangeNeverBlocksASave)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.counter);
         start();
-        d->ScenarioNumber = c.counter;
+        d->study().screen.ScenarioNumber = c.counter;
         if (c.listed)
             tw::windows(*d).scenarios->SaveScenario(QString::fromLatin1(c.listed), QString());
         tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
@@ -96,7 +96,7 @@ TEST_F(KeptWorkTest, TheCounterAtTheTopOfItsRangeNeverBlocksASave)
 
         start();
         ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(file));
-        ASSERT_EQ(d->ScenarioNumber, c.counter);
+        ASSERT_EQ(d->study().screen.ScenarioNumber, c.counter);
         const int listed = list().listRows();
         if (!c.added)
             script.queueAnswer(MsgAnswer::OK);
@@ -110,9 +110,9 @@ TEST_F(KeptWorkTest, TheCounterAtTheTopOfItsRangeNeverBlocksASave)
             EXPECT_EQ(script.messages().back().title, "Add scenario");
             EXPECT_EQ(list().listRows(), listed);
             EXPECT_EQ(d->vsFile.Rows(), 1 + 100 * listed);
-            EXPECT_EQ(d->ScenarioNumber, c.counter);
+            EXPECT_EQ(d->study().screen.ScenarioNumber, c.counter);
         }
-        EXPECT_GE(d->ScenarioNumber, 0);
+        EXPECT_GE(d->study().screen.ScenarioNumber, 0);
         // Deleting and renaming change nothing of the counter.
         if (list().listRows() > 0) {
             list().selectListRows(1, 1);
@@ -362,11 +362,11 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     };
     const auto save = [&](const Case &c) {
         const MsgRequest m = saveAs(c.path);
-        return Seen{m.title, m.text, w.DataChanged, w.CurrentFile, list().listRows()};
+        return Seen{m.title, m.text, w.study().DataChanged, w.CurrentFile, list().listRows()};
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w.DataChanged = true;
+        w.study().DataChanged = true;
         Seen seen;
         if (c.underFileSizeLimit) {
             const auto report = tw::testsupport::WithFileSizeLimit(1024, [&] {

@@ -62,12 +62,12 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     w.GroupNames = {QStringLiteral("A"), QStringLiteral("B")};
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     w.SynchForms(tw::WindowId::frmScenarios, 4);
-    ASSERT_TRUE(w.DataChanged);
+    ASSERT_TRUE(w.study().DataChanged);
     script.queueAnswer(MsgAnswer::OK);
     w.ActiveBar1->click(QStringLiteral("Clear"));
     EXPECT_EQ(script.messages().back().text, kConfirm);
     EXPECT_EQ(w.NumLevels, 2);
-    EXPECT_EQ(w.RandomizedLevel, 2);
+    EXPECT_EQ(w.study().screen.RandomizedLevel, 2);
     EXPECT_EQ(w.DataType, 1);
     EXPECT_EQ(w.DType, 2);
     EXPECT_DOUBLE_EQ(w.txtMRange(1)->Value(), 10);
@@ -75,7 +75,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     EXPECT_DOUBLE_EQ(w.txtAlpha->Value(), 0.05);
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
     EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
-    EXPECT_EQ(w.Powermode, 2);
+    EXPECT_EQ(w.study().screen.Powermode, 2);
     EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(screenCells().mid(0, 20), defaults.mid(0, 20));
     EXPECT_TRUE(w.CurrentFile.isEmpty());
@@ -83,7 +83,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     EXPECT_EQ(list().listRows(), 0);
     EXPECT_EQ(w.vsFile.Rows(), 1);
     EXPECT_EQ(recentStored(), QStringList(11, QString())); // the template is no recent file
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
     // The windows put away for the question come back.
     EXPECT_EQ(w.WindowStates[9], 4);
     EXPECT_EQ(w.WindowStates[12], 4);
@@ -129,7 +129,7 @@ TEST_F(ScenarioTest, SavedProjectsReopenWithTheirScenarios)
     EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + saved + QStringLiteral(" has been saved. "));
     EXPECT_EQ(script.messages().back().title, "File saved");
     EXPECT_EQ(w.CurrentFile, saved);
-    EXPECT_FALSE(w.DataChanged);
+    EXPECT_FALSE(w.study().DataChanged);
     EXPECT_TRUE(w.windowTitle().startsWith(saved + QStringLiteral("  ")));
     EXPECT_EQ(recentStored().front(), saved);
     // Saving again leaves one working block, the last.
@@ -157,7 +157,7 @@ TEST_F(ScenarioTest, SavedProjectsReopenWithTheirScenarios)
     EXPECT_EQ(listCell(2, 1), "Scenario 0002");
     EXPECT_EQ(listCell(2, 3), ""); // no power for an invalid design
     EXPECT_EQ(w.WindowStates[12], 4);
-    EXPECT_TRUE(w.DataChanged); // "Open" or "New" now ask first
+    EXPECT_TRUE(w.study().DataChanged); // "Open" or "New" now ask first
     EXPECT_TRUE(script.allConsumed());
 }
 
@@ -184,7 +184,7 @@ TEST_F(ScenarioTest, AFailedSaveIsReportedAndKeepsTheWork)
     EXPECT_FALSE(ok);
     EXPECT_EQ(script.messages().back().title, "File not saved");
     EXPECT_TRUE(script.messages().back().text.startsWith(QStringLiteral("The file ") + bad + " could not be saved: "));
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
     EXPECT_TRUE(w.CurrentFile.isEmpty());
     EXPECT_EQ(recentStored(), QStringList(11, QString()));
 }
@@ -366,14 +366,14 @@ TEST_F(ScenarioTest, FailedSavesKeepTheFileTheTemplateAndTheMarks)
         SCOPED_TRACE(c.what);
         c.prepare();
         w.ActiveBar1->click(QStringLiteral("Add scenario"));
-        ASSERT_TRUE(w.DataChanged);
+        ASSERT_TRUE(w.study().DataChanged);
         script.queueSave(c.chosen);
         script.queueAnswer(MsgAnswer::OK);
         w.ActiveBar1->click(QStringLiteral("SaveAs"));
         EXPECT_EQ(script.messages().back().title, "File not saved");
         EXPECT_TRUE(script.messages().back().text.contains(QString::fromLatin1(c.reason)))
             << script.messages().back().text.toStdString();
-        EXPECT_TRUE(w.DataChanged);
+        EXPECT_TRUE(w.study().DataChanged);
         EXPECT_EQ(w.CurrentFile, good);
         EXPECT_EQ(bytesOf(good), kept);
         EXPECT_EQ(bytesOf(kTemplate), shipped);
@@ -394,11 +394,11 @@ TEST_F(ScenarioTest, DeletingAScenarioMarksTheProjectChanged)
     start();
     Design &w = *d;
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
-    w.DataChanged = false;
+    w.study().DataChanged = false;
     list().selectListRows(1, 1);
     list().cmdScenarios(2)->click(); // one row goes without a question
     ASSERT_EQ(list().listRows(), 0);
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
     script.queueAnswer(MsgAnswer::Cancel);
     w.ActiveBar1->click(QStringLiteral("Open"));
     EXPECT_EQ(script.messages().back().text, kConfirm);

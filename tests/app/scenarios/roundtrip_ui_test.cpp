@@ -140,18 +140,19 @@ protected:
         }
         for (int k = 1; k <= 4; ++k) {
             w.LevelNames[std::size_t(k - 1)] = s.levelNames[std::size_t(k - 1)];
-            w.LinkN[std::size_t(k)] = s.linkN[std::size_t(k)];
-            w.LinkCost[std::size_t(k)] = s.linkCost[std::size_t(k)];
-            w.NStep[std::size_t(k)] = s.nStep[std::size_t(k)];
-            w.CostStep[std::size_t(k)] = s.costStep[std::size_t(k)];
+            w.study().screen.LinkN[std::size_t(k)] = s.linkN[std::size_t(k)];
+            w.study().screen.LinkCost[std::size_t(k)] = s.linkCost[std::size_t(k)];
+            w.study().screen.NStep[std::size_t(k)] = s.nStep[std::size_t(k)];
+            w.study().screen.CostStep[std::size_t(k)] = s.costStep[std::size_t(k)];
         }
         s.groupNames = {QStringLiteral("Kids\t& co %1").arg(n), QStringLiteral(" <b>Ctrl</b> ")};
         w.GroupNames = s.groupNames;
         s.spanStep = !binary && assigned == levels ? 10 : 1;
         s.meanStep = 100, s.sdStep = 10;
-        w.SpanStep = s.spanStep, w.MeanStep = s.meanStep, w.SDStep = s.sdStep;
-        s.powermode = 3 - w.Powermode;
-        s.costmode = 3 - w.Costmode;
+        ScreenState &screen = w.study().screen;
+        screen.SpanStep = s.spanStep, screen.MeanStep = s.meanStep, screen.SDStep = s.sdStep;
+        s.powermode = 3 - screen.Powermode;
+        s.costmode = 3 - screen.Costmode;
         w.DisplayPowerMode(s.powermode);
         w.DisplayCostMode(s.costmode);
         w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 80"))->setChecked(false);
@@ -162,19 +163,19 @@ protected:
         w.study().SetMaxCost(s.maxCost);
         w.txtMaxCost->setValue(s.maxCost);
         s.currency = QStringLiteral("€");
-        s.currencyPosition = 3 - w.CurrencyPosition;
-        w.CurrencySymbol = s.currency;
-        w.CurrencyPosition = s.currencyPosition;
+        s.currencyPosition = 3 - screen.CurrencyPosition;
+        screen.CurrencySymbol = s.currency.toStdString();
+        screen.CurrencyPosition = s.currencyPosition;
         s.delta = 0.0375;
         w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(s.delta);
-        s.font = w.Font = 2;
-        s.paper = w.Paper = 2;
-        s.countsViewMode = w.CountsViewMode = 3;
-        s.countsDetail = w.CountsDetail = 2;
+        s.font = screen.Font = 2;
+        s.paper = screen.Paper = 2;
+        s.countsViewMode = screen.CountsViewMode = 3;
+        s.countsDetail = screen.CountsDetail = 2;
         w.study().SetOptimalIterations(s.iterations = 20);
         w.study().SetAllowLowCounts(s.allowLowCounts = !w.study().screen.AllowLowCounts);
-        s.showspans = w.Showspans = w.IncludeSpans = 2;
-        s.showCosts = w.ShowCosts = 2;
+        s.showspans = screen.Showspans = w.study().IncludeSpans = 2;
+        s.showCosts = screen.ShowCosts = 2;
         // The entry mode chosen again brings the computed inputs up to date,
         // as an edit of an entered one does.
         w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
@@ -189,6 +190,7 @@ protected:
     void disturb(const Setting &s)
     {
         Design &w = *d;
+        ScreenState &screen = w.study().screen;
         w.ResetForDesign(s.levels == 4 ? 2 : 4, 1, s.dataType == 1 ? 2 : 1);
         w.ActiveBar1->click(QString::fromLatin1(kIccModes[2 - s.iccMetric]));
         w.ActiveBar1->click(QString::fromLatin1(kTauModes[s.tauSqMetric % 3]));
@@ -200,20 +202,21 @@ protected:
         w.LevelNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
         w.GroupNames = {QStringLiteral("x"), QStringLiteral("y")};
         for (std::size_t k = 1; k <= 4; ++k) {
-            w.LinkN[k] = !s.linkN[k];
-            w.LinkCost[k] = !s.linkCost[k];
-            w.NStep[k] = w.CostStep[k] = 1000;
+            screen.LinkN[k] = !s.linkN[k];
+            screen.LinkCost[k] = !s.linkCost[k];
+            screen.NStep[k] = screen.CostStep[k] = 1000;
         }
-        w.SpanStep = w.MeanStep = w.SDStep = 1000;
+        screen.SpanStep = screen.MeanStep = screen.SDStep = 1000;
         w.DisplayPowerMode(3 - s.powermode);
         w.DisplayCostMode(3 - s.costmode);
         w.study().SetReqPower(0.5);
         w.PowerOption = 3 - s.powerOption;
         w.study().SetMaxCost(5);
-        w.CurrencySymbol = QStringLiteral("?");
-        w.CurrencyPosition = 3 - s.currencyPosition;
+        screen.CurrencySymbol = "?";
+        screen.CurrencyPosition = 3 - s.currencyPosition;
         w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(0.2);
-        w.Font = w.Paper = w.CountsViewMode = w.CountsDetail = w.Showspans = w.IncludeSpans = w.ShowCosts = 1;
+        screen.Font = screen.Paper = screen.CountsViewMode = screen.CountsDetail = screen.Showspans = w.study().IncludeSpans =
+            screen.ShowCosts = 1;
         w.study().SetOptimalIterations(5);
         w.study().SetAllowLowCounts(!s.allowLowCounts);
         w.DoRefresh(-1);
@@ -233,7 +236,7 @@ protected:
         if (s.valid == 1)
             same("power", w.Calc.txtPower, s.power);
         same("NumLevels", w.NumLevels, s.levels);
-        same("RandomizedLevel", w.RandomizedLevel, s.assigned);
+        same("RandomizedLevel", w.study().screen.RandomizedLevel, s.assigned);
         same("DataType", w.DataType, s.dataType);
         same("DType", w.DType, s.dType);
         same("BinaryType", w.BinaryType, s.binaryType);
@@ -255,33 +258,33 @@ protected:
         same("GroupNames0", w.GroupNames[0], s.groupNames[0]);
         same("GroupNames1", w.GroupNames[1], s.groupNames[1]);
         for (std::size_t k = 1; k <= 4; ++k) {
-            same(QStringLiteral("LinkN%1").arg(k), w.LinkN[k], s.linkN[k]);
-            same(QStringLiteral("LinkCost%1").arg(k), w.LinkCost[k], s.linkCost[k]);
-            same(QStringLiteral("NStep%1").arg(k), w.NStep[k], s.nStep[k]);
-            same(QStringLiteral("CostStep%1").arg(k), w.CostStep[k], s.costStep[k]);
+            same(QStringLiteral("LinkN%1").arg(k), w.study().screen.LinkN[k], s.linkN[k]);
+            same(QStringLiteral("LinkCost%1").arg(k), w.study().screen.LinkCost[k], s.linkCost[k]);
+            same(QStringLiteral("NStep%1").arg(k), w.study().screen.NStep[k], s.nStep[k]);
+            same(QStringLiteral("CostStep%1").arg(k), w.study().screen.CostStep[k], s.costStep[k]);
         }
-        same("SpanStep", w.SpanStep, s.spanStep);
-        same("MeanStep", w.MeanStep, s.meanStep);
-        same("SDStep", w.SDStep, s.sdStep);
-        same("Powermode", w.Powermode, s.powermode);
-        same("Costmode", w.Costmode, s.costmode);
+        same("SpanStep", w.study().screen.SpanStep, s.spanStep);
+        same("MeanStep", w.study().screen.MeanStep, s.meanStep);
+        same("SDStep", w.study().screen.SDStep, s.sdStep);
+        same("Powermode", w.study().screen.Powermode, s.powermode);
+        same("Costmode", w.study().screen.Costmode, s.costmode);
         same("ReqPower", w.study().ReqPower, s.reqPower);
         same("power mark", checked("popSetPower", "Set power 85"), true);
         same("PowerOption", w.PowerOption, s.powerOption);
         same("MaxCost", w.study().screen.MaxCost, s.maxCost);
         same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
-        same("CurrencySymbol", w.CurrencySymbol, s.currency);
-        same("CurrencyPosition", w.CurrencyPosition, s.currencyPosition);
+        same("CurrencySymbol", QString::fromStdString(w.study().screen.CurrencySymbol), s.currency);
+        same("CurrencyPosition", w.study().screen.CurrencyPosition, s.currencyPosition);
         same("Delta", w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), s.delta);
-        same("Font", w.Font, s.font);
-        same("Paper", w.Paper, s.paper);
-        same("CountsViewMode", w.CountsViewMode, s.countsViewMode);
-        same("CountsDetail", w.CountsDetail, s.countsDetail);
+        same("Font", w.study().screen.Font, s.font);
+        same("Paper", w.study().screen.Paper, s.paper);
+        same("CountsViewMode", w.study().screen.CountsViewMode, s.countsViewMode);
+        same("CountsDetail", w.study().screen.CountsDetail, s.countsDetail);
         same("OptimalIterations", w.study().screen.OptimalIterations, s.iterations);
         same("AllowLowCounts", w.study().screen.AllowLowCounts, s.allowLowCounts);
-        same("Showspans", w.Showspans, s.showspans);
-        same("IncludeSpans", w.IncludeSpans, s.showspans);
-        same("ShowCosts", w.ShowCosts, s.showCosts);
+        same("Showspans", w.study().screen.Showspans, s.showspans);
+        same("IncludeSpans", w.study().IncludeSpans, s.showspans);
+        same("ShowCosts", w.study().screen.ShowCosts, s.showCosts);
         return out;
     }
 
@@ -357,5 +360,51 @@ TEST_F(RoundTripTest, EveryInputComesBackFromTheListAndFromTheFile)
         list().cmdScenarios(1)->click();
         EXPECT_EQ(differences(s).join(QStringLiteral("; ")).toStdString(), "") << "restored after opening";
     }
+    EXPECT_TRUE(script.allConsumed());
+}
+
+// A setting chosen with its own tool is what a scenario keeps: after the
+// other choice, restoring the scenario marks the chosen tool again, and the
+// grid's spinners follow the restored links.
+TEST_F(RoundTripTest, ChoicesMadeWithTheirToolsComeBackWithTheScenario)
+{
+    struct Choice {
+        const char *band; // empty for a tool of the level rows' bands
+        const char *chosen, *other;
+    };
+    const Choice choices[] = {
+        {"", "Increment Level 2 by 100", "Increment Level 2 by 1"},
+        {"", "Increment Level 3 cost by 1", "Increment Level 3 cost by 100"},
+        {"", "Unlink N for Level 2", "Link N for Level 2"},
+        {"", "Unlink cost for Level 1", "Link cost for Level 1"},
+        {"popMean", "Change mean by 10", "Change mean by 1"},
+        {"popSD", "Change SD by 10", "Change SD by 1"},
+        {"popCountsView", "Counts Schematic always on", "Counts Schematic always off"},
+        {"popCountsView", "Level of detail - None", "Level of detail - Full"},
+        {"", "Show power using digits", "Show power using graph"},
+        {"", "Show cost using graph", "Show cost using digits"},
+    };
+    start();
+    for (const Choice &c : choices)
+        d->ActiveBar1->click(QString::fromLatin1(c.chosen));
+    frmScenarios &l = list();
+    l.cmdScenarios(0)->click();
+    const int row = l.listRows();
+    ASSERT_GT(row, 0);
+    for (const Choice &c : choices) {
+        d->ActiveBar1->click(QString::fromLatin1(c.other));
+        ASSERT_TRUE(checked(QString::fromLatin1(c.band), QString::fromLatin1(c.other))) << c.other;
+    }
+    ASSERT_TRUE(d->spnNT(2)->isHidden());
+    l.selectListRows(row, row);
+    l.cmdScenarios(1)->click();
+    for (const Choice &c : choices) {
+        EXPECT_TRUE(checked(QString::fromLatin1(c.band), QString::fromLatin1(c.chosen))) << c.chosen;
+        EXPECT_FALSE(checked(QString::fromLatin1(c.band), QString::fromLatin1(c.other))) << c.other;
+    }
+    // Unlinked pairs show their treated-group spinner, linked ones do not.
+    EXPECT_FALSE(d->spnNT(2)->isHidden());
+    EXPECT_FALSE(d->spnCostT(1)->isHidden());
+    EXPECT_TRUE(d->spnNT(1)->isHidden());
     EXPECT_TRUE(script.allConsumed());
 }

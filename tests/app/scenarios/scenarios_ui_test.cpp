@@ -40,7 +40,7 @@ TEST_F(ScenarioTest, EveryDesignAndOutcomeComesBackAsSaved)
                 d->ResetForDesign(levels == 4 ? 2 : 4, 1, k.outcome == 1 ? 2 : 1);
                 ASSERT_TRUE(tw::windows(*d).scenarios->RestoreScenario(name));
                 EXPECT_EQ(d->NumLevels, levels);
-                EXPECT_EQ(d->RandomizedLevel, assigned);
+                EXPECT_EQ(d->study().screen.RandomizedLevel, assigned);
                 EXPECT_EQ(screenCells(), before);
             }
     EXPECT_FALSE(tw::windows(*d).scenarios->RestoreScenario(QStringLiteral("nobody")));
@@ -86,7 +86,7 @@ TEST_F(ScenarioTest, RestoreSetsTheToolMarksOfWhatItRestores)
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popOptions"), QStringLiteral("gfrmDelta"))->Caption(),
               "Modify limits for risks (currently 0.0500 to 0.9500)");
     EXPECT_DOUBLE_EQ(w.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->Value(), 0.05);
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
 }
 
 TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
@@ -102,7 +102,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
     w.vsFile.setTextMatrix(start + 1, ColBlocked, QStringLiteral("1"));
     w.ActiveBar1->click(QStringLiteral("Set power 95"));
     const QString caption = w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption();
-    w.ScenarioNumber = 7;
+    w.study().screen.ScenarioNumber = 7;
     ASSERT_TRUE(tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A")));
     EXPECT_EQ(w.DType, 0);
     for (const char *t : {"Mean difference W", "Mean difference T"})
@@ -111,11 +111,11 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
         EXPECT_FALSE(checked("popSetPower", t)) << t;
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption(), caption);
-    EXPECT_EQ(w.ScenarioNumber, 7); // a running counter is kept
+    EXPECT_EQ(w.study().screen.ScenarioNumber, 7); // a running counter is kept
     EXPECT_EQ(w.chkMatch(2)->Value(), 0); // the randomisation decides
-    w.ScenarioNumber = 0;
+    w.study().screen.ScenarioNumber = 0;
     tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A"));
-    EXPECT_EQ(w.ScenarioNumber, 12);
+    EXPECT_EQ(w.study().screen.ScenarioNumber, 12);
 }
 
 TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
@@ -131,7 +131,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     EXPECT_EQ(listCell(1, 3), tw::formatNumber(w.Calc.txtPower, u"0.000"));
     EXPECT_EQ(listCell(1, 4), tw::formatNumber(w.Calc.txtCost, u"###,###,###,##0"));
     EXPECT_EQ(w.vsFile.Rows(), 101);
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
     // An invalid design is added with an empty power.
     w.txtNT(2)->setValue(1);
     w.txtNC(2)->setValue(1);
@@ -181,7 +181,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
         EXPECT_EQ(listCell(2, 1), "Scenario 0002");
         EXPECT_EQ(w.WindowStates[10], 4);
     }
-    w.DataChanged = false;
+    w.study().DataChanged = false;
     dlg->txtScenariosName->setText(QStringLiteral("Small classes"));
     dlg->txtScenariosDesc->setText(QStringLiteral("  two per school  "));
     dlg->cmdScenarioNameOk(0)->click();
@@ -192,7 +192,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     // The store keeps the description as the list shows it, trimmed.
     EXPECT_EQ(w.vsFile.TextMatrix(101, ColDescription), "two per school");
     EXPECT_EQ(w.WindowStates[10], 1);
-    EXPECT_TRUE(w.DataChanged);
+    EXPECT_TRUE(w.study().DataChanged);
 
     // Delete two rows: asked first; Cancel keeps them, OK removes both.
     l.selectListRows(2, 1);

@@ -110,10 +110,10 @@ TEST_F(DisplayWindowsTest, MeansTwoLevelsPlacesEveryPart)
 TEST_F(DisplayWindowsTest, BinaryLayoutResetsTheSpanStep)
 {
     design(4, 4, "Mean difference T");
-    d->SpanStep = 10;
+    d->study().screen.SpanStep = 10;
     d->txtMRange(2)->setFmtDecDigits(0);
     d->SetDataType(QStringLiteral("Odds ratio"));
-    EXPECT_EQ(d->SpanStep, 1);
+    EXPECT_EQ(d->study().screen.SpanStep, 1);
     EXPECT_DOUBLE_EQ(d->MaxSpan, 1);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(d->txtMRange(k)->FmtDecDigits(), 2);
@@ -237,8 +237,10 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
         tw::WindowId window;
         int *mode;
         const char *band, *automatic, *on;
-    } cases[] = {{icc(), tw::WindowId::frmDisplayICC, &d->IccViewMode, "popICCView", "ICC Schematic automatic", "ICC Schematic always on"},
-                 {tau(), tw::WindowId::frmDisplayTauSq, &d->TauViewMode, "popTauSqView", "TauSq Schematic automatic", "TauSq Schematic always on"}};
+    } cases[] = {{icc(), tw::WindowId::frmDisplayICC, &d->study().IccViewMode, "popICCView", "ICC Schematic automatic",
+                  "ICC Schematic always on"},
+                 {tau(), tw::WindowId::frmDisplayTauSq, &d->study().TauViewMode, "popTauSqView",
+                  "TauSq Schematic automatic", "TauSq Schematic always on"}};
     for (const Case &c : cases) {
         *c.mode = 3;
         d->SynchForms(c.window, 4);
@@ -253,10 +255,10 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
         c.w->close();
         EXPECT_EQ(*c.mode, 1); // other modes stay
     }
-    d->IccViewMode = 2;
+    d->study().IccViewMode = 2;
     d->satellites().varianceShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 4);
-    d->IccViewMode = 1;
+    d->study().IccViewMode = 1;
     d->satellites().varianceShowICC(false);
     d->satellites().varianceShowICC(true);
     EXPECT_EQ(d->WindowStates[4], 1);
@@ -265,10 +267,10 @@ TEST_F(DisplayWindowsTest, ClosingInAlwaysOnTurnsToAutomatic)
 TEST_F(DisplayWindowsTest, ShowTauSqMovesAHighWindowDown)
 {
     design(2, 1, "Mean difference T");
-    d->TauViewMode = 1;
+    d->study().TauViewMode = 1;
     d->satellites().varianceShowTauSq(true);
     EXPECT_NE(d->WindowStates[5], 4);
-    d->TauViewMode = 2;
+    d->study().TauViewMode = 2;
     tw::setTop(tau(), 500);
     d->satellites().varianceShowTauSq(true);
     EXPECT_EQ(d->WindowStates[5], 4);
@@ -287,7 +289,7 @@ TEST_F(DisplayWindowsTest, IccWindowSpinRules)
     d->txtMRange(2)->setValue(1);
     icc()->spnMRange(2)->clickDown(); // a span of means keeps one step above 0
     EXPECT_DOUBLE_EQ(d->txtMRange(2)->Value(), 1);
-    d->SpanStep = 10;
+    d->study().screen.SpanStep = 10;
     d->txtMRange(2)->setValue(47);
     icc()->spnMRange(2)->clickDown();
     EXPECT_DOUBLE_EQ(d->txtMRange(2)->Value(), 40);
@@ -387,14 +389,14 @@ TEST_F(DisplayWindowsTest, CountsMenuGroupsAndHelp)
     EXPECT_EQ(bar->tool(QStringLiteral("Counts Schematic always on"))->Caption(), "Display always on");
 
     bar->click(QStringLiteral("Level of detail - Moderate"));
-    EXPECT_EQ(d->CountsDetail, 2);
+    EXPECT_EQ(d->study().screen.CountsDetail, 2);
     for (tw::CommandBar *b : {bar, d->ActiveBar1}) {
         EXPECT_TRUE(b->tool(QStringLiteral("popCountsView"), QStringLiteral("Level of detail - Moderate"))->Checked());
         EXPECT_FALSE(b->tool(QStringLiteral("popCountsView"), QStringLiteral("Level of detail - Full"))->Checked());
         EXPECT_FALSE(b->tool(QStringLiteral("popCountsView"), QStringLiteral("Level of detail - None"))->Checked());
     }
     bar->click(QStringLiteral("Counts Schematic always on"));
-    EXPECT_EQ(d->CountsViewMode, 3);
+    EXPECT_EQ(d->study().screen.CountsViewMode, 3);
     EXPECT_TRUE(tool("popCountsView", "Counts Schematic always on")->Checked());
 
     bar->click(QStringLiteral("PDF Low cell counts"));
@@ -410,17 +412,17 @@ TEST_F(DisplayWindowsTest, ClosingTheCountsWindowInAlwaysOn)
     bar->click(QStringLiteral("Counts Schematic always on"));
     ASSERT_EQ(d->WindowStates[25], 4);
     w->close();
-    EXPECT_EQ(d->CountsViewMode, 2);
+    EXPECT_EQ(d->study().screen.CountsViewMode, 2);
     EXPECT_EQ(d->WindowStates[25], 1);
     EXPECT_TRUE(tool("popCountsView", "Counts Schematic automatic")->Checked());
     EXPECT_FALSE(tool("popCountsView", "Counts Schematic always on")->Checked());
     // the window's own marks wait for its menu
     EXPECT_TRUE(bar->tool(QStringLiteral("Counts Schematic always on"))->Checked());
     EXPECT_TRUE(d->loadedForm(tw::WindowId::frmCounts) != nullptr);
-    d->CountsViewMode = 1;
+    d->study().screen.CountsViewMode = 1;
     d->SynchForms(tw::WindowId::frmCounts, 4);
     w->close();
-    EXPECT_EQ(d->CountsViewMode, 1);
+    EXPECT_EQ(d->study().screen.CountsViewMode, 1);
 }
 
 // The control-group mean dialog: the decimal buttons move every box to the

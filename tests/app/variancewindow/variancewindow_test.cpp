@@ -206,12 +206,12 @@ TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
     EXPECT_GT(d->txtICC(2)->Value(), before);
     EXPECT_NEAR(icc()->txtICC(2)->Value(), d->txtICC(2)->Value(), 1e-12);
 
-    d->IccViewMode = 3;
+    d->study().IccViewMode = 3;
     d->SynchForms(tw::WindowId::frmDisplayICC, 4);
     ASSERT_EQ(d->WindowStates[4], 4);
     icc()->close();
     EXPECT_EQ(d->WindowStates[4], 1);
-    EXPECT_EQ(d->IccViewMode, 2);
+    EXPECT_EQ(d->study().IccViewMode, 2);
     EXPECT_TRUE(d->loadedForm(tw::WindowId::frmDisplayICC) != nullptr); // hidden, not unloaded
 }
 
@@ -275,11 +275,11 @@ TEST_F(VarianceWindowTest, NoProblemWindowDuringABatch)
 {
     binary("Odds ratio", 0.5);
     d->txtOR->setValue(1e6);
-    d->BatchMode = true;
+    d->study().BatchMode = true;
     d->DoRefresh(0);
     EXPECT_EQ(d->ValidES->wholeValue(), 0);
     EXPECT_NE(d->WindowStates[16], 4);
-    d->BatchMode = false;
+    d->study().BatchMode = false;
     d->DoRefresh(-1);
     EXPECT_EQ(d->WindowStates[16], 4);
 }

@@ -68,8 +68,8 @@ TEST_F(ComputeTest, CostOfAKnownDesign)
     setUnits(2, 10);
     setCosts(1, 10);
     setCosts(2, 0);
-    d->CurrencySymbol = "$";
-    d->CurrencyPosition = 1;
+    d->study().screen.CurrencySymbol = "$";
+    d->study().screen.CurrencyPosition = 1;
     d->DoRefresh(-1);
     EXPECT_EQ(d->Calc.txtCost, 4000);
     EXPECT_EQ(cost(), "Cost = $4,000");
@@ -107,8 +107,8 @@ TEST_F(ComputeTest, CurrencyPositionAndSymbol)
         {QStringLiteral("$"), 3, 1000, QString()},
     };
     for (const Case &c : cases) {
-        d->CurrencySymbol = c.symbol;
-        d->CurrencyPosition = c.position;
+        d->study().screen.CurrencySymbol = c.symbol.toStdString();
+        d->study().screen.CurrencyPosition = c.position;
         EXPECT_EQ(d->ReFormatCurrency(c.amount), c.text) << c.position << " " << c.amount;
     }
     // The cost caption uses the same text.
@@ -116,8 +116,8 @@ TEST_F(ComputeTest, CurrencyPositionAndSymbol)
     setUnits(2, 10);
     setCosts(1, 10);
     setCosts(2, 0);
-    d->CurrencySymbol = QStringLiteral("\u20AC");
-    d->CurrencyPosition = 2;
+    d->study().screen.CurrencySymbol = QStringLiteral("\u20AC").toStdString();
+    d->study().screen.CurrencyPosition = 2;
     d->DoRefresh(-1);
     EXPECT_EQ(cost(), QStringLiteral("Cost = 4,000\u20AC"));
 }
@@ -163,7 +163,7 @@ TEST_F(ComputeTest, InvalidDesignFramesItsCellsAndOpensTheProblemWindow)
 
 TEST_F(ComputeTest, BatchModeKeepsTheProblemWindowClosedButUpdatesItsTexts)
 {
-    d->BatchMode = true;
+    d->study().BatchMode = true;
     makeCovariateProblem();
     d->docompute(-1);
     EXPECT_EQ(power(), "Please modify data");
@@ -171,7 +171,7 @@ TEST_F(ComputeTest, BatchModeKeepsTheProblemWindowClosedButUpdatesItsTexts)
     ASSERT_NE(problems(), nullptr);
     EXPECT_FALSE(problems()->isVisible());
     EXPECT_EQ(problems()->pnlErrTitle->Caption(), "Problem with number of covariates");
-    d->BatchMode = false;
+    d->study().BatchMode = false;
 }
 
 TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
@@ -195,7 +195,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
     const Case cases[] = {{1, 1, "Please modify ICC"},
                           {2, 1, "Please modify span of means"},
                           {2, 2, "Please modify span of risks"}};
-    d->BatchMode = true; // the ICC window shows all the same
+    d->study().BatchMode = true; // the ICC window shows all the same
     for (const Case &c : cases) {
         d->IccMetric = c.iccMetric;
         d->DataType = c.dataType;
@@ -207,7 +207,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
         EXPECT_EQ(d->WindowStates[4], 4);
         EXPECT_EQ(problems()->pnlErr->Caption(), "");
     }
-    d->BatchMode = false;
+    d->study().BatchMode = false;
     d->ValidICC[0] = 1;
     d->IccMetric = 1;
     d->DataType = 1;

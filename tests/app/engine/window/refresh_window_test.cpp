@@ -17,13 +17,13 @@ TEST_F(ComputeTest, RedisplayFalseUpdatesResultsButNoCaption)
 {
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
-    d->DataChanged = false;
+    d->study().DataChanged = false;
     const QString nt = d->pnlNT(2)->Caption(), pw = power();
     const double p0 = d->Calc.txtPower;
 
     setUnits(2, d->txtNT(2)->Value() + 10);
     d->DoRefresh(0);
-    EXPECT_TRUE(d->DataChanged);
+    EXPECT_TRUE(d->study().DataChanged);
     EXPECT_GT(d->Calc.txtPower, p0);
     EXPECT_EQ(d->Calc.xValid, 1);
     EXPECT_EQ(d->pnlNT(2)->Caption(), nt);
@@ -184,13 +184,13 @@ TEST_F(CountsTest, FiguresOfTheCheckReachTheWindow)
 
 TEST_F(CountsTest, LowCountsOpenTheWindowInAutomaticMode)
 {
-    d->CountsViewMode = 2;
+    d->study().screen.CountsViewMode = 2;
     setUnits(1, 3);
     d->DoRefresh(-1);
     frmCounts *w = counts();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(d->CellCountsLow, -1);
-    EXPECT_EQ(d->LowCountCells, (std::array<int, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(d->study().LowCountCells, (std::array<int, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(w->pnlPctBad(1)->Caption(), "100.00%");
     EXPECT_EQ(w->pnlPctBad(1)->BackColor(), tw::fromRGB(tw::RGB(255, 192, 192)));
     EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are low");
@@ -199,17 +199,17 @@ TEST_F(CountsTest, LowCountsOpenTheWindowInAutomaticMode)
     EXPECT_EQ(tw::Width(w), 11805); // full detail
 
     // The batch flag keeps it as it is; its figures still follow.
-    d->BatchMode = true;
+    d->study().BatchMode = true;
     setUnits(1, 20);
     d->DoRefresh(-1);
     EXPECT_EQ(d->WindowStates[25], 4);
     EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are Ok");
-    d->BatchMode = false;
+    d->study().BatchMode = false;
     d->DoRefresh(-1);
     EXPECT_NE(d->WindowStates[25], 4);
 
     // A means outcome always hides it; always on shows it when all is well.
-    d->CountsViewMode = 3;
+    d->study().screen.CountsViewMode = 3;
     d->DoRefresh(-1);
     EXPECT_EQ(d->WindowStates[25], 4);
     d->DataType = 1;
@@ -230,14 +230,14 @@ TEST_F(CountsTest, DetailDecidesTheColumnsAndSize)
                           {2, 4440, 3800, {true, false, false, false, true, false}},
                           {1, 2700, 1745, {false, false, false, false, false, true}}};
     for (const Case &c : cases) {
-        d->CountsDetail = c.detail;
+        d->study().screen.CountsDetail = c.detail;
         tw::windows(*d).variance->FormatCounts();
         EXPECT_EQ(tw::Width(w), c.width) << c.detail;
         EXPECT_EQ(tw::Height(w), c.height) << c.detail;
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(!w->pnlA(k)->isHidden(), c.shown[k]) << c.detail << " column " << k;
     }
-    d->CountsDetail = 3;
+    d->study().screen.CountsDetail = 3;
     tw::windows(*d).variance->FormatCounts();
     EXPECT_EQ(tw::Left(w->pnlA(4)), 8940);
     EXPECT_EQ(tw::Left(w->pnlA(2)), 3210);

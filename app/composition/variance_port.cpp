@@ -17,6 +17,7 @@ public:
     explicit MainWindowVariancePort(Host &host) : PortOverHost(host) {}
 
     Study &CurrentStudy() override { return host.CurrentStudy(); }
+    Study &study() override { return host.study(); }
     double SpanStep() const override { return st().SpanStep; }
     double MaxSpan() const override { return st().MaxSpan; }
     bool BatchMode() const override { return st().BatchMode; }

@@ -154,15 +154,18 @@ public:
     // ================================================================
     // Refresh and computation (compute/)
     // ================================================================
+    // The study's refresh, then the screen drawn from it.
     void DoRefresh(int redisplay) override;
-    // The variance entries brought up to date before the computation (with
-    // the refresh's redisplay flag).
+    // The study's variance steps are done: the windows that show them draw
+    // (with the refresh's redisplay flag), before the computation.
     Announcement<int> Refreshing;
     // A refresh that redisplays, right after the computation.
     Announcement<> Computed;
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
+    // What the computation's display reads of the window's settings.
+    tw::ComputeOptions ComputationOptions(int redisplay);
     // Everything a computation reads: the study's entries with the module
     // state and display settings as the window holds them; every subsystem
     // takes its inputs from the study this returns.
@@ -307,6 +310,9 @@ private:
     void keepDecimals(tw::NumBox *box, tw::Study::Decimals which, int level);
     // Those boxes redrawn from the study.
     void ShowStudyBoxes();
+    // The last computation of the study drawn: captions, bars, frames and
+    // the windows it asks for.
+    void ShowComputation();
     tw::Study m_study;
     int m_refreshDepth = 0;
     // A box changed inside the refresh in a way no step wrote into the

@@ -80,46 +80,20 @@ void Study::Keep(double &slot, double v)
         slot = v;
 }
 
-void Study::Take(const variance::EsResult &r)
+namespace {
+
+// The effect size a step derived, into the engine's copy and its caption.
+void TakeEffectSize(Study &s, const variance::EsResult &r)
 {
-    engine.ValidES = r.ValidES;
+    variance::ApplyTo(r, s.model.es);
+    s.engine.ValidES = s.model.es.ValidES;
+    s.engine.ComputedOR = s.model.es.ComputedOR;
+    s.engine.txtEvent2 = s.model.es.txtEvent2;
     if (r.ValueCaption)
-        SSPanel10 = *r.ValueCaption;
-    if (r.ComputedOR)
-        Keep(engine.ComputedOR, *r.ComputedOR);
-    if (r.txtEvent2)
-        Keep(engine.txtEvent2, *r.txtEvent2);
+        s.SSPanel10 = *r.ValueCaption;
 }
 
-void Study::Take(const variance::IccPassResult &r, const variance::IccState &st)
-{
-    if (r.txtDelta)
-        Keep(var.txtDelta, *r.txtDelta);
-    Take(r.es);
-    if (r.txtSD)
-        Keep(var.txtSD, *r.txtSD);
-    for (size_t k = 1; k <= 4; ++k) {
-        if (r.txtMRange[k])
-            Keep(var.txtMRange[k], *r.txtMRange[k]);
-        if (r.txtICC[k])
-            Keep(var.txtICC[k], *r.txtICC[k]);
-        engine.LogitVar[k] = st.LogitVar[k - 1];
-    }
-    engine.ValidICC = static_cast<int>(st.ValidICC[0]);
-}
-
-void Study::Take(const variance::TauPassResult &r, const variance::TauState &st)
-{
-    for (size_t k = 1; k <= 4; ++k) {
-        if (r.txtTauSq[k])
-            Keep(var.txtTauSq[k], *r.txtTauSq[k]);
-        if (r.txtDRange[k])
-            Keep(var.txtDRange[k], *r.txtDRange[k]);
-        if (r.txtOmega[k])
-            Keep(var.txtOmega[k], *r.txtOmega[k]);
-    }
-    engine.ValidTauSq = static_cast<int>(st.ValidTauSq[0]);
-}
+} // namespace
 
 double Study::Value(int code) const
 {
@@ -208,39 +182,66 @@ void Study::SetBlocked(int level, bool blocked)
         Blocked[static_cast<size_t>(level)] = blocked;
 }
 
-void Study::Refresh()
+void Study::Refresh(const ComputeOptions &options, const RefreshWatch &watch)
 {
     DataChanged = true;
-    const variance::VarianceRefresh r = variance::RunVarianceSteps(var, model, false);
-    var = r.boxes;
-    Compute();
+    steps = variance::RunVarianceSteps(var, model, options.redisplay);
+    var = std::move(steps.boxes);
+    TakeEffectSize(*this, steps.icc.es);
+    TakeEffectSize(*this, steps.es);
+    engine = Inputs();
+    if (watch.varianceDone)
+        watch.varianceDone();
+    Compute(options);
+    if (watch.computed)
+        watch.computed();
 }
 
-void Study::Compute()
+void Study::Refresh()
 {
-    engine = Inputs();
     ComputeOptions options;
     options.redisplay = false;
     options.batchMode = BatchMode;
     options.graphSweep = GraphSweep;
-    const ComputeOutcome out = docompute(engine, calc, options);
-    for (int k = 1; k <= engine.NumLevels && k <= 4; ++k)
-        engine.txtPop[static_cast<size_t>(k)] = out.txtPop[static_cast<size_t>(k)];
+    Refresh(options);
+}
+
+void Study::Compute(const ComputeOptions &options)
+{
+    engine = Inputs();
+    outcome = docompute(engine, calc, options);
+    for (size_t k = 1; k <= 4 && static_cast<int>(k) <= engine.NumLevels; ++k)
+        Keep(engine.txtPop[k], outcome.txtPop[k]);
+}
+
+void Study::Compute()
+{
+    ComputeOptions options;
+    options.redisplay = false;
+    options.batchMode = BatchMode;
+    options.graphSweep = GraphSweep;
+    Compute(options);
 }
 
 double Study::SynchICC()
 {
-    const variance::IccPassResult r = variance::SynchICC(var, model.icc);
-    variance::ApplyTo(r.es, model.es);
-    variance::ApplyTo(r, var);
+    steps.icc = variance::SynchICC(var, model.icc);
+    variance::ApplyTo(steps.icc, var);
+    TakeEffectSize(*this, steps.icc.es);
     return model.icc.ValidICC[0];
 }
 
 double Study::SynchTauSq()
 {
-    const variance::TauPassResult r = variance::SynchTauSq(var, model.icc.ValidICC[0], model.tau);
-    variance::ApplyTo(r, var);
+    steps.tau = variance::SynchTauSq(var, model.icc.ValidICC[0], model.tau);
+    variance::ApplyTo(steps.tau, var);
     return model.tau.ValidTauSq[0];
+}
+
+void Study::ComputeES(bool redisplay)
+{
+    steps.es = variance::ComputeES(var, redisplay);
+    TakeEffectSize(*this, steps.es);
 }
 
 } // namespace tw

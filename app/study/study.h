@@ -9,9 +9,11 @@
 
 #include "app/variance/refresh.h"
 #include "engine/CalcFields.h"
+#include "engine/Compute.h"
 #include "engine/DesignInputs.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -98,18 +100,36 @@ struct Study {
     void SetAlpha(double v) { engine.txtAlpha = v; }
     void SetTails(double v) { engine.txtTails = v; }
     void SetLevels(double v) { screen.txtLevels = v; }
-    void SetEvent2(double v) { engine.txtEvent2 = v; }
-    void SetComputedOR(double v) { engine.ComputedOR = v; }
-    void SetValidES(double v) { engine.ValidES = static_cast<int>(v); }
+    // The derived effect state: the engine's copy and the variance model's
+    // are the same value.
+    void SetComputedOR(double v) { engine.ComputedOR = model.es.ComputedOR = v; }
+    void SetEvent2(double v) { engine.txtEvent2 = model.es.txtEvent2 = v; }
+    void SetValidES(double v) { engine.ValidES = model.es.ValidES = static_cast<int>(v); }
 
-    // The refresh without redisplay: the variance steps, the effect size, then
-    // the computation step.
+    // What a refresh tells the windows that draw it, in this order: the
+    // variance steps are done (their results stand in `steps`), then the
+    // computation (its display in `outcome`).
+    struct RefreshWatch {
+        std::function<void()> varianceDone;
+        std::function<void()> computed;
+    };
+    // The one refresh: the variance steps, the effect size, then the
+    // computation step, with the options of the caller's display.
+    void Refresh(const ComputeOptions &options, const RefreshWatch &watch = {});
+    // The same without redisplay, as the searches run it.
     void Refresh();
     // The computation step alone, on the entries as they stand.
+    void Compute(const ComputeOptions &options);
     void Compute();
-    // One resynchronisation; each returns the overall flag it leaves.
+    // One step of the refresh on its own; the first two return the overall
+    // flag they leave.
     double SynchICC();
     double SynchTauSq();
+    void ComputeES(bool redisplay);
+    // What the last refresh's steps wrote and what its computation asks the
+    // screen to show.
+    variance::VarianceRefresh steps;
+    ComputeOutcome outcome;
 
     // The engine's inputs with the variance entries, which the variance
     // boxes hold.
@@ -117,13 +137,8 @@ struct Study {
     // The same with what the variance steps derived.
     DesignInputs Inputs() const;
 
-    // What a variance step of the main window wrote back into its boxes,
-    // as the boxes take it: a box holds finite numbers only. The LogitVar
-    // and flags come from the step's state as the main window keeps them.
+    // A box holds finite numbers only.
     static void Keep(double &slot, double v);
-    void Take(const variance::EsResult &r);
-    void Take(const variance::IccPassResult &r, const variance::IccState &st);
-    void Take(const variance::TauPassResult &r, const variance::TauState &st);
 
     // The power of the last computation when its inputs were valid.
     bool Valid() const { return calc.xValid == 1; }

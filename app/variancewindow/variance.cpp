@@ -123,22 +123,19 @@ void WriteIccWindow(VariancePort &h, const var::IccState &st, const var::IccWind
 
 using VW = var::VarianceWindows;
 
-void VW::LoadSpreadICC() { variance().SpreadICC()->Fill(variance().model.icc.Sheet); }
+void VW::LoadSpreadICC() { variance().SpreadICC()->Fill(model().icc.Sheet); }
 
-void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau.Sheet); }
+void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(model().tau.Sheet); }
 
-void VW::SynchICC()
+void VW::ShowIccStep()
 {
     VariancePort &p = port();
     VarianceParts &vp = variance();
-    var::IccState &st = vp.model.icc;
-    Study &study = p.CurrentStudy();
-    const var::IccPassResult r = var::SynchICC(study.var, st);
-    study.Take(r, st);
-
+    // A copy: a window that redraws may start a refresh of its own.
+    const var::IccPassResult r = p.study().steps.icc;
+    const var::IccState &st = model().icc;
     if (r.txtDelta)
         p.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(*r.txtDelta);
-    var::ApplyTo(r.es, vp.model.es);
     WriteES(p, r.es);
     if (r.txtSD)
         p.SetBoxValue(Box::SD, -1, *r.txtSD);
@@ -155,12 +152,16 @@ void VW::SynchICC()
 
 void VW::SynchTauSq()
 {
+    port().CurrentStudy().SynchTauSq();
+    ShowTauStep();
+}
+
+void VW::ShowTauStep()
+{
     VariancePort &p = port();
     VarianceParts &vp = variance();
-    var::TauState &st = vp.model.tau;
-    Study &study = p.CurrentStudy();
-    const var::TauPassResult r = var::SynchTauSq(study.var, vp.model.icc.ValidICC[0], st);
-    study.Take(r, st);
+    const var::TauPassResult r = p.study().steps.tau;
+    const var::TauState &st = model().tau;
 
     WriteLevels(p, Box::TauSq, r.txtTauSq);
     WriteLevels(p, Box::DRange, r.txtDRange);
@@ -207,31 +208,35 @@ void VW::SynchTauSq()
 
 void VW::ComputeES(int redisplay)
 {
-    VarianceParts &vp = variance();
-    Study &study = port().CurrentStudy();
-    const var::EsResult r = var::ComputeES(study.var, redisplay != 0);
-    study.Take(r);
-    var::ApplyTo(r, vp.model.es);
+    port().CurrentStudy().ComputeES(redisplay != 0);
+    ShowEsStep();
+}
+
+void VW::ShowEsStep()
+{
+    const var::EsResult r = port().study().steps.es;
     WriteES(port(), r);
 }
 
+var::VarianceModel &VW::model() { return port().study().model; }
+
 QString VW::GetInsertICC(int xrow, int xCol, bool AddPoints)
 {
-    return q(var::GetInsertICC(variance().model.icc, port().DataType(), xrow, xCol, AddPoints));
+    return q(var::GetInsertICC(model().icc, port().DataType(), xrow, xCol, AddPoints));
 }
 
 QString VW::GetInsertTauSq(int xrow, int xCol)
 {
-    return q(var::GetInsertTauSq(variance().model.tau, port().DataType(), port().BinaryType(), xrow, xCol));
+    return q(var::GetInsertTauSq(model().tau, port().DataType(), port().BinaryType(), xrow, xCol));
 }
 
-double VW::GetSDW() { return var::GetSDW(variance().model.icc, port().DataType()); }
-double VW::GetSDT() { return var::GetSDT(variance().model.icc, port().DataType()); }
+double VW::GetSDW() { return var::GetSDW(model().icc, port().DataType()); }
+double VW::GetSDT() { return var::GetSDT(model().icc, port().DataType()); }
 
 void VW::SetIccColumnDecimals(int decimals)
 {
-    var::SetIccColumnDecimals(variance().model.icc, decimals);
-    variance().SpreadICC()->Fill(variance().model.icc.Sheet);
+    var::SetIccColumnDecimals(model().icc, decimals);
+    variance().SpreadICC()->Fill(model().icc.Sheet);
 }
 
 // ------------------------------------------------------------ layouts
@@ -300,7 +305,7 @@ void VW::SetupfrmDisplayICC()
 void VW::DrawICC()
 {
     auto *w = port().FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    w->Draw(var::DrawICC(port().CurrentStudy().var, variance().model.icc, w->Frame()));
+    w->Draw(var::DrawICC(port().CurrentStudy().var, model().icc, w->Frame()));
 }
 
 void VW::SetupfrmDisplayTauSq()
@@ -341,7 +346,7 @@ void VW::DrawTauSq()
     if (port().RandomizedAt() >= port().NumLevels())
         return;
     auto *w = port().FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    w->Draw(var::DrawTauSq(port().CurrentStudy().var, variance().model.tau, w->Frame()));
+    w->Draw(var::DrawTauSq(port().CurrentStudy().var, model().tau, w->Frame()));
 }
 
 void VW::ShowTauSq(bool show)

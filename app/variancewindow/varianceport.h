@@ -31,6 +31,9 @@ public:
     // refresh read), and everything a computation reads as the main window
     // stands.
     virtual Study &CurrentStudy() = 0;
+    // The held study as it stands: the variance model and what the last
+    // refresh's steps wrote.
+    virtual Study &study() = 0;
 
     // The design and the settings as the main window holds them.
     virtual double SpanStep() const = 0;

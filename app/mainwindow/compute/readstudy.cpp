@@ -125,6 +125,9 @@ void Design::ReadScreen(Study &s)
     s.engine = readEngine(*this, m_study);
     s.var = readVariance(*this, m_study);
     s.calc = Calc;
+    s.model.icc.ValidICC[0] = ValidICC[0];
+    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
+    s.model.icc.LogitVar = LogitVar;
     s.Blocked = m_study.Blocked;
     s.ModelDecimals = m_study.ModelDecimals;
     s.ShowPowerUsingGraph = m_study.ShowPowerUsingGraph;
@@ -153,7 +156,7 @@ Study Design::ReadStudy()
 {
     Study s;
     ReadScreen(s);
-    s.model = satellites().varianceModel();
+    s.model = m_study.model;
     // The derived effect state as the main window's boxes hold it.
     s.model.es.ValidES = s.engine.ValidES;
     s.model.es.ComputedOR = s.engine.ComputedOR;

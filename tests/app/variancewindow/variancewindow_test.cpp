@@ -163,7 +163,7 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     lim->txtUL(2)->setValue(0.7);
     lim->close();
     d->DoRefresh(-1);
-    const auto &model = vw().variance().model.icc.Limits;
+    const auto &model = vw().model().icc.Limits;
     EXPECT_DOUBLE_EQ(model.txtLL[2], 0.3);
     EXPECT_DOUBLE_EQ(model.txtUL[2], 0.7);
     frmLimits *again = vw().variance().Limits();

@@ -14,7 +14,7 @@ namespace {
 class MainWindowReportsPort final : public PortOverHost<reports::ReportsPort> {
 public:
     explicit MainWindowReportsPort(Host &host) : PortOverHost(host) {}
-    bool DesignValid() const override { return st().Calc.xValid != 0; }
+    bool DesignValid() const override { return host.study().calc.xValid != 0; }
     int Paper() const override { return st().Paper; }
     int Font() const override { return st().Font; }
     int ShowCosts() const override { return st().ShowCosts; }

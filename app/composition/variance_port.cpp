@@ -22,7 +22,7 @@ public:
     double MaxSpan() const override { return st().MaxSpan; }
     bool BatchMode() const override { return st().BatchMode; }
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
-    int CellCountsLow() const override { return st().CellCountsLow; }
+    int CellCountsLow() const override { return host.study().CellCountsLow; }
     int CountsDetail() const override { return st().CountsDetail; }
     int ViewMode(WindowId window) const override { return viewMode(window); }
     const design::IccWindowSpins &IccSpins() const override { return st().IccWindowSpinState; }
@@ -30,19 +30,11 @@ public:
 
     void SetViewMode(WindowId window, int mode) override { viewMode(window) = mode; }
     void SetCountsDetail(int detail) override { host.state().CountsDetail = detail; }
-    void SetValidICC(int index, int valid) override { host.state().ValidICC[static_cast<size_t>(index)] = valid; }
-    void SetValidTauSq(int index, int valid) override { host.state().ValidTauSq[static_cast<size_t>(index)] = valid; }
-    void SetLogitVar(const std::array<double, 4> &logitVar) override { host.state().LogitVar = logitVar; }
     void SetSpanStep(double step) override { host.state().SpanStep = step; }
     void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
     void SetIccWindowBaseHeight(int twips) override { host.state().IccWindowBaseHeight = twips; }
     void SetTauWindowBaseHeight(int twips) override { host.state().TauWindowBaseHeight = twips; }
     void SetRiskRangeMode(int mode) override { host.state().RiskRangeMode = mode; }
-    void SetCellCounts(const std::array<int, 5> &lowCountCells, int cellCountsLow) override
-    {
-        host.state().LowCountCells = lowCountCells;
-        host.state().CellCountsLow = cellCountsLow;
-    }
 
     bool BoxLoaded(Box box, int level) const override
     {

@@ -100,10 +100,8 @@ void WriteES(VariancePort &h, const var::EsResult &r)
 void WriteIccWindow(VariancePort &h, const var::IccState &st, const var::IccWindowView &v)
 {
     auto *w = h.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    for (int k = 0; k <= 4; ++k) {
+    for (int k = 0; k <= 4; ++k)
         w->ValidICC(k)->setValue(st.ValidICC[k]);
-        h.SetValidICC(k, static_cast<int>(st.ValidICC[k]));
-    }
     const int L = std::clamp(h.NumLevels(), 2, 4);
     CopyLevels(w->ValidSpan, st.ValidSpan, 1, L);
     CopyLevels(w->txtICC, st.txtICC, 1, L);
@@ -141,7 +139,6 @@ void VW::ShowIccStep()
         p.SetBoxValue(Box::SD, -1, *r.txtSD);
     WriteLevels(p, Box::MRange, r.txtMRange);
     WriteLevels(p, Box::ICC, r.txtICC);
-    p.SetLogitVar(st.LogitVar);
     WriteIccWindow(p, st, r.view);
     if (p.DataType() == 2 || vp.LoadedLimits())
         vp.Limits()->ShowLimits();
@@ -168,10 +165,8 @@ void VW::ShowTauStep()
     WriteLevels(p, Box::Omega, r.txtOmega);
 
     auto *w = p.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    for (int k = 0; k <= 4; ++k) {
+    for (int k = 0; k <= 4; ++k)
         w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
-        p.SetValidTauSq(k, static_cast<int>(st.ValidTauSq[k]));
-    }
     CopyLevels(w->ValidSpan, st.ValidSpan, 0, 4);
     CopyLevels(w->ValidOmega, st.ValidOmega, 0, 4);
     CopyLevels(w->ShowTauSq, st.ShowTauSq, 0, 4);

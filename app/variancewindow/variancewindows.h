@@ -47,7 +47,7 @@ public:
     // Arranges the cell-count window's columns by CountsDetail.
     void FormatCounts();
     // Writes the figures of one low-cell-count check into the cell-count
-    // window and the main window's flags, whether the window is shown or not.
+    // window, whether the window is shown or not.
     void WriteCellCounts(const tw::CellCounts &counts);
     // A caption of the cell-count window ("pnlN", "pnlRate", "pnlMean",
     // "pnlPctBad" with its index), empty for another name.

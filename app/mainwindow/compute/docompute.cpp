@@ -70,7 +70,6 @@ void Design::docompute(int redisplay)
 void Design::ShowComputation()
 {
     const Study &study = m_study;
-    Calc = study.calc;
     // A copy: a window it shows may start a refresh of its own.
     const ComputeOutcome out = study.outcome;
     const ComputeDisplay &d = out.display;
@@ -88,12 +87,11 @@ void Design::ShowComputation()
     request(tw::WindowId::frmDisplayTauSq, d.tauSqWindow);
 
     if (d.resetCovariateCells) {
-        const QColor row = BpnlLevel(0)->BackColor();
         for (int k = 1; k <= 4; ++k) {
             if (pnlRsq.loaded(k))
-                pnlRsq(k)->setBackColor(row);
+                pnlRsq(k)->setBackColor(m_rowColour);
             if (pnlQ.loaded(k))
-                pnlQ(k)->setBackColor(row);
+                pnlQ(k)->setBackColor(m_rowColour);
         }
     }
     for (int k = 1; k <= NumLevels && k <= 4; ++k)
@@ -144,7 +142,7 @@ void Design::ShowComputation()
 
 std::optional<double> Design::CalcField(const QString &name, int index) const
 {
-    const CalcFields &c = Calc;
+    const CalcFields &c = m_study.calc;
     const std::pair<const char *, double> scalars[] = {
         {"xLambda", c.xLambda},         {"xdf", c.xdf},
         {"txtBinaryES", c.txtBinaryES}, {"txtVarPooled", c.txtVarPooled},

@@ -115,7 +115,7 @@ public:
     QString varianceGetInsertTauSq(int xrow, int xCol) override { return windows.variance->GetInsertTauSq(xrow, xCol); }
     void varianceSetIccColumnDecimals(int decimals) override { windows.variance->SetIccColumnDecimals(decimals); }
     QWidget *varianceWorkSheet(const QString &name) override { return windows.variance->WorkSheet(name); }
-    variance::VarianceModel &varianceModel() override { return windows.variance->variance().model; }
+    variance::VarianceModel &varianceModel() override { return d.study().model; }
 
     // The scenarios and project files (app/scenarios)
     void scenariosSetup() override { windows.scenarios->ScenariosSetup(); }
@@ -213,12 +213,12 @@ Windows &windows(Design &d) { return static_cast<WindowSatellites &>(d.satellite
 namespace {
 void ConnectWindows(Design &d)
 {
-    // The variance entries follow every refresh, in this order, and the
-    // cell-count window the computation when it redisplays.
+    // The variance windows draw the study's variance steps, in this order,
+    // and the cell-count window the computation when it redisplays.
     variance::VarianceWindows &v = *windows(d).variance;
-    d.Refreshing.connect("SynchICC", [&v](int) { v.SynchICC(); });
-    d.Refreshing.connect("SynchTauSq", [&v](int) { v.SynchTauSq(); });
-    d.Refreshing.connect("ComputeES", [&v](int redisplay) { v.ComputeES(redisplay); });
+    d.Refreshing.connect("SynchICC", [&v](int) { v.ShowIccStep(); });
+    d.Refreshing.connect("SynchTauSq", [&v](int) { v.ShowTauStep(); });
+    d.Refreshing.connect("ComputeES", [&v](int) { v.ShowEsStep(); });
     d.Computed.connect("SynchCellCounts", [&v] { v.SynchCellCounts(); });
     // A redisplay ends with the windows that show its results, in this order.
     Windows &w = windows(d);

@@ -17,7 +17,7 @@ class MainWindowGraphPort final : public PortOverHost<graphwindow::GraphPort> {
 public:
     explicit MainWindowGraphPort(Host &host) : PortOverHost(host) {}
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
-    bool DesignValid() const override { return st().Calc.xValid != 0; }
+    bool DesignValid() const override { return host.study().calc.xValid != 0; }
 
     NumBox *XVar() const override { return st().XVar; }
     NumBox *SeriesVar() const override { return st().SeriesVar; }

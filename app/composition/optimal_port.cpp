@@ -21,7 +21,7 @@ public:
     variance::VarianceModel &varianceModel() override { return host.satellites().varianceModel(); }
     double NStep(int level) const override { return home().screen.NStep[static_cast<size_t>(level)]; }
     int PanelColour() const override { return st().PanelColors[0]; }
-    const CalcFields &Calc() const override { return st().Calc; }
+    const CalcFields &Calc() const override { return host.study().calc; }
 
     bool LevelCaption(int level, QString &caption) const override
     {
@@ -50,7 +50,7 @@ public:
     void SetDataChanged(bool changed) override { home().SetDataChanged(changed); }
     void SetBatchMode(bool on) override { home().SetBatchMode(on); }
     void SetResetFrames(bool on) override { host.state().ResetFrames = on; }
-    void SetCalc(const CalcFields &calc) override { host.state().Calc = calc; }
+    void SetCalc(const CalcFields &calc) override { host.study().calc = calc; }
 
     void ApplyCounts(const std::array<double, 4> &nt, const std::array<double, 4> &nc,
                      const std::array<double, 4> &nb) override

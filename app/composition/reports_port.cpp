@@ -14,7 +14,7 @@ namespace {
 class MainWindowReportsPort final : public PortOverHost<reports::ReportsPort> {
 public:
     explicit MainWindowReportsPort(Host &host) : PortOverHost(host) {}
-    bool DesignValid() const override { return st().Calc.xValid != 0; }
+    bool DesignValid() const override { return home().calc.xValid != 0; }
     int Paper() const override { return home().screen.Paper; }
     int Font() const override { return home().screen.Font; }
     int ShowCosts() const override { return home().screen.ShowCosts; }

@@ -31,7 +31,7 @@ public:
     QString DesignTitle(int level) const override { return st().DesignTitles[static_cast<std::size_t>(level)]; }
     std::array<QString, 4> LevelNames() const override { return st().LevelNames; }
     std::array<QString, 2> GroupNames() const override { return st().GroupNames; }
-    const CalcFields &Calc() const override { return st().Calc; }
+    const CalcFields &Calc() const override { return home().calc; }
     bool DataChanged() const override { return home().DataChanged; }
     QString CurrentFile() const override { return st().CurrentFile; }
     int ScenarioNumber() const override { return home().screen.ScenarioNumber; }

@@ -17,11 +17,12 @@ public:
     explicit MainWindowVariancePort(Host &host) : PortOverHost(host) {}
 
     Study &CurrentStudy() override { return host.CurrentStudy(); }
+    Study &study() override { return home(); }
     double SpanStep() const override { return home().screen.SpanStep; }
     double MaxSpan() const override { return st().MaxSpan; }
     bool BatchMode() const override { return home().BatchMode; }
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
-    int CellCountsLow() const override { return st().CellCountsLow; }
+    int CellCountsLow() const override { return home().CellCountsLow; }
     int CountsDetail() const override { return home().screen.CountsDetail; }
     int ViewMode(WindowId window) const override { return viewMode(window); }
     const design::IccWindowSpins &IccSpins() const override { return st().IccWindowSpinState; }
@@ -37,19 +38,11 @@ public:
         }
     }
     void SetCountsDetail(int detail) override { home().SetCountsDetail(detail); }
-    void SetValidICC(int index, int valid) override { host.state().ValidICC[static_cast<size_t>(index)] = valid; }
-    void SetValidTauSq(int index, int valid) override { host.state().ValidTauSq[static_cast<size_t>(index)] = valid; }
-    void SetLogitVar(const std::array<double, 4> &logitVar) override { host.state().LogitVar = logitVar; }
     void SetSpanStep(double step) override { home().SetSpanStep(step); }
     void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
     void SetIccWindowBaseHeight(int twips) override { host.state().IccWindowBaseHeight = twips; }
     void SetTauWindowBaseHeight(int twips) override { host.state().TauWindowBaseHeight = twips; }
     void SetRiskRangeMode(int mode) override { host.state().RiskRangeMode = mode; }
-    void SetCellCounts(const std::array<int, 5> &lowCountCells, int cellCountsLow) override
-    {
-        home().LowCountCells = lowCountCells;
-        host.state().CellCountsLow = cellCountsLow;
-    }
 
     bool BoxLoaded(Box box, int level) const override
     {

@@ -8,7 +8,6 @@
 #error "sharedstate.h is the main window's; a satellite reads the study and asks through its own port"
 #endif
 
-#include "engine/CalcFields.h"
 #include "windowspins.h"
 
 #include <QString>
@@ -43,7 +42,6 @@ struct SharedState {
     QString CurrentFile;
     int TipFrame = 0;
     std::array<int, 2> NamesDirty{};
-    std::array<double, 4> LogitVar{}; // by level - 1
     int LowestBlockedLevel = 0;
     // The command line: the path of a project file to open, taken whole.
     QString CommandLine;
@@ -59,15 +57,8 @@ struct SharedState {
     std::array<QString, 5> DesignTitles; // by assignment level 1..4
     int DetailsCol = 0, DetailsLevel = 0;
 
-
-    // The last computation's results
-    tw::CalcFields Calc;                 // the hidden result fields
-    int CellCountsLow = 0;               // -1 when the last check found a low cell
-
-    // The variance windows' flags and layouts (app/variancewindow), which the
-    // study, the guide and the grid layout read or write
-    std::array<int, 5> ValidICC{};   // of the ICC window; element 0 overall
-    std::array<int, 5> ValidTauSq{}; // of the tau-squared window
+    // The variance windows' layouts (app/variancewindow), which the grid
+    // layout reads
     int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
     // What the last layout decided for the spin buttons of the ICC and
     // tau-squared windows, for those windows to apply when they lay out.

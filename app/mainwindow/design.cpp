@@ -118,6 +118,7 @@ void Design::buildTemplateRow()
 {
     auto row = placedPanel(client, QStringLiteral("BpnlLevel"), 0, 1920, 19035, 420, {}, 0);
     BpnlLevel.slot(0) = row;
+    m_rowColour = row->BackColor();
 
     txtName.slot(0) = placedPanel(row, QStringLiteral("txtName"), 360, 0, 900, 405, {}, 0);
     auto *assign = new TextBox(row, QStringLiteral("txtAssignName"));

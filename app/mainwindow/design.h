@@ -26,6 +26,7 @@
 
 #include <QMainWindow>
 #include <QByteArray>
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -155,15 +156,18 @@ public:
     // ================================================================
     // Refresh and computation (compute/)
     // ================================================================
+    // The study's refresh, then the screen drawn from it.
     void DoRefresh(int redisplay) override;
-    // The variance entries brought up to date before the computation (with
-    // the refresh's redisplay flag).
+    // The study's variance steps are done: the windows that show them draw
+    // (with the refresh's redisplay flag), before the computation.
     Announcement<int> Refreshing;
     // A refresh that redisplays, right after the computation.
     Announcement<> Computed;
     // A refresh that redisplays, after the grid's captions are written.
     Announcement<> Redisplayed;
     void docompute(int redisplay);
+    // What the computation's display reads of the window's settings.
+    tw::ComputeOptions ComputationOptions(int redisplay);
     // Everything a computation reads: the study's entries with the module
     // state and display settings as the window holds them; every subsystem
     // takes its inputs from the study this returns.
@@ -288,17 +292,15 @@ private:
     // from their home; its variance model and the values whose home it is
     // stay as they are.
     void ReadScreen(tw::Study &s);
-    // The boxes that show a value of the study, with its setter: the level
-    // rows' (levels 1..4) and the single ones.
+    // The boxes that show an entry of the study: the level rows' (levels
+    // 1..4) and the single ones.
     struct StudyBox {
         LevelArray<tw::NumBox> *boxes;
-        void (tw::Study::*set)(int, double);
-        double (*value)(const tw::Study &, size_t);
+        tw::Study::Entry entry;
     };
     struct StudyField {
         tw::NumBox *box;
-        void (tw::Study::*set)(double);
-        double (*value)(const tw::Study &);
+        tw::Study::Entry entry;
     };
     std::vector<StudyBox> studyBoxes();
     std::vector<StudyField> studyFields();
@@ -306,9 +308,15 @@ private:
     void KeepStudyFields();
     // A box's decimals kept in the study from now on.
     void keepDecimals(tw::NumBox *box, tw::Study::Decimals which, int level);
-    // Those boxes redrawn from the study.
+    // The boxes whose entry a setter changed, redrawn from the study.
     void ShowStudyBoxes();
+    // The last computation of the study drawn: captions, bars, frames and
+    // the windows it asks for.
+    void ShowComputation();
     tw::Study &m_study;
+    // The level rows' colour, which a covariate cell takes back when its
+    // problem is gone.
+    QColor m_rowColour;
     int m_refreshDepth = 0;
     // A box changed inside the refresh in a way no step wrote into the
     // study (a layout rounding it): the next step reads the controls again.

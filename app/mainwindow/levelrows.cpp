@@ -255,8 +255,8 @@ void Design::DoLoad()
     for (const StudyBox &h : studyBoxes())
         for (int i = 1; i <= 4; ++i) {
             NumBox *box = (*h.boxes)(i);
-            (m_study.*h.set)(i, box->Value());
-            connect(box, &NumBox::valueChanged, this, [this, set = h.set, i](double v) { (m_study.*set)(i, v); });
+            m_study.Set(h.entry, i, box->Value());
+            connect(box, &NumBox::valueChanged, this, [this, e = h.entry, i](double v) { m_study.Set(e, i, v); });
         }
     // The captions a report quotes are kept as drawn, from the rows' first.
     Study::ReportCaptions &kept = m_study.reportCaptions;
@@ -289,48 +289,27 @@ void Design::keepDecimals(NumBox *box, Study::Decimals which, int level)
 
 std::vector<Design::StudyBox> Design::studyBoxes()
 {
-    using S = Study;
-    return {{&txtNT, &S::SetNT, [](const S &s, size_t k) { return s.engine.txtNT[k]; }},
-            {&txtNC, &S::SetNC, [](const S &s, size_t k) { return s.engine.txtNC[k]; }},
-            {&txtNB, &S::SetNB, [](const S &s, size_t k) { return s.engine.txtNB[k]; }},
-            {&txtICC, &S::SetICC, [](const S &s, size_t k) { return s.var.txtICC[k]; }},
-            {&txtMRange, &S::SetMRange, [](const S &s, size_t k) { return s.var.txtMRange[k]; }},
-            {&txtTauSq, &S::SetTauSq, [](const S &s, size_t k) { return s.var.txtTauSq[k]; }},
-            {&txtDRange, &S::SetDRange, [](const S &s, size_t k) { return s.var.txtDRange[k]; }},
-            {&txtOmega, &S::SetOmega, [](const S &s, size_t k) { return s.var.txtOmega[k]; }},
-            {&txtQ, &S::SetQ, [](const S &s, size_t k) { return s.engine.txtQ[k]; }},
-            {&txtRsq, &S::SetRsq, [](const S &s, size_t k) { return s.engine.txtRsq[k]; }},
-            {&txtModel, &S::SetModel, [](const S &s, size_t k) { return s.engine.txtModel[k]; }},
-            {&txtPop, &S::SetPop, [](const S &s, size_t k) { return s.engine.txtPop[k]; }},
-            {&txtCostT, &S::SetCostT, [](const S &s, size_t k) { return s.engine.txtCostT[k]; }},
-            {&txtCostC, &S::SetCostC, [](const S &s, size_t k) { return s.engine.txtCostC[k]; }},
-            {&txtCostB, &S::SetCostB, [](const S &s, size_t k) { return s.engine.txtCostB[k]; }}};
+    using E = Study::Entry;
+    return {{&txtNT, E::NT},       {&txtNC, E::NC},       {&txtNB, E::NB},       {&txtICC, E::ICC},
+            {&txtMRange, E::MRange}, {&txtTauSq, E::TauSq}, {&txtDRange, E::DRange}, {&txtOmega, E::Omega},
+            {&txtQ, E::Q},         {&txtRsq, E::Rsq},     {&txtModel, E::Model}, {&txtPop, E::Pop},
+            {&txtCostT, E::CostT}, {&txtCostC, E::CostC}, {&txtCostB, E::CostB}};
 }
 
 std::vector<Design::StudyField> Design::studyFields()
 {
-    using S = Study;
-    return {{txtLevels, &S::SetLevels, [](const S &s) { return s.screen.txtLevels; }},
-            {txtAlpha, &S::SetAlpha, [](const S &s) { return s.engine.txtAlpha; }},
-            {txtTails, &S::SetTails, [](const S &s) { return s.engine.txtTails; }},
-            {txtd, &S::SetD, [](const S &s) { return s.var.txtd; }},
-            {txtPrev, &S::SetPrev, [](const S &s) { return s.var.txtPrev; }},
-            {txtOR, &S::SetOR, [](const S &s) { return s.var.txtOR; }},
-            {txtRR, &S::SetRR, [](const S &s) { return s.var.txtRR; }},
-            {txtRD, &S::SetRD, [](const S &s) { return s.var.txtRD; }},
-            {txtP2, &S::SetP2, [](const S &s) { return s.var.txtP2; }},
-            {txtMean, &S::SetMean, [](const S &s) { return s.var.txtMean; }},
-            {txtSD, &S::SetSD, [](const S &s) { return s.var.txtSD; }},
-            {ComputedOR, &S::SetComputedOR, [](const S &s) { return s.engine.ComputedOR; }},
-            {txtEvent2, &S::SetEvent2, [](const S &s) { return s.engine.txtEvent2; }},
-            {ValidES, &S::SetValidES, [](const S &s) { return double(s.engine.ValidES); }}};
+    using E = Study::Entry;
+    return {{txtLevels, E::Levels}, {txtAlpha, E::Alpha},         {txtTails, E::Tails},  {txtd, E::D},
+            {txtPrev, E::Prev},     {txtOR, E::OR},               {txtRR, E::RR},        {txtRD, E::RD},
+            {txtP2, E::P2},         {txtMean, E::Mean},           {txtSD, E::SD},        {ComputedOR, E::ComputedOR},
+            {txtEvent2, E::Event2}, {ValidES, E::ValidES}};
 }
 
 void Design::KeepStudyFields()
 {
     for (const StudyField &f : studyFields()) {
-        (m_study.*f.set)(f.box->Value());
-        connect(f.box, &NumBox::valueChanged, this, [this, set = f.set](double v) { (m_study.*set)(v); });
+        m_study.Set(f.entry, 0, f.box->Value());
+        connect(f.box, &NumBox::valueChanged, this, [this, e = f.entry](double v) { m_study.Set(e, 0, v); });
     }
     using D = Study::Decimals;
     const std::pair<NumBox *, D> decimals[] = {{txtd, D::D},   {txtPrev, D::Prev}, {txtP2, D::P2}, {txtOR, D::OR},
@@ -346,11 +325,14 @@ void Design::KeepStudyFields()
 
 void Design::ShowStudyBoxes()
 {
+    // What a setter changed and no box sent: a box being typed into keeps
+    // its text unless the study changed its value.
+    const Study::Changes changed = m_study.TakeChanges();
     for (const StudyBox &h : studyBoxes())
         for (int i = 1; i <= 4; ++i)
-            if (h.boxes->loaded(i) && (*h.boxes)(i)->Value() != h.value(m_study, static_cast<size_t>(i)))
-                (*h.boxes)(i)->setValue(h.value(m_study, static_cast<size_t>(i)));
+            if (Study::Changed(changed, h.entry, i) && h.boxes->loaded(i))
+                (*h.boxes)(i)->setValue(m_study.Get(h.entry, i));
     for (const StudyField &f : studyFields())
-        if (f.box->Value() != f.value(m_study))
-            f.box->setValue(f.value(m_study));
+        if (Study::Changed(changed, f.entry, 0))
+            f.box->setValue(m_study.Get(f.entry, 0));
 }

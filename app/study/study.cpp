@@ -80,46 +80,26 @@ void Study::Keep(double &slot, double v)
         slot = v;
 }
 
-void Study::Take(const variance::EsResult &r)
+namespace {
+
+void ran(const Study &s, const char *step)
 {
-    engine.ValidES = r.ValidES;
+    if (s.stepRan)
+        s.stepRan(s, step);
+}
+
+// The effect size a step derived, into the engine's copy and its caption.
+void TakeEffectSize(Study &s, const variance::EsResult &r)
+{
+    variance::ApplyTo(r, s.model.es);
+    s.engine.ValidES = s.model.es.ValidES;
+    s.engine.ComputedOR = s.model.es.ComputedOR;
+    s.engine.txtEvent2 = s.model.es.txtEvent2;
     if (r.ValueCaption)
-        SSPanel10 = *r.ValueCaption;
-    if (r.ComputedOR)
-        Keep(engine.ComputedOR, *r.ComputedOR);
-    if (r.txtEvent2)
-        Keep(engine.txtEvent2, *r.txtEvent2);
+        s.SSPanel10 = *r.ValueCaption;
 }
 
-void Study::Take(const variance::IccPassResult &r, const variance::IccState &st)
-{
-    if (r.txtDelta)
-        Keep(var.txtDelta, *r.txtDelta);
-    Take(r.es);
-    if (r.txtSD)
-        Keep(var.txtSD, *r.txtSD);
-    for (size_t k = 1; k <= 4; ++k) {
-        if (r.txtMRange[k])
-            Keep(var.txtMRange[k], *r.txtMRange[k]);
-        if (r.txtICC[k])
-            Keep(var.txtICC[k], *r.txtICC[k]);
-        engine.LogitVar[k] = st.LogitVar[k - 1];
-    }
-    engine.ValidICC = static_cast<int>(st.ValidICC[0]);
-}
-
-void Study::Take(const variance::TauPassResult &r, const variance::TauState &st)
-{
-    for (size_t k = 1; k <= 4; ++k) {
-        if (r.txtTauSq[k])
-            Keep(var.txtTauSq[k], *r.txtTauSq[k]);
-        if (r.txtDRange[k])
-            Keep(var.txtDRange[k], *r.txtDRange[k]);
-        if (r.txtOmega[k])
-            Keep(var.txtOmega[k], *r.txtOmega[k]);
-    }
-    engine.ValidTauSq = static_cast<int>(st.ValidTauSq[0]);
-}
+} // namespace
 
 double Study::Value(int code) const
 {
@@ -147,24 +127,112 @@ void put(std::array<T, 5> &values, int level, T v)
     if (level >= 1 && level <= 4)
         values[static_cast<size_t>(level)] = v;
 }
+
+constexpr int kLevelEntries = 15; // NT to CostB
+
+LevelValues *column(Study &s, Study::Entry e)
+{
+    using E = Study::Entry;
+    switch (e) {
+    case E::NT: return &s.engine.txtNT;
+    case E::NC: return &s.engine.txtNC;
+    case E::NB: return &s.engine.txtNB;
+    // The engine takes the variance entries when it computes.
+    case E::ICC: return &s.var.txtICC;
+    case E::MRange: return &s.var.txtMRange;
+    case E::TauSq: return &s.var.txtTauSq;
+    case E::DRange: return &s.var.txtDRange;
+    case E::Omega: return &s.var.txtOmega;
+    case E::Q: return &s.engine.txtQ;
+    case E::Rsq: return &s.engine.txtRsq;
+    case E::Model: return &s.engine.txtModel;
+    case E::Pop: return &s.engine.txtPop;
+    case E::CostT: return &s.engine.txtCostT;
+    case E::CostC: return &s.engine.txtCostC;
+    case E::CostB: return &s.engine.txtCostB;
+    default: return nullptr;
+    }
+}
+
+// A single box's value; ValidES, a whole number, has none.
+double *single(Study &s, Study::Entry e)
+{
+    using E = Study::Entry;
+    switch (e) {
+    case E::Levels: return &s.screen.txtLevels;
+    case E::Alpha: return &s.engine.txtAlpha;
+    case E::Tails: return &s.engine.txtTails;
+    case E::D: return &s.var.txtd;
+    case E::Prev: return &s.var.txtPrev;
+    case E::OR: return &s.var.txtOR;
+    case E::RR: return &s.var.txtRR;
+    case E::RD: return &s.var.txtRD;
+    case E::P2: return &s.var.txtP2;
+    case E::Mean: return &s.var.txtMean;
+    case E::SD: return &s.var.txtSD;
+    case E::ComputedOR: return &s.engine.ComputedOR;
+    case E::Event2: return &s.engine.txtEvent2;
+    default: return nullptr;
+    }
+}
+
+size_t bitOf(Study::Entry e, int level)
+{
+    const int i = static_cast<int>(e);
+    return static_cast<size_t>(i < kLevelEntries ? i * 5 + level : kLevelEntries * 5 + (i - kLevelEntries));
+}
+
 } // namespace
 
-void Study::SetNT(int level, double n) { put(engine.txtNT, level, n); }
-void Study::SetNC(int level, double n) { put(engine.txtNC, level, n); }
-void Study::SetNB(int level, double n) { put(engine.txtNB, level, n); }
-// The engine takes the ICCs from the variance entries when it computes.
-void Study::SetICC(int level, double icc) { put(var.txtICC, level, icc); }
-void Study::SetTauSq(int level, double v) { put(var.txtTauSq, level, v); }
-void Study::SetMRange(int level, double v) { put(var.txtMRange, level, v); }
-void Study::SetDRange(int level, double v) { put(var.txtDRange, level, v); }
-void Study::SetOmega(int level, double v) { put(var.txtOmega, level, v); }
-void Study::SetQ(int level, double v) { put(engine.txtQ, level, v); }
-void Study::SetRsq(int level, double v) { put(engine.txtRsq, level, v); }
-void Study::SetModel(int level, double v) { put(engine.txtModel, level, v); }
-void Study::SetPop(int level, double v) { put(engine.txtPop, level, v); }
-void Study::SetCostT(int level, double v) { put(engine.txtCostT, level, v); }
-void Study::SetCostC(int level, double v) { put(engine.txtCostC, level, v); }
-void Study::SetCostB(int level, double v) { put(engine.txtCostB, level, v); }
+void Study::Set(Entry e, int level, double v)
+{
+    bool changed = false;
+    if (LevelValues *c = column(*this, e)) {
+        if (level < 1 || level > 4)
+            return;
+        double &slot = (*c)[static_cast<size_t>(level)];
+        changed = slot != v;
+        slot = v;
+    } else if (e == Entry::ValidES) {
+        const int n = static_cast<int>(v);
+        changed = engine.ValidES != n;
+        engine.ValidES = model.es.ValidES = n;
+    } else if (double *slot = single(*this, e)) {
+        changed = *slot != v;
+        *slot = v;
+        if (e == Entry::ComputedOR)
+            model.es.ComputedOR = v;
+        else if (e == Entry::Event2)
+            model.es.txtEvent2 = v;
+    }
+    if (changed)
+        m_changes.set(bitOf(e, level));
+}
+
+double Study::Get(Entry e, int level) const
+{
+    Study &s = const_cast<Study &>(*this);
+    if (const LevelValues *c = column(s, e))
+        return level >= 1 && level <= 4 ? (*c)[static_cast<size_t>(level)] : 0.0;
+    if (e == Entry::ValidES)
+        return engine.ValidES;
+    const double *slot = single(s, e);
+    return slot ? *slot : 0.0;
+}
+
+Study::Changes Study::TakeChanges()
+{
+    const Changes c = m_changes;
+    m_changes.reset();
+    return c;
+}
+
+bool Study::Changed(const Changes &c, Entry e, int level)
+{
+    if (static_cast<int>(e) >= kLevelEntries)
+        return level == 0 && c.test(bitOf(e, 0));
+    return level >= 1 && level <= 4 && c.test(bitOf(e, level));
+}
 
 void Study::SetDecimals(Decimals box, int level, int decimals)
 {
@@ -210,39 +278,76 @@ void Study::SetCostStep(int level, double step) { put(screen.CostStep, level, st
 void Study::SetLinkN(int level, bool linked) { put(screen.LinkN, level, linked); }
 void Study::SetLinkCost(int level, bool linked) { put(screen.LinkCost, level, linked); }
 
-void Study::Refresh()
+void Study::Refresh(const ComputeOptions &options, const RefreshWatch &watch)
 {
     DataChanged = true;
-    const variance::VarianceRefresh r = variance::RunVarianceSteps(var, model, false);
-    var = r.boxes;
-    Compute();
+    steps = variance::RunVarianceSteps(var, model, options.redisplay);
+    var = std::move(steps.boxes);
+    for (const char *step : {"SynchICC", "SynchTauSq", "ComputeES"})
+        ran(*this, step);
+    TakeEffectSize(*this, steps.icc.es);
+    TakeEffectSize(*this, steps.es);
+    engine = Inputs();
+    if (watch.varianceDone)
+        watch.varianceDone();
+    Compute(options);
+    if (watch.computed)
+        watch.computed();
 }
 
-void Study::Compute()
+void Study::Refresh()
 {
-    engine = Inputs();
     ComputeOptions options;
     options.redisplay = false;
     options.batchMode = BatchMode;
     options.graphSweep = GraphSweep;
-    const ComputeOutcome out = docompute(engine, calc, options);
-    for (int k = 1; k <= engine.NumLevels && k <= 4; ++k)
-        engine.txtPop[static_cast<size_t>(k)] = out.txtPop[static_cast<size_t>(k)];
+    Refresh(options);
+}
+
+void Study::Compute(const ComputeOptions &options)
+{
+    engine = Inputs();
+    outcome = docompute(engine, calc, options);
+    ran(*this, "Compute");
+    if (outcome.counts) {
+        LowCountCells = outcome.counts->LowCountCells;
+        CellCountsLow = outcome.counts->CellCountsLow;
+    }
+    for (size_t k = 1; k <= 4 && static_cast<int>(k) <= engine.NumLevels; ++k)
+        Keep(engine.txtPop[k], outcome.txtPop[k]);
+}
+
+void Study::Compute()
+{
+    ComputeOptions options;
+    options.redisplay = false;
+    options.batchMode = BatchMode;
+    options.graphSweep = GraphSweep;
+    Compute(options);
 }
 
 double Study::SynchICC()
 {
-    const variance::IccPassResult r = variance::SynchICC(var, model.icc);
-    variance::ApplyTo(r.es, model.es);
-    variance::ApplyTo(r, var);
+    steps.icc = variance::SynchICC(var, model.icc);
+    ran(*this, "SynchICC");
+    variance::ApplyTo(steps.icc, var);
+    TakeEffectSize(*this, steps.icc.es);
     return model.icc.ValidICC[0];
 }
 
 double Study::SynchTauSq()
 {
-    const variance::TauPassResult r = variance::SynchTauSq(var, model.icc.ValidICC[0], model.tau);
-    variance::ApplyTo(r, var);
+    steps.tau = variance::SynchTauSq(var, model.icc.ValidICC[0], model.tau);
+    ran(*this, "SynchTauSq");
+    variance::ApplyTo(steps.tau, var);
     return model.tau.ValidTauSq[0];
+}
+
+void Study::ComputeES(bool redisplay)
+{
+    steps.es = variance::ComputeES(var, redisplay);
+    ran(*this, "ComputeES");
+    TakeEffectSize(*this, steps.es);
 }
 
 } // namespace tw

@@ -9,9 +9,12 @@
 
 #include "app/variance/refresh.h"
 #include "engine/CalcFields.h"
+#include "engine/Compute.h"
 #include "engine/DesignInputs.h"
 
 #include <array>
+#include <bitset>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,50 +69,78 @@ struct Study {
     double &NC(int level) { return engine.txtNC[static_cast<size_t>(level)]; }
     // Sets an input; a treated count takes the control group's with it.
     void SetMoving(int code, double v);
-    // The counts and ICCs of levels 1..4, whose one home the study is: the
-    // level rows' boxes show them and send each value they take here. A
-    // level outside 1..4 takes nothing.
-    void SetNT(int level, double n);
-    void SetNC(int level, double n);
-    void SetNB(int level, double n);
-    void SetICC(int level, double icc);
-    // The other entries the same way: the level rows' columns, the effect
-    // size, the alpha panel, the number of levels, and what the effect-size
-    // step left in the hidden boxes.
-    void SetTauSq(int level, double v);
-    void SetMRange(int level, double v);
-    void SetDRange(int level, double v);
-    void SetOmega(int level, double v);
-    void SetQ(int level, double v);
-    void SetRsq(int level, double v);
-    void SetModel(int level, double v);
-    void SetPop(int level, double v);
-    void SetCostT(int level, double v);
-    void SetCostC(int level, double v);
-    void SetCostB(int level, double v);
-    void SetD(double v) { var.txtd = v; }
-    void SetPrev(double v) { var.txtPrev = v; }
-    void SetOR(double v) { var.txtOR = v; }
-    void SetRR(double v) { var.txtRR = v; }
-    void SetRD(double v) { var.txtRD = v; }
-    void SetP2(double v) { var.txtP2 = v; }
-    void SetSD(double v) { var.txtSD = v; }
-    void SetMean(double v) { var.txtMean = v; }
-    void SetAlpha(double v) { engine.txtAlpha = v; }
-    void SetTails(double v) { engine.txtTails = v; }
-    void SetLevels(double v) { screen.txtLevels = v; }
-    void SetEvent2(double v) { engine.txtEvent2 = v; }
-    void SetComputedOR(double v) { engine.ComputedOR = v; }
-    void SetValidES(double v) { engine.ValidES = static_cast<int>(v); }
+    // The entries a box of the main window shows, whose one home the study
+    // is: the level rows' columns (levels 1..4), then the single boxes, the
+    // last three what the effect-size step leaves in the hidden boxes.
+    enum class Entry { NT, NC, NB, ICC, MRange, TauSq, DRange, Omega, Q, Rsq, Model, Pop, CostT, CostC, CostB,
+                       Levels, Alpha, Tails, D, Prev, OR, RR, RD, P2, Mean, SD, ComputedOR, Event2, ValidES };
+    // An entry's one setter, which its box and every other writer use: a
+    // level row's entry takes levels 1..4 only, a single box's level 0. The
+    // derived effect state keeps the engine's copy and the variance model's
+    // the same. A change is marked for the screen.
+    void Set(Entry e, int level, double v);
+    double Get(Entry e, int level) const;
+    // The entries a setter changed since the screen last drew them, taken
+    // once: a redisplay writes those boxes and no other.
+    using Changes = std::bitset<96>;
+    Changes TakeChanges();
+    static bool Changed(const Changes &c, Entry e, int level);
+    void SetNT(int level, double n) { Set(Entry::NT, level, n); }
+    void SetNC(int level, double n) { Set(Entry::NC, level, n); }
+    void SetNB(int level, double n) { Set(Entry::NB, level, n); }
+    void SetICC(int level, double icc) { Set(Entry::ICC, level, icc); }
+    void SetTauSq(int level, double v) { Set(Entry::TauSq, level, v); }
+    void SetMRange(int level, double v) { Set(Entry::MRange, level, v); }
+    void SetDRange(int level, double v) { Set(Entry::DRange, level, v); }
+    void SetOmega(int level, double v) { Set(Entry::Omega, level, v); }
+    void SetQ(int level, double v) { Set(Entry::Q, level, v); }
+    void SetRsq(int level, double v) { Set(Entry::Rsq, level, v); }
+    void SetModel(int level, double v) { Set(Entry::Model, level, v); }
+    void SetPop(int level, double v) { Set(Entry::Pop, level, v); }
+    void SetCostT(int level, double v) { Set(Entry::CostT, level, v); }
+    void SetCostC(int level, double v) { Set(Entry::CostC, level, v); }
+    void SetCostB(int level, double v) { Set(Entry::CostB, level, v); }
+    void SetD(double v) { Set(Entry::D, 0, v); }
+    void SetPrev(double v) { Set(Entry::Prev, 0, v); }
+    void SetOR(double v) { Set(Entry::OR, 0, v); }
+    void SetRR(double v) { Set(Entry::RR, 0, v); }
+    void SetRD(double v) { Set(Entry::RD, 0, v); }
+    void SetP2(double v) { Set(Entry::P2, 0, v); }
+    void SetSD(double v) { Set(Entry::SD, 0, v); }
+    void SetMean(double v) { Set(Entry::Mean, 0, v); }
+    void SetAlpha(double v) { Set(Entry::Alpha, 0, v); }
+    void SetTails(double v) { Set(Entry::Tails, 0, v); }
+    void SetLevels(double v) { Set(Entry::Levels, 0, v); }
+    void SetComputedOR(double v) { Set(Entry::ComputedOR, 0, v); }
+    void SetEvent2(double v) { Set(Entry::Event2, 0, v); }
+    void SetValidES(double v) { Set(Entry::ValidES, 0, v); }
 
-    // The refresh without redisplay: the variance steps, the effect size, then
-    // the computation step.
+    // What a refresh tells the windows that draw it, in this order: the
+    // variance steps are done (their results stand in `steps`), then the
+    // computation (its display in `outcome`).
+    struct RefreshWatch {
+        std::function<void()> varianceDone;
+        std::function<void()> computed;
+    };
+    // The one refresh: the variance steps, the effect size, then the
+    // computation step, with the options of the caller's display.
+    void Refresh(const ComputeOptions &options, const RefreshWatch &watch = {});
+    // The same without redisplay, as the searches run it.
     void Refresh();
     // The computation step alone, on the entries as they stand.
+    void Compute(const ComputeOptions &options);
     void Compute();
-    // One resynchronisation; each returns the overall flag it leaves.
+    // One step of the refresh on its own; the first two return the overall
+    // flag they leave.
     double SynchICC();
     double SynchTauSq();
+    void ComputeES(bool redisplay);
+    // What the last refresh's steps wrote and what its computation asks the
+    // screen to show.
+    variance::VarianceRefresh steps;
+    ComputeOutcome outcome;
+    // Told each step this study runs, by its name; for a test to record.
+    std::function<void(const Study &, const char *step)> stepRan;
 
     // The engine's inputs with the variance entries, which the variance
     // boxes hold.
@@ -117,26 +148,22 @@ struct Study {
     // The same with what the variance steps derived.
     DesignInputs Inputs() const;
 
-    // What a variance step of the main window wrote back into its boxes,
-    // as the boxes take it: a box holds finite numbers only. The LogitVar
-    // and flags come from the step's state as the main window keeps them.
+    // A box holds finite numbers only.
     static void Keep(double &slot, double v);
-    void Take(const variance::EsResult &r);
-    void Take(const variance::IccPassResult &r, const variance::IccState &st);
-    void Take(const variance::TauPassResult &r, const variance::TauState &st);
 
     // The power of the last computation when its inputs were valid.
     bool Valid() const { return calc.xValid == 1; }
 
     // What a report quotes as the grid shows it (app/reports): the level
-    // rows' captions, txtQ as displayed, the report's span option and the
-    // low-count flags of the last check.
+    // rows' captions, txtQ as displayed, the report's span option; and the
+    // low-count flags of the last computation's check.
     struct ReportCaptions {
         std::array<std::string, 5> pnlLevel, pnlQ, pnlRsq, pnlModel, txtQ; // by level 1..4
     };
     ReportCaptions reportCaptions;
     int IncludeSpans = 0;               // 1 include, 2 leave out
     std::array<int, 5> LowCountCells{}; // -1 for a low cell; element 0 any cell
+    int CellCountsLow = 0;              // -1 when the last check found a low cell
     // What the guide reads beside the inputs (app/guide): the ICC window's
     // display mode.
     int IccViewMode = 2;
@@ -194,6 +221,9 @@ struct Study {
     // The effect size's captions as drawn, which the guide and the reports
     // quote.
     std::string pnlD, pnlPrev, SSPanel10, pnlOR, pnlRD;
+
+private:
+    Changes m_changes;
 };
 
 // Puts the whole study back as it was when the guard was made, on every way

@@ -134,10 +134,8 @@ EsResult ComputeES(const VarianceInputs &in, bool show)
 void ApplyTo(const EsResult &r, EsState &st)
 {
     st.ValidES = r.ValidES;
-    if (r.ComputedOR)
-        st.ComputedOR = *r.ComputedOR;
-    if (r.txtEvent2)
-        st.txtEvent2 = *r.txtEvent2;
+    WriteBack(st.ComputedOR, r.ComputedOR);
+    WriteBack(st.txtEvent2, r.txtEvent2);
 }
 
 namespace {

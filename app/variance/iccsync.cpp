@@ -388,15 +388,11 @@ IccPassResult SynchICC(const VarianceInputs &given, IccState &st)
 
 void ApplyTo(const IccPassResult &r, VarianceInputs &in)
 {
-    if (r.txtDelta)
-        in.txtDelta = *r.txtDelta;
-    if (r.txtSD)
-        in.txtSD = *r.txtSD;
-    for (int k = 1; k <= 4; ++k) {
-        if (r.txtMRange[k])
-            in.txtMRange[k] = *r.txtMRange[k];
-        if (r.txtICC[k])
-            in.txtICC[k] = *r.txtICC[k];
+    WriteBack(in.txtDelta, r.txtDelta);
+    WriteBack(in.txtSD, r.txtSD);
+    for (size_t k = 1; k <= 4; ++k) {
+        WriteBack(in.txtMRange[k], r.txtMRange[k]);
+        WriteBack(in.txtICC[k], r.txtICC[k]);
     }
 }
 

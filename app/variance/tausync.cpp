@@ -281,13 +281,10 @@ TauPassResult SynchTauSq(const VarianceInputs &in, double iccOverall, TauState &
 
 void ApplyTo(const TauPassResult &r, VarianceInputs &in)
 {
-    for (int k = 1; k <= 4; ++k) {
-        if (r.txtTauSq[k])
-            in.txtTauSq[k] = *r.txtTauSq[k];
-        if (r.txtDRange[k])
-            in.txtDRange[k] = *r.txtDRange[k];
-        if (r.txtOmega[k])
-            in.txtOmega[k] = *r.txtOmega[k];
+    for (size_t k = 1; k <= 4; ++k) {
+        WriteBack(in.txtTauSq[k], r.txtTauSq[k]);
+        WriteBack(in.txtDRange[k], r.txtDRange[k]);
+        WriteBack(in.txtOmega[k], r.txtOmega[k]);
     }
 }
 

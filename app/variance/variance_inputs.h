@@ -4,6 +4,8 @@
 #include "app/variance/worksheet.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace tw::variance {
@@ -12,6 +14,14 @@ namespace tw::variance {
 // comment says otherwise.
 using LevelValues = std::array<double, 5>;
 using LevelDecimals = std::array<int, 5>;
+
+// A box holds finite numbers only: a step's write that is not one leaves the
+// value as it was, as the main window's box would.
+inline void WriteBack(double &slot, const std::optional<double> &v)
+{
+    if (v && std::isfinite(*v))
+        slot = *v;
+}
 
 // The main window's boxes and the module state, read by value.
 struct VarianceInputs {

@@ -190,7 +190,6 @@ using VW = variance::VarianceWindows;
 
 void VW::WriteCellCounts(const tw::CellCounts &counts)
 {
-    port().SetCellCounts(counts.LowCountCells, counts.CellCountsLow);
     auto *w = port().FormAs<frmCounts>(tw::WindowId::frmCounts);
     if (!w)
         return;

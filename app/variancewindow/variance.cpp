@@ -100,10 +100,8 @@ void WriteES(VariancePort &h, const var::EsResult &r)
 void WriteIccWindow(VariancePort &h, const var::IccState &st, const var::IccWindowView &v)
 {
     auto *w = h.FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    for (int k = 0; k <= 4; ++k) {
+    for (int k = 0; k <= 4; ++k)
         w->ValidICC(k)->setValue(st.ValidICC[k]);
-        h.SetValidICC(k, static_cast<int>(st.ValidICC[k]));
-    }
     const int L = std::clamp(h.NumLevels(), 2, 4);
     CopyLevels(w->ValidSpan, st.ValidSpan, 1, L);
     CopyLevels(w->txtICC, st.txtICC, 1, L);
@@ -123,28 +121,24 @@ void WriteIccWindow(VariancePort &h, const var::IccState &st, const var::IccWind
 
 using VW = var::VarianceWindows;
 
-void VW::LoadSpreadICC() { variance().SpreadICC()->Fill(variance().model.icc.Sheet); }
+void VW::LoadSpreadICC() { variance().SpreadICC()->Fill(model().icc.Sheet); }
 
-void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(variance().model.tau.Sheet); }
+void VW::LoadSpreadTauSq() { variance().SpreadTauSq()->Fill(model().tau.Sheet); }
 
-void VW::SynchICC()
+void VW::ShowIccStep()
 {
     VariancePort &p = port();
     VarianceParts &vp = variance();
-    var::IccState &st = vp.model.icc;
-    Study &study = p.CurrentStudy();
-    const var::IccPassResult r = var::SynchICC(study.var, st);
-    study.Take(r, st);
-
+    // A copy: a window that redraws may start a refresh of its own.
+    const var::IccPassResult r = p.study().steps.icc;
+    const var::IccState &st = model().icc;
     if (r.txtDelta)
         p.FormAs<frmDelta>(tw::WindowId::frmDelta)->txtDelta->setValue(*r.txtDelta);
-    var::ApplyTo(r.es, vp.model.es);
     WriteES(p, r.es);
     if (r.txtSD)
         p.SetBoxValue(Box::SD, -1, *r.txtSD);
     WriteLevels(p, Box::MRange, r.txtMRange);
     WriteLevels(p, Box::ICC, r.txtICC);
-    p.SetLogitVar(st.LogitVar);
     WriteIccWindow(p, st, r.view);
     if (p.DataType() == 2 || vp.LoadedLimits())
         vp.Limits()->ShowLimits();
@@ -155,22 +149,24 @@ void VW::SynchICC()
 
 void VW::SynchTauSq()
 {
+    port().CurrentStudy().SynchTauSq();
+    ShowTauStep();
+}
+
+void VW::ShowTauStep()
+{
     VariancePort &p = port();
     VarianceParts &vp = variance();
-    var::TauState &st = vp.model.tau;
-    Study &study = p.CurrentStudy();
-    const var::TauPassResult r = var::SynchTauSq(study.var, vp.model.icc.ValidICC[0], st);
-    study.Take(r, st);
+    const var::TauPassResult r = p.study().steps.tau;
+    const var::TauState &st = model().tau;
 
     WriteLevels(p, Box::TauSq, r.txtTauSq);
     WriteLevels(p, Box::DRange, r.txtDRange);
     WriteLevels(p, Box::Omega, r.txtOmega);
 
     auto *w = p.FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    for (int k = 0; k <= 4; ++k) {
+    for (int k = 0; k <= 4; ++k)
         w->ValidTauSq(k)->setValue(st.ValidTauSq[k]);
-        p.SetValidTauSq(k, static_cast<int>(st.ValidTauSq[k]));
-    }
     CopyLevels(w->ValidSpan, st.ValidSpan, 0, 4);
     CopyLevels(w->ValidOmega, st.ValidOmega, 0, 4);
     CopyLevels(w->ShowTauSq, st.ShowTauSq, 0, 4);
@@ -207,31 +203,35 @@ void VW::SynchTauSq()
 
 void VW::ComputeES(int redisplay)
 {
-    VarianceParts &vp = variance();
-    Study &study = port().CurrentStudy();
-    const var::EsResult r = var::ComputeES(study.var, redisplay != 0);
-    study.Take(r);
-    var::ApplyTo(r, vp.model.es);
+    port().CurrentStudy().ComputeES(redisplay != 0);
+    ShowEsStep();
+}
+
+void VW::ShowEsStep()
+{
+    const var::EsResult r = port().study().steps.es;
     WriteES(port(), r);
 }
 
+var::VarianceModel &VW::model() { return port().study().model; }
+
 QString VW::GetInsertICC(int xrow, int xCol, bool AddPoints)
 {
-    return q(var::GetInsertICC(variance().model.icc, port().DataType(), xrow, xCol, AddPoints));
+    return q(var::GetInsertICC(model().icc, port().DataType(), xrow, xCol, AddPoints));
 }
 
 QString VW::GetInsertTauSq(int xrow, int xCol)
 {
-    return q(var::GetInsertTauSq(variance().model.tau, port().DataType(), port().BinaryType(), xrow, xCol));
+    return q(var::GetInsertTauSq(model().tau, port().DataType(), port().BinaryType(), xrow, xCol));
 }
 
-double VW::GetSDW() { return var::GetSDW(variance().model.icc, port().DataType()); }
-double VW::GetSDT() { return var::GetSDT(variance().model.icc, port().DataType()); }
+double VW::GetSDW() { return var::GetSDW(model().icc, port().DataType()); }
+double VW::GetSDT() { return var::GetSDT(model().icc, port().DataType()); }
 
 void VW::SetIccColumnDecimals(int decimals)
 {
-    var::SetIccColumnDecimals(variance().model.icc, decimals);
-    variance().SpreadICC()->Fill(variance().model.icc.Sheet);
+    var::SetIccColumnDecimals(model().icc, decimals);
+    variance().SpreadICC()->Fill(model().icc.Sheet);
 }
 
 // ------------------------------------------------------------ layouts
@@ -300,7 +300,7 @@ void VW::SetupfrmDisplayICC()
 void VW::DrawICC()
 {
     auto *w = port().FormAs<frmDisplayICC>(tw::WindowId::frmDisplayICC);
-    w->Draw(var::DrawICC(port().CurrentStudy().var, variance().model.icc, w->Frame()));
+    w->Draw(var::DrawICC(port().CurrentStudy().var, model().icc, w->Frame()));
 }
 
 void VW::SetupfrmDisplayTauSq()
@@ -341,7 +341,7 @@ void VW::DrawTauSq()
     if (port().RandomizedAt() >= port().NumLevels())
         return;
     auto *w = port().FormAs<frmDisplayTauSq>(tw::WindowId::frmDisplayTauSq);
-    w->Draw(var::DrawTauSq(port().CurrentStudy().var, variance().model.tau, w->Frame()));
+    w->Draw(var::DrawTauSq(port().CurrentStudy().var, model().tau, w->Frame()));
 }
 
 void VW::ShowTauSq(bool show)

@@ -173,7 +173,7 @@ frmLimits::frmLimits(variance::VarianceWindows &windows) : QDialog(windows.port(
 
 void frmLimits::ShowLimits()
 {
-    const variance::RiskLimits &lim = m_windows.variance().model.icc.Limits;
+    const variance::RiskLimits &lim = m_windows.model().icc.Limits;
     m_filling = true;
     for (int k = 2; k <= 4; ++k) {
         txtLL(k)->setValue(lim.txtLL[k]);
@@ -188,7 +188,7 @@ void frmLimits::typed(int level)
 {
     if (m_filling)
         return;
-    variance::RiskLimits &lim = m_windows.variance().model.icc.Limits;
+    variance::RiskLimits &lim = m_windows.model().icc.Limits;
     if (!variance::StoreTypedLimit(lim, level, txtLL(level)->Value(), txtUL(level)->Value()))
         ShowLimits();
 }

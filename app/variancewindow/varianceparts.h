@@ -1,5 +1,5 @@
-// The variance model the controller keeps between refreshes, and the
-// windows that are not numbered (the two work sheets, the risk-limits sheet).
+// The windows of the variance controller that are not numbered (the two work
+// sheets, the risk-limits sheet).
 #pragma once
 
 #include "app/variance/refresh.h"
@@ -19,8 +19,6 @@ class VarianceParts : public QObject {
     Q_OBJECT
 public:
     explicit VarianceParts(tw::variance::VarianceWindows &windows);
-
-    tw::variance::VarianceModel model;
 
     // Created hidden on first use.
     frmSpreadICC *SpreadICC();

@@ -31,13 +31,16 @@ public:
     // refresh read), and everything a computation reads as the main window
     // stands.
     virtual Study &CurrentStudy() = 0;
+    // The held study as it stands: the variance model and what the last
+    // refresh's steps wrote.
+    virtual Study &study() = 0;
 
     // The design and the settings as the main window holds them.
     virtual double SpanStep() const = 0;
     virtual double MaxSpan() const = 0;
     virtual bool BatchMode() const = 0;
     virtual int PanelColour(int index) const = 0; // 0 cells Ok, 1 a low cell
-    virtual int CellCountsLow() const = 0;
+    virtual int CellCountsLow() const = 0; // of the study's last computation
     virtual int CountsDetail() const = 0;
     // The display mode (1 off, 2 automatic, 3 on) of frmDisplayICC,
     // frmDisplayTauSq or frmCounts.
@@ -49,15 +52,11 @@ public:
     // What the variance windows set of the main window's state.
     virtual void SetViewMode(WindowId window, int mode) = 0;
     virtual void SetCountsDetail(int detail) = 0;
-    virtual void SetValidICC(int index, int valid) = 0;   // index 0 overall
-    virtual void SetValidTauSq(int index, int valid) = 0; // index 0 overall
-    virtual void SetLogitVar(const std::array<double, 4> &logitVar) = 0;
     virtual void SetSpanStep(double step) = 0;
     virtual void SetMaxSpan(double span) = 0;
     virtual void SetIccWindowBaseHeight(int twips) = 0;
     virtual void SetTauWindowBaseHeight(int twips) = 0;
     virtual void SetRiskRangeMode(int mode) = 0;
-    virtual void SetCellCounts(const std::array<int, 5> &lowCountCells, int cellCountsLow) = 0;
 
     // The main window's entries the variance steps read and write: the
     // level entries by level 0..4, the others with no level.

@@ -16,6 +16,7 @@ namespace tw {
 struct CellCounts;
 
 namespace variance {
+struct VarianceModel;
 
 class VarianceWindows {
 public:
@@ -28,8 +29,12 @@ public:
 
     void LoadSpreadICC();
     void LoadSpreadTauSq();
-    // The passes of the refresh, in this order before the computation.
-    void SynchICC();
+    // What each step of the study's refresh wrote, drawn in this order
+    // before the computation.
+    void ShowIccStep();
+    void ShowTauStep();
+    void ShowEsStep();
+    // One step on its own, then drawn.
     void SynchTauSq();
     void ComputeES(int redisplay);
     void SetupfrmDisplayICC();
@@ -42,7 +47,7 @@ public:
     // Arranges the cell-count window's columns by CountsDetail.
     void FormatCounts();
     // Writes the figures of one low-cell-count check into the cell-count
-    // window and the main window's flags, whether the window is shown or not.
+    // window, whether the window is shown or not.
     void WriteCellCounts(const tw::CellCounts &counts);
     // A caption of the cell-count window ("pnlN", "pnlRate", "pnlMean",
     // "pnlPctBad" with its index), empty for another name.
@@ -54,8 +59,10 @@ public:
     // The lowest risk allowed for any cluster, as the risk-limits dialog holds it.
     double Delta();
     void SetDelta(double delta);
-    // The variance model (kept between refreshes) and the work sheets.
+    // The work sheets and the risk-limits sheet.
     VarianceParts &variance();
+    // The variance model the study keeps between refreshes.
+    VarianceModel &model();
     QString GetInsertICC(int xrow, int xCol, bool AddPoints);
     QString GetInsertTauSq(int xrow, int xCol);
     double GetSDW();

@@ -28,7 +28,7 @@ void BM_DoRefreshWithoutRedisplay(benchmark::State &state, int dataType)
     }
     for (auto _ : state) {
         d.DoRefresh(0);
-        benchmark::DoNotOptimize(d.Calc.txtPower);
+        benchmark::DoNotOptimize(d.study().calc.txtPower);
     }
 }
 

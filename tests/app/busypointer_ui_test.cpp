@@ -136,11 +136,11 @@ TEST_F(BusyPointerTest, AGraphBuildIsBusyUntilItsWindowShows)
 {
     start();
     FillWorkingDesign(*d, 2, 2, nullptr);
-    ASSERT_EQ(d->Calc.xValid, 1);
+    ASSERT_EQ(d->study().calc.xValid, 1);
     const int begins = script.busyBegins();
 
     // A refusal before the build never shows the pointer.
-    d->Calc.xValid = 0;
+    d->study().calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
     tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     EXPECT_FALSE(tw::windows(*d).graph->GraphBuilt);
@@ -179,7 +179,7 @@ TEST_F(BusyPointerTest, TheLeastCostSearchIsBusyOnlyWhileItRuns)
     d->txtNT(3)->setValue(1);
     d->txtNC(3)->setValue(1);
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValid, 0);
+    ASSERT_EQ(d->study().calc.xValid, 0);
     w = d->FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     script.queueAnswer(MsgAnswer::OK);
     d->satellites().optimalComputeOptimalDesign();

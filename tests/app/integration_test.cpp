@@ -111,7 +111,7 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         if (d->WindowStates[12] != 4)
             EXPECT_NO_THROW(click("gfrmTips"));
         design(k);
-        ASSERT_EQ(d->Calc.xValid, 1);
+        ASSERT_EQ(d->study().calc.xValid, 1);
         checkRoles(k);
         checkSettled("design");
 
@@ -122,8 +122,8 @@ TEST_F(IntegrationTest, MainPathsOfEveryOutcomeKind)
         w->cmdOpt(2)->click();
         ASSERT_FALSE(w->cmdOpt(3)->isHidden()) << w->pnlOptimalInner->Caption().toStdString();
         w->cmdOpt(3)->click();
-        EXPECT_EQ(d->Calc.xValid, 1);
-        EXPECT_GE(d->Calc.txtPower, d->study().ReqPower);
+        EXPECT_EQ(d->study().calc.xValid, 1);
+        EXPECT_GE(d->study().calc.txtPower, d->study().ReqPower);
         checkSettled("optimal pasted");
         w->cmdOpt(4)->click();
         EXPECT_FALSE(w->isVisible());

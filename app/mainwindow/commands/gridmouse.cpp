@@ -154,7 +154,7 @@ void Design::PowerTooltip(CaptionPanel *panel)
 {
     const QString five(5, u' ');
     const char16_t *format = panel == pnlPower ? u"0.000000000" : u"0.0000000";
-    panel->setToolTip(five + QStringLiteral("Power = ") + formatNumber(Calc.txtPower, format) + five);
+    panel->setToolTip(five + QStringLiteral("Power = ") + formatNumber(m_study.calc.txtPower, format) + five);
 }
 
 void Design::WireCell(CaptionPanel *p, const QString &name, int i)

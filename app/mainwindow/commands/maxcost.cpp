@@ -90,7 +90,7 @@ void Design::cmdSetMaxCost_Click(int index)
         if (txtMaxCost->isModified())
             txtMaxCost->setValue(m_study.screen.MaxCost);
         pnlCostBar->setFloodPercent(static_cast<int>(
-            model::RoundHalfEven(model::CostBarPercent(static_cast<double>(Calc.txtCost), m_study.screen.MaxCost))));
+            model::RoundHalfEven(model::CostBarPercent(static_cast<double>(m_study.calc.txtCost), m_study.screen.MaxCost))));
     }
     if (index == 0 || index == 2)
         pic(7)->hide();

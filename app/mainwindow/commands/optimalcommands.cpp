@@ -24,7 +24,7 @@ void wizard(Design &d, const QString &tool)
     Tool *t = d.ActiveBar1->tool(tool);
     if (t && t->Checked())
         d.satellites().optimalReDisplay();
-    if (d.Calc.xValid == 0) {
+    if (d.study().calc.xValid == 0) {
         d.SuspendForms(1);
         MsgBox(QStringLiteral("Please modify data and try again.            "), MsgButtons::OK, MsgIcon::Information,
                QStringLiteral("  Optimal design wizard"));

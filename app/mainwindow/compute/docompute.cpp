@@ -1,6 +1,6 @@
-// The computation step on the main window: the controls are read into the
-// engine's inputs, the engine computes, and its display changes are applied
-// to the captions, bars, frames and windows.
+// The computation step on the main window: the study computes, and the
+// display changes it asks for are applied to the captions, bars, frames and
+// windows.
 #include "mainwindow/design.h"
 
 #include "computeforms.h"
@@ -44,23 +44,36 @@ QString Design::ReFormatCurrency(std::int32_t amount) const
                                                        QLocale().groupSeparator().toStdString()));
 }
 
-void Design::docompute(int redisplay)
+ComputeOptions Design::ComputationOptions(int redisplay)
 {
-    Study &study = CurrentStudy();
+    const Study &study = m_study;
     ComputeOptions options;
     options.redisplay = redisplay != 0;
     options.batchMode = study.BatchMode;
     options.graphSweep = study.GraphSweep;
-    options.maxCost = m_study.screen.MaxCost;
+    options.maxCost = study.screen.MaxCost;
     options.currencySymbol = study.screen.CurrencySymbol;
     options.currencyPosition = study.screen.CurrencyPosition;
     options.groupSeparator = QLocale().groupSeparator().toStdString();
     options.showPowerUsingGraph = study.ShowPowerUsingGraph;
     options.showPowerUsingDigits = study.ShowPowerUsingDigits;
+    return options;
+}
 
-    study.engine = study.Entries();
-    const ComputeOutcome out = tw::docompute(study.engine, Calc, options);
+void Design::docompute(int redisplay)
+{
+    Study &study = CurrentStudy();
+    study.Compute(ComputationOptions(redisplay));
+    ShowComputation();
+}
+
+void Design::ShowComputation()
+{
+    const Study &study = m_study;
+    // A copy: a window it shows may start a refresh of its own.
+    const ComputeOutcome out = study.outcome;
     const ComputeDisplay &d = out.display;
+    const bool showPowerUsingGraph = study.ShowPowerUsingGraph, showPowerUsingDigits = study.ShowPowerUsingDigits;
 
     auto request = [this](tw::WindowId form, ShowRequest r) {
         if (r == ShowRequest::Show)
@@ -74,19 +87,16 @@ void Design::docompute(int redisplay)
     request(tw::WindowId::frmDisplayTauSq, d.tauSqWindow);
 
     if (d.resetCovariateCells) {
-        const QColor row = BpnlLevel(0)->BackColor();
         for (int k = 1; k <= 4; ++k) {
             if (pnlRsq.loaded(k))
-                pnlRsq(k)->setBackColor(row);
+                pnlRsq(k)->setBackColor(m_rowColour);
             if (pnlQ.loaded(k))
-                pnlQ(k)->setBackColor(row);
+                pnlQ(k)->setBackColor(m_rowColour);
         }
     }
     for (int k = 1; k <= NumLevels && k <= 4; ++k)
-        if (txtPop.loaded(k)) {
+        if (txtPop.loaded(k))
             txtPop(k)->setValue(out.txtPop[k]);
-            Study::Keep(study.engine.txtPop[k], out.txtPop[k]);
-        }
     if (out.counts)
         satellites().varianceWriteCellCounts(*out.counts);
     if (d.resetCovariateCells)
@@ -102,11 +112,11 @@ void Design::docompute(int redisplay)
         request(tw::WindowId::frmProblems, d.problemWindow);
     applyShow(pnlPowerOuter, d.powerOuter);
     applyShow(pnlPower, d.powerPanel);
-    if (d.powerAlignment == 1 && (options.showPowerUsingGraph || options.showPowerUsingDigits)) {
+    if (d.powerAlignment == 1 && (showPowerUsingGraph || showPowerUsingDigits)) {
         // A problem text showed the digits panel: back to the one display
         // the mode asks for.
-        pnlPowerOuter->setVisible(options.showPowerUsingGraph);
-        pnlPower->setVisible(options.showPowerUsingDigits);
+        pnlPowerOuter->setVisible(showPowerUsingGraph);
+        pnlPower->setVisible(showPowerUsingDigits);
     }
     if (d.powerAlignment)
         pnlPower->setAlignment(*d.powerAlignment);
@@ -132,7 +142,7 @@ void Design::docompute(int redisplay)
 
 std::optional<double> Design::CalcField(const QString &name, int index) const
 {
-    const CalcFields &c = Calc;
+    const CalcFields &c = m_study.calc;
     const std::pair<const char *, double> scalars[] = {
         {"xLambda", c.xLambda},         {"xdf", c.xdf},
         {"txtBinaryES", c.txtBinaryES}, {"txtVarPooled", c.txtVarPooled},

@@ -34,14 +34,14 @@ DesignInputs readEngine(const Design &d, const Study &home)
     in.txtICC = home.var.txtICC;
     in.txtTauSq = home.var.txtTauSq;
     for (int k = 1; k <= 4; ++k)
-        in.LogitVar[k] = d.LogitVar[k - 1];
+        in.LogitVar[k] = home.model.icc.LogitVar[k - 1];
     in.txtd = home.var.txtd;
     in.txtPrev = home.var.txtPrev;
     in.txtEvent2 = e.txtEvent2;
     in.ComputedOR = e.ComputedOR;
     in.ValidES = e.ValidES;
-    in.ValidICC = d.ValidICC[0];
-    in.ValidTauSq = d.ValidTauSq[0];
+    in.ValidICC = static_cast<int>(home.model.icc.ValidICC[0]);
+    in.ValidTauSq = static_cast<int>(home.model.tau.ValidTauSq[0]);
     return in;
 }
 
@@ -97,7 +97,7 @@ void Design::ReadScreen(Study &s)
     ++ScreenReads;
     s.engine = readEngine(*this, m_study);
     s.var = readVariance(*this, m_study);
-    s.calc = Calc;
+    s.calc = m_study.calc;
     s.Blocked = m_study.Blocked;
     s.ModelDecimals = m_study.ModelDecimals;
     s.ShowPowerUsingGraph = m_study.ShowPowerUsingGraph;
@@ -114,6 +114,7 @@ void Design::ReadScreen(Study &s)
         s.reportCaptions.txtQ[k] = str(fmtDec(s.engine.txtQ[k], s.QDecimals[k]));
     s.IncludeSpans = m_study.IncludeSpans;
     s.LowCountCells = m_study.LowCountCells;
+    s.CellCountsLow = m_study.CellCountsLow;
     s.IccViewMode = m_study.IccViewMode;
     s.pnlD = m_study.pnlD;
     s.pnlPrev = m_study.pnlPrev;
@@ -126,13 +127,11 @@ Study Design::ReadStudy()
 {
     Study s;
     ReadScreen(s);
-    s.model = satellites().varianceModel();
+    s.model = m_study.model;
     // The derived effect state as the main window's boxes hold it.
     s.model.es.ValidES = s.engine.ValidES;
     s.model.es.ComputedOR = s.engine.ComputedOR;
     s.model.es.txtEvent2 = s.engine.txtEvent2;
-    s.model.icc.ValidICC[0] = ValidICC[0];
-    s.model.tau.ValidTauSq[0] = ValidTauSq[0];
     s.ReqPower = m_study.ReqPower;
     return s;
 }

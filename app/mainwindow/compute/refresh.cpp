@@ -1,6 +1,7 @@
-// The refresh driver: after any change it announces the refresh to the
-// variance entries, computes, brings every caption of the main window up to
-// date, then announces the redisplay to the windows that show its results.
+// The refresh of the main window: the study refreshes, the variance windows
+// and the computation's display draw its steps as it announces them, then
+// every caption of the main window is brought up to date and the windows
+// that show its results are told.
 #include "mainwindow/design.h"
 
 #include "engine/Scales.h"
@@ -23,8 +24,8 @@ void Design::DoRefresh(int redisplay)
 {
     m_study.SetDataChanged(true);
     // The entries live in the study; the settings and display state beside
-    // them are read once, and every step of this refresh computes from the
-    // study and writes what it changes into it.
+    // them are read once. The study runs the refresh; the windows draw each
+    // part of it when the study tells them it is done.
     ReadScreen(m_study);
     m_studyStale = false;
     struct Depth {
@@ -32,13 +33,20 @@ void Design::DoRefresh(int redisplay)
         explicit Depth(int &d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_refreshDepth);
-    Study &study = m_study;
-    Refreshing(redisplay);
-    docompute(redisplay);
+    Study::RefreshWatch watch;
+    watch.varianceDone = [this, redisplay] {
+        Refreshing(redisplay);
+        // A layout that rounded a box while the variance windows drew: the
+        // computation reads the settings again.
+        CurrentStudy();
+    };
+    watch.computed = [this] { ShowComputation(); };
+    m_study.Refresh(ComputationOptions(redisplay), watch);
     if (redisplay == 0)
         return;
     Computed();
     ShowStudyBoxes();
+    Study &study = m_study;
 
     // The grid's captions draw the study: what the refresh read and what its
     // steps wrote into it.

@@ -29,12 +29,12 @@ TEST_F(DesignTest, SpinPressChangesValueCaptionAndLinkedBox)
     d->txtICC(2)->setValue(0.1);
     d->DisplayPowerMode(1);
     d->DoRefresh(-1);
-    const double power = d->Calc.txtPower;
+    const double power = d->study().calc.txtPower;
     d->spnNC(2)->clickUp();
     EXPECT_EQ(d->txtNC(2)->Value(), 30);
-    EXPECT_EQ(d->Calc.xValid, 1);
-    EXPECT_GT(d->Calc.txtPower, power); // more clusters, more power
-    EXPECT_EQ(d->pnlPower->Caption(), QStringLiteral("Power = ") + tw::formatNumber(d->Calc.txtPower, u"0.0000"));
+    EXPECT_EQ(d->study().calc.xValid, 1);
+    EXPECT_GT(d->study().calc.txtPower, power); // more clusters, more power
+    EXPECT_EQ(d->pnlPower->Caption(), QStringLiteral("Power = ") + tw::formatNumber(d->study().calc.txtPower, u"0.0000"));
     EXPECT_EQ(d->txtNT(2)->Value(), 30);
     EXPECT_EQ(d->pnlNC(2)->Caption(), QStringLiteral("Control (30)"));
     EXPECT_TRUE(d->study().DataChanged);
@@ -163,7 +163,7 @@ TEST_F(DesignTest, HeadersMoveTheGuide)
 TEST_F(DesignTest, PowerTooltipsShowMoreDecimals)
 {
     start();
-    d->Calc.txtPower = 0.8123456789123;
+    d->study().calc.txtPower = 0.8123456789123;
     emit d->pnlPower->mouseEnter(0, 0, QPoint());
     EXPECT_EQ(d->pnlPower->toolTip(), QStringLiteral("     Power = 0.812345679     "));
     emit d->pnlPowerBar->mouseEnter(0, 0, QPoint());
@@ -228,7 +228,7 @@ TEST_F(DesignTest, NoSecondEditWhileOneIsUnderWay)
 TEST_F(DesignTest, MaximumCostPane)
 {
     start();
-    d->Calc.txtCost = 20000;
+    d->study().calc.txtCost = 20000;
     d->ActiveBar1->click(QStringLiteral("Set maximum cost"));
     ASSERT_FALSE(d->pic(7)->isHidden());
     d->txtMaxCost->setValue(100000);
@@ -285,11 +285,11 @@ TEST_F(DesignTest, EffectSizeSpinnersStepTheBinaryEffect)
     d->txtOR->setValue(2);
     d->DoRefresh(-1);
     const double orBefore = d->ComputedOR->Value();
-    const double power = d->Calc.txtPower;
+    const double power = d->study().calc.txtPower;
     spnOR->clickUp();
     EXPECT_DOUBLE_EQ(d->txtOR->Value(), 2.01);
     EXPECT_GT(d->ComputedOR->Value(), orBefore);
-    EXPECT_GT(d->Calc.txtPower, power); // a larger effect, more power
+    EXPECT_GT(d->study().calc.txtPower, power); // a larger effect, more power
 
     auto *spnPrev = qobject_cast<tw::SpinButton *>(d->control(QStringLiteral("spnPrev")));
     ASSERT_NE(spnPrev, nullptr);

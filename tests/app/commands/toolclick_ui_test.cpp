@@ -390,7 +390,7 @@ TEST_F(DesignTest, WindowToolsToggle)
 TEST_F(DesignTest, OptimalWizardRefusesAnInvalidDesign)
 {
     start();
-    d->Calc.xValid = 0;
+    d->study().calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
     d->ActiveBar1->click(QStringLiteral("gfrmOptimal"));
     ASSERT_EQ(script.messages().size(), 1u);

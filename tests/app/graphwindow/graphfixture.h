@@ -27,7 +27,7 @@ protected:
             d->txtCostC(k)->setValue(10.0 * k);
         }
         d->DoRefresh(-1);
-        ASSERT_EQ(d->Calc.xValid, 1);
+        ASSERT_EQ(d->study().calc.xValid, 1);
     }
     xPlot *plot() { return qobject_cast<xPlot *>(d->loadedForm(tw::WindowId::xPlot)); }
     tw::powergraph::GraphChart *chart() { return plot()->CurrChart; }

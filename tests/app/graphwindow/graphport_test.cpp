@@ -62,7 +62,7 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     EXPECT_EQ(port->CurrencySymbol(), QString::fromStdString(d->study().screen.CurrencySymbol));
     EXPECT_EQ(port->CurrencyPosition(), d->study().screen.CurrencyPosition);
     EXPECT_EQ(port->PanelColour(0), d->PanelColors[0]);
-    EXPECT_EQ(port->DesignValid(), d->Calc.xValid != 0);
+    EXPECT_EQ(port->DesignValid(), d->study().calc.xValid != 0);
     port->setXVar(d->txtICC(2));
     port->setSeriesVar(d->txtd);
     port->setBatchMode(true);

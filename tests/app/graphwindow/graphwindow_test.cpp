@@ -587,7 +587,7 @@ TEST_F(GraphWindow, OneGraphPerOutcomeKind)
     d->txtOR->setValue(2.0);
     d->txtPrev->setValue(0.3);
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValid, 1);
+    ASSERT_EQ(d->study().calc.xValid, 1);
     tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Event rate in control group"))->Visible());

@@ -35,14 +35,14 @@ protected:
 TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
 {
     const auto before = Inputs();
-    const double power = d->Calc.txtPower;
+    const double power = d->study().calc.txtPower;
     Build();
     ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_EQ(d->WindowStates[14], 4);
     const int top = d->NumLevels;
     EXPECT_EQ(d->XVar, d->txtNT(top));
     EXPECT_EQ(Inputs(), before);
-    EXPECT_EQ(d->Calc.txtPower, power);
+    EXPECT_EQ(d->study().calc.txtPower, power);
     EXPECT_TRUE(d->study().DataChanged);
 
     // Each point's power as the main window computes it at that count.
@@ -54,11 +54,11 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
         d->txtNT(top)->setValue(t.Value(2, i));
         d->txtNC(top)->setValue(t.Value(2, i));
         d->DoRefresh(0);
-        if (d->Calc.xValid == 1)
-            EXPECT_EQ(QString::fromStdString(t.Text(4, i)), QString::number(d->Calc.txtPower, 'f', 4)) << i;
+        if (d->study().calc.xValid == 1)
+            EXPECT_EQ(QString::fromStdString(t.Text(4, i)), QString::number(d->study().calc.txtPower, 'f', 4)) << i;
         else
             EXPECT_TRUE(t.Text(4, i).empty());
-        EXPECT_EQ(t.Value(14, i), d->Calc.txtCost);
+        EXPECT_EQ(t.Value(14, i), d->study().calc.txtCost);
     }
     d->txtNT(top)->setValue(nt);
     d->txtNC(top)->setValue(nc);
@@ -89,7 +89,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
 
 TEST_F(GraphBuild, InvalidDesignIsRefused)
 {
-    d->Calc.xValid = 0;
+    d->study().calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
     Build();
     ASSERT_EQ(script.messages().size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(GraphBuild, MissingEffectSizeAsksFirst)
 {
     d->txtd->setValue(0);
     d->DoRefresh(-1);
-    d->Calc.xValid = 1;
+    d->study().calc.xValid = 1;
     script.queueAnswer(MsgAnswer::No);
     Build();
     ASSERT_EQ(script.messages().size(), 1u);
@@ -201,14 +201,14 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
                 d->txtNB(level)->setValue(6);
         }
         d->DoRefresh(-1);
-        EXPECT_EQ(d->Calc.xValid, 1) << k.levels << "/" << k.assigned << "/" << k.outcome;
+        EXPECT_EQ(d->study().calc.xValid, 1) << k.levels << "/" << k.assigned << "/" << k.outcome;
         for (int code = 1; code < kVarCodes; ++code) {
             if (LevelOf(code) > d->NumLevels)
                 continue;
             SCOPED_TRACE(testing::Message() << k.levels << "/" << k.assigned << "/" << k.outcome << " code " << code);
             d->XVar = tw::windows(*d).graph->GraphInput(code);
             d->SeriesVar = d->txtNone;
-            d->Calc.xValid = 1;
+            d->study().calc.xValid = 1;
             const auto before = Inputs();
             Build();
             ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);

@@ -268,7 +268,7 @@ TEST_F(GuideUiTest, WizardFramesWorkOnTheRealWindows)
         for (auto *c : {d->txtCostT(k), d->txtCostC(k)})
             c->setValue(k == 1 ? 10 : 100);
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValid, 1);
+    ASSERT_EQ(d->study().calc.xValid, 1);
     frmTips *t = tips();
     auto text = [t] { return t->frmClusterWizpnlTips->Caption(); };
     tw::Tool *wizard = d->ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("gfrmOptimal"));

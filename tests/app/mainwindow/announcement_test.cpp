@@ -86,14 +86,14 @@ TEST_F(DesignTest, RefreshRunsTheVarianceWindowsAroundTheComputation)
     std::vector<Run> runs;
     constexpr double kUnset = -7; // no power the computation writes
     recordRuns(d->Refreshing, [&](const char *name, int redisplay) {
-        runs.push_back({name, redisplay, d->Calc.txtPower != kUnset});
+        runs.push_back({name, redisplay, d->study().calc.txtPower != kUnset});
     });
-    recordRuns(d->Computed, [&](const char *name) { runs.push_back({name, -2, d->Calc.txtPower != kUnset}); });
+    recordRuns(d->Computed, [&](const char *name) { runs.push_back({name, -2, d->study().calc.txtPower != kUnset}); });
     recordRuns(d->Redisplayed, [&](const char *name) { runs.push_back({name, -2, true}); });
 
     // The ICC, tau-squared and effect-size entries before the computation;
     // without redisplay the cell counts and the result windows are not told.
-    d->Calc.txtPower = kUnset;
+    d->study().calc.txtPower = kUnset;
     d->DoRefresh(0);
     const std::vector<std::string> before{"SynchICC", "SynchTauSq", "ComputeES"};
     ASSERT_EQ(runs.size(), before.size());
@@ -102,12 +102,12 @@ TEST_F(DesignTest, RefreshRunsTheVarianceWindowsAroundTheComputation)
         EXPECT_EQ(runs[i].redisplay, 0) << before[i];
         EXPECT_FALSE(runs[i].computed) << before[i];
     }
-    EXPECT_NE(d->Calc.txtPower, kUnset);
+    EXPECT_NE(d->study().calc.txtPower, kUnset);
 
     // Redisplaying: the cell counts follow the computation, before the
     // windows that show the results.
     runs.clear();
-    d->Calc.txtPower = kUnset;
+    d->study().calc.txtPower = kUnset;
     d->DoRefresh(-1);
     const std::vector<std::string> order{"SynchICC",        "SynchTauSq", "ComputeES",        "SynchCellCounts",
                                          "frmMDES status", "dotips",     "ReDisplayOptimal", "GetDetails"};
@@ -118,6 +118,32 @@ TEST_F(DesignTest, RefreshRunsTheVarianceWindowsAroundTheComputation)
     }
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(runs[i].redisplay, -1) << order[i];
+}
+
+TEST_F(DesignTest, ARefreshRunsEachStepOnceAndTheWindowsDrawWhatItRan)
+{
+    start();
+    std::vector<std::string> log;
+    // The held study only: a window may compute on a copy of its own.
+    d->study().stepRan = [&, held = &d->study()](const tw::Study &s, const char *step) {
+        if (&s == held)
+            log.push_back(std::string("step ") + step);
+    };
+    recordRuns(d->Refreshing, [&](const char *name, int) { log.push_back(std::string("draw ") + name); });
+    recordRuns(d->Computed, [&](const char *name) { log.push_back(std::string("draw ") + name); });
+
+    // The three variance steps, each once, then their windows in the same
+    // order, then the computation; the cell counts after it when redisplaying.
+    for (int redisplay : {0, -1}) {
+        log.clear();
+        d->DoRefresh(redisplay);
+        std::vector<std::string> want{"step SynchICC",   "step SynchTauSq", "step ComputeES", "draw SynchICC",
+                                      "draw SynchTauSq", "draw ComputeES",  "step Compute"};
+        if (redisplay)
+            want.push_back("draw SynchCellCounts");
+        EXPECT_EQ(log, want) << redisplay;
+    }
+    d->study().stepRan = nullptr;
 }
 
 TEST_F(DesignTest, EveryWindowRequestIsAnnouncedAfterItIsApplied)

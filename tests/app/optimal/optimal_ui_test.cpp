@@ -77,7 +77,7 @@ TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(describe(k).toStdString());
         design(k);
-        ASSERT_EQ(d->Calc.xValid, 1);
+        ASSERT_EQ(d->study().calc.xValid, 1);
         frmOptimal *w = openWizard();
         ASSERT_TRUE(w->isVisible());
         const int heights[] = {0, 0, 5430, 6045, 6660};
@@ -110,8 +110,8 @@ TEST_F(OptimalWindowTest, WizardFindsAndPastesADesignInEveryKind)
             EXPECT_EQ(d->txtNT(lv)->Value(), optimal().ResultNT[static_cast<size_t>(lv - 1)]);
             EXPECT_EQ(d->txtNB(lv)->Value(), optimal().ResultNB[static_cast<size_t>(lv - 1)]);
         }
-        EXPECT_EQ(d->Calc.xValid, 1);
-        EXPECT_GE(d->Calc.txtPower, d->study().ReqPower);
+        EXPECT_EQ(d->study().calc.xValid, 1);
+        EXPECT_GE(d->study().calc.txtPower, d->study().ReqPower);
         EXPECT_EQ(w->pnlOptimalInner->Caption(),
                   QStringLiteral("Click <Reset> to modify options or <Close> to close this panel"));
         EXPECT_TRUE(w->cmdOpt(3)->isHidden());
@@ -155,7 +155,7 @@ TEST_F(OptimalWindowTest, AnInvalidDesignIsRefused)
     frmOptimal *w = openWizard();
     d->txtRsq(2)->setValue(0.5); // explained variance without a covariate
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValid, 0);
+    ASSERT_EQ(d->study().calc.xValid, 0);
     const QString before = w->pnlOptimalInner->Caption();
     script.queueAnswer(MsgAnswer::OK);
     w->cmdOpt(2)->click();
@@ -245,7 +245,7 @@ TEST_F(OptimalWindowTest, MdesPasteAsksAboutDecimalsAndChangesAreStale)
     m->cmdMDESClose(2)->click();
     EXPECT_EQ(d->txtd->FmtDecDigits(), 3);
     EXPECT_EQ(d->txtd->Value(), optimal().MDES);
-    EXPECT_GE(d->Calc.txtPower, 0.8);
+    EXPECT_GE(d->study().calc.txtPower, 0.8);
     // Lines and paste stay as the search left them.
     EXPECT_TRUE(line0().startsWith(QStringLiteral("The m")));
     EXPECT_FALSE(m->cmdMDESClose(2)->isHidden());
@@ -313,7 +313,7 @@ TEST_F(OptimalWindowTest, ComputationFramesStayWhileTheWizardIsOpen)
     openWizard();
     d->txtRsq(2)->setValue(0.5); // covariance explained at level 2 without a covariate
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValid, 0);
+    ASSERT_EQ(d->study().calc.xValid, 0);
     const int level2Frame = 4 * (3 - 1); // set 3: level 2
     ASSERT_TRUE(d->HighlightPanels.loaded(level2Frame));
     EXPECT_FALSE(d->HighlightPanels(level2Frame)->isHidden());
@@ -332,7 +332,7 @@ TEST_F(OptimalWindowTest, TheTargetPowerSetOnceReachesTheWizardAndTheMdesWindow)
         QStringLiteral(" needed for power of 90%, using the following settings")));
     w->cmdOpt(2)->click();
     w->cmdOpt(3)->click();
-    EXPECT_GE(d->Calc.txtPower, 0.90);
+    EXPECT_GE(d->study().calc.txtPower, 0.90);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
     EXPECT_TRUE(d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDESTop->Caption().endsWith(QStringLiteral("90%")));
 }

@@ -35,7 +35,7 @@ protected:
                          QStringLiteral("Districts")};
         d->txtd->setValue(0.3);
         d->DoRefresh(-1);
-        ASSERT_EQ(d->Calc.xValid, 1);
+        ASSERT_EQ(d->study().calc.xValid, 1);
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ReportWindowTest, InvalidDesignIsRefusedBeforeAnything)
 {
-    d->Calc.xValid = 0;
+    d->study().calc.xValid = 0;
     script.queueAnswer(MsgAnswer::OK);
     EXPECT_FALSE(make(false));
     ASSERT_EQ(script.messages().size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(ReportWindowTest, PreviewShowsTheWindowsDesign)
                                              "within classes (see table). ")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Power is computed assuming that d (")));
-    const QString power = QString::number(d->Calc.txtPower * 100, 'f', 1);
+    const QString power = QString::number(d->study().calc.txtPower * 100, 'f', 1);
     EXPECT_TRUE(text.contains(QStringLiteral("the study will have power of ") + power + QStringLiteral("% to yield")));
     EXPECT_GE(preview()->PageCount(), 2);
     EXPECT_EQ(caption(), QStringLiteral("Page 1 of %1").arg(preview()->PageCount()));
@@ -361,7 +361,7 @@ TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
                 for (int k = 2; k <= levels; ++k)
                     d->txtICC(k)->setValue(0.05);
                 d->DoRefresh(-1);
-                if (d->Calc.xValid != 1)
+                if (d->study().calc.xValid != 1)
                     continue;
                 ASSERT_TRUE(make(false));
                 ++made;
@@ -401,9 +401,9 @@ TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
     EXPECT_EQ(port.IncludeSpans(), 1);
     EXPECT_EQ(port.Showspans(), 2);
     EXPECT_TRUE(port.DesignValid());
-    d->Calc.xValid = 0;
+    d->study().calc.xValid = 0;
     EXPECT_FALSE(port.DesignValid());
-    d->Calc.xValid = 1;
+    d->study().calc.xValid = 1;
 
     struct Case {
         const char *name;

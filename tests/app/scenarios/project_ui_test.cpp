@@ -113,7 +113,7 @@ TEST_F(ScenarioTest, SavedProjectsReopenWithTheirScenarios)
     w.txtNC(2)->setValue(1);
     w.txtNB(3)->setValue(1);
     w.DoRefresh(-1);
-    ASSERT_EQ(w.Calc.xValid, 0);
+    ASSERT_EQ(w.study().calc.xValid, 0);
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     w.txtNT(2)->setValue(15);
     w.txtNC(2)->setValue(15);

@@ -181,8 +181,8 @@ protected:
         w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
         w.DoRefresh(-1);
         // The inputs the entry modes compute are judged by the power they give.
-        s.valid = w.Calc.xValid;
-        s.power = w.Calc.txtPower;
+        s.valid = w.study().calc.xValid;
+        s.power = w.study().calc.txtPower;
         return s;
     }
 
@@ -232,9 +232,9 @@ protected:
                 out << what + QStringLiteral(": ") + QVariant::fromValue(now).toString() + QStringLiteral(" not ")
                            + QVariant::fromValue(want).toString();
         };
-        same("xValid", w.Calc.xValid, s.valid);
+        same("xValid", w.study().calc.xValid, s.valid);
         if (s.valid == 1)
-            same("power", w.Calc.txtPower, s.power);
+            same("power", w.study().calc.txtPower, s.power);
         same("NumLevels", w.NumLevels, s.levels);
         same("RandomizedLevel", w.study().screen.RandomizedLevel, s.assigned);
         same("DataType", w.DataType, s.dataType);

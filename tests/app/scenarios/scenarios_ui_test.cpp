@@ -128,15 +128,15 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     EXPECT_EQ(l.listRows(), 1);
     EXPECT_EQ(listCell(1, 1), "Scenario 0001");
     EXPECT_EQ(listCell(1, 2), "");
-    EXPECT_EQ(listCell(1, 3), tw::formatNumber(w.Calc.txtPower, u"0.000"));
-    EXPECT_EQ(listCell(1, 4), tw::formatNumber(w.Calc.txtCost, u"###,###,###,##0"));
+    EXPECT_EQ(listCell(1, 3), tw::formatNumber(w.study().calc.txtPower, u"0.000"));
+    EXPECT_EQ(listCell(1, 4), tw::formatNumber(w.study().calc.txtCost, u"###,###,###,##0"));
     EXPECT_EQ(w.vsFile.Rows(), 101);
     EXPECT_TRUE(w.study().DataChanged);
     // An invalid design is added with an empty power.
     w.txtNT(2)->setValue(1);
     w.txtNC(2)->setValue(1);
     w.DoRefresh(-1);
-    ASSERT_EQ(w.Calc.xValid, 0);
+    ASSERT_EQ(w.study().calc.xValid, 0);
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     EXPECT_EQ(listCell(2, 1), "Scenario 0002");
     EXPECT_EQ(listCell(2, 3), "");
@@ -157,7 +157,7 @@ TEST_F(ScenarioTest, TheListAddsRestoresDeletesAndRenames)
     EXPECT_EQ(script.messages().back().buttons, MsgButtons::OKCancel);
     l.selectListRows(1, 1);
     l.cmdScenarios(1)->click();
-    EXPECT_EQ(w.Calc.xValid, 1);
+    EXPECT_EQ(w.study().calc.xValid, 1);
     EXPECT_EQ(w.txtNT(2)->Value(), CellNumber(w.vsFile, 2, ColNT));
     EXPECT_EQ(tw::windows(w).scenarios->ScenarioRow, 1);
 

@@ -62,7 +62,7 @@ TEST_F(DisplayWindowsTest, EveryDesignLaysOutBothWindows)
                     const int T = 1000 + 600 * (n - a);
                     EXPECT_EQ(d->TauWindowBaseHeight, T + 800 + 360 + 600);
                     // the message panel adds 1000 while an entry is not valid
-                    EXPECT_EQ(Height(tau()), T + 800 + 360 + 600 + (d->ValidTauSq[0] == 1 ? 0 : 1000));
+                    EXPECT_EQ(Height(tau()), T + 800 + 360 + 600 + (d->study().model.tau.ValidTauSq[0] == 1 ? 0 : 1000));
                     EXPECT_EQ(tau()->windowTitle(), tauCaptions[o]);
                     if (mode == 3) // omega entry checks "Show omega", which widens the window
                         EXPECT_EQ(Width(tau()), 11935);
@@ -186,7 +186,7 @@ TEST_F(DisplayWindowsTest, TauSchematicShowsAnInvalidSpanInRed)
     tauMode(2);
     d->txtDRange(2)->setValue(1.995); // above the 1.99 a risk difference allows
     d->DoRefresh(-1);
-    EXPECT_EQ(d->ValidTauSq[0], 0);
+    EXPECT_EQ(d->study().model.tau.ValidTauSq[0], 0);
     const SchematicLine &l = tau()->pnlSchematic->LineRange(2);
     EXPECT_EQ(l.Colour, QColor(255, 0, 0));
     EXPECT_TRUE(l.Visible);
@@ -364,8 +364,8 @@ TEST_F(DisplayWindowsTest, ScreenshotsOfEachOutcomeKind)
             if (!dir.isEmpty())
                 img.save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(s.file), w->objectName())));
         }
-        EXPECT_EQ(d->ValidICC[0], 1);
-        EXPECT_EQ(d->ValidTauSq[0], 1);
+        EXPECT_EQ(d->study().model.icc.ValidICC[0], 1);
+        EXPECT_EQ(d->study().model.tau.ValidTauSq[0], 1);
     }
     // The cell-count window of the last (binary) design, with its menu.
     QWidget *counts = d->FormAs<frmCounts>(tw::WindowId::frmCounts);

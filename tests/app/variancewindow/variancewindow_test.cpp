@@ -28,7 +28,7 @@ TEST_F(VarianceWindowTest, OddsRatioAndControlRateGiveTheTreatedRate)
     d->txtPrev->setValue(0.5);
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtEvent2->Value(), 0.75, 1e-12);
-    EXPECT_EQ(d->ValidICC[0], 1);
+    EXPECT_EQ(d->study().model.icc.ValidICC[0], 1);
     EXPECT_EQ(d->WindowStates[16], 0); // never needed
 }
 
@@ -49,7 +49,7 @@ TEST_F(VarianceWindowTest, OutOfRangeRateOpensTheProblemWindow)
               "rate in the treated group is less than 0.9900.\r\rTo modify the limits click the <Options> menu.");
     EXPECT_EQ(d->SSPanel10->Caption(), "1.100");
     EXPECT_EQ(d->SSPanel10->ForeColor(), QColor(200, 0, 0));
-    EXPECT_EQ(d->ValidICC[0], 0);
+    EXPECT_EQ(d->study().model.icc.ValidICC[0], 0);
     EXPECT_EQ(icc()->msg.pnlMsgInner->Caption(), "There is a problem with the risk difference");
 
     // The user cannot close it; a valid pair hides it.
@@ -85,7 +85,7 @@ TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
     d->IccMetric = 1;
     d->txtICC(2)->setValue(0.995);
     d->DoRefresh(-1);
-    EXPECT_EQ(d->ValidICC[0], 0);
+    EXPECT_EQ(d->study().model.icc.ValidICC[0], 0);
     EXPECT_EQ(icc()->ValidICC(0)->wholeValue(), 0);
     EXPECT_EQ(icc()->msg.pnlMsgInner->Caption(), "The sum of the ICCs must fall in the range of 0 to 0.99");
     EXPECT_FALSE(icc()->msg.pnlMsgOuter->isHidden());
@@ -93,7 +93,7 @@ TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
 
     d->txtICC(2)->setValue(0.05);
     d->DoRefresh(-1);
-    EXPECT_EQ(d->ValidICC[0], 1);
+    EXPECT_EQ(d->study().model.icc.ValidICC[0], 1);
     EXPECT_TRUE(icc()->msg.pnlMsgOuter->isHidden());
     EXPECT_EQ(tw::Height(icc()), d->IccWindowBaseHeight);
 }
@@ -107,7 +107,7 @@ TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtDRange(2)->Value(), 0.8, 1e-12);
     EXPECT_NEAR(tau()->txtTauSq(2)->Value(), 0.04, 1e-12);
-    EXPECT_EQ(d->ValidTauSq[0], 1);
+    EXPECT_EQ(d->study().model.tau.ValidTauSq[0], 1);
 
     d->TauSqMetric = 2;
     d->txtTauSq(2)->setValue(0);
@@ -163,7 +163,7 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
     lim->txtUL(2)->setValue(0.7);
     lim->close();
     d->DoRefresh(-1);
-    const auto &model = vw().variance().model.icc.Limits;
+    const auto &model = vw().model().icc.Limits;
     EXPECT_DOUBLE_EQ(model.txtLL[2], 0.3);
     EXPECT_DOUBLE_EQ(model.txtUL[2], 0.7);
     frmLimits *again = vw().variance().Limits();
@@ -242,7 +242,7 @@ TEST_F(VarianceWindowTest, EverySpanZeroLeavesNoNaN)
                 d->txtMRange(k)->setValue(0);
             d->DoRefresh(-1);
             if (data == 1)
-                EXPECT_EQ(d->ValidICC[0], 0); // the level-1 span must exceed 0.001
+                EXPECT_EQ(d->study().model.icc.ValidICC[0], 0); // the level-1 span must exceed 0.001
             ExpectNoNaN(d.get());
         }
     }
@@ -265,8 +265,8 @@ TEST_F(VarianceWindowTest, TauSqSeesTheIccsTheIccPassDerived)
     // sd 1 and 0.5: ICC_2 = 0.25 / 1.25 = 0.2, W_2 = 0.8, tau = ICC * omega / W
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.2, 1e-12);
     EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.25, 1e-12);
-    EXPECT_EQ(d->ValidICC[0], 1);
-    EXPECT_EQ(d->ValidTauSq[0], 0); // level 3 has ICC 0 in omega entry
+    EXPECT_EQ(d->study().model.icc.ValidICC[0], 1);
+    EXPECT_EQ(d->study().model.tau.ValidTauSq[0], 0); // level 3 has ICC 0 in omega entry
     EXPECT_EQ(tau()->msg.pnlMsgInner->Caption(), "When ICC is zero, omega is undefined");
 }
 

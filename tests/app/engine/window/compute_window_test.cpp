@@ -12,12 +12,12 @@ TEST_F(ComputeTest, StartUpShowsPowerAndCostOfTheDefaultDesign)
 {
     // d = 0 at start: the power of the two-tailed test is alpha itself.
     EXPECT_EQ(power(), "Power = 0.0500");
-    EXPECT_NEAR(d->Calc.txtPower, 0.05, 1e-9);
-    EXPECT_EQ(d->Calc.xValid, 1);
+    EXPECT_NEAR(d->study().calc.txtPower, 0.05, 1e-9);
+    EXPECT_EQ(d->study().calc.xValid, 1);
     EXPECT_EQ(d->pnlPowerBar->FloodPercent(), 5);
     EXPECT_EQ(d->pnlPower->Alignment(), 1);
     // Every unit cost is 0 at start.
-    EXPECT_EQ(d->Calc.txtCost, 0);
+    EXPECT_EQ(d->study().calc.txtCost, 0);
     EXPECT_EQ(cost(), "Cost = n/a");
     // Bar mode at start: the bar shows, the digits do not.
     EXPECT_FALSE(d->pnlPowerOuter->isHidden());
@@ -43,14 +43,14 @@ TEST_F(ComputeTest, ChangingTheCountOfALevelChangesPowerAndCost)
     setCosts(1, 10);
     setCosts(2, 100);
     d->DoRefresh(-1);
-    const double p0 = d->Calc.txtPower;
-    const int c0 = d->Calc.txtCost;
+    const double p0 = d->study().calc.txtPower;
+    const int c0 = d->study().calc.txtCost;
     const QString powerBefore = power(), costBefore = cost();
 
     setUnits(2, d->txtNT(2)->Value() + 10);
     d->DoRefresh(-1);
-    EXPECT_GT(d->Calc.txtPower, p0);
-    EXPECT_GT(d->Calc.txtCost, c0);
+    EXPECT_GT(d->study().calc.txtPower, p0);
+    EXPECT_GT(d->study().calc.txtCost, c0);
     EXPECT_NE(power(), powerBefore);
     EXPECT_NE(cost(), costBefore);
     // 12 clusters of 20 a group, no ICC, d = 0.4: lambda = sqrt(120) * 0.4 on
@@ -71,7 +71,7 @@ TEST_F(ComputeTest, CostOfAKnownDesign)
     d->study().screen.CurrencySymbol = "$";
     d->study().screen.CurrencyPosition = 1;
     d->DoRefresh(-1);
-    EXPECT_EQ(d->Calc.txtCost, 4000);
+    EXPECT_EQ(d->study().calc.txtCost, 4000);
     EXPECT_EQ(cost(), "Cost = $4,000");
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 4); // of MaxCost 100000
     d->study().SetMaxCost(1000);
@@ -86,7 +86,7 @@ TEST_F(ComputeTest, CostBelowOneIsNotAvailable)
         d->txtCostB(k)->setValue(0);
     }
     d->DoRefresh(-1);
-    EXPECT_EQ(d->Calc.txtCost, 0);
+    EXPECT_EQ(d->study().calc.txtCost, 0);
     EXPECT_EQ(cost(), "Cost = n/a");
     EXPECT_EQ(d->pnlCostBar->FloodPercent(), 0);
 }
@@ -126,8 +126,8 @@ TEST_F(ComputeTest, InvalidDesignFramesItsCellsAndOpensTheProblemWindow)
 {
     makeCovariateProblem();
     d->DoRefresh(-1);
-    EXPECT_EQ(d->Calc.xValid, 0);
-    EXPECT_EQ(d->Calc.xValidQ[2], 0);
+    EXPECT_EQ(d->study().calc.xValid, 0);
+    EXPECT_EQ(d->study().calc.xValidQ[2], 0);
     EXPECT_EQ(power(), "Please modify data");
     EXPECT_EQ(d->pnlPower->Alignment(), 7);
     EXPECT_FALSE(d->pnlPower->isHidden());
@@ -153,7 +153,7 @@ TEST_F(ComputeTest, InvalidDesignFramesItsCellsAndOpensTheProblemWindow)
     // Mended: the frames go, the window hides, the power shows again.
     clearCovariateProblem();
     d->DoRefresh(-1);
-    EXPECT_EQ(d->Calc.xValid, 1);
+    EXPECT_EQ(d->study().calc.xValid, 1);
     EXPECT_FALSE(frameShown(3));
     EXPECT_NE(d->WindowStates[15], 4);
     EXPECT_FALSE(problems()->isVisible());
@@ -199,28 +199,28 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
     for (const Case &c : cases) {
         d->IccMetric = c.iccMetric;
         d->DataType = c.dataType;
-        d->ValidICC[0] = 0;
+        d->study().model.icc.ValidICC[0] = 0;
         d->SynchForms(tw::WindowId::frmDisplayICC, 1);
         d->docompute(-1);
         EXPECT_EQ(power(), c.caption);
-        EXPECT_EQ(d->Calc.xValid, 0);
+        EXPECT_EQ(d->study().calc.xValid, 0);
         EXPECT_EQ(d->WindowStates[4], 4);
         EXPECT_EQ(problems()->pnlErr->Caption(), "");
     }
     d->study().BatchMode = false;
-    d->ValidICC[0] = 1;
+    d->study().model.icc.ValidICC[0] = 1;
     d->IccMetric = 1;
     d->DataType = 1;
 
     const char *tau[] = {"Please modify tau-squared", "Please modify span of effects", "Please modify omega"};
     for (int m = 1; m <= 3; ++m) {
         d->TauSqMetric = m;
-        d->ValidTauSq[0] = 0;
+        d->study().model.tau.ValidTauSq[0] = 0;
         d->docompute(-1);
         EXPECT_EQ(power(), tau[m - 1]);
         EXPECT_EQ(d->WindowStates[5], 4);
     }
-    d->ValidTauSq[0] = 1;
+    d->study().model.tau.ValidTauSq[0] = 1;
 }
 
 TEST_F(ComputeTest, DisplayModeDecidesTheOneDisplayAfterAProblem)
@@ -243,15 +243,15 @@ TEST_F(ComputeTest, DistributionWithoutAnAnswerShowsAProblemNotNaN)
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
     const int bar = d->pnlPowerBar->FloodPercent();
-    const double last = d->Calc.txtPower;
+    const double last = d->study().calc.txtPower;
     d->txtAlpha->setValue(0); // no t quantile of probability 0
     d->DoRefresh(-1);
-    EXPECT_EQ(d->Calc.xValid, 0);
+    EXPECT_EQ(d->study().calc.xValid, 0);
     EXPECT_EQ(power(), "Please modify data");
     EXPECT_FALSE(power().contains("nan", Qt::CaseInsensitive));
     EXPECT_EQ(d->pnlPowerBar->FloodPercent(), bar);
-    EXPECT_DOUBLE_EQ(d->Calc.txtPower, last);
-    EXPECT_TRUE(std::isfinite(d->Calc.txtPower));
+    EXPECT_DOUBLE_EQ(d->study().calc.txtPower, last);
+    EXPECT_TRUE(std::isfinite(d->study().calc.txtPower));
     EXPECT_EQ(d->WindowStates[15], 4);
     EXPECT_FALSE(problems()->pnlErrTitle->Caption().isEmpty());
 }
@@ -263,9 +263,9 @@ TEST_F(ComputeTest, GraphSweepLeavesThePowerCaption)
     const QString before = power();
     d->study().GraphSweep = true;
     setUnits(2, d->txtNT(2)->Value() + 5);
-    const double p0 = d->Calc.txtPower;
+    const double p0 = d->study().calc.txtPower;
     d->docompute(-1);
-    EXPECT_NE(d->Calc.txtPower, p0);
+    EXPECT_NE(d->study().calc.txtPower, p0);
     EXPECT_EQ(power(), before);
     d->study().GraphSweep = false;
 }
@@ -300,8 +300,8 @@ TEST_F(ComputeTest, ResultFieldsByName)
 {
     makeCovariateProblem();
     d->DoRefresh(-1);
-    EXPECT_EQ(d->CalcField("txtPower"), d->Calc.txtPower);
-    EXPECT_EQ(d->CalcField("txtCost"), double(d->Calc.txtCost));
+    EXPECT_EQ(d->CalcField("txtPower"), d->study().calc.txtPower);
+    EXPECT_EQ(d->CalcField("txtCost"), double(d->study().calc.txtCost));
     EXPECT_EQ(d->CalcField("xValid"), 0.0);
     EXPECT_EQ(d->CalcField("xValidQ", 2), 0.0);
     EXPECT_EQ(d->CalcField("xValidQ", 1), 1.0);
@@ -315,7 +315,7 @@ TEST_F(ComputeTest, TooFewDegreesOfFreedomFrameTheCovariatesAlone)
     d->txtQ(2)->setValue(5);
     d->txtRsq(2)->setValue(0.2);
     d->DoRefresh(-1);
-    ASSERT_EQ(d->Calc.xValidDF[2], 0);
+    ASSERT_EQ(d->study().calc.xValidDF[2], 0);
     EXPECT_EQ(power(), "Please modify data");
     EXPECT_EQ(problems()->pnlErrTitle->Caption(), "Problem with degrees of freedom");
     EXPECT_EQ(problems()->pnlErr->Caption(), "There are insufficient degrees of freedom.\r\rTry increasing the number "

@@ -19,13 +19,13 @@ TEST_F(ComputeTest, RedisplayFalseUpdatesResultsButNoCaption)
     d->DoRefresh(-1);
     d->study().DataChanged = false;
     const QString nt = d->pnlNT(2)->Caption(), pw = power();
-    const double p0 = d->Calc.txtPower;
+    const double p0 = d->study().calc.txtPower;
 
     setUnits(2, d->txtNT(2)->Value() + 10);
     d->DoRefresh(0);
     EXPECT_TRUE(d->study().DataChanged);
-    EXPECT_GT(d->Calc.txtPower, p0);
-    EXPECT_EQ(d->Calc.xValid, 1);
+    EXPECT_GT(d->study().calc.txtPower, p0);
+    EXPECT_EQ(d->study().calc.xValid, 1);
     EXPECT_EQ(d->pnlNT(2)->Caption(), nt);
     EXPECT_EQ(power(), pw);
 
@@ -33,8 +33,8 @@ TEST_F(ComputeTest, RedisplayFalseUpdatesResultsButNoCaption)
     // for the effect size.
     makeCovariateProblem();
     d->DoRefresh(0);
-    EXPECT_EQ(d->Calc.xValid, 0);
-    EXPECT_EQ(d->Calc.xValidQ[2], 0);
+    EXPECT_EQ(d->study().calc.xValid, 0);
+    EXPECT_EQ(d->study().calc.xValidQ[2], 0);
 }
 
 TEST_F(ComputeTest, UnitAndEventRateCaptions)
@@ -152,7 +152,7 @@ protected:
         d->txtPrev->setValue(0.5);
         d->txtEvent2->setValue(0.6);
         d->ComputedOR->setValue(1.5);
-        d->LogitVar.fill(0);
+        d->study().model.icc.LogitVar.fill(0);
     }
     frmCounts *counts() const { return qobject_cast<frmCounts *>(d->loadedForm(tw::WindowId::frmCounts)); }
 };
@@ -175,7 +175,7 @@ TEST_F(CountsTest, FiguresOfTheCheckReachTheWindow)
     EXPECT_EQ(w->pnlPctBad(3)->BackColor(), w->BackColor());
     EXPECT_EQ(w->pnlInner->Caption(), "Cell counts are Ok");
     EXPECT_EQ(w->pnlA(5)->BackColor(), tw::fromRGB(d->PanelColors[0]));
-    EXPECT_EQ(d->CellCountsLow, 0);
+    EXPECT_EQ(d->study().CellCountsLow, 0);
     EXPECT_EQ(w->pnlTitle(0)->Caption(), "Proportion of cells\rwhere expected n is small");
     EXPECT_EQ(w->pnlTitle(2)->Caption(), "Sample size");
     EXPECT_EQ(w->pnlTitle(4)->Caption(), "Proportions");
@@ -189,7 +189,7 @@ TEST_F(CountsTest, LowCountsOpenTheWindowInAutomaticMode)
     d->DoRefresh(-1);
     frmCounts *w = counts();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(d->CellCountsLow, -1);
+    EXPECT_EQ(d->study().CellCountsLow, -1);
     EXPECT_EQ(d->study().LowCountCells, (std::array<int, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(w->pnlPctBad(1)->Caption(), "100.00%");
     EXPECT_EQ(w->pnlPctBad(1)->BackColor(), tw::fromRGB(tw::RGB(255, 192, 192)));
@@ -303,21 +303,21 @@ TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
     d->txtd->setValue(0.3);
     setUnits(2, 20);
     d->DoRefresh(-1);
-    const double at20 = d->Calc.txtPower;
+    const double at20 = d->study().calc.txtPower;
     d->study().SetNT(2, 30);
     d->study().SetNC(2, 30);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnlNT(2)->Caption(), "Treated (30)");
     EXPECT_EQ(d->txtNT(2)->Value(), 30);
     EXPECT_EQ(d->txtNC(2)->Value(), 30);
-    EXPECT_GT(d->Calc.txtPower, at20);
-    const double at30 = d->Calc.txtPower;
+    EXPECT_GT(d->study().calc.txtPower, at20);
+    const double at30 = d->study().calc.txtPower;
     // The same counts entered in the boxes give the same power.
     setUnits(2, 20);
     d->DoRefresh(-1);
     setUnits(2, 30);
     d->DoRefresh(-1);
-    EXPECT_DOUBLE_EQ(d->Calc.txtPower, at30);
+    EXPECT_DOUBLE_EQ(d->study().calc.txtPower, at30);
 }
 
 // The other entries live in the study the same way: a level row's column or
@@ -365,17 +365,17 @@ TEST_F(ComputeTest, EveryEntryLivesInTheStudy)
     d->txtAlpha->setValue(0.05);
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
-    const double at3 = d->Calc.txtPower;
+    const double at3 = d->study().calc.txtPower;
     d->study().SetD(0.5);
     d->DoRefresh(-1);
     EXPECT_EQ(d->txtd->Value(), 0.5);
-    EXPECT_GT(d->Calc.txtPower, at3);
-    const double at5 = d->Calc.txtPower;
+    EXPECT_GT(d->study().calc.txtPower, at3);
+    const double at5 = d->study().calc.txtPower;
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
     d->txtd->setValue(0.5);
     d->DoRefresh(-1);
-    EXPECT_DOUBLE_EQ(d->Calc.txtPower, at5);
+    EXPECT_DOUBLE_EQ(d->study().calc.txtPower, at5);
 }
 
 // Spans entered for the means become ICCs in the first step of the refresh;
@@ -394,13 +394,13 @@ TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
     const double icc = 0.25 / (1 + 0.25 * (L - 1));
     for (int k = 2; k <= L; ++k)
         EXPECT_NEAR(d->txtICC(k)->Value(), icc, 1e-12) << k;
-    const double converted = d->Calc.txtPower;
-    ASSERT_EQ(d->Calc.xValid, 1);
+    const double converted = d->study().calc.txtPower;
+    ASSERT_EQ(d->study().calc.xValid, 1);
 
     // The same ICCs entered as ICCs give the same power.
     d->IccMetric = 1;
     d->DoRefresh(-1);
-    EXPECT_DOUBLE_EQ(d->Calc.txtPower, converted);
+    EXPECT_DOUBLE_EQ(d->study().calc.txtPower, converted);
 }
 
 // The display state a refresh draws with lives in the study: a control
@@ -461,4 +461,33 @@ TEST_F(ComputeTest, ARefreshReadsNoWidget)
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnlICC(2)->Caption(), tw::formatNumber(d->study().var.txtICC[2], u"0.0") + QString(8, u' '));
     EXPECT_EQ(d->pnlD->Caption(), tw::formatNumber(d->study().var.txtd, u"0.0000"));
+}
+
+// A redisplay writes the boxes whose entry the study changed and no other:
+// a box being typed into keeps its text while the study did not change it.
+TEST_F(ComputeTest, ARedisplayWritesTheBoxesTheStudyChanged)
+{
+    ASSERT_GE(d->NumLevels, 2);
+    d->txtd->setValue(0.3);
+    setUnits(2, 20);
+    d->txtNB(2)->setValue(4);
+    d->DoRefresh(-1);
+    struct Typed {
+        const char *name;
+        tw::NumBox *box;
+        QString text;
+    };
+    const Typed typed[] = {{"treated", d->txtNT(2), QStringLiteral("3")},
+                           {"r-squared", d->txtRsq(2), QStringLiteral("0.")},
+                           {"alpha", d->txtAlpha, QStringLiteral("0.0")}};
+    for (const Typed &t : typed)
+        t.box->setText(t.text); // not yet taken
+    d->study().SetNB(2, 7);
+    d->study().SetD(0.5);
+    d->DoRefresh(-1);
+    for (const Typed &t : typed)
+        EXPECT_EQ(t.box->text(), t.text) << t.name;
+    EXPECT_EQ(d->txtNB(2)->Value(), 7);
+    EXPECT_EQ(d->txtd->Value(), 0.5);
+    EXPECT_EQ(d->txtNT(2)->Value(), 20);
 }

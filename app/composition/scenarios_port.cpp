@@ -63,7 +63,7 @@ public:
         s.SetLinkCost(level, linkCost);
         s.SetCostStep(level, costStep);
     }
-    void SetPowerOption(int option) override { state().PowerOption = option; }
+    void SetPowerOption(int option) override { home().SetPowerOption(option); }
     void SetScenarioNumber(int number) override { home().SetScenarioNumber(number); }
     void SetCurrency(const QString &symbol, int position) override { home().SetCurrency(symbol.toStdString(), position); }
     void SetPrintSetup(int font, int paper) override

@@ -42,7 +42,7 @@ public:
     void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
     void SetIccWindowBaseHeight(int twips) override { host.state().IccWindowBaseHeight = twips; }
     void SetTauWindowBaseHeight(int twips) override { host.state().TauWindowBaseHeight = twips; }
-    void SetRiskRangeMode(int mode) override { host.state().RiskRangeMode = mode; }
+    void SetRiskRangeMode(int mode) override { home().SetRiskRangeMode(mode); }
 
     bool BoxLoaded(Box box, int level) const override
     {

@@ -30,7 +30,6 @@ struct SharedState {
     std::array<QString, 4> LevelNames;  // element 0 names level 1
     std::array<QString, 2> GroupNames;  // treated, control
     double MaxSpan = 0;
-    int RiskRangeMode = 0;
     bool ResetFrames = false;
     bool OptimalRedisplay = false;
     int MdesRefresh = 0; // -1 true, 0 false
@@ -51,7 +50,6 @@ struct SharedState {
     // ================================================================
     std::array<QString, 6> DecFormats;
     std::array<double, 4> AlphaLadder{};
-    int PowerOption = 0; // 1 t, 2 normal
     int GraphCostFlag = 0;
     std::array<int, 4> CountCellNumbers{};
     std::array<QString, 5> DesignTitles; // by assignment level 1..4

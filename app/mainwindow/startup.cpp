@@ -28,7 +28,7 @@ void Design::Form_Load()
     m_study.SetIncludeSpans(1);
     m_study.SetShowspans(1);
     m_study.SetPaper(1);
-    RiskRangeMode = 1;
+    m_study.SetRiskRangeMode(1);
     LabelCorner = 4;
     SeriesVar = txtNone;
     XVar = txtNone;
@@ -95,7 +95,7 @@ void Design::Form_Load()
     DataType = 1;
     AlphaLadder = {0.001, 0.01, 0.05, 0.10};
     m_study.SetReqPower(0.80);
-    PowerOption = 2;
+    m_study.SetPowerOption(2);
     NumLevels = static_cast<int>(toWhole(txtLevels->Value()));
 
     // 7, 8, 9

@@ -204,6 +204,10 @@ struct Study {
     void SetDataChanged(bool changed) { DataChanged = changed; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
+    // The test of a risk difference (1 t, 2 normal) and how the risks' range
+    // is entered (1 spans, 2 typed limits).
+    void SetPowerOption(int option) { engine.PowerOption = option; }
+    void SetRiskRangeMode(int mode) { var.RiskRangeMode = mode; }
 
     // The display state the main window's refresh draws with, whose one home
     // is the study: each control sends its change here.

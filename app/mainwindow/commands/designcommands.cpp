@@ -29,11 +29,11 @@ void iccEntry(Design &d, const QString &tool, int mode)
     }
     d.Reset();
     if (mode == 2) {
-        d.RiskRangeMode = 1;
+        d.study().SetRiskRangeMode(1);
         if (limits)
             limits->setVisible(false);
     } else if (mode == 3) {
-        d.RiskRangeMode = 2;
+        d.study().SetRiskRangeMode(2);
         if (limits)
             limits->setVisible(true);
     }
@@ -76,7 +76,7 @@ void cmdfamily::designCommand(Design &d, const QString &tool, const CommandSpec 
         break;
     case Cmd::PowerOption:
         cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
-        d.PowerOption = c.arg;
+        d.study().SetPowerOption(c.arg);
         d.docompute(-1);
         break;
     default:

@@ -20,7 +20,7 @@ DesignInputs readEngine(const Design &d, const Study &home)
     in.DataType = d.DataType;
     in.DType = d.DType;
     in.BinaryType = d.BinaryType;
-    in.PowerOption = d.PowerOption;
+    in.PowerOption = home.engine.PowerOption;
     in.IccMetric = d.IccMetric;
     in.TauSqMetric = d.TauSqMetric;
     const DesignInputs &e = home.engine;
@@ -57,7 +57,7 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.BinaryType = d.BinaryType;
     in.IccMetric = d.IccMetric;
     in.TauSqMetric = d.TauSqMetric;
-    in.RiskRangeMode = d.RiskRangeMode;
+    in.RiskRangeMode = home.var.RiskRangeMode;
     for (int i = 0; i < 4; ++i)
         in.LevelNames[i] = str(d.LevelNames[i]);
     for (int i = 0; i < 2; ++i)

@@ -114,13 +114,13 @@ const std::vector<ToolCase> &cases()
         {"Enter limits", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.IccMetric, 2);
-             EXPECT_EQ(d.RiskRangeMode, 2);
+             EXPECT_EQ(d.study().var.RiskRangeMode, 2);
              EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"))->isVisible());
          }},
         {"Enter span for prevalence", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.IccMetric, 2);
-             EXPECT_EQ(d.RiskRangeMode, 1);
+             EXPECT_EQ(d.study().var.RiskRangeMode, 1);
          }},
         {"Enter tau-squared", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 1); }},
         {"Enter omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 3); }},
@@ -140,7 +140,7 @@ const std::vector<ToolCase> &cases()
              EXPECT_TRUE(marked(d, "One-tailed test"));
              EXPECT_FALSE(marked(d, "Two-tailed test"));
          }},
-        {"Use t-distribution", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.PowerOption, 1); }},
+        {"Use t-distribution", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().engine.PowerOption, 1); }},
         {"Set power 85", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_DOUBLE_EQ(d.study().ReqPower, 0.85);

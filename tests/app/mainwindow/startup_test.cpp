@@ -28,7 +28,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.study().screen.CountsViewMode, 2);
     EXPECT_EQ(w.study().screen.Powermode, 2);
     EXPECT_EQ(w.study().screen.Costmode, 1);
-    EXPECT_EQ(w.PowerOption, 2);
+    EXPECT_EQ(w.study().engine.PowerOption, 2);
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.80);
     EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(w.txtMaxCost->wholeValue(), 100000);
@@ -47,7 +47,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.study().screen.CountsDetail, 3);
     EXPECT_EQ(w.study().screen.OptimalIterations, 30);
     EXPECT_FALSE(w.study().screen.AllowLowCounts);
-    EXPECT_EQ(w.RiskRangeMode, 1);
+    EXPECT_EQ(w.study().var.RiskRangeMode, 1);
     EXPECT_TRUE(w.ResetFrames);
     EXPECT_TRUE(w.OptimalRedisplay);
     EXPECT_EQ(w.MdesRefresh, -1);

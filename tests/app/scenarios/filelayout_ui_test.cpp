@@ -202,7 +202,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.study().screen.CostStep, (std::array<double, 5>{w.study().screen.CostStep[0], 100, 10, 100, 1}));
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.95);
     EXPECT_TRUE(checked(QStringLiteral("popSetPower"), QStringLiteral("Set power 95")));
-    EXPECT_EQ(w.PowerOption, 2);
+    EXPECT_EQ(w.study().engine.PowerOption, 2);
     EXPECT_EQ(w.study().screen.MaxCost, 98765);
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
     EXPECT_EQ(w.IccMetric, 1);

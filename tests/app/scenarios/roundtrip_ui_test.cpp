@@ -158,7 +158,7 @@ protected:
         w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 80"))->setChecked(false);
         w.ActiveBar1->tool(QStringLiteral("popSetPower"), QStringLiteral("Set power 85"))->setChecked(true);
         w.study().SetReqPower(s.reqPower = 0.85);
-        s.powerOption = w.PowerOption = 3 - w.PowerOption;
+        s.powerOption = w.study().engine.PowerOption = 3 - w.study().engine.PowerOption;
         s.maxCost = 123457 + n;
         w.study().SetMaxCost(s.maxCost);
         w.txtMaxCost->setValue(s.maxCost);
@@ -210,7 +210,7 @@ protected:
         w.DisplayPowerMode(3 - s.powermode);
         w.DisplayCostMode(3 - s.costmode);
         w.study().SetReqPower(0.5);
-        w.PowerOption = 3 - s.powerOption;
+        w.study().engine.PowerOption = 3 - s.powerOption;
         w.study().SetMaxCost(5);
         screen.CurrencySymbol = "?";
         screen.CurrencyPosition = 3 - s.currencyPosition;
@@ -270,7 +270,7 @@ protected:
         same("Costmode", w.study().screen.Costmode, s.costmode);
         same("ReqPower", w.study().ReqPower, s.reqPower);
         same("power mark", checked("popSetPower", "Set power 85"), true);
-        same("PowerOption", w.PowerOption, s.powerOption);
+        same("PowerOption", w.study().engine.PowerOption, s.powerOption);
         same("MaxCost", w.study().screen.MaxCost, s.maxCost);
         same("txtMaxCost", w.txtMaxCost->Value(), s.maxCost);
         same("CurrencySymbol", QString::fromStdString(w.study().screen.CurrencySymbol), s.currency);

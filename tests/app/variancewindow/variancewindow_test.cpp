@@ -156,7 +156,7 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
 {
     binary("Odds ratio", 0.5);
     d->IccMetric = 2;
-    d->RiskRangeMode = 2;
+    d->study().var.RiskRangeMode = 2;
     frmLimits *lim = vw().variance().Limits();
     lim->show();
     lim->txtLL(2)->setValue(0.3);
@@ -179,19 +179,19 @@ TEST_F(VarianceWindowTest, LimitsAndRangeButtonsChooseTheRiskScale)
 {
     binary("Odds ratio", 0.5);
     d->IccMetric = 2;
-    ASSERT_EQ(d->RiskRangeMode, 1);
+    ASSERT_EQ(d->study().var.RiskRangeMode, 1);
     frmLimits *lim = vw().variance().Limits();
     lim->txtLL(2)->setValue(0.3);
     lim->txtUL(2)->setValue(0.7);
     lim->Command3->click(); // "Limits"
-    EXPECT_EQ(d->RiskRangeMode, 2);
+    EXPECT_EQ(d->study().var.RiskRangeMode, 2);
     EXPECT_TRUE(lim->Command3->font().bold());
     EXPECT_FALSE(lim->Command2->font().bold());
     // A span of 0.4 around 0.5: ICC = (0.4 / 4)^2 / 0.25.
     EXPECT_NEAR(d->txtICC(2)->Value(), 0.04, 1e-12);
 
     lim->Command2->click(); // "Range"
-    EXPECT_EQ(d->RiskRangeMode, 1);
+    EXPECT_EQ(d->study().var.RiskRangeMode, 1);
     EXPECT_TRUE(lim->Command2->font().bold());
     EXPECT_FALSE(lim->Command3->font().bold());
 }

@@ -55,9 +55,6 @@ struct SharedState {
     std::array<QString, 5> DesignTitles; // by assignment level 1..4
     int DetailsCol = 0, DetailsLevel = 0;
 
-    // The variance windows' layouts (app/variancewindow), which the grid
-    // layout reads
-    int IccWindowBaseHeight = 0, TauWindowBaseHeight = 0; // twips, without the message panel
     // What the last layout decided for the spin buttons of the ICC and
     // tau-squared windows, for those windows to apply when they lay out.
     tw::design::IccWindowSpins IccWindowSpinState;

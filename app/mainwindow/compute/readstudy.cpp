@@ -85,8 +85,8 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.CurrFmt = home.CurrFmt();
     in.txtDelta = h.txtDelta;
     in.BatchMode = home.BatchMode;
-    in.IccWindowBaseHeight = d.IccWindowBaseHeight;
-    in.TauWindowBaseHeight = d.TauWindowBaseHeight;
+    in.IccWindowBaseHeight = h.IccWindowBaseHeight;
+    in.TauWindowBaseHeight = h.TauWindowBaseHeight;
     return in;
 }
 

@@ -43,7 +43,7 @@ TEST_F(DisplayWindowsTest, EveryDesignLaysOutBothWindows)
                 const bool means = o == 0;
                 const int rows = means ? n : n - 1;
                 EXPECT_EQ(Height(icc()), 1000 + 600 * rows + 1760);
-                EXPECT_EQ(d->IccWindowBaseHeight, 1000 + 600 * rows + 1760);
+                EXPECT_EQ(d->study().var.IccWindowBaseHeight, 1000 + 600 * rows + 1760);
                 EXPECT_EQ(Width(icc()), 10635);
                 EXPECT_EQ(icc()->windowTitle(), means ? "  ICC and range of means" : "  ICC and range of risks");
                 EXPECT_EQ(shown(icc()->cmdOptions), means);
@@ -60,7 +60,7 @@ TEST_F(DisplayWindowsTest, EveryDesignLaysOutBothWindows)
                     tauMode(mode);
                     SCOPED_TRACE(testing::Message() << "tau mode " << mode);
                     const int T = 1000 + 600 * (n - a);
-                    EXPECT_EQ(d->TauWindowBaseHeight, T + 800 + 360 + 600);
+                    EXPECT_EQ(d->study().var.TauWindowBaseHeight, T + 800 + 360 + 600);
                     // the message panel adds 1000 while an entry is not valid
                     EXPECT_EQ(Height(tau()), T + 800 + 360 + 600 + (d->study().model.tau.ValidTauSq[0] == 1 ? 0 : 1000));
                     EXPECT_EQ(tau()->windowTitle(), tauCaptions[o]);

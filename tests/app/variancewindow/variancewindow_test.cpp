@@ -89,13 +89,13 @@ TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
     EXPECT_EQ(icc()->ValidICC(0)->wholeValue(), 0);
     EXPECT_EQ(icc()->msg.pnlMsgInner->Caption(), "The sum of the ICCs must fall in the range of 0 to 0.99");
     EXPECT_FALSE(icc()->msg.pnlMsgOuter->isHidden());
-    EXPECT_EQ(tw::Height(icc()), d->IccWindowBaseHeight + 1000);
+    EXPECT_EQ(tw::Height(icc()), d->study().var.IccWindowBaseHeight + 1000);
 
     d->txtICC(2)->setValue(0.05);
     d->DoRefresh(-1);
     EXPECT_EQ(d->study().model.icc.ValidICC[0], 1);
     EXPECT_TRUE(icc()->msg.pnlMsgOuter->isHidden());
-    EXPECT_EQ(tw::Height(icc()), d->IccWindowBaseHeight);
+    EXPECT_EQ(tw::Height(icc()), d->study().var.IccWindowBaseHeight);
 }
 
 TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)

@@ -20,8 +20,8 @@ public:
     int DataType() const override { return st().DataType; }
     int DType() const override { return st().DType; }
     int BinaryType() const override { return st().BinaryType; }
-    int IccMetric() const override { return st().IccMetric; }
-    int TauSqMetric() const override { return st().TauSqMetric; }
+    int IccMetric() const override { return home().var.IccMetric; }
+    int TauSqMetric() const override { return home().var.TauSqMetric; }
     QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }
     QString GroupName(int group) const override { return st().GroupNames[static_cast<std::size_t>(group)]; }
     QString CurrencySymbol() const override { return QString::fromStdString(home().screen.CurrencySymbol); }

@@ -38,8 +38,8 @@ public:
     int NamesDirty(int which) const override { return st().NamesDirty[static_cast<std::size_t>(which)]; }
     int WindowState(WindowId window) const override { return st().WindowStates[slot(window)]; }
 
-    void SetIccMetric(int metric) override { state().IccMetric = metric; }
-    void SetTauSqMetric(int metric) override { state().TauSqMetric = metric; }
+    void SetIccMetric(int metric) override { home().SetIccMetric(metric); }
+    void SetTauSqMetric(int metric) override { home().SetTauSqMetric(metric); }
     void SetOutcome(int dataType, int dType, int binaryType) override
     {
         SharedState &s = state();

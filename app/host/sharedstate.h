@@ -25,8 +25,6 @@ struct SharedState {
     int DataType = 0;   // 1 means, 2 binary
     int DType = 0;      // 1 within, 2 total
     int BinaryType = 0; // 1 odds ratio, 3 risk difference
-    int IccMetric = 0;  // 1 ICC, 2 span
-    int TauSqMetric = 0; // 1 tau-squared, 2 span of effects, 3 omega
     std::array<QString, 4> LevelNames;  // element 0 names level 1
     std::array<QString, 2> GroupNames;  // treated, control
     double MaxSpan = 0;

@@ -63,7 +63,7 @@ void Design::ApplyBlocked()
                               QStringLiteral("Enter omega")};
     for (int m = 0; m < 3; ++m)
         if (Tool *t = ActiveBar1->tool(BandTauSqView, modes[m]); t && t->Checked())
-            TauSqMetric = m + 1;
+            m_study.SetTauSqMetric(m + 1);
     for (int i = 2; i <= MaxLevels; ++i) {
         pnlOmega(i)->hide();
         pnlTauSq(i)->hide();
@@ -73,17 +73,17 @@ void Design::ApplyBlocked()
     for (int i = 2; i <= MaxLevels; ++i) {
         if (chkMatch(i)->Value() == 0)
             continue;
-        const HeterogeneityCells h = heterogeneityFor(true, TauSqMetric);
+        const HeterogeneityCells h = heterogeneityFor(true, m_study.var.TauSqMetric);
         if (h.tauSq == Vis::Keep)
             continue;
         pnlTauSq(i)->setVisible(h.tauSq == Vis::Shown);
         pnlDRange(i)->setVisible(h.dRange == Vis::Shown);
         pnlOmega(i)->setVisible(h.omega == Vis::Shown);
-        TauWindowSpinState = tauWindowSpinsFor(TauSqMetric);
+        TauWindowSpinState = tauWindowSpinsFor(m_study.var.TauSqMetric);
     }
-    if (const auto caption = hetHeaderCaption(TauSqMetric))
+    if (const auto caption = hetHeaderCaption(m_study.var.TauSqMetric))
         SSPanel1(10)->setCaption(*caption);
-    if (TauSqMetric == 3) {
+    if (m_study.var.TauSqMetric == 3) {
         if (Tool *t = ActiveBar1->tool(BandTauSqView, QStringLiteral("Show omega")))
             t->setChecked(true);
         satellites().varianceShowOmegaColumn(true);

@@ -49,7 +49,7 @@ void Design::Form_Load()
     m_study.SetCountsViewMode(2);
     for (int d = 0; d < 6; ++d)
         DecFormats[d] = decFormats()[d];
-    IccMetric = 1;
+    m_study.SetIccMetric(1);
     MaxSpan = 0.99;
     ResetFrames = true;
     OptimalRedisplay = true;

@@ -208,6 +208,10 @@ struct Study {
     // is entered (1 spans, 2 typed limits).
     void SetPowerOption(int option) { engine.PowerOption = option; }
     void SetRiskRangeMode(int mode) { var.RiskRangeMode = mode; }
+    // How the ICCs (1 ICC, 2 span) and the effects' variation (1 tau-squared,
+    // 2 span of effects, 3 omega) are entered.
+    void SetIccMetric(int metric) { var.IccMetric = engine.IccMetric = metric; }
+    void SetTauSqMetric(int metric) { var.TauSqMetric = engine.TauSqMetric = metric; }
 
     // The display state the main window's refresh draws with, whose one home
     // is the study: each control sends its change here.

@@ -21,11 +21,11 @@ void iccEntry(Design &d, const QString &tool, int mode)
     cmdsupport::markOptionGroup(*d.ActiveBar1, tool);
     QWidget *limits = d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"));
     if (mode == 1) {
-        d.IccMetric = 1;
+        d.study().SetIccMetric(1);
         if (limits)
             limits->setVisible(false);
     } else {
-        d.IccMetric = 2;
+        d.study().SetIccMetric(2);
     }
     d.Reset();
     if (mode == 2) {

@@ -21,8 +21,8 @@ DesignInputs readEngine(const Design &d, const Study &home)
     in.DType = d.DType;
     in.BinaryType = d.BinaryType;
     in.PowerOption = home.engine.PowerOption;
-    in.IccMetric = d.IccMetric;
-    in.TauSqMetric = d.TauSqMetric;
+    in.IccMetric = home.var.IccMetric;
+    in.TauSqMetric = home.var.TauSqMetric;
     const DesignInputs &e = home.engine;
     in.txtAlpha = e.txtAlpha;
     in.txtTails = e.txtTails;
@@ -55,8 +55,8 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.DataType = d.DataType;
     in.DType = d.DType;
     in.BinaryType = d.BinaryType;
-    in.IccMetric = d.IccMetric;
-    in.TauSqMetric = d.TauSqMetric;
+    in.IccMetric = home.var.IccMetric;
+    in.TauSqMetric = home.var.TauSqMetric;
     in.RiskRangeMode = home.var.RiskRangeMode;
     for (int i = 0; i < 4; ++i)
         in.LevelNames[i] = str(d.LevelNames[i]);

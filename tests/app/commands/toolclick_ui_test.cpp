@@ -113,17 +113,17 @@ const std::vector<ToolCase> &cases()
         {"Level of detail - None", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.CountsDetail, 1); }},
         {"Enter limits", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.IccMetric, 2);
+             EXPECT_EQ(d.study().var.IccMetric, 2);
              EXPECT_EQ(d.study().var.RiskRangeMode, 2);
              EXPECT_TRUE(d.satellites().varianceWorkSheet(QStringLiteral("frmLimits"))->isVisible());
          }},
         {"Enter span for prevalence", {},
          [](Design &d, tw::ScriptedUi &) {
-             EXPECT_EQ(d.IccMetric, 2);
+             EXPECT_EQ(d.study().var.IccMetric, 2);
              EXPECT_EQ(d.study().var.RiskRangeMode, 1);
          }},
-        {"Enter tau-squared", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 1); }},
-        {"Enter omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.TauSqMetric, 3); }},
+        {"Enter tau-squared", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.TauSqMetric, 1); }},
+        {"Enter omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.TauSqMetric, 3); }},
         {"Randomize Level 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.RandomizedLevel, 1); }},
         {"Add a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 3); }},
         {"Remove a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 2); }},

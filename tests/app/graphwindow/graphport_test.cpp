@@ -53,8 +53,8 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     EXPECT_EQ(port->DataType(), d->DataType);
     EXPECT_EQ(port->DType(), d->DType);
     EXPECT_EQ(port->BinaryType(), d->BinaryType);
-    EXPECT_EQ(port->IccMetric(), d->IccMetric);
-    EXPECT_EQ(port->TauSqMetric(), d->TauSqMetric);
+    EXPECT_EQ(port->IccMetric(), d->study().var.IccMetric);
+    EXPECT_EQ(port->TauSqMetric(), d->study().var.TauSqMetric);
     for (int level = 1; level <= 4; ++level)
         EXPECT_EQ(port->LevelName(level), d->LevelNames[size_t(level - 1)]) << level;
     EXPECT_EQ(port->GroupName(0), d->GroupNames[0]);

@@ -58,11 +58,11 @@ void expectLayoutOfTheRules(Design &w)
             EXPECT_EQ(shows(p), !blocked) << p->objectName().toStdString();
         for (const QWidget *p : {w.pnlNB(i), w.pnlCostB(i)})
             EXPECT_EQ(shows(p), blocked) << p->objectName().toStdString();
-        EXPECT_EQ(shows(w.pnlICC(i)), i >= 2 && w.IccMetric == 1);
-        EXPECT_EQ(shows(w.pnlMRange(i)), w.IccMetric == 2 && (i >= 2 || means));
-        EXPECT_EQ(shows(w.pnlTauSq(i)), blocked && w.TauSqMetric == 1);
-        EXPECT_EQ(shows(w.pnlDRange(i)), blocked && w.TauSqMetric == 2);
-        EXPECT_EQ(shows(w.pnlOmega(i)), blocked && w.TauSqMetric == 3);
+        EXPECT_EQ(shows(w.pnlICC(i)), i >= 2 && w.study().var.IccMetric == 1);
+        EXPECT_EQ(shows(w.pnlMRange(i)), w.study().var.IccMetric == 2 && (i >= 2 || means));
+        EXPECT_EQ(shows(w.pnlTauSq(i)), blocked && w.study().var.TauSqMetric == 1);
+        EXPECT_EQ(shows(w.pnlDRange(i)), blocked && w.study().var.TauSqMetric == 2);
+        EXPECT_EQ(shows(w.pnlOmega(i)), blocked && w.study().var.TauSqMetric == 3);
         const bool random = i == 1 || i == a;
         EXPECT_EQ(shows(w.spnModel(i)), !random);
         if (random)
@@ -129,11 +129,11 @@ TEST_F(DesignTest, SpanAndOmegaModesLayOutByTheirRules)
             for (const char *m : {"Enter tau-squared", "Enter range of effects", "Enter omega"})
                 w.ActiveBar1->tool("popTauSqView", m)->setChecked(QLatin1String(m) == QLatin1String(mode));
             w.ApplyBlocked();
-            w.IccMetric = icc;
+            w.study().SetIccMetric(icc);
             w.Reset();
             SCOPED_TRACE(testing::Message() << "ICC mode " << icc << ", " << mode);
             expectLayoutOfTheRules(w);
-            const char *het = w.TauSqMetric == 1 ? "Tau-sq" : w.TauSqMetric == 2 ? "Span of\reffects" : "Omega";
+            const char *het = w.study().var.TauSqMetric == 1 ? "Tau-sq" : w.study().var.TauSqMetric == 2 ? "Span of\reffects" : "Omega";
             EXPECT_EQ(w.SSPanel1(10)->Caption(), QString::fromLatin1(het));
             EXPECT_EQ(w.SSPanel1(1)->Caption(), icc == 1 ? QStringLiteral("\rICC") : QStringLiteral("Span of\rmeans"));
         }
@@ -289,7 +289,7 @@ TEST_F(DesignTest, ApplyBlockedInOmegaMode)
         w.ActiveBar1->tool("popTauSqView", m)->setChecked(false);
     w.ActiveBar1->tool("popTauSqView", "Enter omega")->setChecked(true);
     w.ApplyBlocked();
-    EXPECT_EQ(w.TauSqMetric, 3);
+    EXPECT_EQ(w.study().var.TauSqMetric, 3);
     EXPECT_TRUE(shows(w.pnlOmega(2)));
     EXPECT_FALSE(shows(w.pnlDRange(2)));
     EXPECT_EQ(w.SSPanel1(10)->Caption(), "Omega");
@@ -301,7 +301,7 @@ TEST_F(DesignTest, ApplyBlockedInOmegaMode)
     // None of the three checked: the mode keeps its value.
     w.ActiveBar1->tool("popTauSqView", "Enter omega")->setChecked(false);
     w.ApplyBlocked();
-    EXPECT_EQ(w.TauSqMetric, 3);
+    EXPECT_EQ(w.study().var.TauSqMetric, 3);
 }
 
 TEST_F(DesignTest, LevelNamesReachTheGridAndTheNinetySixCaptions)

@@ -21,8 +21,8 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.DataType, 1);
     EXPECT_EQ(w.DType, 2);
     EXPECT_EQ(w.BinaryType, 0);
-    EXPECT_EQ(w.IccMetric, 1);
-    EXPECT_EQ(w.TauSqMetric, 2);
+    EXPECT_EQ(w.study().var.IccMetric, 1);
+    EXPECT_EQ(w.study().var.TauSqMetric, 2);
     EXPECT_EQ(w.study().IccViewMode, 2);
     EXPECT_EQ(w.study().TauViewMode, 2);
     EXPECT_EQ(w.study().screen.CountsViewMode, 2);

@@ -387,7 +387,7 @@ TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
 {
     tw::reports::ReportsPort &port = tw::windows(*d).reports->port();
     d->DataType = 1;
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->study().screen.Paper = 2;
     d->study().screen.Font = 3;
     d->study().screen.ShowCosts = 2;

@@ -205,8 +205,8 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.study().engine.PowerOption, 2);
     EXPECT_EQ(w.study().screen.MaxCost, 98765);
     EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
-    EXPECT_EQ(w.IccMetric, 1);
-    EXPECT_EQ(w.TauSqMetric, 1);
+    EXPECT_EQ(w.study().var.IccMetric, 1);
+    EXPECT_EQ(w.study().var.TauSqMetric, 1);
     EXPECT_EQ(w.study().screen.ScenarioNumber, 6);
     EXPECT_EQ(w.study().screen.CurrencySymbol, "£");
     EXPECT_EQ(w.study().screen.CurrencyPosition, 2);

@@ -240,8 +240,8 @@ protected:
         same("DataType", w.DataType, s.dataType);
         same("DType", w.DType, s.dType);
         same("BinaryType", w.BinaryType, s.binaryType);
-        same("IccMetric", w.IccMetric, s.iccMetric);
-        same("TauSqMetric", w.TauSqMetric, s.tauSqMetric);
+        same("IccMetric", w.study().var.IccMetric, s.iccMetric);
+        same("TauSqMetric", w.study().var.TauSqMetric, s.tauSqMetric);
         same("ICC mark", checked("popICCView", QString::fromLatin1(kIccModes[s.iccMetric - 1])), true);
         same("tau mark", checked("popTauSqView", QString::fromLatin1(kTauModes[s.tauSqMetric - 1])), true);
         for (const Shown &b : s.boxes) {

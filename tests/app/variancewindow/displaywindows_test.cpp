@@ -149,7 +149,7 @@ TEST_F(DisplayWindowsTest, OneLayoutOneRefresh)
 TEST_F(DisplayWindowsTest, IccSchematicPaintsItsLines)
 {
     design(2, 2, "Mean difference T");
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->txtMean->setFmtDecDigits(0);
     d->txtMean->setValue(50);
     d->txtMRange(1)->setFmtDecDigits(0);
@@ -283,7 +283,7 @@ TEST_F(DisplayWindowsTest, ShowTauSqMovesAHighWindowDown)
 TEST_F(DisplayWindowsTest, IccWindowSpinRules)
 {
     design(2, 2, "Mean difference T");
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->Reset();
     d->txtMRange(2)->setFmtDecDigits(0);
     d->txtMRange(2)->setValue(1);
@@ -298,11 +298,11 @@ TEST_F(DisplayWindowsTest, IccWindowSpinRules)
     EXPECT_DOUBLE_EQ(d->txtMRange(2)->Value(), 50);
 
     d->SetDataType(QStringLiteral("Odds ratio"));
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->txtMRange(2)->setValue(0.01);
     icc()->spnMRange(2)->clickDown(); // a span of risks can reach 0
     EXPECT_DOUBLE_EQ(d->txtMRange(2)->Value(), 0);
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->txtICC(2)->setFmtDecDigits(2);
     d->txtICC(2)->setValue(0.99);
     icc()->spnIcc(2)->clickUp(); // an ICC stops one step below 1
@@ -326,7 +326,7 @@ TEST_F(DisplayWindowsTest, TauWindowSpinLimits)
 TEST_F(DisplayWindowsTest, RightClicksOpenTheirBands)
 {
     design(2, 1, "Mean difference T");
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     emit icc()->pnlICC(2)->mouseDown(2, 0, {});
     EXPECT_EQ(d->ActiveBar1->lastPopup(), "popICCView");
     emit icc()->pnlWidth(2)->mouseDown(4, 0, {});

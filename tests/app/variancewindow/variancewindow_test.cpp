@@ -64,7 +64,7 @@ TEST_F(VarianceWindowTest, OutOfRangeRateOpensTheProblemWindow)
 
 TEST_F(VarianceWindowTest, SpanEntryWritesTheImpliedIcc)
 {
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->txtMRange(1)->setValue(4);
     d->txtMRange(2)->setValue(2);
     d->DoRefresh(-1);
@@ -74,7 +74,7 @@ TEST_F(VarianceWindowTest, SpanEntryWritesTheImpliedIcc)
     EXPECT_NEAR(vw().GetSDW(), 1, 1e-12);
     EXPECT_NEAR(vw().GetSDT(), std::sqrt(1.25), 1e-3); // as the sheet shows it
     // Back in ICC entry the same spans come out again.
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->txtMRange(2)->setValue(0);
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtMRange(2)->Value(), 2, 1e-9);
@@ -82,7 +82,7 @@ TEST_F(VarianceWindowTest, SpanEntryWritesTheImpliedIcc)
 
 TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
 {
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->txtICC(2)->setValue(0.995);
     d->DoRefresh(-1);
     EXPECT_EQ(d->study().model.icc.ValidICC[0], 0);
@@ -102,20 +102,20 @@ TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
 {
     d->RandomizedAt = 1; // level 2 is blocked
     d->txtICC(2)->setValue(0.1);
-    d->TauSqMetric = 1;
+    d->study().SetTauSqMetric(1);
     d->txtTauSq(2)->setValue(0.04);
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtDRange(2)->Value(), 0.8, 1e-12);
     EXPECT_NEAR(tau()->txtTauSq(2)->Value(), 0.04, 1e-12);
     EXPECT_EQ(d->study().model.tau.ValidTauSq[0], 1);
 
-    d->TauSqMetric = 2;
+    d->study().SetTauSqMetric(2);
     d->txtTauSq(2)->setValue(0);
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.04, 1e-12);
     const double omega = d->txtOmega(2)->Value();
 
-    d->TauSqMetric = 3;
+    d->study().SetTauSqMetric(3);
     d->txtTauSq(2)->setValue(0);
     d->DoRefresh(-1);
     EXPECT_NEAR(d->txtTauSq(2)->Value(), 0.04, 1e-12);
@@ -155,7 +155,7 @@ TEST_F(VarianceWindowTest, DeltaOkClampsAndRewritesTheToolCaption)
 TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
 {
     binary("Odds ratio", 0.5);
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->study().var.RiskRangeMode = 2;
     frmLimits *lim = vw().variance().Limits();
     lim->show();
@@ -178,7 +178,7 @@ TEST_F(VarianceWindowTest, LimitsClosedByTheCloseBoxKeepTheTypedLimits)
 TEST_F(VarianceWindowTest, LimitsAndRangeButtonsChooseTheRiskScale)
 {
     binary("Odds ratio", 0.5);
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     ASSERT_EQ(d->study().var.RiskRangeMode, 1);
     frmLimits *lim = vw().variance().Limits();
     lim->txtLL(2)->setValue(0.3);
@@ -198,7 +198,7 @@ TEST_F(VarianceWindowTest, LimitsAndRangeButtonsChooseTheRiskScale)
 
 TEST_F(VarianceWindowTest, IccWindowStepsTheMainWindowAndHidesOnClose)
 {
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->txtICC(2)->setValue(0.05);
     d->DoRefresh(-1);
     const double before = d->txtICC(2)->Value();
@@ -235,9 +235,9 @@ TEST_F(VarianceWindowTest, EverySpanZeroLeavesNoNaN)
         d->ApplyNumLevels();
         for (int data : {1, 2}) {
             d->SetDataType(data == 1 ? QStringLiteral("Mean difference T") : QStringLiteral("Odds ratio"));
-            d->IccMetric = 2;
+            d->study().SetIccMetric(2);
             d->RandomizedAt = 1;
-            d->TauSqMetric = 3;
+            d->study().SetTauSqMetric(3);
             for (int k = 1; k <= 4; ++k)
                 d->txtMRange(k)->setValue(0);
             d->DoRefresh(-1);
@@ -255,11 +255,11 @@ TEST_F(VarianceWindowTest, TauSqSeesTheIccsTheIccPassDerived)
     d->txtLevels->setValue(3);
     d->ApplyNumLevels();
     d->DoRandomize(1);
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->txtMRange(1)->setValue(4);
     d->txtMRange(2)->setValue(2);
     d->txtMRange(3)->setValue(0);
-    d->TauSqMetric = 3;
+    d->study().SetTauSqMetric(3);
     d->txtOmega(2)->setValue(1);
     d->DoRefresh(-1);
     // sd 1 and 0.5: ICC_2 = 0.25 / 1.25 = 0.2, W_2 = 0.8, tau = ICC * omega / W
@@ -289,7 +289,7 @@ TEST_F(VarianceWindowTest, NoProblemWindowDuringABatch)
 TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
 {
     d->SetDataType(QStringLiteral("Mean difference T"));
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->txtICC(2)->setValue(0.2);
     d->txtd->setValue(0.5);
     frmLimits *lim = vw().variance().Limits();
@@ -304,7 +304,7 @@ TEST_F(VarianceWindowTest, LimitsSheetCopiesTheVarianceEntries)
 {
     d->RandomizedAt = 1; // level 2 is blocked
     d->txtICC(2)->setValue(0.1);
-    d->TauSqMetric = 1;
+    d->study().SetTauSqMetric(1);
     d->txtTauSq(2)->setValue(0.04);
     d->txtOR->setValue(2.5);
     d->txtRD->setValue(0.15);

@@ -197,7 +197,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
                           {2, 2, "Please modify span of risks"}};
     d->study().BatchMode = true; // the ICC window shows all the same
     for (const Case &c : cases) {
-        d->IccMetric = c.iccMetric;
+        d->study().SetIccMetric(c.iccMetric);
         d->DataType = c.dataType;
         d->study().model.icc.ValidICC[0] = 0;
         d->SynchForms(tw::WindowId::frmDisplayICC, 1);
@@ -209,12 +209,12 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
     }
     d->study().BatchMode = false;
     d->study().model.icc.ValidICC[0] = 1;
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->DataType = 1;
 
     const char *tau[] = {"Please modify tau-squared", "Please modify span of effects", "Please modify omega"};
     for (int m = 1; m <= 3; ++m) {
-        d->TauSqMetric = m;
+        d->study().SetTauSqMetric(m);
         d->study().model.tau.ValidTauSq[0] = 0;
         d->docompute(-1);
         EXPECT_EQ(power(), tau[m - 1]);

@@ -386,7 +386,7 @@ TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
     const int L = d->NumLevels;
     ASSERT_GE(L, 2);
     d->txtd->setValue(0.3);
-    d->IccMetric = 2;
+    d->study().SetIccMetric(2);
     d->txtMRange(1)->setValue(4);
     for (int k = 2; k <= L; ++k)
         d->txtMRange(k)->setValue(2);
@@ -398,7 +398,7 @@ TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
     ASSERT_EQ(d->study().calc.xValid, 1);
 
     // The same ICCs entered as ICCs give the same power.
-    d->IccMetric = 1;
+    d->study().SetIccMetric(1);
     d->DoRefresh(-1);
     EXPECT_DOUBLE_EQ(d->study().calc.txtPower, converted);
 }

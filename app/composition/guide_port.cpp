@@ -45,7 +45,7 @@ public:
     {
         const SharedState &st = host.state();
         dataType = st.DataType;
-        dType = st.DType;
+        dType = host.study().var.DType;
         binaryType = st.BinaryType;
     }
     int sectionColor() override { return host.state().PanelColors[0]; }

@@ -16,9 +16,9 @@ public:
     explicit PortOverHost(Host &host) : host(host) {}
 
     int NumLevels() const override { return st().NumLevels; }
-    int RandomizedAt() const override { return st().RandomizedAt; }
+    int RandomizedAt() const override { return home().var.RandomizedAt; }
     int DataType() const override { return st().DataType; }
-    int DType() const override { return st().DType; }
+    int DType() const override { return home().var.DType; }
     int BinaryType() const override { return st().BinaryType; }
     int IccMetric() const override { return home().var.IccMetric; }
     int TauSqMetric() const override { return home().var.TauSqMetric; }

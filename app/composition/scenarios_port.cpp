@@ -25,7 +25,7 @@ public:
     void outcome(int &dataType, int &dType, int &binaryType) const override
     {
         dataType = st().DataType;
-        dType = st().DType;
+        dType = home().var.DType;
         binaryType = st().BinaryType;
     }
     QString DesignTitle(int level) const override { return st().DesignTitles[static_cast<std::size_t>(level)]; }
@@ -45,7 +45,7 @@ public:
         SharedState &s = state();
         s.DataType = dataType;
         s.BinaryType = binaryType;
-        s.DType = dType;
+        home().SetDType(dType);
     }
     void SetLevelName(int level, const QString &name) override
     {

@@ -21,9 +21,7 @@ struct SharedState {
     // Shared state of the application (every subsystem reads it)
     // ================================================================
     int NumLevels = 0;
-    int RandomizedAt = 0;
     int DataType = 0;   // 1 means, 2 binary
-    int DType = 0;      // 1 within, 2 total
     int BinaryType = 0; // 1 odds ratio, 3 risk difference
     std::array<QString, 4> LevelNames;  // element 0 names level 1
     std::array<QString, 2> GroupNames;  // treated, control

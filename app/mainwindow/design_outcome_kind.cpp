@@ -23,9 +23,9 @@ void Design::SetDataType(const QString &name)
             t->setChecked(true);
         satellites().guideMarkOutcome(choice->guideOption);
     }
-    const OutcomeState s = applyOutcome({DataType, DType, BinaryType}, name);
+    const OutcomeState s = applyOutcome({DataType, m_study.var.DType, BinaryType}, name);
     DataType = s.dataType;
-    DType = s.dType;
+    m_study.SetDType(s.dType);
     BinaryType = s.binaryType;
     Reset();
 }

@@ -63,7 +63,7 @@ void Design::Reset()
         TauWindowSpinState = g.tauWindow;
 
     // Assignment level, titles, the tau-squared window and the caption.
-    RandomizedAt = g.randomizedAt;
+    m_study.SetRandomizedAt(g.randomizedAt);
     for (int k = 1; k <= MaxLevels; ++k)
         if (g.titles[k])
             DesignTitles[k] = *g.titles[k];

@@ -34,7 +34,7 @@ void Design::Form_Load()
     XVar = txtNone;
     GraphCostFlag = 0;
     FirstActivation = true;
-    DType = 2;
+    m_study.SetDType(2);
 
     // 2
     satellites().varianceLoadSpreadICC();

@@ -210,6 +210,9 @@ struct Study {
     void SetRiskRangeMode(int mode) { var.RiskRangeMode = mode; }
     // How the ICCs (1 ICC, 2 span) and the effects' variation (1 tau-squared,
     // 2 span of effects, 3 omega) are entered.
+    // The assignment level and the scale of d (1 within, 2 total).
+    void SetRandomizedAt(int level) { var.RandomizedAt = engine.RandomizedAt = level; }
+    void SetDType(int scale) { var.DType = engine.DType = scale; }
     void SetIccMetric(int metric) { var.IccMetric = engine.IccMetric = metric; }
     void SetTauSqMetric(int metric) { var.TauSqMetric = engine.TauSqMetric = metric; }
 

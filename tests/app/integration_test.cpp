@@ -43,7 +43,7 @@ protected:
     void design(const Kind &k)
     {
         FillWorkingDesign(*d, k.levels, k.at, k.outcome);
-        ASSERT_EQ(d->RandomizedAt, k.at);
+        ASSERT_EQ(d->study().var.RandomizedAt, k.at);
     }
 
     // No modal window waits, and every loaded window is shown exactly when
@@ -70,7 +70,7 @@ protected:
     // agrees with the assignment level.
     void checkRoles(const Kind &k)
     {
-        ASSERT_EQ(d->RandomizedAt, k.at);
+        ASSERT_EQ(d->study().var.RandomizedAt, k.at);
         const tw::reports::ReportInputs in = tw::windows(*d).reports->ReadReportInputs();
         const tw::guide::GuideDesign g = tw::windows(*d).guide->guideDesign();
         ASSERT_EQ(in.NumLevels, k.levels);

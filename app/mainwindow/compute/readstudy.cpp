@@ -16,9 +16,9 @@ DesignInputs readEngine(const Design &d, const Study &home)
 {
     DesignInputs in;
     in.NumLevels = d.NumLevels;
-    in.RandomizedAt = d.RandomizedAt;
+    in.RandomizedAt = home.var.RandomizedAt;
     in.DataType = d.DataType;
-    in.DType = d.DType;
+    in.DType = home.var.DType;
     in.BinaryType = d.BinaryType;
     in.PowerOption = home.engine.PowerOption;
     in.IccMetric = home.var.IccMetric;
@@ -51,9 +51,9 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
 {
     variance::VarianceInputs in;
     in.NumLevels = d.NumLevels;
-    in.RandomizedAt = d.RandomizedAt;
+    in.RandomizedAt = home.var.RandomizedAt;
     in.DataType = d.DataType;
-    in.DType = d.DType;
+    in.DType = home.var.DType;
     in.BinaryType = d.BinaryType;
     in.IccMetric = home.var.IccMetric;
     in.TauSqMetric = home.var.TauSqMetric;

@@ -122,16 +122,16 @@ void Design::DoRefresh(int redisplay)
         pnlCostB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtCostB[i]));
     }
     for (int k = 1; k <= L; ++k) {
-        if (k == 1 || k == RandomizedAt) {
+        if (k == 1 || k == m_study.var.RandomizedAt) {
             txtModel(k)->setValue(study.engine.txtModel[static_cast<size_t>(k)] = 0);
             spnModel(k)->hide();
         } else {
             spnModel(k)->show();
         }
     }
-    if (DType == 1)
+    if (m_study.var.DType == 1)
         pnldW->setCaption(formatNumber(tw::GetDW(CurrentStudy().Entries()), u"0.000"));
-    else if (DType == 2)
+    else if (m_study.var.DType == 2)
         pnldT->setCaption(formatNumber(tw::GetDT(CurrentStudy().Entries()), u"0.000"));
 
     Redisplayed();

@@ -293,7 +293,7 @@ const std::vector<ToolCase> &cases()
          },
          [](Design &d, tw::ScriptedUi &s) {
              EXPECT_EQ(s.messages().back().title, QStringLiteral("Clear values"));
-             EXPECT_EQ(d.DType, 1);
+             EXPECT_EQ(d.study().var.DType, 1);
              EXPECT_EQ(d.txtd->Value(), 0);
          }},
         {"Odds ratio", [](Design &d, tw::ScriptedUi &) { d.ClearVals(); },
@@ -351,10 +351,10 @@ TEST_F(DesignTest, ReclickingACheckedOptionChangesNothing)
     EXPECT_TRUE(d->ActiveBar1->tool(QStringLiteral("Change SD by .10"))->Checked());
     // The marked outcome: nothing is asked, nothing cleared.
     d->txtd->setValue(0.4);
-    const int type = d->DType;
+    const int type = d->study().var.DType;
     ASSERT_TRUE(d->ActiveBar1->tool(QStringLiteral("popDesign"), QStringLiteral("Mean difference T"))->Checked());
     d->ActiveBar1->click(QStringLiteral("Mean difference T"));
-    EXPECT_EQ(d->DType, type);
+    EXPECT_EQ(d->study().var.DType, type);
     EXPECT_EQ(d->txtd->Value(), 0.4);
     EXPECT_TRUE(script.messages().empty());
 }

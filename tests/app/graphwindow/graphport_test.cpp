@@ -51,7 +51,7 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     // What the port reads is the main window's state as it stands.
     EXPECT_EQ(port->NumLevels(), d->NumLevels);
     EXPECT_EQ(port->DataType(), d->DataType);
-    EXPECT_EQ(port->DType(), d->DType);
+    EXPECT_EQ(port->DType(), d->study().var.DType);
     EXPECT_EQ(port->BinaryType(), d->BinaryType);
     EXPECT_EQ(port->IccMetric(), d->study().var.IccMetric);
     EXPECT_EQ(port->TauSqMetric(), d->study().var.TauSqMetric);

@@ -64,7 +64,7 @@ TEST_F(GraphWindow, MenusAfterTheFirstBuild)
     EXPECT_FALSE(tool("popLAxis", QStringLiteral("L Number of Level %1").arg(top))->Enabled());
     EXPECT_EQ(tool("popXAxis", QStringLiteral("X Number of Level 1"))->Caption(), QStringLiteral("Number of ") + level(1));
     EXPECT_EQ(tool("popXAxis", QStringLiteral("X Std difference, d"))->Caption(),
-              d->DType == 1 ? QStringLiteral("d (within)") : QStringLiteral("d (total)"));
+              d->study().var.DType == 1 ? QStringLiteral("d (within)") : QStringLiteral("d (total)"));
     EXPECT_FALSE(tool("popXAxis", QStringLiteral("X ICC for Level 1"))->Visible());
     EXPECT_TRUE(plot()->SeparatorAbove(QStringLiteral("X ICC for Level %1").arg(top)));
     // One line: no arrows between lines.

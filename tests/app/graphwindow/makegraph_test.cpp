@@ -197,7 +197,7 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
         for (int level = 1; level <= d->NumLevels; ++level) {
             d->txtQ(level)->setValue(1);
             d->txtRsq(level)->setValue(0.2);
-            if (level > d->RandomizedAt)
+            if (level > d->study().var.RandomizedAt)
                 d->txtNB(level)->setValue(6);
         }
         d->DoRefresh(-1);

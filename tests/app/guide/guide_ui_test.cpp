@@ -370,7 +370,7 @@ TEST_F(GuideUiTest, OptionClickAsksBeforeClearingValues)
     t->optdatatype(3)->click();
     EXPECT_EQ(d->DataType, 1); // kept
     EXPECT_FALSE(t->optdatatype(3)->Value());
-    EXPECT_TRUE(t->optdatatype(d->DType == 2 ? 2 : 1)->Value());
+    EXPECT_TRUE(t->optdatatype(d->study().var.DType == 2 ? 2 : 1)->Value());
     ASSERT_FALSE(script.messages().empty());
     script.queueAnswer(tw::MsgAnswer::OK);
     t->optdatatype(3)->click();

@@ -44,10 +44,10 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
         c->optA(k.row)->click();
         EXPECT_TRUE(c->optA(k.row)->Value());
         EXPECT_EQ(w.NumLevels, k.levels);
-        EXPECT_EQ(w.RandomizedAt, k.assigned);
+        EXPECT_EQ(w.study().var.RandomizedAt, k.assigned);
         EXPECT_EQ(w.study().screen.RandomizedLevel, k.assigned);
         EXPECT_EQ(w.DataType, k.dataType);
-        EXPECT_EQ(w.DType, k.dType);
+        EXPECT_EQ(w.study().var.DType, k.dType);
         EXPECT_EQ(w.BinaryType, k.binaryType);
         EXPECT_TRUE(w.study().DataChanged);
         EXPECT_EQ(w.LevelNames, names);

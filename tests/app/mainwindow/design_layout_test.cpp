@@ -35,7 +35,7 @@ void expectVis(const QWidget *w, Vis v, const char *what, int level)
 // and heterogeneity panels, and level 1 and the assignment level are random.
 void expectLayoutOfTheRules(Design &w)
 {
-    const int n = w.NumLevels, a = w.RandomizedAt;
+    const int n = w.NumLevels, a = w.study().var.RandomizedAt;
     const bool means = w.DataType == 1;
     static const char *const titles[5][5] = {
         {},
@@ -77,7 +77,7 @@ void expectLayoutOfTheRules(Design &w)
     EXPECT_TRUE(w.windowTitle().contains(QString::fromLatin1(titles[n][a])));
     // Effect-size rows: d within or total for means; the event rate and the
     // row of the binary index otherwise.
-    const bool within = means && w.DType == 1, total = means && w.DType == 2;
+    const bool within = means && w.study().var.DType == 1, total = means && w.study().var.DType == 2;
     const bool odds = !means && w.BinaryType == 1, difference = !means && w.BinaryType == 3;
     const bool rows[9] = {false, !means, odds, false, difference, false, true, within, total};
     for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
@@ -110,7 +110,7 @@ TEST_F(DesignTest, ResetLaysOutEveryDesignByItsRules)
                 ASSERT_TRUE(w.DoRandomize(a));
                 w.SetDataType(outcome);
                 EXPECT_EQ(w.NumLevels, n);
-                EXPECT_EQ(w.RandomizedAt, a);
+                EXPECT_EQ(w.study().var.RandomizedAt, a);
                 expectLayoutOfTheRules(w);
             }
         }
@@ -154,7 +154,7 @@ TEST_F(DesignTest, RandomizeSetsRolesFlagsAndTheMenuMark)
     }
     EXPECT_EQ(w.LowestBlockedLevel, 2);
     EXPECT_EQ(w.study().screen.RandomizedLevel, 1);
-    EXPECT_EQ(w.RandomizedAt, 1);
+    EXPECT_EQ(w.study().var.RandomizedAt, 1);
     EXPECT_TRUE(w.windowTitle().contains("Three-level randomized-blocks design"));
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(w.ActiveBar1->tool("popRandomize", randomizeToolName(k))->Checked(), k == 1);
@@ -164,7 +164,7 @@ TEST_F(DesignTest, RandomizeSetsRolesFlagsAndTheMenuMark)
     EXPECT_EQ(w.pnlLevel(4)->Caption(), "(Blocked)"); // the hidden row too
     EXPECT_EQ(w.chkMatch(4)->Value(), 1);
     EXPECT_EQ(w.LowestBlockedLevel, 0);
-    EXPECT_EQ(w.RandomizedAt, 3);
+    EXPECT_EQ(w.study().var.RandomizedAt, 3);
 }
 
 TEST_F(DesignTest, AnAssignmentLevelOutsideTheLevelsIsRefused)
@@ -177,14 +177,14 @@ TEST_F(DesignTest, AnAssignmentLevelOutsideTheLevelsIsRefused)
     for (int level : {0, -1, 4, 5, 1000}) {
         EXPECT_FALSE(w.DoRandomize(level)) << level;
         EXPECT_EQ(w.study().screen.RandomizedLevel, 2);
-        EXPECT_EQ(w.RandomizedAt, 2);
+        EXPECT_EQ(w.study().var.RandomizedAt, 2);
         EXPECT_EQ(w.pnlLevel(2)->Caption(), "(Randomized)");
         EXPECT_TRUE(w.ActiveBar1->tool("popRandomize", "Randomize Level 2")->Checked());
     }
     EXPECT_FALSE(w.ResetForDesign(2, 3, 1));
     EXPECT_FALSE(w.ResetForDesign(5, 1, 1));
     EXPECT_EQ(w.NumLevels, 3);
-    EXPECT_EQ(w.RandomizedAt, 2);
+    EXPECT_EQ(w.study().var.RandomizedAt, 2);
 }
 
 TEST_F(DesignTest, ANumberOfLevelsOutsideTwoToFourIsRefused)
@@ -200,7 +200,7 @@ TEST_F(DesignTest, ANumberOfLevelsOutsideTwoToFourIsRefused)
         EXPECT_FALSE(w.ApplyNumLevels()) << bad;
         EXPECT_EQ(w.NumLevels, 3);
         EXPECT_EQ(w.txtLevels->Value(), 3);
-        EXPECT_EQ(w.RandomizedAt, 1);
+        EXPECT_EQ(w.study().var.RandomizedAt, 1);
         EXPECT_EQ(w.XVar, w.txtAlpha);
     }
     // A value that is no finite number never reaches the box.
@@ -222,7 +222,7 @@ TEST_F(DesignTest, AddAndRemoveLevels)
     auto tool = [&](const char *band, const QString &name) { return w.ActiveBar1->tool(band, name); };
     w.AddLevel();
     EXPECT_EQ(w.NumLevels, 3);
-    EXPECT_EQ(w.RandomizedAt, 3);
+    EXPECT_EQ(w.study().var.RandomizedAt, 3);
     EXPECT_TRUE(tool("popRandomize", "Randomize Level 3")->Visible());
     EXPECT_FALSE(tool("popRandomize", "Randomize Level 4")->Visible());
     EXPECT_TRUE(tool("popLinkN3", "Unlink N for Level 3")->Visible());
@@ -237,14 +237,14 @@ TEST_F(DesignTest, AddAndRemoveLevels)
     w.XVar = w.txtAlpha;
     w.AddLevel(); // at four: stays four, still clears the graph inputs and the blocks
     EXPECT_EQ(w.NumLevels, 4);
-    EXPECT_EQ(w.RandomizedAt, 4);
+    EXPECT_EQ(w.study().var.RandomizedAt, 4);
     EXPECT_EQ(w.XVar, w.txtNone);
     EXPECT_TRUE(tool("popUnits", "Link N for Level 4")->Visible());
 
     w.DoRandomize(2);
     w.RemoveLevel();
     EXPECT_EQ(w.NumLevels, 3);
-    EXPECT_EQ(w.RandomizedAt, 3);
+    EXPECT_EQ(w.study().var.RandomizedAt, 3);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(w.chkMatch(i)->Value(), 0);
     w.RemoveLevel();
@@ -262,7 +262,7 @@ TEST_F(DesignTest, BlockedCheckBoxesStayARunUpToTheTop)
     w.ApplyNumLevels();
     // A person checks level 3: levels 3 and 4 become blocks.
     w.chkMatch(3)->click();
-    EXPECT_EQ(w.RandomizedAt, 2);
+    EXPECT_EQ(w.study().var.RandomizedAt, 2);
     EXPECT_EQ(w.chkMatch(4)->Value(), 1);
     EXPECT_EQ(w.chkMatch(2)->Value(), 0);
     // Roles, the saved level and the menu mark wait for the next DoRandomize.
@@ -272,11 +272,11 @@ TEST_F(DesignTest, BlockedCheckBoxesStayARunUpToTheTop)
 
     // Levels 2 to 4 blocked, then level 3 cleared: 1 to 3 free, 4 stays.
     w.chkMatch(2)->click();
-    EXPECT_EQ(w.RandomizedAt, 1);
+    EXPECT_EQ(w.study().var.RandomizedAt, 1);
     w.chkMatch(3)->click();
     EXPECT_EQ(w.chkMatch(2)->Value(), 0);
     EXPECT_EQ(w.chkMatch(4)->Value(), 1);
-    EXPECT_EQ(w.RandomizedAt, 3);
+    EXPECT_EQ(w.study().var.RandomizedAt, 3);
     expectLayoutOfTheRules(w);
 }
 

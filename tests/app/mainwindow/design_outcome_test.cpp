@@ -36,7 +36,7 @@ TEST_F(DesignTest, OutcomeChangesWithoutAQuestionWhenInputsAreNeutral)
     EXPECT_TRUE(script.messages().empty());
     EXPECT_EQ(w.DataType, 2);
     EXPECT_EQ(w.BinaryType, 1);
-    EXPECT_EQ(w.DType, 1); // the other pair keeps its value
+    EXPECT_EQ(w.study().var.DType, 1); // the other pair keeps its value
     EXPECT_EQ(checkedOutcomeTools(w), std::vector<QString>{"Odds ratio"});
     EXPECT_TRUE(w.FormAs<frmTips>(tw::WindowId::frmTips)->optdatatype(3)->Value());
     EXPECT_TRUE(w.pnlOR->isVisibleTo(w.pnlesOuter(2)));
@@ -115,7 +115,7 @@ TEST_F(DesignTest, ANameThatSelectsNoOutcomeUnchecksAllAndLaysOut)
     w.SetDataType("Risk ratio");
     EXPECT_TRUE(checkedOutcomeTools(w).empty());
     EXPECT_EQ(w.DataType, 1);
-    EXPECT_EQ(w.DType, 2);
+    EXPECT_EQ(w.study().var.DType, 2);
 }
 
 TEST_F(DesignTest, DisplayModesKeepOnePanelAndTheMarks)

@@ -17,9 +17,9 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     start();
     Design &w = *d;
     EXPECT_EQ(w.NumLevels, 2);
-    EXPECT_EQ(w.RandomizedAt, 2);
+    EXPECT_EQ(w.study().var.RandomizedAt, 2);
     EXPECT_EQ(w.DataType, 1);
-    EXPECT_EQ(w.DType, 2);
+    EXPECT_EQ(w.study().var.DType, 2);
     EXPECT_EQ(w.BinaryType, 0);
     EXPECT_EQ(w.study().var.IccMetric, 1);
     EXPECT_EQ(w.study().var.TauSqMetric, 2);

@@ -164,7 +164,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_EQ(w.NumLevels, 3);
     EXPECT_EQ(w.DataType, 1);
     EXPECT_EQ(w.BinaryType, 2);
-    EXPECT_EQ(w.DType, 1);
+    EXPECT_EQ(w.study().var.DType, 1);
     EXPECT_TRUE(checked(QStringLiteral("popDesign"), QStringLiteral("Mean difference W")));
     const struct {
         NumBox *box;

@@ -78,7 +78,7 @@ protected:
         w.ClearVals();
         w.SetDataType(QString::fromLatin1(kind.tool));
         s.dataType = kind.outcome;
-        s.dType = kind.outcome == 1 ? (QString::fromLatin1(kind.tool).endsWith('W') ? 1 : 2) : w.DType;
+        s.dType = kind.outcome == 1 ? (QString::fromLatin1(kind.tool).endsWith('W') ? 1 : 2) : w.study().var.DType;
         s.binaryType = kind.outcome == 2 ? (QString::fromLatin1(kind.tool) == "Odds ratio" ? 1 : 3) : w.BinaryType;
         w.ActiveBar1->click(QString::fromLatin1(kIccModes[iccMode]));
         w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
@@ -238,7 +238,7 @@ protected:
         same("NumLevels", w.NumLevels, s.levels);
         same("RandomizedLevel", w.study().screen.RandomizedLevel, s.assigned);
         same("DataType", w.DataType, s.dataType);
-        same("DType", w.DType, s.dType);
+        same("DType", w.study().var.DType, s.dType);
         same("BinaryType", w.BinaryType, s.binaryType);
         same("IccMetric", w.study().var.IccMetric, s.iccMetric);
         same("TauSqMetric", w.study().var.TauSqMetric, s.tauSqMetric);

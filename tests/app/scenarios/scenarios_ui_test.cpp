@@ -104,7 +104,7 @@ TEST_F(ScenarioTest, RestoreReadsCellsAsTheLayoutSays)
     const QString caption = w.ActiveBar1->tool(QStringLiteral("Band1"), QStringLiteral("Set power"))->Caption();
     w.study().screen.ScenarioNumber = 7;
     ASSERT_TRUE(tw::windows(w).scenarios->RestoreScenario(QStringLiteral("A")));
-    EXPECT_EQ(w.DType, 0);
+    EXPECT_EQ(w.study().var.DType, 0);
     for (const char *t : {"Mean difference W", "Mean difference T"})
         EXPECT_FALSE(checked("popDesign", t));
     for (const char *t : {"Set power 80", "Set power 85", "Set power 90", "Set power 95", "Set power 99"})

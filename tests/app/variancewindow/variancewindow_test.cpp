@@ -100,7 +100,7 @@ TEST_F(VarianceWindowTest, IccSumGateClearsTheOverallFlag)
 
 TEST_F(VarianceWindowTest, TauSquaredEntryModesRoundTrip)
 {
-    d->RandomizedAt = 1; // level 2 is blocked
+    d->study().SetRandomizedAt(1); // level 2 is blocked
     d->txtICC(2)->setValue(0.1);
     d->study().SetTauSqMetric(1);
     d->txtTauSq(2)->setValue(0.04);
@@ -236,7 +236,7 @@ TEST_F(VarianceWindowTest, EverySpanZeroLeavesNoNaN)
         for (int data : {1, 2}) {
             d->SetDataType(data == 1 ? QStringLiteral("Mean difference T") : QStringLiteral("Odds ratio"));
             d->study().SetIccMetric(2);
-            d->RandomizedAt = 1;
+            d->study().SetRandomizedAt(1);
             d->study().SetTauSqMetric(3);
             for (int k = 1; k <= 4; ++k)
                 d->txtMRange(k)->setValue(0);
@@ -302,7 +302,7 @@ TEST_F(VarianceWindowTest, LimitsSheetCopiesBothScalesOfD)
 // entries after a refresh: tau-squared 0.04 is a span of effects 4 * 0.2.
 TEST_F(VarianceWindowTest, LimitsSheetCopiesTheVarianceEntries)
 {
-    d->RandomizedAt = 1; // level 2 is blocked
+    d->study().SetRandomizedAt(1); // level 2 is blocked
     d->txtICC(2)->setValue(0.1);
     d->study().SetTauSqMetric(1);
     d->txtTauSq(2)->setValue(0.04);

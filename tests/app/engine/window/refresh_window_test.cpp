@@ -55,7 +55,7 @@ TEST_F(ComputeTest, UnitAndEventRateCaptions)
 
 TEST_F(ComputeTest, AssignmentLevelModelIsResetToRandom)
 {
-    ASSERT_EQ(d->RandomizedAt, 2);
+    ASSERT_EQ(d->study().var.RandomizedAt, 2);
     d->txtModel(2)->setValue(1);
     d->DoRefresh(-1);
     EXPECT_EQ(d->txtModel(2)->Value(), 0);
@@ -132,10 +132,10 @@ TEST_F(ComputeTest, FewerLevelsKeepTheUpperRowsAndResetTheDetailsCell)
 TEST_F(ComputeTest, DScaleCaption)
 {
     d->txtd->setValue(0.25);
-    d->DType = 2;
+    d->study().SetDType(2);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnldT->Caption(), "0.250");
-    d->DType = 1;
+    d->study().SetDType(1);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnldW->Caption(), "0.250");
 }
@@ -260,7 +260,7 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
                           {"binary", 2, 1, -1}};
     for (const Case &c : cases) {
         d->DataType = c.dataType;
-        d->DType = c.dType;
+        d->study().SetDType(c.dType);
         if (c.dataType == 2) {
             d->BinaryType = 1;
             d->txtPrev->setValue(0.5);

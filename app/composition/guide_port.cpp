@@ -43,10 +43,10 @@ public:
     }
     void outcome(int &dataType, int &dType, int &binaryType) override
     {
-        const SharedState &st = host.state();
-        dataType = st.DataType;
-        dType = host.study().var.DType;
-        binaryType = st.BinaryType;
+        const Study &s = host.study();
+        dataType = s.var.DataType;
+        dType = s.var.DType;
+        binaryType = s.var.BinaryType;
     }
     int sectionColor() override { return host.state().PanelColors[0]; }
 

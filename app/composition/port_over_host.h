@@ -17,9 +17,9 @@ public:
 
     int NumLevels() const override { return st().NumLevels; }
     int RandomizedAt() const override { return home().var.RandomizedAt; }
-    int DataType() const override { return st().DataType; }
+    int DataType() const override { return home().var.DataType; }
     int DType() const override { return home().var.DType; }
-    int BinaryType() const override { return st().BinaryType; }
+    int BinaryType() const override { return home().var.BinaryType; }
     int IccMetric() const override { return home().var.IccMetric; }
     int TauSqMetric() const override { return home().var.TauSqMetric; }
     QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }

@@ -24,9 +24,9 @@ public:
     FlexGrid &recentFiles() override { return ctl().flexfiles; }
     void outcome(int &dataType, int &dType, int &binaryType) const override
     {
-        dataType = st().DataType;
+        dataType = home().var.DataType;
         dType = home().var.DType;
-        binaryType = st().BinaryType;
+        binaryType = home().var.BinaryType;
     }
     QString DesignTitle(int level) const override { return st().DesignTitles[static_cast<std::size_t>(level)]; }
     std::array<QString, 4> LevelNames() const override { return st().LevelNames; }
@@ -42,10 +42,10 @@ public:
     void SetTauSqMetric(int metric) override { home().SetTauSqMetric(metric); }
     void SetOutcome(int dataType, int dType, int binaryType) override
     {
-        SharedState &s = state();
-        s.DataType = dataType;
-        s.BinaryType = binaryType;
-        home().SetDType(dType);
+        Study &s = home();
+        s.SetDataType(dataType);
+        s.SetBinaryType(binaryType);
+        s.SetDType(dType);
     }
     void SetLevelName(int level, const QString &name) override
     {

@@ -21,8 +21,6 @@ struct SharedState {
     // Shared state of the application (every subsystem reads it)
     // ================================================================
     int NumLevels = 0;
-    int DataType = 0;   // 1 means, 2 binary
-    int BinaryType = 0; // 1 odds ratio, 3 risk difference
     std::array<QString, 4> LevelNames;  // element 0 names level 1
     std::array<QString, 2> GroupNames;  // treated, control
     double MaxSpan = 0;

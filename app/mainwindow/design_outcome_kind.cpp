@@ -23,10 +23,10 @@ void Design::SetDataType(const QString &name)
             t->setChecked(true);
         satellites().guideMarkOutcome(choice->guideOption);
     }
-    const OutcomeState s = applyOutcome({DataType, m_study.var.DType, BinaryType}, name);
-    DataType = s.dataType;
+    const OutcomeState s = applyOutcome({m_study.var.DataType, m_study.var.DType, m_study.var.BinaryType}, name);
+    m_study.SetDataType(s.dataType);
     m_study.SetDType(s.dType);
-    BinaryType = s.binaryType;
+    m_study.SetBinaryType(s.binaryType);
     Reset();
 }
 

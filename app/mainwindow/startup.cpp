@@ -92,7 +92,10 @@ void Design::Form_Load()
         m_study.SetCostStep(i, 10);
         m_study.SetNStep(i, 1);
     }
-    DataType = 1;
+    m_study.SetDataType(1);
+    // No binary effect is chosen until a binary outcome is; a saved block
+    // keeps that as 0.
+    m_study.SetBinaryType(0);
     AlphaLadder = {0.001, 0.01, 0.05, 0.10};
     m_study.SetReqPower(0.80);
     m_study.SetPowerOption(2);

@@ -210,7 +210,10 @@ struct Study {
     void SetRiskRangeMode(int mode) { var.RiskRangeMode = mode; }
     // How the ICCs (1 ICC, 2 span) and the effects' variation (1 tau-squared,
     // 2 span of effects, 3 omega) are entered.
-    // The assignment level and the scale of d (1 within, 2 total).
+    // The outcome (1 means, 2 binary), the binary effect (1 odds ratio, 3 risk
+    // difference), the assignment level and the scale of d (1 within, 2 total).
+    void SetDataType(int type) { var.DataType = engine.DataType = type; }
+    void SetBinaryType(int type) { var.BinaryType = engine.BinaryType = type; }
     void SetRandomizedAt(int level) { var.RandomizedAt = engine.RandomizedAt = level; }
     void SetDType(int scale) { var.DType = engine.DType = scale; }
     void SetIccMetric(int metric) { var.IccMetric = engine.IccMetric = metric; }

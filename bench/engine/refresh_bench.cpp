@@ -16,8 +16,8 @@ Design *g_design = nullptr;
 void BM_DoRefreshWithoutRedisplay(benchmark::State &state, int dataType)
 {
     Design &d = *g_design;
-    d.DataType = dataType;
-    d.BinaryType = 1;
+    d.study().SetDataType(dataType);
+    d.study().SetBinaryType(1);
     d.txtd->setValue(0.3);
     d.txtPrev->setValue(0.3);
     d.txtEvent2->setValue(0.4);

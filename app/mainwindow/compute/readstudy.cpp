@@ -17,9 +17,9 @@ DesignInputs readEngine(const Design &d, const Study &home)
     DesignInputs in;
     in.NumLevels = d.NumLevels;
     in.RandomizedAt = home.var.RandomizedAt;
-    in.DataType = d.DataType;
+    in.DataType = home.var.DataType;
     in.DType = home.var.DType;
-    in.BinaryType = d.BinaryType;
+    in.BinaryType = home.var.BinaryType;
     in.PowerOption = home.engine.PowerOption;
     in.IccMetric = home.var.IccMetric;
     in.TauSqMetric = home.var.TauSqMetric;
@@ -52,9 +52,9 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     variance::VarianceInputs in;
     in.NumLevels = d.NumLevels;
     in.RandomizedAt = home.var.RandomizedAt;
-    in.DataType = d.DataType;
+    in.DataType = home.var.DataType;
     in.DType = home.var.DType;
-    in.BinaryType = d.BinaryType;
+    in.BinaryType = home.var.BinaryType;
     in.IccMetric = home.var.IccMetric;
     in.TauSqMetric = home.var.TauSqMetric;
     in.RiskRangeMode = home.var.RiskRangeMode;

@@ -299,7 +299,7 @@ const std::vector<ToolCase> &cases()
         {"Odds ratio", [](Design &d, tw::ScriptedUi &) { d.ClearVals(); },
          [](Design &d, tw::ScriptedUi &s) {
              EXPECT_TRUE(s.messages().empty()); // nothing to clear: no question
-             EXPECT_EQ(d.DataType, 2);
+             EXPECT_EQ(d.study().var.DataType, 2);
          }},
     };
     return c;

@@ -50,9 +50,9 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     const auto port = MakeGraphPort(*d);
     // What the port reads is the main window's state as it stands.
     EXPECT_EQ(port->NumLevels(), d->NumLevels);
-    EXPECT_EQ(port->DataType(), d->DataType);
+    EXPECT_EQ(port->DataType(), d->study().var.DataType);
     EXPECT_EQ(port->DType(), d->study().var.DType);
-    EXPECT_EQ(port->BinaryType(), d->BinaryType);
+    EXPECT_EQ(port->BinaryType(), d->study().var.BinaryType);
     EXPECT_EQ(port->IccMetric(), d->study().var.IccMetric);
     EXPECT_EQ(port->TauSqMetric(), d->study().var.TauSqMetric);
     for (int level = 1; level <= 4; ++level)

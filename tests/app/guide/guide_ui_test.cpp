@@ -368,14 +368,14 @@ TEST_F(GuideUiTest, OptionClickAsksBeforeClearingValues)
     jump(11);
     script.queueAnswer(tw::MsgAnswer::Cancel);
     t->optdatatype(3)->click();
-    EXPECT_EQ(d->DataType, 1); // kept
+    EXPECT_EQ(d->study().var.DataType, 1); // kept
     EXPECT_FALSE(t->optdatatype(3)->Value());
     EXPECT_TRUE(t->optdatatype(d->study().var.DType == 2 ? 2 : 1)->Value());
     ASSERT_FALSE(script.messages().empty());
     script.queueAnswer(tw::MsgAnswer::OK);
     t->optdatatype(3)->click();
-    EXPECT_EQ(d->DataType, 2);
-    EXPECT_EQ(d->BinaryType, 1);
+    EXPECT_EQ(d->study().var.DataType, 2);
+    EXPECT_EQ(d->study().var.BinaryType, 1);
     EXPECT_TRUE(t->optdatatype(3)->Value());
 }
 

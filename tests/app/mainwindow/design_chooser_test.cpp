@@ -46,9 +46,9 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
         EXPECT_EQ(w.NumLevels, k.levels);
         EXPECT_EQ(w.study().var.RandomizedAt, k.assigned);
         EXPECT_EQ(w.study().screen.RandomizedLevel, k.assigned);
-        EXPECT_EQ(w.DataType, k.dataType);
+        EXPECT_EQ(w.study().var.DataType, k.dataType);
         EXPECT_EQ(w.study().var.DType, k.dType);
-        EXPECT_EQ(w.BinaryType, k.binaryType);
+        EXPECT_EQ(w.study().var.BinaryType, k.binaryType);
         EXPECT_TRUE(w.study().DataChanged);
         EXPECT_EQ(w.LevelNames, names);
         EXPECT_EQ(w.GroupNames, groups);

@@ -36,7 +36,7 @@ void expectVis(const QWidget *w, Vis v, const char *what, int level)
 void expectLayoutOfTheRules(Design &w)
 {
     const int n = w.NumLevels, a = w.study().var.RandomizedAt;
-    const bool means = w.DataType == 1;
+    const bool means = w.study().var.DataType == 1;
     static const char *const titles[5][5] = {
         {},
         {},
@@ -78,7 +78,7 @@ void expectLayoutOfTheRules(Design &w)
     // Effect-size rows: d within or total for means; the event rate and the
     // row of the binary index otherwise.
     const bool within = means && w.study().var.DType == 1, total = means && w.study().var.DType == 2;
-    const bool odds = !means && w.BinaryType == 1, difference = !means && w.BinaryType == 3;
+    const bool odds = !means && w.study().var.BinaryType == 1, difference = !means && w.study().var.BinaryType == 3;
     const bool rows[9] = {false, !means, odds, false, difference, false, true, within, total};
     for (int k : {0, 1, 2, 3, 4, 5, 7, 8})
         EXPECT_EQ(shows(w.pnlesOuter(k)), rows[k]) << "effect row " << k;

@@ -34,8 +34,8 @@ TEST_F(DesignTest, OutcomeChangesWithoutAQuestionWhenInputsAreNeutral)
     ASSERT_FALSE(w.NeedOk());
     w.ActiveBar1->click("Odds ratio");
     EXPECT_TRUE(script.messages().empty());
-    EXPECT_EQ(w.DataType, 2);
-    EXPECT_EQ(w.BinaryType, 1);
+    EXPECT_EQ(w.study().var.DataType, 2);
+    EXPECT_EQ(w.study().var.BinaryType, 1);
     EXPECT_EQ(w.study().var.DType, 1); // the other pair keeps its value
     EXPECT_EQ(checkedOutcomeTools(w), std::vector<QString>{"Odds ratio"});
     EXPECT_TRUE(w.FormAs<frmTips>(tw::WindowId::frmTips)->optdatatype(3)->Value());
@@ -63,7 +63,7 @@ TEST_F(DesignTest, OutcomeChangeAsksBeforeClearingAndCancelKeepsEverything)
     EXPECT_EQ(m.title, "Clear values");
     EXPECT_EQ(m.buttons, tw::MsgButtons::OKCancel);
     EXPECT_EQ(m.icon, tw::MsgIcon::None);
-    EXPECT_EQ(w.DataType, 1);
+    EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_DOUBLE_EQ(w.txtRsq(3)->Value(), 0.2);
     EXPECT_DOUBLE_EQ(w.txtICC(2)->Value(), 0.05);
     EXPECT_EQ(checkedOutcomeTools(w), std::vector<QString>{"Mean difference T"});
@@ -71,8 +71,8 @@ TEST_F(DesignTest, OutcomeChangeAsksBeforeClearingAndCancelKeepsEverything)
     script.queueAnswer(tw::MsgAnswer::OK);
     w.ActiveBar1->click("Risk difference");
     EXPECT_EQ(script.messages().size(), 2u);
-    EXPECT_EQ(w.DataType, 2);
-    EXPECT_EQ(w.BinaryType, 3);
+    EXPECT_EQ(w.study().var.DataType, 2);
+    EXPECT_EQ(w.study().var.BinaryType, 3);
     EXPECT_DOUBLE_EQ(w.txtRsq(3)->Value(), 0);
     EXPECT_DOUBLE_EQ(w.txtICC(2)->Value(), 0);
     EXPECT_DOUBLE_EQ(w.txtMRange(1)->Value(), 10);
@@ -114,7 +114,7 @@ TEST_F(DesignTest, ANameThatSelectsNoOutcomeUnchecksAllAndLaysOut)
     Design &w = *d;
     w.SetDataType("Risk ratio");
     EXPECT_TRUE(checkedOutcomeTools(w).empty());
-    EXPECT_EQ(w.DataType, 1);
+    EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.DType, 2);
 }
 

@@ -18,9 +18,9 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     Design &w = *d;
     EXPECT_EQ(w.NumLevels, 2);
     EXPECT_EQ(w.study().var.RandomizedAt, 2);
-    EXPECT_EQ(w.DataType, 1);
+    EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.DType, 2);
-    EXPECT_EQ(w.BinaryType, 0);
+    EXPECT_EQ(w.study().var.BinaryType, 0);
     EXPECT_EQ(w.study().var.IccMetric, 1);
     EXPECT_EQ(w.study().var.TauSqMetric, 2);
     EXPECT_EQ(w.study().IccViewMode, 2);

@@ -366,7 +366,7 @@ TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
                 ASSERT_TRUE(make(false));
                 ++made;
                 const QString text = documentText();
-                const bool binary = d->DataType == 2;
+                const bool binary = d->study().var.DataType == 2;
                 EXPECT_EQ(text.contains(QStringLiteral("Variance in the effect size\n")), at < levels);
                 EXPECT_EQ(text.contains(QStringLiteral("Expected cell counts\n")), binary);
                 EXPECT_TRUE(text.contains(QStringLiteral("Detailed report\n")));
@@ -386,7 +386,7 @@ TEST_F(ReportWindowTest, EveryDesignAndOutcomeGivesItsSections)
 TEST_F(ReportWindowTest, PortReadsAndSetsTheMainWindowsOwnOptions)
 {
     tw::reports::ReportsPort &port = tw::windows(*d).reports->port();
-    d->DataType = 1;
+    d->study().SetDataType(1);
     d->study().SetIccMetric(2);
     d->study().screen.Paper = 2;
     d->study().screen.Font = 3;

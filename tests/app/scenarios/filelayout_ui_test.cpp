@@ -162,8 +162,8 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
 
     // Keyed rows.
     EXPECT_EQ(w.NumLevels, 3);
-    EXPECT_EQ(w.DataType, 1);
-    EXPECT_EQ(w.BinaryType, 2);
+    EXPECT_EQ(w.study().var.DataType, 1);
+    EXPECT_EQ(w.study().var.BinaryType, 2);
     EXPECT_EQ(w.study().var.DType, 1);
     EXPECT_TRUE(checked(QStringLiteral("popDesign"), QStringLiteral("Mean difference W")));
     const struct {

@@ -68,7 +68,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     EXPECT_EQ(script.messages().back().text, kConfirm);
     EXPECT_EQ(w.NumLevels, 2);
     EXPECT_EQ(w.study().screen.RandomizedLevel, 2);
-    EXPECT_EQ(w.DataType, 1);
+    EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.DType, 2);
     EXPECT_DOUBLE_EQ(w.txtMRange(1)->Value(), 10);
     EXPECT_DOUBLE_EQ(w.txtSD->Value(), 2.5);

@@ -79,7 +79,7 @@ protected:
         w.SetDataType(QString::fromLatin1(kind.tool));
         s.dataType = kind.outcome;
         s.dType = kind.outcome == 1 ? (QString::fromLatin1(kind.tool).endsWith('W') ? 1 : 2) : w.study().var.DType;
-        s.binaryType = kind.outcome == 2 ? (QString::fromLatin1(kind.tool) == "Odds ratio" ? 1 : 3) : w.BinaryType;
+        s.binaryType = kind.outcome == 2 ? (QString::fromLatin1(kind.tool) == "Odds ratio" ? 1 : 3) : w.study().var.BinaryType;
         w.ActiveBar1->click(QString::fromLatin1(kIccModes[iccMode]));
         w.ActiveBar1->click(QString::fromLatin1(kTauModes[tauMode]));
         s.iccMetric = iccMode + 1;
@@ -237,9 +237,9 @@ protected:
             same("power", w.study().calc.txtPower, s.power);
         same("NumLevels", w.NumLevels, s.levels);
         same("RandomizedLevel", w.study().screen.RandomizedLevel, s.assigned);
-        same("DataType", w.DataType, s.dataType);
+        same("DataType", w.study().var.DataType, s.dataType);
         same("DType", w.study().var.DType, s.dType);
-        same("BinaryType", w.BinaryType, s.binaryType);
+        same("BinaryType", w.study().var.BinaryType, s.binaryType);
         same("IccMetric", w.study().var.IccMetric, s.iccMetric);
         same("TauSqMetric", w.study().var.TauSqMetric, s.tauSqMetric);
         same("ICC mark", checked("popICCView", QString::fromLatin1(kIccModes[s.iccMetric - 1])), true);

@@ -198,7 +198,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
     d->study().BatchMode = true; // the ICC window shows all the same
     for (const Case &c : cases) {
         d->study().SetIccMetric(c.iccMetric);
-        d->DataType = c.dataType;
+        d->study().SetDataType(c.dataType);
         d->study().model.icc.ValidICC[0] = 0;
         d->SynchForms(tw::WindowId::frmDisplayICC, 1);
         d->docompute(-1);
@@ -210,7 +210,7 @@ TEST_F(ComputeTest, GateFailuresShowTheirCaptionAndWindow)
     d->study().BatchMode = false;
     d->study().model.icc.ValidICC[0] = 1;
     d->study().SetIccMetric(1);
-    d->DataType = 1;
+    d->study().SetDataType(1);
 
     const char *tau[] = {"Please modify tau-squared", "Please modify span of effects", "Please modify omega"};
     for (int m = 1; m <= 3; ++m) {

@@ -147,8 +147,8 @@ protected:
     void SetUp() override
     {
         ComputeTest::SetUp();
-        d->DataType = 2;
-        d->BinaryType = 1;
+        d->study().SetDataType(2);
+        d->study().SetBinaryType(1);
         d->txtPrev->setValue(0.5);
         d->txtEvent2->setValue(0.6);
         d->ComputedOR->setValue(1.5);
@@ -212,7 +212,7 @@ TEST_F(CountsTest, LowCountsOpenTheWindowInAutomaticMode)
     d->study().screen.CountsViewMode = 3;
     d->DoRefresh(-1);
     EXPECT_EQ(d->WindowStates[25], 4);
-    d->DataType = 1;
+    d->study().SetDataType(1);
     d->DoRefresh(-1);
     EXPECT_NE(d->WindowStates[25], 4);
 }
@@ -259,10 +259,10 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
                           {"means, no redisplay", 1, 1, 0},
                           {"binary", 2, 1, -1}};
     for (const Case &c : cases) {
-        d->DataType = c.dataType;
+        d->study().SetDataType(c.dataType);
         d->study().SetDType(c.dType);
         if (c.dataType == 2) {
-            d->BinaryType = 1;
+            d->study().SetBinaryType(1);
             d->txtPrev->setValue(0.5);
             d->txtOR->setValue(1.5);
         }

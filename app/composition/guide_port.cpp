@@ -31,7 +31,7 @@ public:
     }
     void optimalMdesStatusLine(QString &line0) override { host.satellites().optimalMdesStatusLine(line0); }
 
-    int numLevels() override { return host.state().NumLevels; }
+    int numLevels() override { return host.study().var.NumLevels; }
     int tipFrame() override { return host.state().TipFrame; }
     void setTipFrame(int frame) override { host.state().TipFrame = frame; }
     int detailsCol() override { return host.state().DetailsCol; }
@@ -71,7 +71,7 @@ public:
     }
     void hideHighlight() override
     {
-        const int n = host.state().NumLevels;
+        const int n = host.study().var.NumLevels;
         GridControls &ui = host.controls();
         host.DrawHighlightBox(false, 1, 60, 60, 125, ui.txtName(n >= 1 && n <= 4 ? n : 1), ui.txtName(1));
     }

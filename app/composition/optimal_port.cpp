@@ -56,7 +56,7 @@ public:
                      const std::array<double, 4> &nb) override
     {
         GridControls &c = host.controls();
-        for (int k = 1; k <= st().NumLevels; ++k) {
+        for (int k = 1; k <= home().var.NumLevels; ++k) {
             const auto i = static_cast<size_t>(k - 1);
             c.txtNT(k)->setValue(nt[i]);
             c.txtNC(k)->setValue(nc[i]);

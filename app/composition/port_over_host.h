@@ -15,7 +15,7 @@ class PortOverHost : public Port {
 public:
     explicit PortOverHost(Host &host) : host(host) {}
 
-    int NumLevels() const override { return st().NumLevels; }
+    int NumLevels() const override { return home().var.NumLevels; }
     int RandomizedAt() const override { return home().var.RandomizedAt; }
     int DataType() const override { return home().var.DataType; }
     int DType() const override { return home().var.DType; }

@@ -19,13 +19,13 @@ const QString BandTauSqView = QStringLiteral("popTauSqView");
 bool Design::DoRandomize(int level)
 {
     // A level outside the design would give roles that contradict the layout.
-    if (!validAssignmentLevel(level, NumLevels))
+    if (!validAssignmentLevel(level, m_study.var.NumLevels))
         return false;
     DeferredAction::Group refreshOnce(layoutRefresh);
     for (int k = MaxLevels; k >= 1; --k)
         if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(k)))
             t->setChecked(false);
-    const Randomization r = randomizationFor(level, NumLevels);
+    const Randomization r = randomizationFor(level, m_study.var.NumLevels);
     for (int i = 1; i <= MaxLevels; ++i)
         chkMatch(i)->setValue(r.blocked[i] ? 1 : 0);
     std::array<QString, 5> roles;
@@ -35,7 +35,7 @@ bool Design::DoRandomize(int level)
         roles[i] = pnlLevel(i)->Caption();
     }
     m_study.screen.RandomizedLevel = level;
-    LowestBlockedLevel = lowestBlockedLevel(roles, NumLevels);
+    LowestBlockedLevel = lowestBlockedLevel(roles, m_study.var.NumLevels);
     if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(level)))
         t->setChecked(true);
     Reset();
@@ -50,7 +50,7 @@ void Design::chkMatch_Click(int index, int value)
     std::array<bool, 5> flags{};
     for (int i = 1; i <= MaxLevels; ++i)
         flags[i] = chkMatch(i)->Value() != 0;
-    flags = afterMatchClick(flags, index, value, NumLevels);
+    flags = afterMatchClick(flags, index, value, m_study.var.NumLevels);
     for (int i = 1; i <= MaxLevels; ++i)
         chkMatch(i)->setValue(flags[i] ? 1 : 0);
     Reset();
@@ -99,23 +99,23 @@ bool Design::ApplyNumLevels()
     const double v = txtLevels->Value();
     const int levels = std::isfinite(v) && std::fabs(v) < 1e6 ? static_cast<int>(toWhole(v)) : 0;
     if (!validNumLevels(levels)) {
-        if (validNumLevels(NumLevels))
-            txtLevels->setValue(NumLevels);
+        if (validNumLevels(m_study.var.NumLevels))
+            txtLevels->setValue(m_study.var.NumLevels);
         return false;
     }
     DeferredAction::Group refreshOnce(layoutRefresh);
     SeriesVar = txtNone;
     XVar = txtNone;
-    NumLevels = levels;
+    m_study.SetNumLevels(levels);
     for (const LevelToolVisibility &t : levelToolVisibility())
         if (Tool *tool = ActiveBar1->tool(t.band, t.tool))
-            tool->setVisible(t.level <= NumLevels);
+            tool->setVisible(t.level <= m_study.var.NumLevels);
     if (Tool *t = ActiveBar1->tool(BandLevels, ToolAddLevel))
         t->setEnabled(addLevelEnabled(levels));
     if (Tool *t = ActiveBar1->tool(BandLevels, ToolRemoveLevel))
         t->setEnabled(removeLevelEnabled(levels));
     ActiveBar1->RecalcLayout();
-    DoRandomize(NumLevels);
+    DoRandomize(m_study.var.NumLevels);
     Reset();
     satellites().optimalDisplayOptions();
     return true;

@@ -32,7 +32,7 @@ void Design::Reset()
     pnlesOuter(6)->setCaption(QStringLiteral("Effect size"));
 
     // ICC or span column, the heterogeneity header, the roles of the levels.
-    for (int i = 1; i <= NumLevels; ++i) {
+    for (int i = 1; i <= m_study.var.NumLevels; ++i) {
         const RowCells &r = g.rows[i];
         apply(pnlICC(i), r.icc);
         apply(pnlMRange(i), r.mRange);
@@ -42,7 +42,7 @@ void Design::Reset()
     if (g.hetHeader)
         SSPanel1(10)->setCaption(*g.hetHeader);
     IccWindowSpinState = g.iccWindow;
-    for (int i = 1; i <= NumLevels; ++i) {
+    for (int i = 1; i <= m_study.var.NumLevels; ++i) {
         const RowCells &r = g.rows[i];
         apply(pnlNT(i), r.nt);
         apply(pnlNC(i), r.nc);
@@ -56,7 +56,7 @@ void Design::Reset()
         for (NumBox *t : {txtNT(i), txtNC(i), txtNB(i), txtCostT(i), txtCostC(i), txtCostB(i)})
             t->hide();
     }
-    for (int i = 1; i <= NumLevels; ++i)
+    for (int i = 1; i <= m_study.var.NumLevels; ++i)
         for (NumBox *t : {txtICC(i), txtMRange(i), txtOmega(i), txtTauSq(i), txtDRange(i)})
             t->hide();
     if (g.tauWindow.tauSq != Vis::Keep)
@@ -73,7 +73,7 @@ void Design::Reset()
 
     // Blocked flag of level 1, sampling models, level-1 covariates.
     apply(chkMatch(1), g.rows[1].chkMatch);
-    for (int i = 1; i <= NumLevels; ++i) {
+    for (int i = 1; i <= m_study.var.NumLevels; ++i) {
         if (g.rows[i].modelRandom)
             txtModel(i)->setValue(0);
         apply(spnModel(i), g.rows[i].spnModel);

@@ -99,7 +99,7 @@ void Design::Form_Load()
     AlphaLadder = {0.001, 0.01, 0.05, 0.10};
     m_study.SetReqPower(0.80);
     m_study.SetPowerOption(2);
-    NumLevels = static_cast<int>(toWhole(txtLevels->Value()));
+    m_study.SetNumLevels(static_cast<int>(toWhole(txtLevels->Value())));
 
     // 7, 8, 9
     TemplateRowGeometry();
@@ -158,7 +158,7 @@ void Design::Form_Activate()
 
 bool Design::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && FirstActivation && NumLevels != 0)
+    if (e->type() == QEvent::WindowActivate && FirstActivation && m_study.var.NumLevels != 0)
         Form_Activate();
     return QMainWindow::event(e);
 }

@@ -210,8 +210,10 @@ struct Study {
     void SetRiskRangeMode(int mode) { var.RiskRangeMode = mode; }
     // How the ICCs (1 ICC, 2 span) and the effects' variation (1 tau-squared,
     // 2 span of effects, 3 omega) are entered.
-    // The outcome (1 means, 2 binary), the binary effect (1 odds ratio, 3 risk
-    // difference), the assignment level and the scale of d (1 within, 2 total).
+    // The number of levels, the outcome (1 means, 2 binary), the binary
+    // effect (1 odds ratio, 3 risk difference), the assignment level and the
+    // scale of d (1 within, 2 total).
+    void SetNumLevels(int levels) { var.NumLevels = engine.NumLevels = levels; }
     void SetDataType(int type) { var.DataType = engine.DataType = type; }
     void SetBinaryType(int type) { var.BinaryType = engine.BinaryType = type; }
     void SetRandomizedAt(int level) { var.RandomizedAt = engine.RandomizedAt = level; }

@@ -94,7 +94,7 @@ void Design::ShowComputation()
                 pnlQ(k)->setBackColor(m_rowColour);
         }
     }
-    for (int k = 1; k <= NumLevels && k <= 4; ++k)
+    for (int k = 1; k <= m_study.var.NumLevels && k <= 4; ++k)
         if (txtPop.loaded(k))
             txtPop(k)->setValue(out.txtPop[k]);
     if (out.counts)

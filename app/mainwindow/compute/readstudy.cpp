@@ -15,7 +15,7 @@ std::string str(const QString &q) { return q.toStdString(); }
 DesignInputs readEngine(const Design &d, const Study &home)
 {
     DesignInputs in;
-    in.NumLevels = d.NumLevels;
+    in.NumLevels = home.var.NumLevels;
     in.RandomizedAt = home.var.RandomizedAt;
     in.DataType = home.var.DataType;
     in.DType = home.var.DType;
@@ -50,7 +50,7 @@ DesignInputs readEngine(const Design &d, const Study &home)
 variance::VarianceInputs readVariance(Design &d, const Study &home)
 {
     variance::VarianceInputs in;
-    in.NumLevels = d.NumLevels;
+    in.NumLevels = home.var.NumLevels;
     in.RandomizedAt = home.var.RandomizedAt;
     in.DataType = home.var.DataType;
     in.DType = home.var.DType;

@@ -77,7 +77,7 @@ void Design::DoRefresh(int redisplay)
         pnlAlphaTails->setCaption(QStringLiteral("Alpha = ") + formatNumber(e.txtAlpha, u"0.000")
                                   + (tails == 1 ? QStringLiteral(", one-tailed") : QStringLiteral(", two-tailed")));
 
-    const int L = NumLevels;
+    const int L = m_study.var.NumLevels;
     for (int k = 1; k <= L; ++k) {
         const auto i = static_cast<size_t>(k);
         // The model box's number as it shows it.

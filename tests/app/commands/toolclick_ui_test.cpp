@@ -125,8 +125,8 @@ const std::vector<ToolCase> &cases()
         {"Enter tau-squared", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.TauSqMetric, 1); }},
         {"Enter omega", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.TauSqMetric, 3); }},
         {"Randomize Level 1", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().screen.RandomizedLevel, 1); }},
-        {"Add a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 3); }},
-        {"Remove a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.NumLevels, 2); }},
+        {"Add a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.NumLevels, 3); }},
+        {"Remove a level", {}, [](Design &d, tw::ScriptedUi &) { EXPECT_EQ(d.study().var.NumLevels, 2); }},
         {"Alpha = 0.10", {},
          [](Design &d, tw::ScriptedUi &) {
              EXPECT_EQ(d.txtAlpha->Value(), 0.1);

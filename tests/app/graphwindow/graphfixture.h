@@ -22,7 +22,7 @@ protected:
         DesignTest::SetUp();
         start();
         d->txtd->setValue(0.3);
-        for (int k = 1; k <= d->NumLevels; ++k) {
+        for (int k = 1; k <= d->study().var.NumLevels; ++k) {
             d->txtCostT(k)->setValue(10.0 * k);
             d->txtCostC(k)->setValue(10.0 * k);
         }

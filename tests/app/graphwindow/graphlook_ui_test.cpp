@@ -213,7 +213,7 @@ TEST_F(GraphLook, ToolbarShowsPicturesAndStates)
 
 TEST_F(GraphLook, XAxisTicksAtRoundValues)
 {
-    const int top = d->NumLevels;
+    const int top = d->study().var.NumLevels;
     struct Case {
         NumBox *x;
         double from, to;
@@ -330,7 +330,7 @@ TEST_F(GraphLook, ScanLogWindowIsFilledAndHidden)
 {
     Build();
     ASSERT_EQ(plot()->ScanLogWindow(), nullptr); // no scan yet: units on X
-    ASSERT_EQ(d->NumLevels, 2);
+    ASSERT_EQ(d->study().var.NumLevels, 2);
     // The X-range dialog of the level-2 ICC scans it: 0 to 1.02; the one ICC
     // of the design is valid up to 0.99.
     d->XVar = d->txtICC(2);

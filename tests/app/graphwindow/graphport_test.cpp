@@ -16,7 +16,7 @@ using GraphPortOverTheGrid = CostedDesign;
 
 TEST_F(GraphPortOverTheGrid, EachCodeIsItsOwnBoxAndBack)
 {
-    ASSERT_GE(d->NumLevels, 2);
+    ASSERT_GE(d->study().var.NumLevels, 2);
     const auto port = MakeGraphPort(*d);
     EXPECT_EQ(port->noInput(), d->txtNone);
     EXPECT_EQ(port->inputOf(0), d->txtNone);
@@ -49,7 +49,7 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
 {
     const auto port = MakeGraphPort(*d);
     // What the port reads is the main window's state as it stands.
-    EXPECT_EQ(port->NumLevels(), d->NumLevels);
+    EXPECT_EQ(port->NumLevels(), d->study().var.NumLevels);
     EXPECT_EQ(port->DataType(), d->study().var.DataType);
     EXPECT_EQ(port->DType(), d->study().var.DType);
     EXPECT_EQ(port->BinaryType(), d->study().var.BinaryType);

@@ -51,7 +51,7 @@ protected:
     {
         if (n.level.isEmpty())
             return;
-        for (int k = 1; k <= d->NumLevels; ++k)
+        for (int k = 1; k <= d->study().var.NumLevels; ++k)
             d->LevelNames[size_t(k - 1)] = n.level + QString::number(k);
     }
     // Three lines of the ICC of level 2: the legend's title names the level.
@@ -251,7 +251,7 @@ TEST_F(GraphTexts, ALongAxisTitleTakesASecondLineBeforeItIsShortened)
 
 TEST_F(GraphTexts, NamesWithMarkupLettersStayLetters)
 {
-    d->LevelNames[size_t(d->NumLevels - 1)] = QStringLiteral("R&D <b>units</b> & co");
+    d->LevelNames[size_t(d->study().var.NumLevels - 1)] = QStringLiteral("R&D <b>units</b> & co");
     tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     Size(1200, 800);
     const QString title = chart()->XTitle();

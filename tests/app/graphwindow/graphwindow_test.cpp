@@ -57,7 +57,7 @@ protected:
 
 TEST_F(GraphWindow, MenusAfterTheFirstBuild)
 {
-    const int top = d->NumLevels;
+    const int top = d->study().var.NumLevels;
     EXPECT_EQ(d->XVar, d->txtNT(top));
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X Number of Level %1").arg(top))->Checked());
     EXPECT_TRUE(tool("popLAxis", QStringLiteral("L None"))->Checked());

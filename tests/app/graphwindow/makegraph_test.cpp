@@ -39,7 +39,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     Build();
     ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
     EXPECT_EQ(d->WindowStates[14], 4);
-    const int top = d->NumLevels;
+    const int top = d->study().var.NumLevels;
     EXPECT_EQ(d->XVar, d->txtNT(top));
     EXPECT_EQ(Inputs(), before);
     EXPECT_EQ(d->study().calc.txtPower, power);
@@ -194,7 +194,7 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
         d->txtOR->setValue(2);
         d->txtPrev->setValue(0.3);
         d->txtRD->setValue(0.1);
-        for (int level = 1; level <= d->NumLevels; ++level) {
+        for (int level = 1; level <= d->study().var.NumLevels; ++level) {
             d->txtQ(level)->setValue(1);
             d->txtRsq(level)->setValue(0.2);
             if (level > d->study().var.RandomizedAt)
@@ -203,7 +203,7 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
         d->DoRefresh(-1);
         EXPECT_EQ(d->study().calc.xValid, 1) << k.levels << "/" << k.assigned << "/" << k.outcome;
         for (int code = 1; code < kVarCodes; ++code) {
-            if (LevelOf(code) > d->NumLevels)
+            if (LevelOf(code) > d->study().var.NumLevels)
                 continue;
             SCOPED_TRACE(testing::Message() << k.levels << "/" << k.assigned << "/" << k.outcome << " code " << code);
             d->XVar = tw::windows(*d).graph->GraphInput(code);
@@ -229,7 +229,7 @@ TEST_F(GraphBuild, EveryXInputOfEveryDesign)
 // colour where its points are, and no line where the design is invalid.
 TEST_F(GraphBuild, PictureShowsTheLinesAndTheGaps)
 {
-    const int top = d->NumLevels;
+    const int top = d->study().var.NumLevels;
     d->XVar = d->txtNT(top);
     tw::windows(*d).graph->Graph.XRange[size_t(tw::windows(*d).graph->GraphCode(d->XVar))] = {1, 1, 30};
     Build();

@@ -3,4 +3,4 @@
 #include "host/host.h"
 #include "mainwindow/design.h"
 
-int satelliteProbe(Design &d) { return d.NumLevels; }
+int satelliteProbe(Design &d) { return d.study().var.NumLevels; }

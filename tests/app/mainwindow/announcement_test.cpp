@@ -42,7 +42,7 @@ TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
 
     d->txtAlpha->setValue(0.01);
     d->txtTails->setValue(1);
-    d->DetailsLevel = d->NumLevels + 1; // a level the details must forget
+    d->DetailsLevel = d->study().var.NumLevels + 1; // a level the details must forget
     d->DetailsCol = 5;
     d->MdesRefresh = -1;
     d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDES(0)->setCaption(QString());
@@ -58,7 +58,7 @@ TEST_F(DesignTest, RedisplayRunsTheSatellitesInTheOrderOfTheRefresh)
         EXPECT_EQ(runs[i].alphaCaption, QStringLiteral("Alpha = 0.010, one-tailed")) << order[i];
     }
     // The details cell is forgotten by the details, after the windows before it.
-    EXPECT_EQ(runs[2].detailsLevel, d->NumLevels + 1);
+    EXPECT_EQ(runs[2].detailsLevel, d->study().var.NumLevels + 1);
     EXPECT_EQ(d->DetailsLevel, 0);
     EXPECT_EQ(d->DetailsCol, 0);
     // The real status listener ran; the window stays hidden.

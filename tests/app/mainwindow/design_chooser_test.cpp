@@ -43,7 +43,7 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
         w.study().DataChanged = false;
         c->optA(k.row)->click();
         EXPECT_TRUE(c->optA(k.row)->Value());
-        EXPECT_EQ(w.NumLevels, k.levels);
+        EXPECT_EQ(w.study().var.NumLevels, k.levels);
         EXPECT_EQ(w.study().var.RandomizedAt, k.assigned);
         EXPECT_EQ(w.study().screen.RandomizedLevel, k.assigned);
         EXPECT_EQ(w.study().var.DataType, k.dataType);
@@ -56,11 +56,11 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
             EXPECT_EQ(w.chkMatch(i)->Value(), i > k.assigned ? 1 : 0) << "level " << i;
     }
     // Rows without a design do nothing.
-    const int levels = w.NumLevels;
+    const int levels = w.study().var.NumLevels;
     c->optA_Click(6);
     c->optA_Click(0);
     c->optA_Click(42);
-    EXPECT_EQ(w.NumLevels, levels);
+    EXPECT_EQ(w.study().var.NumLevels, levels);
 
     // Closing unloads it; the command builds it anew.
     c->close();

@@ -35,7 +35,7 @@ void expectVis(const QWidget *w, Vis v, const char *what, int level)
 // and heterogeneity panels, and level 1 and the assignment level are random.
 void expectLayoutOfTheRules(Design &w)
 {
-    const int n = w.NumLevels, a = w.study().var.RandomizedAt;
+    const int n = w.study().var.NumLevels, a = w.study().var.RandomizedAt;
     const bool means = w.study().var.DataType == 1;
     static const char *const titles[5][5] = {
         {},
@@ -109,7 +109,7 @@ TEST_F(DesignTest, ResetLaysOutEveryDesignByItsRules)
                 ASSERT_TRUE(w.ApplyNumLevels());
                 ASSERT_TRUE(w.DoRandomize(a));
                 w.SetDataType(outcome);
-                EXPECT_EQ(w.NumLevels, n);
+                EXPECT_EQ(w.study().var.NumLevels, n);
                 EXPECT_EQ(w.study().var.RandomizedAt, a);
                 expectLayoutOfTheRules(w);
             }
@@ -183,7 +183,7 @@ TEST_F(DesignTest, AnAssignmentLevelOutsideTheLevelsIsRefused)
     }
     EXPECT_FALSE(w.ResetForDesign(2, 3, 1));
     EXPECT_FALSE(w.ResetForDesign(5, 1, 1));
-    EXPECT_EQ(w.NumLevels, 3);
+    EXPECT_EQ(w.study().var.NumLevels, 3);
     EXPECT_EQ(w.study().var.RandomizedAt, 2);
 }
 
@@ -198,7 +198,7 @@ TEST_F(DesignTest, ANumberOfLevelsOutsideTwoToFourIsRefused)
     for (double bad : {0.0, 1.0, 5.0, -3.0, 1e300}) {
         w.txtLevels->setValue(bad);
         EXPECT_FALSE(w.ApplyNumLevels()) << bad;
-        EXPECT_EQ(w.NumLevels, 3);
+        EXPECT_EQ(w.study().var.NumLevels, 3);
         EXPECT_EQ(w.txtLevels->Value(), 3);
         EXPECT_EQ(w.study().var.RandomizedAt, 1);
         EXPECT_EQ(w.XVar, w.txtAlpha);
@@ -207,12 +207,12 @@ TEST_F(DesignTest, ANumberOfLevelsOutsideTwoToFourIsRefused)
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         w.txtLevels->setValue(bad);
         EXPECT_EQ(w.txtLevels->Value(), 3) << bad;
-        EXPECT_EQ(w.NumLevels, 3);
+        EXPECT_EQ(w.study().var.NumLevels, 3);
     }
     // Half-way values round as the runtime rounds.
     w.txtLevels->setValue(3.5);
     EXPECT_TRUE(w.ApplyNumLevels());
-    EXPECT_EQ(w.NumLevels, 4);
+    EXPECT_EQ(w.study().var.NumLevels, 4);
 }
 
 TEST_F(DesignTest, AddAndRemoveLevels)
@@ -221,7 +221,7 @@ TEST_F(DesignTest, AddAndRemoveLevels)
     Design &w = *d;
     auto tool = [&](const char *band, const QString &name) { return w.ActiveBar1->tool(band, name); };
     w.AddLevel();
-    EXPECT_EQ(w.NumLevels, 3);
+    EXPECT_EQ(w.study().var.NumLevels, 3);
     EXPECT_EQ(w.study().var.RandomizedAt, 3);
     EXPECT_TRUE(tool("popRandomize", "Randomize Level 3")->Visible());
     EXPECT_FALSE(tool("popRandomize", "Randomize Level 4")->Visible());
@@ -236,20 +236,20 @@ TEST_F(DesignTest, AddAndRemoveLevels)
     EXPECT_FALSE(tool("popLevels", "Add a level")->Enabled());
     w.XVar = w.txtAlpha;
     w.AddLevel(); // at four: stays four, still clears the graph inputs and the blocks
-    EXPECT_EQ(w.NumLevels, 4);
+    EXPECT_EQ(w.study().var.NumLevels, 4);
     EXPECT_EQ(w.study().var.RandomizedAt, 4);
     EXPECT_EQ(w.XVar, w.txtNone);
     EXPECT_TRUE(tool("popUnits", "Link N for Level 4")->Visible());
 
     w.DoRandomize(2);
     w.RemoveLevel();
-    EXPECT_EQ(w.NumLevels, 3);
+    EXPECT_EQ(w.study().var.NumLevels, 3);
     EXPECT_EQ(w.study().var.RandomizedAt, 3);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(w.chkMatch(i)->Value(), 0);
     w.RemoveLevel();
     w.RemoveLevel();
-    EXPECT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(w.study().var.NumLevels, 2);
     EXPECT_FALSE(tool("popLevels", "Remove a level")->Enabled());
     EXPECT_FALSE(tool("popLinkN3", "Link N for Level 3")->Visible());
 }
@@ -332,7 +332,7 @@ TEST_F(DesignTest, LevelNamesReachTheGridAndTheNinetySixCaptions)
     EXPECT_EQ(w.ActiveBar1->tool("popRandomize", "Randomize Level 2")->action()->text(), "Randomize r&&d teams");
     EXPECT_EQ(w.ActiveBar1->tool("popLinkN1", "Link N for Level 1")->Caption(), "Link number of  for the two groups");
     // Hidden level-4 tools of a two-level design get their captions too.
-    EXPECT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(w.study().var.NumLevels, 2);
     EXPECT_EQ(w.ActiveBar1->tool("popCosts", "Unlink cost for Level 4")->Caption(),
               "Set cost of districts for each group separately");
 }

@@ -133,7 +133,7 @@ TEST_F(DesignTest, AddingALevelShowsRowThree)
 {
     start();
     d->AddLevel();
-    EXPECT_EQ(d->NumLevels, 3);
+    EXPECT_EQ(d->study().var.NumLevels, 3);
     EXPECT_EQ(d->study().var.RandomizedAt, 3);
     EXPECT_TRUE(d->BpnlLevel(3)->isVisibleTo(d.get()));
     EXPECT_EQ(tw::Top(d->BpnlLevel(3)), 1220);

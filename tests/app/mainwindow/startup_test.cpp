@@ -16,7 +16,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
 {
     start();
     Design &w = *d;
-    EXPECT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(w.study().var.NumLevels, 2);
     EXPECT_EQ(w.study().var.RandomizedAt, 2);
     EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.DType, 2);

@@ -59,7 +59,7 @@ protected:
     std::vector<double> mainCounts()
     {
         std::vector<double> v;
-        for (int k = 1; k <= d->NumLevels; ++k)
+        for (int k = 1; k <= d->study().var.NumLevels; ++k)
             for (auto *box : {d->txtNT(k), d->txtNC(k), d->txtNB(k)})
                 v.push_back(box->Value());
         return v;

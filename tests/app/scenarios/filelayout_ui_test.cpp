@@ -161,7 +161,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     }
 
     // Keyed rows.
-    EXPECT_EQ(w.NumLevels, 3);
+    EXPECT_EQ(w.study().var.NumLevels, 3);
     EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.BinaryType, 2);
     EXPECT_EQ(w.study().var.DType, 1);

@@ -178,7 +178,7 @@ TEST_F(ScenarioTest, APathThatIsNotUtf8OpensAndSavesItsOwnFile)
     const QByteArray other = readNative(replaced);
 
     start(PathFromNative(latin1), /*expectWizard=*/false);
-    EXPECT_EQ(d->NumLevels, 3);
+    EXPECT_EQ(d->study().var.NumLevels, 3);
     d->txtNT(1)->setValue(77);
     d->DoRefresh(-1);
     bool ok = false;
@@ -279,7 +279,7 @@ TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
     start();
     script.queueOpen(shown);
     ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(QString()));
-    EXPECT_EQ(d->NumLevels, 3);
+    EXPECT_EQ(d->study().var.NumLevels, 3);
     EXPECT_EQ(NativePath(d->CurrentFile), latin1);
     // Save As onto it through the dialog writes that file.
     d->txtNT(1)->setValue(55);
@@ -304,7 +304,7 @@ TEST_F(ScenarioTest, AFileChosenInALatin1FolderIsTheFileShown)
     EXPECT_EQ(script.messages().back().title, "File not opened");
     EXPECT_TRUE(script.messages().back().text.endsWith(
         QStringLiteral(": its name as the file dialog gives it stands for more than one file in its folder")));
-    EXPECT_EQ(d->NumLevels, 3);
+    EXPECT_EQ(d->study().var.NumLevels, 3);
     script.queueSave(shown);
     script.queueAnswer(MsgAnswer::OK);
     tw::windows(*d).scenarios->FileSave(1, ok);

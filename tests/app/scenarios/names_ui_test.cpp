@@ -94,7 +94,7 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
     Design &w = *d;
     tw::windows(w).scenarios->EditLevelNames();
     auto *dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
-    ASSERT_EQ(w.NumLevels, 2);
+    ASSERT_EQ(w.study().var.NumLevels, 2);
     EXPECT_EQ(dlg->pnlLevelNamesInner(2)->Caption(), "Cluster");
     EXPECT_EQ(dlg->pnlLevelNamesInner(1)->Caption(), "Individual");
     EXPECT_TRUE(dlg->pnlLevelNamesOuter(3)->isHidden());

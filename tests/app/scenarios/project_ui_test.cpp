@@ -66,7 +66,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     script.queueAnswer(MsgAnswer::OK);
     w.ActiveBar1->click(QStringLiteral("Clear"));
     EXPECT_EQ(script.messages().back().text, kConfirm);
-    EXPECT_EQ(w.NumLevels, 2);
+    EXPECT_EQ(w.study().var.NumLevels, 2);
     EXPECT_EQ(w.study().screen.RandomizedLevel, 2);
     EXPECT_EQ(w.study().var.DataType, 1);
     EXPECT_EQ(w.study().var.DType, 2);
@@ -316,7 +316,7 @@ TEST_F(ScenarioTest, WizardOnItsSpacerRowOrAMissingFileOpensNothing)
         });
         d->Form_Load();
         EXPECT_TRUE(d->CurrentFile.isEmpty());
-        EXPECT_EQ(d->NumLevels, 2);
+        EXPECT_EQ(d->study().var.NumLevels, 2);
         EXPECT_EQ(d->vsFile.Rows(), 1);
         EXPECT_EQ(d->WindowStates[20], 0);
         EXPECT_EQ(recentStored().front(), "/gone/away.Tallwick"); // the entry stays

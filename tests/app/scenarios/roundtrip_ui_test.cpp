@@ -235,7 +235,7 @@ protected:
         same("xValid", w.study().calc.xValid, s.valid);
         if (s.valid == 1)
             same("power", w.study().calc.txtPower, s.power);
-        same("NumLevels", w.NumLevels, s.levels);
+        same("NumLevels", w.study().var.NumLevels, s.levels);
         same("RandomizedLevel", w.study().screen.RandomizedLevel, s.assigned);
         same("DataType", w.study().var.DataType, s.dataType);
         same("DType", w.study().var.DType, s.dType);

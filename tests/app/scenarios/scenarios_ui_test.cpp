@@ -39,7 +39,7 @@ TEST_F(ScenarioTest, EveryDesignAndOutcomeComesBackAsSaved)
                 // Something else entirely on the screen, then back.
                 d->ResetForDesign(levels == 4 ? 2 : 4, 1, k.outcome == 1 ? 2 : 1);
                 ASSERT_TRUE(tw::windows(*d).scenarios->RestoreScenario(name));
-                EXPECT_EQ(d->NumLevels, levels);
+                EXPECT_EQ(d->study().var.NumLevels, levels);
                 EXPECT_EQ(d->study().screen.RandomizedLevel, assigned);
                 EXPECT_EQ(screenCells(), before);
             }

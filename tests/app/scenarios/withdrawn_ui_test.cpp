@@ -122,7 +122,7 @@ TEST_F(WithdrawnResultsTest, ANewProjectTakesTheResultsAndTheirPasteAway)
         }
 
         take(c.road, *c.file);
-        ASSERT_EQ(d->NumLevels, 2);
+        ASSERT_EQ(d->study().var.NumLevels, 2);
         ASSERT_TRUE(script.allConsumed());
         const std::vector<double> opened = counts();
         const double effect = d->txtd->Value();

@@ -109,7 +109,7 @@ TEST_F(ComputeTest, FewerLevelsKeepTheUpperRowsAndResetTheDetailsCell)
 {
     d->AddLevel();
     d->AddLevel();
-    ASSERT_EQ(d->NumLevels, 4);
+    ASSERT_EQ(d->study().var.NumLevels, 4);
     setUnits(4, 7);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnlNT(4)->Caption(), "Treated (7)");
@@ -117,7 +117,7 @@ TEST_F(ComputeTest, FewerLevelsKeepTheUpperRowsAndResetTheDetailsCell)
 
     d->RemoveLevel();
     d->RemoveLevel();
-    ASSERT_EQ(d->NumLevels, 2);
+    ASSERT_EQ(d->study().var.NumLevels, 2);
     setUnits(4, 9);
     setUnits(3, 9);
     d->DetailsLevel = 3;
@@ -278,7 +278,7 @@ TEST_F(ComputeTest, ARefreshReadsTheControlsOnce)
 // computes and draws from the study, not from the boxes.
 TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
 {
-    ASSERT_GE(d->NumLevels, 2);
+    ASSERT_GE(d->study().var.NumLevels, 2);
     struct Case {
         const char *name;
         LevelArray<tw::NumBox> *boxes;
@@ -325,7 +325,7 @@ TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
 // what the refresh computes with and what the box then shows.
 TEST_F(ComputeTest, EveryEntryLivesInTheStudy)
 {
-    ASSERT_GE(d->NumLevels, 2);
+    ASSERT_GE(d->study().var.NumLevels, 2);
     struct Level {
         const char *name;
         LevelArray<tw::NumBox> *boxes;
@@ -383,7 +383,7 @@ TEST_F(ComputeTest, EveryEntryLivesInTheStudy)
 // each higher level 2 (sd 0.5): ICC = 0.25 / (1 + 0.25 (L - 1)).
 TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
 {
-    const int L = d->NumLevels;
+    const int L = d->study().var.NumLevels;
     ASSERT_GE(L, 2);
     d->txtd->setValue(0.3);
     d->study().SetIccMetric(2);
@@ -409,7 +409,7 @@ TEST_F(ComputeTest, SpansConvertedInTheRefreshReachItsComputation)
 // way is what the next refresh draws.
 TEST_F(ComputeTest, ARefreshReadsNoWidget)
 {
-    ASSERT_GE(d->NumLevels, 2);
+    ASSERT_GE(d->study().var.NumLevels, 2);
     d->txtd->setValue(0.3);
     d->DoRefresh(-1);
     const QString icc = d->pnlICC(2)->Caption(), effect = d->pnlD->Caption();
@@ -467,7 +467,7 @@ TEST_F(ComputeTest, ARefreshReadsNoWidget)
 // a box being typed into keeps its text while the study did not change it.
 TEST_F(ComputeTest, ARedisplayWritesTheBoxesTheStudyChanged)
 {
-    ASSERT_GE(d->NumLevels, 2);
+    ASSERT_GE(d->study().var.NumLevels, 2);
     d->txtd->setValue(0.3);
     setUnits(2, 20);
     d->txtNB(2)->setValue(4);

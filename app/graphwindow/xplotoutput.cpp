@@ -11,14 +11,15 @@
 
 #include "forms/geometry.h"
 #include "ui/filesizesignal.h"
+#include "ui/wholefile.h"
 #include "ui/ui.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 using namespace tw;
@@ -40,21 +41,6 @@ std::optional<QString> AskPath(const QString &title, const QString &proposed, co
     if (path && QFileInfo(*path).suffix().isEmpty())
         *path += QLatin1Char('.') + suffix;
     return path;
-}
-
-bool WriteWhole(const QString &path, const QByteArray &bytes)
-{
-    const IgnoreFileSizeSignal quiet;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // A write the buffer took can still fail when it reaches the disk, and
-    // commit would put that short file in place of the old one.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 template <size_t N>
@@ -89,7 +75,7 @@ void xPlot::SaveTable(int index)
         const QString scratch = dir.filePath(QStringLiteral("table.xlsx"));
         ok = WriteXlsx(QFile::encodeName(scratch).toStdString(), sheet).empty();
         QFile f(scratch);
-        ok = ok && f.open(QIODevice::ReadOnly) && WriteWhole(*path, f.readAll());
+        ok = ok && f.open(QIODevice::ReadOnly) && WriteFileWhole(*path, f.readAll());
     }
     if (!ok) {
         MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
@@ -139,15 +125,12 @@ void xPlot::SaveGraph(int index)
         return;
     }
     const QImage image = GraphPicture(index);
-    const IgnoreFileSizeSignal quiet;
-    QSaveFile f(*path);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) {
-        QImageWriter w(&f, "jpeg");
-        w.setQuality(100);
-        ok = w.write(image) && f.flush() && f.commit();
-    }
-    if (!ok)
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "jpeg");
+    w.setQuality(100);
+    if (!w.write(image) || !WriteFileWhole(*path, jpeg))
         MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
     RestoreTable();
 }
@@ -181,7 +164,7 @@ void xPlot::SaveHeader(int index)
         header[i] = txtHeader[i].toStdU16String();
     for (size_t i = 0; i < footer.size(); ++i)
         footer[i] = txtFooter[i].toStdU16String();
-    if (!WriteWhole(*path, QByteArray::fromStdString(HeaderFooterRtf(header, footer)))) {
+    if (!WriteFileWhole(*path, QByteArray::fromStdString(HeaderFooterRtf(header, footer)))) {
         MsgBox(CouldNotSave(), MsgButtons::OK, MsgIcon::Information, title);
         RestoreTable();
         return;

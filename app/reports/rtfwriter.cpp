@@ -1,8 +1,7 @@
 #include "rtfwriter.h"
 
-#include "ui/filesizesignal.h"
+#include "ui/wholefile.h"
 
-#include <QSaveFile>
 #include <cmath>
 #include <map>
 #include <variant>
@@ -148,18 +147,7 @@ std::string ReportRtf(const ReportDocument &doc)
 
 bool SaveRtf(const ReportDocument &doc, const QString &path, QString *error)
 {
-    const std::string rtf = ReportRtf(doc);
-    const IgnoreFileSizeSignal quiet;
-    QSaveFile f(path);
-    // A write the buffer took can still fail when it reaches the disk, and
-    // commit would put that short file in place of the old one.
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size()) ||
-        !f.flush() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, QByteArray::fromStdString(ReportRtf(doc)), error);
 }
 
 } // namespace tw::reports

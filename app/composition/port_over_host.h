@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/satelliteport.h"
+#include "host/studynames.h"
 #include "study/study.h"
 
 #include <cstddef>
@@ -22,8 +23,8 @@ public:
     int BinaryType() const override { return home().var.BinaryType; }
     int IccMetric() const override { return home().var.IccMetric; }
     int TauSqMetric() const override { return home().var.TauSqMetric; }
-    QString LevelName(int level) const override { return st().LevelNames[static_cast<std::size_t>(level - 1)]; }
-    QString GroupName(int group) const override { return st().GroupNames[static_cast<std::size_t>(group)]; }
+    QString LevelName(int level) const override { return levelNameOf(home(), level); }
+    QString GroupName(int group) const override { return groupNameOf(home(), group); }
     QString CurrencySymbol() const override { return QString::fromStdString(home().screen.CurrencySymbol); }
     int CurrencyPosition() const override { return home().screen.CurrencyPosition; }
 

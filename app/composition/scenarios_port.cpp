@@ -29,8 +29,8 @@ public:
         binaryType = home().var.BinaryType;
     }
     QString DesignTitle(int level) const override { return st().DesignTitles[static_cast<std::size_t>(level)]; }
-    std::array<QString, 4> LevelNames() const override { return st().LevelNames; }
-    std::array<QString, 2> GroupNames() const override { return st().GroupNames; }
+    std::array<QString, 4> LevelNames() const override { return levelNamesOf(home()); }
+    std::array<QString, 2> GroupNames() const override { return groupNamesOf(home()); }
     const CalcFields &Calc() const override { return home().calc; }
     bool DataChanged() const override { return home().DataChanged; }
     QString CurrentFile() const override { return st().CurrentFile; }
@@ -47,11 +47,11 @@ public:
         s.SetBinaryType(binaryType);
         s.SetDType(dType);
     }
-    void SetLevelName(int level, const QString &name) override
+    void SetLevelName(int level, const QString &name) override { home().SetLevelName(level, name.toStdString()); }
+    void SetGroupNames(const std::array<QString, 2> &names) override
     {
-        state().LevelNames[static_cast<std::size_t>(level - 1)] = name;
+        home().SetGroupNames({names[0].toStdString(), names[1].toStdString()});
     }
-    void SetGroupNames(const std::array<QString, 2> &names) override { state().GroupNames = names; }
     void SetSpanStep(double step) override { home().SetSpanStep(step); }
     void SetMeanStep(double step) override { home().SetMeanStep(step); }
     void SetSDStep(double step) override { home().SetSDStep(step); }

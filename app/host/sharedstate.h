@@ -20,8 +20,6 @@ struct SharedState {
     // ================================================================
     // Shared state of the application (every subsystem reads it)
     // ================================================================
-    std::array<QString, 4> LevelNames;  // element 0 names level 1
-    std::array<QString, 2> GroupNames;  // treated, control
     double MaxSpan = 0;
     bool ResetFrames = false;
     bool OptimalRedisplay = false;

@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/satellites.h"
 #include "host/sharedstate.h"
+#include "host/studynames.h"
 #include "engine/DesignInputs.h"
 #include "forms/commandbar.h"
 #include "forms/controls.h"

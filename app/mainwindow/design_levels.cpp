@@ -137,14 +137,14 @@ void Design::ApplyLevels()
 {
     DeferredAction::Group refreshOnce(layoutRefresh);
     for (int i = 1; i <= MaxLevels; ++i) {
-        LevelNames[static_cast<std::size_t>(i - 1)] = satellites().scenariosLevelNameBox(i);
-        txtName(i)->setCaption(LevelNames[static_cast<std::size_t>(i - 1)]);
+        m_study.SetLevelName(i, satellites().scenariosLevelNameBox(i).toStdString());
+        txtName(i)->setCaption(levelNameOf(m_study, i));
         txtAssignName(i)->hide();
         txtName(i)->show();
         txtName(i)->raise();
     }
     NamesDirty[0] = 0;
-    for (const ToolCaption &c : levelToolCaptions(LevelNames))
+    for (const ToolCaption &c : levelToolCaptions(levelNamesOf(m_study)))
         if (Tool *t = ActiveBar1->tool(c.band, c.tool))
             t->setLiteralCaption(c.caption);
     satellites().optimalDisplayOptions();

@@ -216,7 +216,7 @@ void Design::DoLoad()
 
         // 3: the name box and caption.
         txtAssignName(i)->setText(QStringLiteral("Level ") + QString::number(i));
-        txtName(i)->setCaption(LevelNames[i - 1]);
+        txtName(i)->setCaption(levelNameOf(m_study, i));
 
         // 4: what shows inside the row once the row itself is shown.
         for (QWidget *w : {static_cast<QWidget *>(chkMatch(i)), static_cast<QWidget *>(pnlLevel(i)),

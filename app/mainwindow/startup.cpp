@@ -71,7 +71,7 @@ void Design::Form_Load()
     txtMaxCost->setValue(100000);
     DisplayPowerMode(2);
     DisplayCostMode(1);
-    GroupNames = {QStringLiteral("Treated"), QStringLiteral("Control")};
+    m_study.SetGroupNames({"Treated", "Control"});
     pic(7)->setParent(client);
     Move(pic(7), 10060, 6000);
     pic(7)->hide();

@@ -278,6 +278,12 @@ void Study::SetCostStep(int level, double step) { put(screen.CostStep, level, st
 void Study::SetLinkN(int level, bool linked) { put(screen.LinkN, level, linked); }
 void Study::SetLinkCost(int level, bool linked) { put(screen.LinkCost, level, linked); }
 
+void Study::SetLevelName(int level, const std::string &name)
+{
+    if (level >= 1 && level <= 4)
+        var.LevelNames[static_cast<size_t>(level - 1)] = name;
+}
+
 void Study::Refresh(const ComputeOptions &options, const RefreshWatch &watch)
 {
     DataChanged = true;

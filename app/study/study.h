@@ -220,6 +220,10 @@ struct Study {
     void SetDType(int scale) { var.DType = engine.DType = scale; }
     void SetIccMetric(int metric) { var.IccMetric = engine.IccMetric = metric; }
     void SetTauSqMetric(int metric) { var.TauSqMetric = engine.TauSqMetric = metric; }
+    // The names of the levels and of the two groups (treated, control); a
+    // level outside 1..4 takes nothing.
+    void SetLevelName(int level, const std::string &name);
+    void SetGroupNames(const std::array<std::string, 2> &names) { var.GroupNames = names; }
 
     // The display state the main window's refresh draws with, whose one home
     // is the study: each control sends its change here.

@@ -58,10 +58,8 @@ variance::VarianceInputs readVariance(Design &d, const Study &home)
     in.IccMetric = home.var.IccMetric;
     in.TauSqMetric = home.var.TauSqMetric;
     in.RiskRangeMode = home.var.RiskRangeMode;
-    for (int i = 0; i < 4; ++i)
-        in.LevelNames[i] = str(d.LevelNames[i]);
-    for (int i = 0; i < 2; ++i)
-        in.GroupNames[i] = str(d.GroupNames[i]);
+    in.LevelNames = home.var.LevelNames;
+    in.GroupNames = home.var.GroupNames;
     const variance::VarianceInputs &h = home.var;
     in.txtICC = h.txtICC;
     in.txtMRange = h.txtMRange;

@@ -67,8 +67,8 @@ void Design::DoRefresh(int redisplay)
         if (c.kept)
             *c.kept = caption.toStdString();
     }
-    pnlesOuter(1)->setCaption(QStringLiteral("Event rate in ") + GroupNames[1].toLower() + QStringLiteral(" group"));
-    pnlesOuter(5)->setCaption(QStringLiteral("Event rate in ") + GroupNames[0].toLower() + QStringLiteral(" group"));
+    pnlesOuter(1)->setCaption(QStringLiteral("Event rate in ") + groupNameOf(m_study, 1).toLower() + QStringLiteral(" group"));
+    pnlesOuter(5)->setCaption(QStringLiteral("Event rate in ") + groupNameOf(m_study, 0).toLower() + QStringLiteral(" group"));
     pnlesOuter(0)->setCaption(QStringLiteral("Standardized mean difference, d"));
     pnlesOuter(7)->setCaption(QStringLiteral("Standardized mean difference, d (within)"));
     pnlesOuter(8)->setCaption(QStringLiteral("Standardized mean difference, d (total)"));
@@ -90,8 +90,8 @@ void Design::DoRefresh(int redisplay)
     const QString eight(8, u' ');
     for (int k = 1; k <= L; ++k) {
         const auto i = static_cast<size_t>(k);
-        pnlNT(k)->setCaption(withGroup(GroupNames[0], e.txtNT[i]));
-        pnlNC(k)->setCaption(withGroup(GroupNames[1], e.txtNC[i]));
+        pnlNT(k)->setCaption(withGroup(groupNameOf(m_study, 0), e.txtNT[i]));
+        pnlNC(k)->setCaption(withGroup(groupNameOf(m_study, 1), e.txtNC[i]));
         pnlNB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtNB[i]));
         struct Shown {
             CaptionPanel *pnl;
@@ -117,8 +117,8 @@ void Design::DoRefresh(int redisplay)
         kept.pnlModel[i] = modelCaption.toStdString();
         kept.pnlQ[i] = q.toStdString();
         kept.pnlRsq[i] = rsq.toStdString();
-        pnlCostT(k)->setCaption(withGroup(GroupNames[0], e.txtCostT[i]));
-        pnlCostC(k)->setCaption(withGroup(GroupNames[1], e.txtCostC[i]));
+        pnlCostT(k)->setCaption(withGroup(groupNameOf(m_study, 0), e.txtCostT[i]));
+        pnlCostC(k)->setCaption(withGroup(groupNameOf(m_study, 1), e.txtCostC[i]));
         pnlCostB(k)->setCaption(withGroup(QStringLiteral("Blocked"), e.txtCostB[i]));
     }
     for (int k = 1; k <= L; ++k) {

@@ -56,9 +56,9 @@ TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
     EXPECT_EQ(port->IccMetric(), d->study().var.IccMetric);
     EXPECT_EQ(port->TauSqMetric(), d->study().var.TauSqMetric);
     for (int level = 1; level <= 4; ++level)
-        EXPECT_EQ(port->LevelName(level), d->LevelNames[size_t(level - 1)]) << level;
-    EXPECT_EQ(port->GroupName(0), d->GroupNames[0]);
-    EXPECT_EQ(port->GroupName(1), d->GroupNames[1]);
+        EXPECT_EQ(port->LevelName(level), levelNameOf(d->study(), level)) << level;
+    EXPECT_EQ(port->GroupName(0), groupNameOf(d->study(), 0));
+    EXPECT_EQ(port->GroupName(1), groupNameOf(d->study(), 1));
     EXPECT_EQ(port->CurrencySymbol(), QString::fromStdString(d->study().screen.CurrencySymbol));
     EXPECT_EQ(port->CurrencyPosition(), d->study().screen.CurrencyPosition);
     EXPECT_EQ(port->PanelColour(0), d->PanelColors[0]);

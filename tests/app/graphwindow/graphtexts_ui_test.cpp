@@ -52,7 +52,7 @@ protected:
         if (n.level.isEmpty())
             return;
         for (int k = 1; k <= d->study().var.NumLevels; ++k)
-            d->LevelNames[size_t(k - 1)] = n.level + QString::number(k);
+            d->study().SetLevelName(k, (n.level + QString::number(k)).toStdString());
     }
     // Three lines of the ICC of level 2: the legend's title names the level.
     void BuildWithLegend()
@@ -251,7 +251,7 @@ TEST_F(GraphTexts, ALongAxisTitleTakesASecondLineBeforeItIsShortened)
 
 TEST_F(GraphTexts, NamesWithMarkupLettersStayLetters)
 {
-    d->LevelNames[size_t(d->study().var.NumLevels - 1)] = QStringLiteral("R&D <b>units</b> & co");
+    d->study().SetLevelName(d->study().var.NumLevels, "R&D <b>units</b> & co");
     tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
     Size(1200, 800);
     const QString title = chart()->XTitle();

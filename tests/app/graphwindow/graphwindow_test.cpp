@@ -52,7 +52,7 @@ protected:
     void settle() { QCoreApplication::processEvents(); }
     frmXVar *xDialog() { return qobject_cast<frmXVar *>(d->loadedForm(tw::WindowId::frmXVar)); }
     frmLVar *lDialog() { return qobject_cast<frmLVar *>(d->loadedForm(tw::WindowId::frmLVar)); }
-    QString level(int k) { return d->LevelNames[size_t(k - 1)].toLower(); }
+    QString level(int k) { return levelNameOf(d->study(), k).toLower(); }
 };
 
 TEST_F(GraphWindow, MenusAfterTheFirstBuild)
@@ -78,7 +78,7 @@ TEST_F(GraphWindow, AnXToolRedrawsAndTheCheckedOneOpensTheRangeDialog)
     click(QStringLiteral("X ICC for Level 2"));
     EXPECT_EQ(d->XVar, d->txtICC(2));
     EXPECT_EQ(tw::windows(*d).graph->Graph.XCode, 10);
-    EXPECT_EQ(plot()->CurrChart->XTitle(), QStringLiteral("ICC for ") + d->LevelNames[1]);
+    EXPECT_EQ(plot()->CurrChart->XTitle(), QStringLiteral("ICC for ") + levelNameOf(d->study(), 2));
     EXPECT_TRUE(tool("popXAxis", QStringLiteral("X ICC for Level 2"))->Checked());
     EXPECT_FALSE(tool("popLAxis", QStringLiteral("L ICC for Level 2"))->Enabled());
     EXPECT_EQ(xDialog(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(GraphWindow, AnXToolRedrawsAndTheCheckedOneOpensTheRangeDialog)
     click(QStringLiteral("X ICC for Level 2"));
     ASSERT_NE(xDialog(), nullptr);
     EXPECT_EQ(d->WindowStates[13], 4);
-    EXPECT_EQ(xDialog()->pnlTitle->Caption(), QStringLiteral("ICC for ") + d->LevelNames[1]);
+    EXPECT_EQ(xDialog()->pnlTitle->Caption(), QStringLiteral("ICC for ") + levelNameOf(d->study(), 2));
     EXPECT_EQ(xDialog()->pnlMsg->Caption(), QStringLiteral("X-axis will be set automatically"));
     EXPECT_FALSE(xDialog()->txtXVar[1]->isVisibleTo(xDialog()));
     EXPECT_EQ(d->XVar, d->txtICC(2));

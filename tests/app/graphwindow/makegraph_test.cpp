@@ -63,7 +63,7 @@ TEST_F(GraphBuild, TopLevelUnitsAgainstTheWindowsOwnRefresh)
     d->txtNT(top)->setValue(nt);
     d->txtNC(top)->setValue(nc);
 
-    const QString level = d->LevelNames[size_t(top - 1)].toLower();
+    const QString level = levelNameOf(d->study(), top).toLower();
     EXPECT_EQ(plot()->txtHeader[1], QStringLiteral("Power as a function of Number of ") + level);
     EXPECT_TRUE(plot()->txtHeader[2].isEmpty());
     EXPECT_EQ(chart()->XTitle(), QStringLiteral("Number of ") + level + QStringLiteral(" per condition"));
@@ -131,7 +131,7 @@ TEST_F(GraphBuild, SeriesSameAsXIsDropped)
         QStringLiteral("The Series variable cannot be the same as the X-axis variable.                    \r")));
     EXPECT_EQ(d->SeriesVar, d->txtNone);
     EXPECT_EQ(chart()->PowerSeriesCount(), 1);
-    EXPECT_EQ(chart()->XTitle(), QStringLiteral("ICC for ") + d->LevelNames[1]);
+    EXPECT_EQ(chart()->XTitle(), QStringLiteral("ICC for ") + levelNameOf(d->study(), 2));
 }
 
 TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
@@ -149,7 +149,7 @@ TEST_F(GraphBuild, SeriesOfUnitCountsMakeALegendAndCostLines)
     EXPECT_EQ(chart()->LegendLabels(),
               QStringList({"10 per condition", "20 per condition", "40 per condition"}));
     EXPECT_TRUE(chart()->LegendShown());
-    EXPECT_EQ(chart()->LegendTitle(), QStringLiteral("Number of ") + d->LevelNames[0].toLower());
+    EXPECT_EQ(chart()->LegendTitle(), QStringLiteral("Number of ") + levelNameOf(d->study(), 1).toLower());
     EXPECT_EQ(tw::windows(*d).graph->Graph.CostLinesShown, 3);
     EXPECT_EQ(chart()->PowerTitle(), QStringLiteral("Power (solid line)"));
     EXPECT_TRUE(chart()->CostAxisShown());

@@ -66,7 +66,7 @@ TEST_F(GuideUiTest, DetailsPagesFollowTheirTextsAndTheChosenPageStays)
     EXPECT_TRUE(bold(0));
     EXPECT_EQ(d->WindowStates[3], 4);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->yDesc(0)->Caption(), QStringLiteral("Sampling model for ") + d->LevelNames[0].toLower());
+    EXPECT_EQ(w->yDesc(0)->Caption(), QStringLiteral("Sampling model for ") + levelNameOf(d->study(), 1).toLower());
 }
 
 TEST_F(GuideUiTest, OmegaCellsHaveNoPageAndTheCoverReturnsWhenTheLevelGoes)

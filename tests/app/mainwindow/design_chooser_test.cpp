@@ -31,8 +31,8 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
     // Start from what each choice must overwrite: within d, a risk difference.
     w.SetDataType("Risk difference");
     w.SetDataType("Mean difference W");
-    const auto names = w.LevelNames;
-    const auto groups = w.GroupNames;
+    const auto names = levelNamesOf(w.study());
+    const auto groups = groupNamesOf(w.study());
     struct Case { int row, levels, assigned, dataType, dType, binaryType; };
     const Case cases[] = {
         {1, 2, 1, 1, 2, 3}, {2, 2, 2, 1, 2, 3}, {3, 3, 3, 1, 2, 3}, {4, 3, 2, 1, 2, 3},
@@ -50,8 +50,8 @@ TEST_F(DesignTest, ChooserRowsPresetLevelsAssignmentAndOutcome)
         EXPECT_EQ(w.study().var.DType, k.dType);
         EXPECT_EQ(w.study().var.BinaryType, k.binaryType);
         EXPECT_TRUE(w.study().DataChanged);
-        EXPECT_EQ(w.LevelNames, names);
-        EXPECT_EQ(w.GroupNames, groups);
+        EXPECT_EQ(levelNamesOf(w.study()), names);
+        EXPECT_EQ(groupNamesOf(w.study()), groups);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(w.chkMatch(i)->Value(), i > k.assigned ? 1 : 0) << "level " << i;
     }

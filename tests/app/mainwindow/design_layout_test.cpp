@@ -314,7 +314,7 @@ TEST_F(DesignTest, LevelNamesReachTheGridAndTheNinetySixCaptions)
         dlg->txtLevelNames(i)->setText(names[static_cast<std::size_t>(i - 1)]);
     w.NamesDirty[0] = -1;
     w.ApplyLevels();
-    EXPECT_EQ(w.LevelNames, names);
+    EXPECT_EQ(levelNamesOf(w.study()), names);
     EXPECT_EQ(w.NamesDirty[0], 0);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(w.txtName(i)->Caption(), names[static_cast<std::size_t>(i - 1)]);

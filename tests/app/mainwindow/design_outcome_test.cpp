@@ -217,7 +217,7 @@ TEST_F(DesignTest, EditGroupNamesFillsTheDialog)
 {
     start();
     Design &w = *d;
-    w.GroupNames = {"Intervention", "Usual care"};
+    w.study().SetGroupNames({"Intervention", "Usual care"});
     w.EditGroupNames();
     auto *dlg = w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames);
     EXPECT_EQ(w.WindowStates[6], 4);
@@ -231,7 +231,7 @@ TEST_F(DesignTest, EditMeanFillsTheDialog)
     QLocale::setDefault(QLocale::c());
     start();
     Design &w = *d;
-    w.GroupNames = {"Treated", "Comparison"};
+    w.study().SetGroupNames({"Treated", "Comparison"});
     w.txtMRange(1)->setFmtDecDigits(1);
     w.txtMean->setValue(50);
     w.EditMean();

@@ -32,8 +32,8 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_DOUBLE_EQ(w.study().ReqPower, 0.80);
     EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(w.txtMaxCost->wholeValue(), 100000);
-    EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
-    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
+    EXPECT_EQ(levelNamesOf(w.study()), (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
+    EXPECT_EQ(groupNamesOf(w.study()), (std::array<QString, 2>{"Treated", "Control"}));
     EXPECT_FALSE(w.study().DataChanged);
     EXPECT_FALSE(w.study().BatchMode);
     EXPECT_FALSE(w.FirstActivation);

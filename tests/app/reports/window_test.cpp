@@ -31,8 +31,7 @@ protected:
         DesignTest::SetUp();
         start();
         d->ResetForDesign(2, 2, 1);
-        d->LevelNames = {QStringLiteral("Students"), QStringLiteral("Classes"), QStringLiteral("Schools"),
-                         QStringLiteral("Districts")};
+        d->study().var.LevelNames = {"Students", "Classes", "Schools", "Districts"};
         d->txtd->setValue(0.3);
         d->DoRefresh(-1);
         ASSERT_EQ(d->study().calc.xValid, 1);
@@ -296,14 +295,14 @@ TEST_F(ReportWindowTest, OptionToolsRemakeTheReport)
         if (auto *t = std::get_if<tw::reports::ReportTable>(&b))
             counts = t;
     ASSERT_TRUE(counts);
-    EXPECT_EQ(counts->At(2, 1).text, d->GroupNames[0].toStdString());
+    EXPECT_EQ(counts->At(2, 1).text, groupNameOf(d->study(), 0).toStdString());
     EXPECT_EQ(counts->At(2, 2).text, QString::number(d->txtNT(1)->Value(), 'f', 0).toStdString());
     EXPECT_EQ(counts->At(3, 4).text, QString::number(d->txtPrev->Value(), 'f', 3).toStdString());
 }
 
 TEST_F(ReportWindowTest, NamesAreShownAsPlainText)
 {
-    d->GroupNames = {QStringLiteral("<b>T</b> & {0}"), QStringLiteral("C\\par")};
+    d->study().SetGroupNames({"<b>T</b> & {0}", "C\\par"});
     d->DoRefresh(-1);
     ASSERT_TRUE(make());
     EXPECT_TRUE(documentText().contains(QStringLiteral("(<b>t</b> & {0} and c\\par)")));

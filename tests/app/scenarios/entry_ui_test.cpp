@@ -40,13 +40,13 @@ std::vector<Dialog> dialogs()
              d.ActiveBar1->click(QStringLiteral("gfrmLevelNames"));
              return static_cast<QLineEdit *>(d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(2));
          },
-         [](Design &d) { return d.LevelNames[1] == QLatin1String("Schools"); }, 7},
+         [](Design &d) { return levelNameOf(d.study(), 2) == QLatin1String("Schools"); }, 7},
         {"group names",
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
              return static_cast<QLineEdit *>(d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(1));
          },
-         [](Design &d) { return d.GroupNames[0] == QLatin1String("Schools"); }, 6},
+         [](Design &d) { return groupNameOf(d.study(), 0) == QLatin1String("Schools"); }, 6},
         {"scenario name",
          [](Design &d) {
              d.ActiveBar1->click(QStringLiteral("Add scenario"));
@@ -142,10 +142,10 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
              return d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(1);
          },
          [](Design &d) { d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->cmdLevelNames(2)->click(); }, names,
-         [](Design &d) { return d.LevelNames[0]; }},
+         [](Design &d) { return levelNameOf(d.study(), 1); }},
         {"a group name", [](Design &d) { d.EditGroupNames(); return d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(2); },
          [](Design &d) { d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->cmdGroupNames(2)->click(); }, names,
-         [](Design &d) { return d.GroupNames[1]; }},
+         [](Design &d) { return groupNameOf(d.study(), 1); }},
         {"a scenario name",
          [](Design &d) {
              d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
@@ -227,7 +227,7 @@ TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
              return {l->txtLevelNames(2), l->txtLevelNames(1), l->cmdLevelNames(0), l->cmdLevelNames(1),
                      l->cmdLevelNames(2)};
          },
-         [&] { return w.LevelNames[1]; }},
+         [&] { return levelNameOf(w.study(), 2); }},
         {"group names",
          [&] {
              w.ActiveBar1->click(QStringLiteral("gfrmGroupNames"));
@@ -238,7 +238,7 @@ TEST_F(ScenarioTest, NamesDialogsWorkFromTheKeyboard)
              return {g->txtGroupName(1), g->txtGroupName(2), g->cmdGroupNames(0), g->cmdGroupNames(1),
                      g->cmdGroupNames(2)};
          },
-         [&] { return w.GroupNames[0]; }},
+         [&] { return groupNameOf(w.study(), 0); }},
         {"scenario name",
          [&] {
              w.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
@@ -334,12 +334,12 @@ TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
     for (int k = 1; k <= 4; ++k)
         dlg->txtLevelNames(k)->setText(wide + QString::number(k));
     ASSERT_GT(4 * (3 * 30000 - 8), room);
-    const auto names = w.LevelNames;
+    const auto names = levelNamesOf(w.study());
     script.queueAnswer(MsgAnswer::OK);
     dlg->cmdLevelNames(2)->click(); // Ok
     EXPECT_EQ(script.messages().back().text, "The names cannot be taken: the project could not be saved then "
                                              "(the file is larger than a project file can be)");
-    EXPECT_EQ(w.LevelNames, names);
+    EXPECT_EQ(levelNamesOf(w.study()), names);
     EXPECT_EQ(w.WindowStates[7], 4);
     const QString path = dir.filePath(QStringLiteral("full.Tallwick"));
     script.queueSave(path);

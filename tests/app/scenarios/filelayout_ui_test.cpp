@@ -139,7 +139,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const Level &l = levels[k - 1];
-        EXPECT_EQ(w.LevelNames[std::size_t(k - 1)], l.name);
+        EXPECT_EQ(levelNameOf(w.study(), k), l.name);
         EXPECT_EQ(w.txtNT(k)->Value(), l.nt);
         EXPECT_EQ(w.txtNC(k)->Value(), l.nc);
         EXPECT_EQ(w.txtNB(k)->Value(), l.nb);
@@ -204,7 +204,7 @@ TEST_F(ScenarioTest, AFileWrittenByHandOpensEveryColumnIntoItsPlace)
     EXPECT_TRUE(checked(QStringLiteral("popSetPower"), QStringLiteral("Set power 95")));
     EXPECT_EQ(w.study().engine.PowerOption, 2);
     EXPECT_EQ(w.study().screen.MaxCost, 98765);
-    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Coached", "Waiting"}));
+    EXPECT_EQ(groupNamesOf(w.study()), (std::array<QString, 2>{"Coached", "Waiting"}));
     EXPECT_EQ(w.study().var.IccMetric, 1);
     EXPECT_EQ(w.study().var.TauSqMetric, 1);
     EXPECT_EQ(w.study().screen.ScenarioNumber, 6);

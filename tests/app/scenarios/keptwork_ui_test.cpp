@@ -237,7 +237,7 @@ TEST_F(KeptWorkTest, BothWaysOfClosingANamesDialogAskTheSameQuestion)
         ASSERT_EQ(w.WindowStates[tw::slot(c.window)], 4);
         TextBox *box = c.window == tw::WindowId::frmGroupNames ? w.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(2)
                                      : w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(2);
-        const QString before = c.window == tw::WindowId::frmGroupNames ? w.GroupNames[1] : w.LevelNames[1];
+        const QString before = c.window == tw::WindowId::frmGroupNames ? groupNameOf(w.study(), 1) : levelNameOf(w.study(), 2);
         box->setText(QStringLiteral("Renamed"));
         emit box->textEdited(box->text());
         answers.queueAnswer(c.answer);
@@ -249,7 +249,7 @@ TEST_F(KeptWorkTest, BothWaysOfClosingANamesDialogAskTheSameQuestion)
         EXPECT_EQ(answers.messages()[0].text, "Apply changes to names?          ");
         EXPECT_EQ(answers.messages()[0].title, "Apply changes?");
         EXPECT_EQ(answers.messages()[0].buttons, MsgButtons::YesNoCancel);
-        const QString now = c.window == tw::WindowId::frmGroupNames ? w.GroupNames[1] : w.LevelNames[1];
+        const QString now = c.window == tw::WindowId::frmGroupNames ? groupNameOf(w.study(), 1) : levelNameOf(w.study(), 2);
         EXPECT_EQ(now, c.answer == MsgAnswer::Yes ? QStringLiteral("Renamed") : before);
         const bool open = c.answer == MsgAnswer::Cancel;
         EXPECT_EQ(w.WindowStates[tw::slot(c.window)], open ? 4 : 0);

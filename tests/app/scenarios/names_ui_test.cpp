@@ -23,12 +23,12 @@ TEST_F(ScenarioTest, GroupNamesMustDifferAndApplyRewritesTheTools)
         dlg->txtGroupName(2)->setText(QString::fromLatin1(same));
         dlg->cmdGroupNames(1)->click();
         EXPECT_EQ(script.messages().back().text, "Please use a unique name for each group              ");
-        EXPECT_EQ(w.GroupNames[0], "Treated");
+        EXPECT_EQ(groupNameOf(w.study(), 0), "Treated");
     }
     dlg->txtGroupName(1)->setText(QStringLiteral("Teachers"));
     dlg->txtGroupName(2)->setText(QStringLiteral("Comparison"));
     dlg->cmdGroupNames(1)->click();
-    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Teachers", "Comparison"}));
+    EXPECT_EQ(groupNamesOf(w.study()), (std::array<QString, 2>{"Teachers", "Comparison"}));
     // One tool stands in both bands, so the last caption written shows in both.
     EXPECT_EQ(w.ActiveBar1->tool(QStringLiteral("popICCView"), QStringLiteral("gfrmControlMean"))->Caption(),
               "Comparison-group mean");
@@ -36,7 +36,7 @@ TEST_F(ScenarioTest, GroupNamesMustDifferAndApplyRewritesTheTools)
     // Cancel after Apply keeps what was applied.
     dlg->cmdGroupNames(0)->click();
     EXPECT_EQ(w.WindowStates[6], 0);
-    EXPECT_EQ(w.GroupNames[1], "Comparison");
+    EXPECT_EQ(groupNameOf(w.study(), 1), "Comparison");
     EXPECT_TRUE(script.allConsumed());
 }
 
@@ -78,11 +78,11 @@ TEST_F(ScenarioTest, ClosingANamesDialogWithEditsAsks)
     EXPECT_EQ(script.messages()[0].title, "Apply changes?");
     EXPECT_EQ(script.messages()[1].text, "Please use a unique name for each group              ");
     EXPECT_EQ(w.WindowStates[6], 4);
-    EXPECT_EQ(w.GroupNames[1], "Control");
+    EXPECT_EQ(groupNameOf(w.study(), 1), "Control");
     dlg->txtGroupName(2)->setText(QStringLiteral("Waiting list"));
     script.queueAnswer(MsgAnswer::Yes);
     dlg->close();
-    EXPECT_EQ(w.GroupNames[1], "Waiting list");
+    EXPECT_EQ(groupNameOf(w.study(), 1), "Waiting list");
     EXPECT_EQ(w.WindowStates[6], 0);
     EXPECT_EQ(w.NamesDirty[1], 0);
     EXPECT_TRUE(script.allConsumed());
@@ -105,8 +105,8 @@ TEST_F(ScenarioTest, LevelDialogShowsTheLevelsInUse)
     dlg->txtLevelNames(1)->setText(QStringLiteral("Pupils"));
     dlg->txtLevelNames(3)->setText(QStringLiteral("Pupils"));
     dlg->cmdLevelNames(2)->click();
-    EXPECT_EQ(w.LevelNames[0], "Pupils");
-    EXPECT_EQ(w.LevelNames[2], "Pupils");
+    EXPECT_EQ(levelNameOf(w.study(), 1), "Pupils");
+    EXPECT_EQ(levelNameOf(w.study(), 3), "Pupils");
     EXPECT_EQ(w.WindowStates[7], 0);
 
     w.AddLevel();

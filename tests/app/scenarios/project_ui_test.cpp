@@ -59,7 +59,7 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     const QStringList defaults = screenCells();
     w.ResetForDesign(4, 3, 2);
     w.txtNT(1)->setValue(33);
-    w.GroupNames = {QStringLiteral("A"), QStringLiteral("B")};
+    w.study().SetGroupNames({"A", "B"});
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     w.SynchForms(tw::WindowId::frmScenarios, 4);
     ASSERT_TRUE(w.study().DataChanged);
@@ -73,8 +73,8 @@ TEST_F(ScenarioTest, NewOpensTheTemplateAndRestoresTheDefaults)
     EXPECT_DOUBLE_EQ(w.txtMRange(1)->Value(), 10);
     EXPECT_DOUBLE_EQ(w.txtSD->Value(), 2.5);
     EXPECT_DOUBLE_EQ(w.txtAlpha->Value(), 0.05);
-    EXPECT_EQ(w.GroupNames, (std::array<QString, 2>{"Treated", "Control"}));
-    EXPECT_EQ(w.LevelNames, (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
+    EXPECT_EQ(groupNamesOf(w.study()), (std::array<QString, 2>{"Treated", "Control"}));
+    EXPECT_EQ(levelNamesOf(w.study()), (std::array<QString, 4>{"Subjects", "Level 2s", "Level 3s", "Level 4s"}));
     EXPECT_EQ(w.study().screen.Powermode, 2);
     EXPECT_DOUBLE_EQ(w.study().screen.MaxCost, 100000);
     EXPECT_EQ(screenCells().mid(0, 20), defaults.mid(0, 20));

@@ -139,14 +139,14 @@ protected:
                 target->setFmtDecDigits(b.decimals);
         }
         for (int k = 1; k <= 4; ++k) {
-            w.LevelNames[std::size_t(k - 1)] = s.levelNames[std::size_t(k - 1)];
+            w.study().SetLevelName(k, s.levelNames[std::size_t(k - 1)].toStdString());
             w.study().screen.LinkN[std::size_t(k)] = s.linkN[std::size_t(k)];
             w.study().screen.LinkCost[std::size_t(k)] = s.linkCost[std::size_t(k)];
             w.study().screen.NStep[std::size_t(k)] = s.nStep[std::size_t(k)];
             w.study().screen.CostStep[std::size_t(k)] = s.costStep[std::size_t(k)];
         }
         s.groupNames = {QStringLiteral("Kids\t& co %1").arg(n), QStringLiteral(" <b>Ctrl</b> ")};
-        w.GroupNames = s.groupNames;
+        w.study().SetGroupNames({s.groupNames[0].toStdString(), s.groupNames[1].toStdString()});
         s.spanStep = !binary && assigned == levels ? 10 : 1;
         s.meanStep = 100, s.sdStep = 10;
         ScreenState &screen = w.study().screen;
@@ -199,8 +199,9 @@ protected:
                 target->setValue(b.value + 1);
                 target->setFmtDecDigits(0);
             }
-        w.LevelNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-        w.GroupNames = {QStringLiteral("x"), QStringLiteral("y")};
+        for (int k = 1; k <= 4; ++k)
+            w.study().SetLevelName(k, std::string(1, char('a' + k - 1)));
+        w.study().SetGroupNames({"x", "y"});
         for (std::size_t k = 1; k <= 4; ++k) {
             screen.LinkN[k] = !s.linkN[k];
             screen.LinkCost[k] = !s.linkCost[k];
@@ -254,9 +255,9 @@ protected:
                 same(name + QStringLiteral(" decimals"), target->FmtDecDigits(), b.decimals);
         }
         for (std::size_t k = 0; k < 4; ++k)
-            same(QStringLiteral("LevelNames%1").arg(k), w.LevelNames[k], s.levelNames[k]);
-        same("GroupNames0", w.GroupNames[0], s.groupNames[0]);
-        same("GroupNames1", w.GroupNames[1], s.groupNames[1]);
+            same(QStringLiteral("LevelNames%1").arg(k), levelNameOf(w.study(), int(k) + 1), s.levelNames[k]);
+        same("GroupNames0", groupNameOf(w.study(), 0), s.groupNames[0]);
+        same("GroupNames1", groupNameOf(w.study(), 1), s.groupNames[1]);
         for (std::size_t k = 1; k <= 4; ++k) {
             same(QStringLiteral("LinkN%1").arg(k), w.study().screen.LinkN[k], s.linkN[k]);
             same(QStringLiteral("LinkCost%1").arg(k), w.study().screen.LinkCost[k], s.linkCost[k]);

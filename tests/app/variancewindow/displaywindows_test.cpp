@@ -98,7 +98,7 @@ TEST_F(DisplayWindowsTest, MeansTwoLevelsPlacesEveryPart)
     EXPECT_EQ(Left(w->spnMRange(1)), 1100);
     EXPECT_EQ(Left(w->spnIcc(2)), 600);
     EXPECT_EQ(w->pnlTitle->Caption(),
-              "The control-group mean will vary across " + d->LevelNames[1].toLower() + " as shown here.");
+              "The control-group mean will vary across " + levelNameOf(d->study(), 2).toLower() + " as shown here.");
     EXPECT_EQ(w->pnlExample(0)->Caption(), "Range of means in the control group");
     EXPECT_EQ(w->pnlFooter(0)->Caption(), "Range includes 95% of units, shown centered on mean.");
     EXPECT_EQ(tool("popICCView", "Enter span for prevalence")->Caption(), "Enter span of means");
@@ -225,7 +225,7 @@ TEST_F(DisplayWindowsTest, OddsRatioHeadIsTwoLinesHigh)
     EXPECT_EQ(tau()->pnlExample(0)->Caption(), "\rRange of the odds ratio (raw scale) across blocks");
     EXPECT_EQ(Top(tau()->pnlUnit(3)), 1600);
     EXPECT_EQ(tau()->pnlTitle->Caption(), "The effect size (the log odds ratio) will vary across "
-                                              + d->LevelNames[2].toLower() + " and " + d->LevelNames[1].toLower()
+                                              + levelNameOf(d->study(), 3).toLower() + " and " + levelNameOf(d->study(), 2).toLower()
                                               + " as shown here.");
 }
 

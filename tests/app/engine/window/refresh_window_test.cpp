@@ -45,7 +45,7 @@ TEST_F(ComputeTest, UnitAndEventRateCaptions)
     EXPECT_EQ(d->pnlNC(1)->Caption(), "Control (20)");
     EXPECT_EQ(d->pnlesOuter(1)->Caption(), "Event rate in control group");
     EXPECT_EQ(d->pnlesOuter(5)->Caption(), "Event rate in treated group");
-    d->GroupNames = {QStringLiteral("Coached"), QStringLiteral("Usual")};
+    d->study().SetGroupNames({"Coached", "Usual"});
     d->txtCostT(1)->setValue(12.5);
     d->DoRefresh(-1);
     EXPECT_EQ(d->pnlNT(1)->Caption(), "Coached (20)");

@@ -4,6 +4,10 @@
 // that answers it, never the name of that window's own procedure.
 #pragma once
 
+#ifdef TW_SATELLITE_LIBRARY
+#error "satellites.h is the main window's; a satellite reads the study and asks through its own port"
+#endif
+
 #include <QString>
 #include <array>
 

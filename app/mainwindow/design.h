@@ -309,6 +309,11 @@ private:
     void KeepStudyFields();
     // A box's decimals kept in the study from now on.
     void keepDecimals(tw::NumBox *box, tw::Study::Decimals which, int level);
+    struct BoxDecimals {
+        tw::Study::Decimals which;
+        int level;
+    };
+    std::map<const tw::NumBox *, BoxDecimals> m_boxDecimals;
     // The boxes whose entry a setter changed, redrawn from the study.
     void ShowStudyBoxes();
     // The last computation of the study drawn: captions, bars, frames and
@@ -319,9 +324,6 @@ private:
     // problem is gone.
     QColor m_rowColour;
     int m_refreshDepth = 0;
-    // A box changed inside the refresh in a way no step wrote into the
-    // study (a layout rounding it): the next step reads the controls again.
-    bool m_studyStale = false;
         std::map<tw::WindowId, FormFactory> m_factories;
     std::map<tw::WindowId, SatelliteForm *> m_forms;
     bool m_exitConfirmed = false;

@@ -282,6 +282,7 @@ void Design::DoLoad()
 
 void Design::keepDecimals(NumBox *box, Study::Decimals which, int level)
 {
+    m_boxDecimals[box] = {which, level};
     m_study.SetDecimals(which, level, box->FmtDecDigits());
     connect(box, &NumBox::decimalsChanged, this,
             [this, which, level](int n) { m_study.SetDecimals(which, level, n); });

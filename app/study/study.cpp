@@ -1,7 +1,9 @@
 #include "study.h"
 
 #include "engine/Compute.h"
+#include "forms/numfmt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
@@ -234,33 +236,86 @@ bool Study::Changed(const Changes &c, Entry e, int level)
     return level >= 1 && level <= 4 && c.test(bitOf(e, level));
 }
 
-void Study::SetDecimals(Decimals box, int level, int decimals)
+namespace {
+
+void storeDecimals(Study &s, Study::Decimals box, int level, int decimals)
 {
+    using D = Study::Decimals;
     const auto at = [level, decimals](std::array<int, 5> &column) {
         if (level >= 1 && level <= 4)
             column[static_cast<size_t>(level)] = decimals;
     };
     switch (box) {
-    case Decimals::ICC: return at(var.IccDecimals);
-    case Decimals::MRange: return at(var.MRangeDecimals);
-    case Decimals::TauSq: return at(var.TauSqDecimals);
-    case Decimals::DRange: return at(var.DRangeDecimals);
-    case Decimals::Omega: return at(var.OmegaDecimals);
-    case Decimals::Model: return at(ModelDecimals);
-    case Decimals::Q: return at(QDecimals);
-    case Decimals::Rsq:
+    case D::ICC: return at(s.var.IccDecimals);
+    case D::MRange: return at(s.var.MRangeDecimals);
+    case D::TauSq: return at(s.var.TauSqDecimals);
+    case D::DRange: return at(s.var.DRangeDecimals);
+    case D::Omega: return at(s.var.OmegaDecimals);
+    case D::Model: return at(s.ModelDecimals);
+    case D::Q: return at(s.QDecimals);
+    case D::Rsq:
         if (level == 1) // a scenario keeps level 1's
-            screen.rsqDecimals = decimals;
+            s.screen.rsqDecimals = decimals;
         return;
-    case Decimals::D: screen.dDecimals = decimals; return;
-    case Decimals::Prev: screen.prevDecimals = decimals; return;
-    case Decimals::P2: screen.p2Decimals = decimals; return;
-    case Decimals::OR: screen.orDecimals = decimals; return;
-    case Decimals::RR: screen.rrDecimals = decimals; return;
-    case Decimals::RD: screen.rdDecimals = decimals; return;
-    case Decimals::SD: screen.sdDecimals = decimals; return;
-    case Decimals::Mean: var.MeanDecimals = decimals; return;
+    case D::D: s.screen.dDecimals = decimals; return;
+    case D::Prev: s.screen.prevDecimals = decimals; return;
+    case D::P2: s.screen.p2Decimals = decimals; return;
+    case D::OR: s.screen.orDecimals = decimals; return;
+    case D::RR: s.screen.rrDecimals = decimals; return;
+    case D::RD: s.screen.rdDecimals = decimals; return;
+    case D::SD: s.screen.sdDecimals = decimals; return;
+    case D::Mean: s.var.MeanDecimals = decimals; return;
     }
+}
+
+// The entry a box of those decimals shows.
+Study::Entry entryShownBy(Study::Decimals box)
+{
+    using D = Study::Decimals;
+    using E = Study::Entry;
+    switch (box) {
+    case D::ICC: return E::ICC;
+    case D::MRange: return E::MRange;
+    case D::TauSq: return E::TauSq;
+    case D::DRange: return E::DRange;
+    case D::Omega: return E::Omega;
+    case D::Rsq: return E::Rsq;
+    case D::Model: return E::Model;
+    case D::Q: return E::Q;
+    case D::D: return E::D;
+    case D::Prev: return E::Prev;
+    case D::P2: return E::P2;
+    case D::OR: return E::OR;
+    case D::RR: return E::RR;
+    case D::RD: return E::RD;
+    case D::SD: return E::SD;
+    case D::Mean: return E::Mean;
+    }
+    return E::D;
+}
+
+} // namespace
+
+int boxDecimals(int decimals) { return std::clamp(decimals, 0, 5); }
+
+double roundedForDecimals(double v, int decimals) { return roundDecimals(v, boxDecimals(decimals)); }
+
+void Study::SetDecimals(Decimals box, int level, int decimals)
+{
+    storeDecimals(*this, box, level, decimals);
+    // The effect size's texts follow the rate and ratio boxes' decimals.
+    var.CurrFmt = CurrFmt();
+}
+
+double Study::RoundTo(Decimals box, int level, int decimals)
+{
+    const int d = boxDecimals(decimals);
+    SetDecimals(box, level, d);
+    // The level rows' boxes come first; the single boxes are level 0.
+    const int at = static_cast<int>(box) <= static_cast<int>(Decimals::Q) ? level : 0;
+    const Entry e = entryShownBy(box);
+    Set(e, at, roundedForDecimals(Get(e, at), d));
+    return Get(e, at);
 }
 
 int Study::CurrFmt() const

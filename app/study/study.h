@@ -24,6 +24,11 @@ class ScanLogSink;
 
 namespace tw {
 
+// Decimals of a box, kept within the formats "0" to "0.00000".
+int boxDecimals(int decimals);
+// The value a box holds after it is set to that many decimals.
+double roundedForDecimals(double v, int decimals);
+
 // What the screen keeps beside the computation's inputs, whose one home this
 // is: the boxes' decimals and steps, the links, the display modes and the
 // preferences that a scenario block saves with the screen.
@@ -231,6 +236,10 @@ struct Study {
     // The decimals a box shows; the per-level ones of a level outside 1..4
     // take nothing.
     void SetDecimals(Decimals box, int level, int decimals);
+    // A display act that rounds: the box shows that many decimals (0 to 5)
+    // and the entry it shows takes its value rounded to them, which it
+    // returns.
+    double RoundTo(Decimals box, int level, int decimals);
     // The effect size's decimals: four while a rate or ratio box shows four.
     int CurrFmt() const;
     std::array<int, 5> ModelDecimals{}, QDecimals{}; // of the model and covariate boxes of levels 1..4

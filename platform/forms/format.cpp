@@ -7,19 +7,6 @@
 
 namespace tw {
 
-double roundDecimals(double v, int decimals, Rounding mode)
-{
-    if (!std::isfinite(v))
-        return v;
-    const DecimalParts p = roundedParts(v, decimals, mode);
-    const bool neg = p.negative;
-    const std::string &whole = p.whole, &frac = p.frac;
-    std::string s = (neg ? "-" : "") + (whole.empty() ? std::string("0") : whole);
-    if (!frac.empty())
-        s += "." + frac;
-    return std::strtod(s.c_str(), nullptr);
-}
-
 std::int64_t toWhole(double v)
 {
     return static_cast<std::int64_t>(roundDecimals(v, 0, Rounding::HalfToEven));

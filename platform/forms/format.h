@@ -12,10 +12,6 @@
 
 namespace tw {
 
-// Rounds on the value's shortest 15-digit decimal form, so 2.675 is taken as
-// written, not as its binary neighbour 2.67499999...
-double roundDecimals(double v, int decimals, Rounding mode = Rounding::HalfAwayFromZero);
-
 // A double to a whole number the way the forms runtime converts (half to even).
 std::int64_t toWhole(double v);
 

@@ -82,6 +82,17 @@ DecimalParts roundedParts(double v, int decimals, Rounding mode)
     return out;
 }
 
+double roundDecimals(double v, int decimals, Rounding mode)
+{
+    if (!std::isfinite(v))
+        return v;
+    const DecimalParts p = roundedParts(v, decimals, mode);
+    std::string s = (p.negative ? "-" : "") + (p.whole.empty() ? std::string("0") : p.whole);
+    if (!p.frac.empty())
+        s += "." + p.frac;
+    return std::strtod(s.c_str(), nullptr);
+}
+
 std::string FormatFixed(double x, int decimals)
 {
     if (std::isnan(x))

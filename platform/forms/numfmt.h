@@ -19,6 +19,9 @@ struct DecimalParts {
 };
 DecimalParts roundedParts(double v, int decimals, Rounding mode);
 
+// v rounded on the same decimal form; a value that is no number stays as it is.
+double roundDecimals(double v, int decimals, Rounding mode = Rounding::HalfAwayFromZero);
+
 // x with `decimals` fixed decimals and '.' as the point, rounded half away
 // from zero; a result of zero carries no sign; "NaN", "Infinity" and
 // "-Infinity" for the values that have no digits.

@@ -14,11 +14,9 @@ void Design::ReadScreen(Study &s)
 {
     ++ScreenReads;
     // The engine reads the variance entries and what their steps derived;
-    // the variance steps read the effect size's decimals, which follow the
-    // boxes' decimals, and whether a search runs.
+    // the variance steps read whether a search runs.
     s.engine = m_study.Inputs();
     s.var = m_study.var;
-    s.var.CurrFmt = m_study.CurrFmt();
     s.var.BatchMode = m_study.BatchMode;
     s.calc = m_study.calc;
     s.Blocked = m_study.Blocked;
@@ -57,9 +55,7 @@ Study Design::ReadStudy()
 
 Study &Design::CurrentStudy()
 {
-    if (m_refreshDepth == 0 || m_studyStale) {
+    if (m_refreshDepth == 0)
         ReadScreen(m_study);
-        m_studyStale = false;
-    }
     return m_study;
 }

@@ -27,19 +27,13 @@ void Design::DoRefresh(int redisplay)
     // them are read once. The study runs the refresh; the windows draw each
     // part of it when the study tells them it is done.
     ReadScreen(m_study);
-    m_studyStale = false;
     struct Depth {
         int &depth;
         explicit Depth(int &d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_refreshDepth);
     Study::RefreshWatch watch;
-    watch.varianceDone = [this, redisplay] {
-        Refreshing(redisplay);
-        // A layout that rounded a box while the variance windows drew: the
-        // computation reads the settings again.
-        CurrentStudy();
-    };
+    watch.varianceDone = [this, redisplay] { Refreshing(redisplay); };
     watch.computed = [this] { ShowComputation(); };
     m_study.Refresh(ComputationOptions(redisplay), watch);
     if (redisplay == 0)

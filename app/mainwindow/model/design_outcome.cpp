@@ -67,16 +67,6 @@ bool needOk(const ClearableInputs &v)
     return false;
 }
 
-int boxDecimals(int decimals)
-{
-    return std::clamp(decimals, 0, 5);
-}
-
-double roundedForDecimals(double v, int decimals)
-{
-    return roundDecimals(v, boxDecimals(decimals));
-}
-
 ClearableInputs clearableInputsOf(const tw::Study &s)
 {
     ClearableInputs v;

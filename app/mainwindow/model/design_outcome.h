@@ -50,11 +50,6 @@ inline const QString ClearValsText =
     QStringLiteral("This will clear values for effect size, ICC, spans, covariates, and R-squared  ");
 inline const QString ClearValsTitle = QStringLiteral("Clear values");
 
-// Decimals of a box, kept within the formats "0" to "0.00000".
-int boxDecimals(int decimals);
-// The value a box holds after it is set to that many decimals.
-double roundedForDecimals(double v, int decimals);
-
 // The display tools of Band1.
 inline const QString BandToolbar = QStringLiteral("Band1");
 inline const QString ToolPowerDigits = QStringLiteral("Show power using digits");

@@ -298,6 +298,11 @@ TEST_F(ComputeTest, CountsAndIccsLiveInTheStudy)
     // SETDECS rounds the box to two decimals: the study holds the rounding.
     d->SETDECS(d->txtICC(2), 2);
     EXPECT_DOUBLE_EQ(d->study().var.txtICC[2], 0.04);
+    // The study rounds its own value, which the box shows after.
+    d->study().SetICC(2, 0.0549);
+    d->SETDECS(d->txtICC(2), 2);
+    EXPECT_DOUBLE_EQ(d->study().var.txtICC[2], 0.05);
+    EXPECT_DOUBLE_EQ(d->txtICC(2)->Value(), 0.05);
 
     // Set in the study alone, a count reaches the refresh and the box.
     d->txtd->setValue(0.3);

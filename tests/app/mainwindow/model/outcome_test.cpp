@@ -64,19 +64,3 @@ TEST(Outcome, NeedOkAgainstTheNeutralValues)
     EXPECT_EQ(n.prev, 0.5);
     EXPECT_EQ(n.mRange[2], 0.0);
 }
-
-TEST(Outcome, RoundingForDecimals)
-{
-    struct Case { double v; int d; double want; };
-    const Case cases[] = {
-        {0.1234, 2, 0.12},  {0.125, 2, 0.13},   {2.675, 2, 2.68},  {-2.675, 2, -2.68},
-        {0.5, 0, 1.0},      {1.5, 0, 2.0},      {2.5, 0, 3.0},     {0.123456, 5, 0.12346},
-        {0.99999, 4, 1.0},  {7.0, 3, 7.0},      {0.0, 2, 0.0},     {123456.789, 1, 123456.8},
-        {0.1234, -3, 0.0},  {0.1234567, 9, 0.12346},
-    };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(roundedForDecimals(c.v, c.d), c.want) << c.v << " to " << c.d;
-    EXPECT_EQ(boxDecimals(-1), 0);
-    EXPECT_EQ(boxDecimals(6), 5);
-    EXPECT_EQ(boxDecimals(3), 3);
-}

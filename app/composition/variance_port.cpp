@@ -50,10 +50,25 @@ public:
             return a->loaded(level);
         return single(box) != nullptr;
     }
-    double BoxValue(Box box, int level) const override { return numBox(box, level)->Value(); }
-    int BoxDecimals(Box box, int level) const override { return numBox(box, level)->FmtDecDigits(); }
-    void SetBoxValue(Box box, int level, double value) override { numBox(box, level)->setValue(value); }
-    void SetBoxDecimals(Box box, int level, int decimals) override { numBox(box, level)->setFmtDecDigits(decimals); }
+    // The boxes show the study's entries: a read is the study's, a write goes
+    // to the study and the box draws it.
+    double BoxValue(Box box, int level) const override
+    {
+        const Study::Decimals d = decimalsOf(box);
+        return home().Get(Study::EntryShownBy(d), Study::PerLevel(d) ? level : 0);
+    }
+    int BoxDecimals(Box box, int level) const override { return home().GetDecimals(decimalsOf(box), level); }
+    void SetBoxValue(Box box, int level, double value) override
+    {
+        const Study::Decimals d = decimalsOf(box);
+        home().Set(Study::EntryShownBy(d), Study::PerLevel(d) ? level : 0, value);
+        numBox(box, level)->setValue(value);
+    }
+    void SetBoxDecimals(Box box, int level, int decimals) override
+    {
+        home().SetDecimals(decimalsOf(box), level, decimals);
+        numBox(box, level)->setFmtDecDigits(decimals);
+    }
     void SETDECS(Box box, int level, int decimals) override { host.SETDECS(numBox(box, level), decimals); }
     void Spin(int direction, Box box, int level, double xMin, bool minOk, double xMax, bool maxOk, int mfac) override
     {
@@ -63,11 +78,17 @@ public:
     void ShowEffectSize(const variance::EsResult &r) override
     {
         GridControls &c = ctl();
+        Study &s = home();
+        s.SetValidES(r.ValidES);
         c.ValidES->setValue(r.ValidES);
-        if (r.ComputedOR)
+        if (r.ComputedOR) {
+            s.SetComputedOR(*r.ComputedOR);
             c.ComputedOR->setValue(*r.ComputedOR);
-        if (r.txtEvent2)
+        }
+        if (r.txtEvent2) {
+            s.SetEvent2(*r.txtEvent2);
             c.txtEvent2->setValue(*r.txtEvent2);
+        }
         if (r.ValueCaption)
             c.SSPanel10->setCaption(QString::fromStdString(*r.ValueCaption));
         if (r.ValueColour)
@@ -129,6 +150,22 @@ private:
         return bar ? bar->tool(band, tool) : nullptr;
     }
 
+    static Study::Decimals decimalsOf(Box box)
+    {
+        using D = Study::Decimals;
+        switch (box) {
+        case Box::ICC: return D::ICC;
+        case Box::MRange: return D::MRange;
+        case Box::TauSq: return D::TauSq;
+        case Box::DRange: return D::DRange;
+        case Box::Omega: return D::Omega;
+        case Box::SD: return D::SD;
+        case Box::Mean: return D::Mean;
+        case Box::OR: return D::OR;
+        case Box::RD: return D::RD;
+        }
+        return D::ICC;
+    }
     LevelArray<NumBox> *levelBoxes(Box box) const
     {
         GridControls &c = ctl();

@@ -238,12 +238,13 @@ bool Study::Changed(const Changes &c, Entry e, int level)
 
 namespace {
 
-void storeDecimals(Study &s, Study::Decimals box, int level, int decimals)
+// Where a box's decimals are kept; none for a level outside 1..4, and for
+// the R-squared boxes only level 1's, which a scenario keeps.
+int *decimalsSlot(Study &s, Study::Decimals box, int level)
 {
     using D = Study::Decimals;
-    const auto at = [level, decimals](std::array<int, 5> &column) {
-        if (level >= 1 && level <= 4)
-            column[static_cast<size_t>(level)] = decimals;
+    const auto at = [level](std::array<int, 5> &column) -> int * {
+        return level >= 1 && level <= 4 ? &column[static_cast<size_t>(level)] : nullptr;
     };
     switch (box) {
     case D::ICC: return at(s.var.IccDecimals);
@@ -253,23 +254,22 @@ void storeDecimals(Study &s, Study::Decimals box, int level, int decimals)
     case D::Omega: return at(s.var.OmegaDecimals);
     case D::Model: return at(s.ModelDecimals);
     case D::Q: return at(s.QDecimals);
-    case D::Rsq:
-        if (level == 1) // a scenario keeps level 1's
-            s.screen.rsqDecimals = decimals;
-        return;
-    case D::D: s.screen.dDecimals = decimals; return;
-    case D::Prev: s.screen.prevDecimals = decimals; return;
-    case D::P2: s.screen.p2Decimals = decimals; return;
-    case D::OR: s.screen.orDecimals = decimals; return;
-    case D::RR: s.screen.rrDecimals = decimals; return;
-    case D::RD: s.screen.rdDecimals = decimals; return;
-    case D::SD: s.screen.sdDecimals = decimals; return;
-    case D::Mean: s.var.MeanDecimals = decimals; return;
+    case D::Rsq: return level == 1 ? &s.screen.rsqDecimals : nullptr;
+    case D::D: return &s.screen.dDecimals;
+    case D::Prev: return &s.screen.prevDecimals;
+    case D::P2: return &s.screen.p2Decimals;
+    case D::OR: return &s.screen.orDecimals;
+    case D::RR: return &s.screen.rrDecimals;
+    case D::RD: return &s.screen.rdDecimals;
+    case D::SD: return &s.screen.sdDecimals;
+    case D::Mean: return &s.var.MeanDecimals;
     }
+    return nullptr;
 }
 
-// The entry a box of those decimals shows.
-Study::Entry entryShownBy(Study::Decimals box)
+} // namespace
+
+Study::Entry Study::EntryShownBy(Decimals box)
 {
     using D = Study::Decimals;
     using E = Study::Entry;
@@ -294,26 +294,30 @@ Study::Entry entryShownBy(Study::Decimals box)
     return E::D;
 }
 
-} // namespace
-
 int boxDecimals(int decimals) { return std::clamp(decimals, 0, 5); }
 
 double roundedForDecimals(double v, int decimals) { return roundDecimals(v, boxDecimals(decimals)); }
 
 void Study::SetDecimals(Decimals box, int level, int decimals)
 {
-    storeDecimals(*this, box, level, decimals);
+    if (int *slot = decimalsSlot(*this, box, level))
+        *slot = decimals;
     // The effect size's texts follow the rate and ratio boxes' decimals.
     var.CurrFmt = CurrFmt();
+}
+
+int Study::GetDecimals(Decimals box, int level) const
+{
+    const int *slot = decimalsSlot(const_cast<Study &>(*this), box, level);
+    return slot ? *slot : 0;
 }
 
 double Study::RoundTo(Decimals box, int level, int decimals)
 {
     const int d = boxDecimals(decimals);
     SetDecimals(box, level, d);
-    // The level rows' boxes come first; the single boxes are level 0.
-    const int at = static_cast<int>(box) <= static_cast<int>(Decimals::Q) ? level : 0;
-    const Entry e = entryShownBy(box);
+    const int at = PerLevel(box) ? level : 0;
+    const Entry e = EntryShownBy(box);
     Set(e, at, roundedForDecimals(Get(e, at), d));
     return Get(e, at);
 }

@@ -240,6 +240,11 @@ struct Study {
     // and the entry it shows takes its value rounded to them, which it
     // returns.
     double RoundTo(Decimals box, int level, int decimals);
+    // The decimals a box shows (level 1's for the R-squared boxes), and the
+    // entry it shows, at level 0 for a single box.
+    int GetDecimals(Decimals box, int level) const;
+    static Entry EntryShownBy(Decimals box);
+    static bool PerLevel(Decimals box) { return static_cast<int>(box) <= static_cast<int>(Decimals::Q); }
     // The effect size's decimals: four while a rate or ratio box shows four.
     int CurrFmt() const;
     std::array<int, 5> ModelDecimals{}, QDecimals{}; // of the model and covariate boxes of levels 1..4

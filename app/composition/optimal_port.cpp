@@ -51,6 +51,8 @@ public:
     void SetBatchMode(bool on) override { home().SetBatchMode(on); }
     void SetResetFrames(bool on) override { host.state().ResetFrames = on; }
     void SetCalc(const CalcFields &calc) override { host.study().calc = calc; }
+    void SetOptimalManual(int level, bool manual) override { home().SetOptimalManual(level, manual); }
+    void SetOptimalNumReps(int level, double count) override { home().SetOptimalNumReps(level, count); }
 
     void ApplyCounts(const std::array<double, 4> &nt, const std::array<double, 4> &nc,
                      const std::array<double, 4> &nb) override

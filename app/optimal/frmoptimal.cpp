@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace tw;
 namespace text = tw::optimal::text;
@@ -70,7 +71,6 @@ frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
         };
         optAuto.slot(i) = option(QStringLiteral("optAuto"), text::UseOptimalNumber);
         optManual.slot(i) = option(QStringLiteral("optManual"), text::SetManually);
-        optAuto(i)->setChecked(true);
         OptimalpnlNT.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNT"), 0, 120, 1800, 405, {}, i);
         OptimalpnlNC.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNC"), 0, 120, 1800, 405, {}, i);
         OptimalpnlNB.slot(i) = placedPanel(row, QStringLiteral("OptimalpnlNB"), 0, 120, 3600, 405, {}, i);
@@ -80,10 +80,14 @@ frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
         auto *reps = new NumBox(row, QStringLiteral("txtNumReps"));
         reps->setProperty("Index", i);
         reps->setFmtDecDigits(0);
-        reps->setValue(2);
         reps->hide();
         txtNumReps.slot(i) = reps;
 
+        // Each edit goes to the study, which the set-up and the run read.
+        connect(optManual(i), &QAbstractButton::toggled, this,
+                [this, i](bool manual) { m_optimal.port().SetOptimalManual(i, manual); });
+        connect(reps, &NumBox::valueChanged, this,
+                [this, i](double count) { m_optimal.port().SetOptimalNumReps(i, count); });
         connect(optAuto(i), &QAbstractButton::clicked, this, [this, i] { OptionClick(i); });
         connect(optManual(i), &QAbstractButton::clicked, this, [this, i] { OptionClick(i); });
         for (SpinButton *s : {OptimalspnNT(i), OptimalspnNC(i), OptimalspnNB(i)}) {
@@ -152,8 +156,19 @@ frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
     }
     ActiveBar1->setClickHandler([this](const QString &tool) { ToolClick(tool); });
 
+    DrawChoices(optimal.port().study().screen);
     keepOnTop();
     pnlOptimalOuter->setBackColor(fromRGB(optimal.port().PanelColour()));
+}
+
+void frmOptimal::DrawChoices(const ScreenState &screen)
+{
+    for (int i = 1; i <= 4; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const QSignalBlocker automatic(optAuto(i)), manual(optManual(i)), reps(txtNumReps(i));
+        (screen.OptimalManual[k] ? optManual(i) : optAuto(i))->setChecked(true);
+        txtNumReps(i)->setValue(screen.OptimalNumReps[k]);
+    }
 }
 
 void frmOptimal::ShowCommand(int index)
@@ -168,8 +183,10 @@ void frmOptimal::ShowCommand(int index)
 void frmOptimal::BinaryRule()
 {
     // Selecting an option already selected is no click.
-    if (m_optimal.port().DataType() == 2 && m_optimal.OptimalLevel1Mode != 2 && !optAuto(1)->isChecked()) {
-        optAuto(1)->setChecked(true);
+    OptimalPort &port = m_optimal.port();
+    if (port.DataType() == 2 && m_optimal.OptimalLevel1Mode != 2 && port.study().screen.OptimalManual[1]) {
+        port.SetOptimalManual(1, false);
+        DrawChoices(port.study().screen);
         OptionClick(1);
     }
 }
@@ -184,7 +201,7 @@ void frmOptimal::cmdOpt_Click(int index)
         BinaryRule();
         break;
     case 2:
-        o.OptimalLevel1Mode = optAuto(1)->isChecked() ? 1 : 2;
+        o.OptimalLevel1Mode = mw.study().screen.OptimalManual[1] ? 2 : 1;
         mw.SetOptimalRedisplay(false);
         o.ComputeOptimalDesign();
         BinaryRule();
@@ -232,11 +249,13 @@ void frmOptimal::Spin(int level, int direction)
 {
     if (level < 1 || level > 4)
         return;
-    const int step = static_cast<int>(m_optimal.port().NStep(level));
-    NumBox *box = txtNumReps(level);
-    double v = commands::Spin(direction, box->Value(), box->FmtDecDigits(), {1, true, 1000000, true}, step);
+    OptimalPort &port = m_optimal.port();
+    const int step = static_cast<int>(port.NStep(level));
+    const double count = port.study().screen.OptimalNumReps[static_cast<size_t>(level)];
+    double v = commands::Spin(direction, count, txtNumReps(level)->FmtDecDigits(), {1, true, 1000000, true}, step);
     v = commands::SnapToStep(v, step, direction);
-    box->setValue(v);
+    port.SetOptimalNumReps(level, v);
+    DrawChoices(port.study().screen);
     m_optimal.ReDisplayOptimal();
 }
 

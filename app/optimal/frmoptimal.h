@@ -13,6 +13,7 @@ class QCloseEvent;
 
 namespace tw {
 class CommandBar;
+struct ScreenState;
 }
 namespace tw::optimal {
 class Optimal;
@@ -48,6 +49,8 @@ public:
     void Spin(int level, int direction);
     void PanelMouseDown(int level, int button);
     void ToolClick(const QString &tool);
+    // Draws every row's option and manual count as the study holds them.
+    void DrawChoices(const tw::ScreenState &screen);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

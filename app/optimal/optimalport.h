@@ -54,6 +54,9 @@ public:
     virtual void SetBatchMode(bool on) = 0;
     virtual void SetResetFrames(bool on) = 0;
     virtual void SetCalc(const CalcFields &calc) = 0;
+    // The wizard's own choices of a lower level, whose home is the study.
+    virtual void SetOptimalManual(int level, bool manual) = 0;
+    virtual void SetOptimalNumReps(int level, double count) = 0;
 
     // Apply the counts found, level k at element k - 1, for the levels in use.
     virtual void ApplyCounts(const std::array<double, 4> &nt, const std::array<double, 4> &nc,

@@ -52,6 +52,7 @@ void Optimal::DisplayOptimalOptions()
     auto *w = mw.FormAs<frmOptimal>(tw::WindowId::frmOptimal);
     if (!w)
         return;
+    w->DrawChoices(mw.study().screen);
     for (int i = 1; i <= 4; ++i) {
         if (QString name; mw.LevelCaption(i, name))
             w->optPanelName(i)->setCaption(name);
@@ -119,13 +120,16 @@ void Optimal::ShowSetUp()
     if (!w)
         return;
     const int L = mw.NumLevels();
+    const ScreenState &choices = mw.study().screen;
+    w->DrawChoices(choices);
     w->Line9(1)->update();
     w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(mw.LevelName(L).toLower()),
                                                               s(formatNumber(mw.study().ReqPower * 100, u"0"))})));
     for (int i = 1; i <= 4; ++i) {
-        const bool automatic = w->optAuto(i)->isChecked();
+        const auto k = static_cast<size_t>(i);
+        const bool automatic = !choices.OptimalManual[k];
         const QString caption =
-            automatic ? q(text::UseOptimal) : q(text::SetAt) + formatNumber(w->txtNumReps(i)->Value(), u"0");
+            automatic ? q(text::UseOptimal) : q(text::SetAt) + formatNumber(choices.OptimalNumReps[k], u"0");
         for (CaptionPanel *p : {w->OptimalpnlNT(i), w->OptimalpnlNC(i), w->OptimalpnlNB(i)})
             p->setCaption(caption);
         w->OptimalspnNT(i)->hide();
@@ -143,7 +147,7 @@ void Optimal::ShowSetUp()
     if (L >= 2 && L <= 4) {
         opt::LowerFlags manual{};
         for (int k = 1; k <= 3; ++k)
-            manual[static_cast<size_t>(k)] = w->optManual(k)->isChecked();
+            manual[static_cast<size_t>(k)] = choices.OptimalManual[static_cast<size_t>(k)];
         OptimalCase = opt::CaseFromManual(L, manual);
     }
     w->pnlOptimalInner->setCaption(q(text::SetOptions));
@@ -201,8 +205,9 @@ void Optimal::ComputeOptimalDesign()
     r.options.currencyPosition = mw.CurrencyPosition();
     r.options.groupSeparator = s(QLocale().groupSeparator());
     for (int k = 1; k <= 3; ++k) {
-        r.manual[static_cast<size_t>(k)] = w->optManual(k)->isChecked();
-        r.numReps[static_cast<size_t>(k)] = w->txtNumReps(k)->Value();
+        const auto i = static_cast<size_t>(k);
+        r.manual[i] = mw.study().screen.OptimalManual[i];
+        r.numReps[i] = mw.study().screen.OptimalNumReps[i];
     }
     r.OptimalN = OptimalN;
     for (int k = 0; k < 4; ++k)
@@ -248,8 +253,9 @@ void Optimal::ComputeOptimalDesign()
     }
 
     if (run.level1Count) {
-        w->txtNumReps(1)->setValue(*run.level1Count);
-        w->optManual(1)->setChecked(true);
+        mw.SetOptimalNumReps(1, *run.level1Count);
+        mw.SetOptimalManual(1, true);
+        w->DrawChoices(mw.study().screen);
         mw.SetOptimalRedisplay(true);
         ReDisplayOptimal();
         for (int i = 1; i <= 4; ++i)

@@ -336,6 +336,8 @@ void Study::SetNStep(int level, double step) { put(screen.NStep, level, step); }
 void Study::SetCostStep(int level, double step) { put(screen.CostStep, level, step); }
 void Study::SetLinkN(int level, bool linked) { put(screen.LinkN, level, linked); }
 void Study::SetLinkCost(int level, bool linked) { put(screen.LinkCost, level, linked); }
+void Study::SetOptimalManual(int level, bool manual) { put(screen.OptimalManual, level, manual); }
+void Study::SetOptimalNumReps(int level, double count) { put(screen.OptimalNumReps, level, count); }
 
 void Study::SetLevelName(int level, const std::string &name)
 {

@@ -50,6 +50,10 @@ struct ScreenState {
     // The wizard's settings, whose one home this is.
     int OptimalIterations = 0;
     bool AllowLowCounts = false;
+    // The wizard's choice per level 1..4, set by hand or the optimal number,
+    // and the count it sets by hand; no file keeps them.
+    std::array<bool, 5> OptimalManual{};
+    std::array<double, 5> OptimalNumReps{0, 2, 2, 2, 2};
     int Showspans = 0, ShowCosts = 0;
 };
 
@@ -180,6 +184,9 @@ struct Study {
     // value, so a block saved with no mark restores none.
     void SetReqPowerPercent(std::optional<int> percent) { screen.ReqPowerPercent = percent; }
     void SetOptimalIterations(int n) { screen.OptimalIterations = n; }
+    // A level outside 1..4 takes nothing.
+    void SetOptimalManual(int level, bool manual);
+    void SetOptimalNumReps(int level, double count);
     // The screen's steps, links, modes and preferences, whose one home is the
     // study: the commands, the windows and a restore each send theirs here.
     // A per-level one of a level outside 1..4 takes nothing.

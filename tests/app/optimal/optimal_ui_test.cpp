@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using tw::MsgAnswer;
 
@@ -335,4 +336,68 @@ TEST_F(OptimalWindowTest, TheTargetPowerSetOnceReachesTheWizardAndTheMdesWindow)
     EXPECT_GE(d->study().calc.txtPower, 0.90);
     d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
     EXPECT_TRUE(d->FormAs<frmMDES>(tw::WindowId::frmMDES)->pnlMDESTop->Caption().endsWith(QStringLiteral("90%")));
+}
+
+// The wizard's options and manual counts are kept by the study: a widget
+// changed behind its back is drawn over by the set-up and never read by a run.
+TEST_F(OptimalWindowTest, TheRunAndTheSetUpReadTheWizardsChoicesFromTheStudy)
+{
+    start();
+    design({3, 3, nullptr});
+    frmOptimal *w = openWizard();
+    w->optManual(1)->click();
+    w->txtNumReps(1)->setValue(30);
+    w->cmdOpt(2)->click();
+    ASSERT_FALSE(w->cmdOpt(3)->isHidden());
+    const auto nt = optimal().ResultNT, nc = optimal().ResultNC, nb = optimal().ResultNB;
+    EXPECT_EQ(nt[0], 30);
+    EXPECT_EQ(optimal().OptimalCase, 2);
+
+    auto tamper = [w] {
+        const QSignalBlocker reps(w->txtNumReps(1)), manual(w->optManual(2)), automatic(w->optAuto(2));
+        w->txtNumReps(1)->setValue(7);
+        w->optManual(2)->setChecked(true);
+    };
+    tamper();
+    w->cmdOpt(1)->click(); // Reset
+    EXPECT_EQ(w->OptimalpnlNC(1)->Caption(), QStringLiteral("Set at 30"));
+    EXPECT_EQ(w->OptimalpnlNC(2)->Caption(), QStringLiteral("Use optimal"));
+    EXPECT_TRUE(w->OptimalspnNC(2)->isHidden());
+    EXPECT_EQ(optimal().OptimalCase, 2);
+    EXPECT_EQ(w->txtNumReps(1)->Value(), 30);
+    EXPECT_TRUE(w->optAuto(2)->isChecked());
+
+    tamper();
+    w->cmdOpt(2)->click(); // Compute, with no redisplay before the run
+    EXPECT_EQ(optimal().OptimalCase, 2);
+    EXPECT_EQ(optimal().ResultNT, nt);
+    EXPECT_EQ(optimal().ResultNC, nc);
+    EXPECT_EQ(optimal().ResultNB, nb);
+}
+
+// What the run of a binary outcome fixes at level 1 and what it gives back
+// afterwards reach the study, so the next set-up draws the same.
+TEST_F(OptimalWindowTest, TheBinaryRunLeavesItsLevelOneChoiceInTheStudy)
+{
+    start();
+    design({2, 2, "Odds ratio"});
+    frmOptimal *w = openWizard();
+    w->cmdOpt(2)->click();
+    ASSERT_FALSE(w->cmdOpt(3)->isHidden());
+    w->cmdOpt(1)->click();
+    EXPECT_TRUE(w->optAuto(1)->isChecked());
+    EXPECT_EQ(w->OptimalpnlNC(1)->Caption(), QStringLiteral("Use optimal"));
+
+    // A manual count below the smallest free of low counts is raised by the
+    // run; the raised count is the one the set-up shows next.
+    w->optManual(1)->click();
+    w->txtNumReps(1)->setValue(1);
+    w->cmdOpt(2)->click();
+    ASSERT_FALSE(w->cmdOpt(3)->isHidden());
+    const double raised = optimal().ResultNT[0];
+    ASSERT_GT(raised, 1);
+    w->cmdOpt(1)->click();
+    EXPECT_TRUE(w->optManual(1)->isChecked());
+    EXPECT_EQ(w->txtNumReps(1)->Value(), raised);
+    EXPECT_EQ(w->OptimalpnlNC(1)->Caption(), QStringLiteral("Set at ") + QString::number(raised));
 }

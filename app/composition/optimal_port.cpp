@@ -37,10 +37,14 @@ public:
         return t && t->Checked();
     }
 
-    double EffectValue(Effect box) const override { return effectBox(box)->Value(); }
-    int EffectDecimals(Effect box) const override { return effectBox(box)->FmtDecDigits(); }
-    double Tails() const override { return ctl().txtTails->Value(); }
-    double Prevalence() const override { return ctl().txtPrev->Value(); }
+    // The effect boxes show the study's entries: the wizard reads the study.
+    double EffectValue(Effect box) const override
+    {
+        return home().Get(Study::EntryShownBy(decimalsOf(box)), 0);
+    }
+    int EffectDecimals(Effect box) const override { return home().GetDecimals(decimalsOf(box), 0); }
+    double Tails() const override { return home().engine.txtTails; }
+    double Prevalence() const override { return home().var.txtPrev; }
 
     bool OptimalRedisplay() const override { return st().OptimalRedisplay; }
     int MdesRefresh() const override { return st().MdesRefresh; }
@@ -58,8 +62,12 @@ public:
                      const std::array<double, 4> &nb) override
     {
         GridControls &c = host.controls();
-        for (int k = 1; k <= home().var.NumLevels; ++k) {
+        Study &s = home();
+        for (int k = 1; k <= s.var.NumLevels; ++k) {
             const auto i = static_cast<size_t>(k - 1);
+            s.SetNT(k, nt[i]);
+            s.SetNC(k, nc[i]);
+            s.SetNB(k, nb[i]);
             c.txtNT(k)->setValue(nt[i]);
             c.txtNC(k)->setValue(nc[i]);
             c.txtNB(k)->setValue(nb[i]);
@@ -67,6 +75,9 @@ public:
     }
     void PasteEffect(Effect box, double value) override
     {
+        const Study::Decimals d = decimalsOf(box);
+        home().SetDecimals(d, 0, 3);
+        home().Set(Study::EntryShownBy(d), 0, value);
         NumBox *b = effectBox(box);
         b->setFmtDecDigits(3);
         b->setValue(value);
@@ -84,6 +95,18 @@ public:
 
 private:
     GridControls &ctl() const { return host.controls(); }
+    static Study::Decimals decimalsOf(Effect box)
+    {
+        using D = Study::Decimals;
+        switch (box) {
+        case Effect::d: return D::D;
+        case Effect::OR: return D::OR;
+        case Effect::RR: return D::RR;
+        case Effect::RD: return D::RD;
+        case Effect::P2: return D::P2;
+        }
+        return D::D;
+    }
     NumBox *effectBox(Effect box) const
     {
         GridControls &c = ctl();

@@ -401,3 +401,39 @@ TEST_F(OptimalWindowTest, TheBinaryRunLeavesItsLevelOneChoiceInTheStudy)
     EXPECT_EQ(w->txtNumReps(1)->Value(), raised);
     EXPECT_EQ(w->OptimalpnlNC(1)->Caption(), QStringLiteral("Set at ") + QString::number(raised));
 }
+
+// The wizard's port reads the effect, the tails and the rate from the study,
+// whatever its boxes still show, and what the wizard pastes lands in the
+// study first and then in the boxes.
+TEST_F(OptimalWindowTest, ThePortReadsAndWritesTheStudy)
+{
+    start();
+    using Effect = tw::OptimalPort::Effect;
+    tw::OptimalPort &port = optimal().port();
+    tw::Study &s = d->study();
+    const double shownD = d->txtd->Value();
+    s.SetD(shownD + 0.125);
+    s.SetDecimals(tw::Study::Decimals::D, 0, 4);
+    s.SetTails(1);
+    s.SetPrev(0.3125);
+    EXPECT_EQ(port.EffectValue(Effect::d), shownD + 0.125);
+    EXPECT_EQ(port.EffectDecimals(Effect::d), 4);
+    EXPECT_EQ(port.Tails(), 1);
+    EXPECT_EQ(port.Prevalence(), 0.3125);
+
+    const int L = s.var.NumLevels;
+    port.ApplyCounts({31, 7, 5, 3}, {29, 6, 4, 2}, {1, 2, 3, 4});
+    for (int k = 1; k <= L; ++k) {
+        const auto i = static_cast<size_t>(k);
+        const std::array<double, 4> nt{31, 7, 5, 3}, nc{29, 6, 4, 2};
+        EXPECT_EQ(s.engine.txtNT[i], nt[i - 1]) << k;
+        EXPECT_EQ(s.engine.txtNC[i], nc[i - 1]) << k;
+        EXPECT_EQ(s.engine.txtNB[i], double(k)) << k;
+        EXPECT_EQ(d->txtNT(k)->Value(), s.engine.txtNT[i]) << k;
+    }
+    port.PasteEffect(Effect::RD, 0.15);
+    EXPECT_EQ(s.var.txtRD, 0.15);
+    EXPECT_EQ(s.screen.rdDecimals, 3);
+    EXPECT_EQ(d->txtRD->Value(), 0.15);
+    EXPECT_EQ(d->txtRD->FmtDecDigits(), 3);
+}

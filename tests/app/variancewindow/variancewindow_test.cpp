@@ -350,3 +350,29 @@ TEST_F(VarianceWindowTest, WorkSheetWindowsCaptionsSizesAndOnTop)
 }
 
 } // namespace
+
+// The variance windows' port reads the boxes' entries and decimals from the
+// study, whatever the boxes still show, and a write lands in the study and
+// then in its box.
+TEST_F(VarianceWindowTest, ThePortReadsAndWritesTheStudy)
+{
+    using Box = tw::VariancePort::Box;
+    tw::VariancePort &port = vw().port();
+    tw::Study &s = d->study();
+    s.SetICC(2, 0.0625);
+    s.SetDecimals(tw::Study::Decimals::ICC, 2, 4);
+    s.SetSD(2.5);
+    EXPECT_EQ(port.BoxValue(Box::ICC, 2), 0.0625);
+    EXPECT_EQ(port.BoxDecimals(Box::ICC, 2), 4);
+    EXPECT_EQ(port.BoxValue(Box::SD), 2.5);
+
+    port.SetBoxValue(Box::MRange, 2, 0.75);
+    port.SetBoxDecimals(Box::MRange, 2, 2);
+    EXPECT_EQ(s.var.txtMRange[2], 0.75);
+    EXPECT_EQ(s.var.MRangeDecimals[2], 2);
+    EXPECT_EQ(d->txtMRange(2)->Value(), 0.75);
+    EXPECT_EQ(d->txtMRange(2)->FmtDecDigits(), 2);
+    port.SetBoxValue(Box::OR, -1, 1.75);
+    EXPECT_EQ(s.var.txtOR, 1.75);
+    EXPECT_EQ(d->txtOR->Value(), 1.75);
+}

@@ -52,23 +52,26 @@ public:
         return kind == powergraph::VarKind::OR ? c.txtOR : kind == powergraph::VarKind::RD ? c.txtRD : c.txtd;
     }
 
-    double valueOf(const NumBox *box) const override { return box->Value(); }
+    // A graph input's value is the study's entry that its box shows.
+    double valueOf(const NumBox *box) const override
+    {
+        const int code = inputCode(box);
+        return code == powergraph::kNoVar ? box->Value() : home().Value(code);
+    }
 
     bool levelBlocked(int level) const override
     {
-        const GridControls &c = host.controls();
-        return c.chkMatch.loaded(level) && c.chkMatch(level)->Value() != 0;
+        return host.controls().chkMatch.loaded(level) && home().Blocked[static_cast<size_t>(level)];
     }
 
     std::optional<double> covariates(int level) const override
     {
-        const GridControls &c = host.controls();
-        if (!c.txtQ.loaded(level))
+        if (!host.controls().txtQ.loaded(level))
             return std::nullopt;
-        return c.txtQ(level)->Value();
+        return home().engine.txtQ[static_cast<size_t>(level)];
     }
 
-    QString effectSizeCaption() const override { return host.controls().SSPanel10->Caption(); }
+    QString effectSizeCaption() const override { return QString::fromStdString(home().SSPanel10); }
     QString sdCaption() const override { return host.controls().pnlSD->Caption(); }
 
     void ShowTip(const graphwin::GraphTip &tip) override { host.satellites().graphShowTip(tip); }

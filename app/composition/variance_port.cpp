@@ -89,8 +89,10 @@ public:
             s.SetEvent2(*r.txtEvent2);
             c.txtEvent2->setValue(*r.txtEvent2);
         }
-        if (r.ValueCaption)
+        if (r.ValueCaption) {
+            s.SSPanel10 = *r.ValueCaption;
             c.SSPanel10->setCaption(QString::fromStdString(*r.ValueCaption));
+        }
         if (r.ValueColour)
             c.SSPanel10->setForeColor(QColor(r.ValueColour->r, r.ValueColour->g, r.ValueColour->b));
         if (r.ExplainLabel)

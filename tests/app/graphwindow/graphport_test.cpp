@@ -45,6 +45,28 @@ TEST_F(GraphPortOverTheGrid, EachCodeIsItsOwnBoxAndBack)
     EXPECT_EQ(port->sdCaption(), d->pnlSD->Caption());
 }
 
+// What the graph computes from is the study's, whatever a box still shows:
+// an input's value, a level's blocked check, its covariates and the effect
+// size's caption as last drawn.
+TEST_F(GraphPortOverTheGrid, ValuesComeFromTheStudy)
+{
+    ASSERT_GE(d->study().var.NumLevels, 2);
+    const auto port = MakeGraphPort(*d);
+    Study &s = d->study();
+    s.SetICC(2, 0.0625);
+    s.SetNT(1, 37);
+    s.SetD(0.4375);
+    s.SetBlocked(2, !s.Blocked[2]);
+    s.SetQ(2, 3);
+    s.SSPanel10 = "0.1875";
+    EXPECT_EQ(port->valueOf(d->txtICC(2)), 0.0625);
+    EXPECT_EQ(port->valueOf(d->txtNT(1)), 37);
+    EXPECT_EQ(port->valueOf(d->txtd), 0.4375);
+    EXPECT_EQ(port->levelBlocked(2), s.Blocked[2]);
+    EXPECT_EQ(port->covariates(2), 3);
+    EXPECT_EQ(port->effectSizeCaption(), QStringLiteral("0.1875"));
+}
+
 TEST_F(GraphPortOverTheGrid, ChangesLandInTheMainWindowsState)
 {
     const auto port = MakeGraphPort(*d);

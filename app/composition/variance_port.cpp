@@ -19,7 +19,7 @@ public:
     Study &CurrentStudy() override { return host.CurrentStudy(); }
     Study &study() override { return home(); }
     double SpanStep() const override { return home().screen.SpanStep; }
-    double MaxSpan() const override { return st().MaxSpan; }
+    double MaxSpan() const override { return home().screen.MaxSpan; }
     bool BatchMode() const override { return home().BatchMode; }
     int PanelColour(int index) const override { return st().PanelColors[static_cast<size_t>(index)]; }
     int CellCountsLow() const override { return home().CellCountsLow; }
@@ -39,7 +39,7 @@ public:
     }
     void SetCountsDetail(int detail) override { home().SetCountsDetail(detail); }
     void SetSpanStep(double step) override { home().SetSpanStep(step); }
-    void SetMaxSpan(double span) override { host.state().MaxSpan = span; }
+    void SetMaxSpan(double span) override { home().SetMaxSpan(span); }
     void SetIccWindowBaseHeight(int twips) override { home().var.IccWindowBaseHeight = twips; }
     void SetTauWindowBaseHeight(int twips) override { home().var.TauWindowBaseHeight = twips; }
     void SetRiskRangeMode(int mode) override { home().SetRiskRangeMode(mode); }

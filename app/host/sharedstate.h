@@ -20,7 +20,6 @@ struct SharedState {
     // ================================================================
     // Shared state of the application (every subsystem reads it)
     // ================================================================
-    double MaxSpan = 0;
     bool ResetFrames = false;
     bool OptimalRedisplay = false;
     int MdesRefresh = 0; // -1 true, 0 false

@@ -50,7 +50,7 @@ void Design::Form_Load()
     for (int d = 0; d < 6; ++d)
         DecFormats[d] = decFormats()[d];
     m_study.SetIccMetric(1);
-    MaxSpan = 0.99;
+    m_study.SetMaxSpan(0.99);
     ResetFrames = true;
     OptimalRedisplay = true;
     MdesRefresh = -1;

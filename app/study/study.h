@@ -42,6 +42,7 @@ struct ScreenState {
     std::array<bool, 5> LinkN{}, LinkCost{};   // by level 1..4
     std::optional<int> ReqPowerPercent; // the "Set power" mark a file keeps, none when none is checked
     double MaxCost = 0; // the cost bar's full scale, whose one home this is
+    double MaxSpan = 0; // the most a span's spin button reaches, which the outcome sets
     int ScenarioNumber = 0;
     std::string CurrencySymbol;
     int CurrencyPosition = 1;
@@ -216,6 +217,7 @@ struct Study {
     void SetDataChanged(bool changed) { DataChanged = changed; }
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
+    void SetMaxSpan(double span) { screen.MaxSpan = span; }
     // The test of a risk difference (1 t, 2 normal) and how the risks' range
     // is entered (1 spans, 2 typed limits).
     void SetPowerOption(int option) { engine.PowerOption = option; }

@@ -33,7 +33,7 @@ model::SpinSettings spinSettings(Design &d)
         s.LinkCost[k] = screen.LinkCost[k];
     }
     s.SpanStep = static_cast<int>(screen.SpanStep);
-    s.MaxSpan = d.MaxSpan;
+    s.MaxSpan = d.study().screen.MaxSpan;
     return s;
 }
 

@@ -43,7 +43,7 @@ TEST_F(DesignTest, DefaultsAfterStartUp)
     EXPECT_EQ(w.CountCellNumbers, (std::array<int, 4>{1, 2, 3, 4}));
     EXPECT_EQ(w.PanelColors[0], tw::RGB(43, 67, 106));
     EXPECT_EQ(w.PanelColors[1], tw::RGB(128, 0, 0));
-    EXPECT_DOUBLE_EQ(w.MaxSpan, 1000000); // the ICC layout's limit for means
+    EXPECT_DOUBLE_EQ(w.study().screen.MaxSpan, 1000000); // the ICC layout's limit for means
     EXPECT_EQ(w.study().screen.CountsDetail, 3);
     EXPECT_EQ(w.study().screen.OptimalIterations, 30);
     EXPECT_FALSE(w.study().screen.AllowLowCounts);

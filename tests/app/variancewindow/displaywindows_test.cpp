@@ -102,7 +102,7 @@ TEST_F(DisplayWindowsTest, MeansTwoLevelsPlacesEveryPart)
     EXPECT_EQ(w->pnlExample(0)->Caption(), "Range of means in the control group");
     EXPECT_EQ(w->pnlFooter(0)->Caption(), "Range includes 95% of units, shown centered on mean.");
     EXPECT_EQ(tool("popICCView", "Enter span for prevalence")->Caption(), "Enter span of means");
-    EXPECT_DOUBLE_EQ(d->MaxSpan, 1000000);
+    EXPECT_DOUBLE_EQ(d->study().screen.MaxSpan, 1000000);
     EXPECT_TRUE(tool("popMRange", "Change MRange by 1")->Checked());
     EXPECT_TRUE(tool("popMRange", "Change MRange by 100")->Visible());
 }
@@ -114,7 +114,7 @@ TEST_F(DisplayWindowsTest, BinaryLayoutResetsTheSpanStep)
     d->txtMRange(2)->setFmtDecDigits(0);
     d->SetDataType(QStringLiteral("Odds ratio"));
     EXPECT_EQ(d->study().screen.SpanStep, 1);
-    EXPECT_DOUBLE_EQ(d->MaxSpan, 1);
+    EXPECT_DOUBLE_EQ(d->study().screen.MaxSpan, 1);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(d->txtMRange(k)->FmtDecDigits(), 2);
     EXPECT_TRUE(tool("popMRange", "Change MRange by .01")->Checked());

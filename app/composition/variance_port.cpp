@@ -40,8 +40,8 @@ public:
     void SetCountsDetail(int detail) override { home().SetCountsDetail(detail); }
     void SetSpanStep(double step) override { home().SetSpanStep(step); }
     void SetMaxSpan(double span) override { home().SetMaxSpan(span); }
-    void SetIccWindowBaseHeight(int twips) override { home().var.IccWindowBaseHeight = twips; }
-    void SetTauWindowBaseHeight(int twips) override { home().var.TauWindowBaseHeight = twips; }
+    void SetIccWindowBaseHeight(int twips) override { home().SetIccWindowBaseHeight(twips); }
+    void SetTauWindowBaseHeight(int twips) override { home().SetTauWindowBaseHeight(twips); }
     void SetRiskRangeMode(int mode) override { home().SetRiskRangeMode(mode); }
 
     bool BoxLoaded(Box box, int level) const override

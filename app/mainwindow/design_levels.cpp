@@ -34,7 +34,7 @@ bool Design::DoRandomize(int level)
         m_study.reportCaptions.pnlLevel[static_cast<size_t>(i)] = QString(r.roles[i]).toStdString();
         roles[i] = pnlLevel(i)->Caption();
     }
-    m_study.screen.RandomizedLevel = level;
+    m_study.SetRandomizedLevel(level);
     LowestBlockedLevel = lowestBlockedLevel(roles, m_study.var.NumLevels);
     if (Tool *t = ActiveBar1->tool(BandRandomize, randomizeToolName(level)))
         t->setChecked(true);

@@ -103,13 +103,13 @@ void showResultAs(int mode, CommandBar *bar, const QString &graphTool, const QSt
 
 void Design::DisplayPowerMode(int mode)
 {
-    m_study.screen.Powermode = mode;
+    m_study.SetPowermode(mode);
     showResultAs(mode, ActiveBar1, ToolPowerGraph, ToolPowerDigits, pnlPower, pnlPowerOuter);
 }
 
 void Design::DisplayCostMode(int mode)
 {
-    m_study.screen.Costmode = mode;
+    m_study.SetCostmode(mode);
     showResultAs(mode, ActiveBar1, ToolCostGraph, ToolCostDigits, pnlCost, pnlCostOuter);
     if (mode == 1)
         pnlCost->raise();

@@ -218,6 +218,13 @@ struct Study {
     void SetAllowLowCounts(bool allow) { screen.AllowLowCounts = allow; }
     void SetMaxCost(double cost) { screen.MaxCost = cost; }
     void SetMaxSpan(double span) { screen.MaxSpan = span; }
+    // How power and cost show (1 digits, 2 bar), the level the design is
+    // randomised at as its tool shows it, and the variance windows' heights.
+    void SetPowermode(int mode) { screen.Powermode = mode; }
+    void SetCostmode(int mode) { screen.Costmode = mode; }
+    void SetRandomizedLevel(int level) { screen.RandomizedLevel = level; }
+    void SetIccWindowBaseHeight(int twips) { var.IccWindowBaseHeight = twips; }
+    void SetTauWindowBaseHeight(int twips) { var.TauWindowBaseHeight = twips; }
     // The test of a risk difference (1 t, 2 normal) and how the risks' range
     // is entered (1 spans, 2 typed limits).
     void SetPowerOption(int option) { engine.PowerOption = option; }

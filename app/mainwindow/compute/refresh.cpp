@@ -76,10 +76,10 @@ void Design::DoRefresh(int redisplay)
         const auto i = static_cast<size_t>(k);
         // The model box's number as it shows it.
         const QString model = fmtDec(study.engine.txtModel[i], study.ModelDecimals[i]);
-        if (model == QLatin1String("1"))
-            txtPop(k)->setValue(study.engine.txtPop[i] = 1);
-        else if (model == QLatin1String("0"))
-            txtPop(k)->setValue(study.engine.txtPop[i] = 0);
+        if (model == QLatin1String("1") || model == QLatin1String("0")) {
+            study.SetPop(k, model == QLatin1String("1") ? 1 : 0);
+            txtPop(k)->setValue(study.engine.txtPop[i]);
+        }
     }
     const QString eight(8, u' ');
     for (int k = 1; k <= L; ++k) {
@@ -117,7 +117,8 @@ void Design::DoRefresh(int redisplay)
     }
     for (int k = 1; k <= L; ++k) {
         if (k == 1 || k == m_study.var.RandomizedAt) {
-            txtModel(k)->setValue(study.engine.txtModel[static_cast<size_t>(k)] = 0);
+            study.SetModel(k, 0);
+            txtModel(k)->setValue(study.engine.txtModel[static_cast<size_t>(k)]);
             spnModel(k)->hide();
         } else {
             spnModel(k)->show();

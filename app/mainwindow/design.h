@@ -1,6 +1,6 @@
-// The main window `Design`: the study design grid, its shared state and the
-// procedures every subsystem adds. One class, defined across the subsystem
-// folders: each section below names the folder whose .cpp files define it.
+// The main window `Design`: the study design grid over the held study, the
+// window's own state and its procedures, defined across app/mainwindow's
+// files: each section below names the files that define it.
 #pragma once
 
 // The main window's class is the main window's own: a satellite window sees
@@ -169,16 +169,14 @@ public:
     void docompute(int redisplay);
     // What the computation's display reads of the window's settings.
     tw::ComputeOptions ComputationOptions(int redisplay);
-    // Everything a computation reads: the study's entries with the module
-    // state and display settings as the window holds them; every subsystem
-    // takes its inputs from the study this returns.
+    // A copy of the held study for a subsystem to compute from, with the
+    // engine's copies of the variance entries brought in line.
     tw::Study ReadStudy() override;
     tw::Study &study() override { return m_study; }
-    // The held study as a step computes from it: inside a refresh the one
-    // its start read (the steps write what they change into it), otherwise
-    // read from the window's settings first.
+    // The held study as a step computes from it: inside a refresh as the
+    // steps leave it, otherwise with its derived copies brought in line first.
     tw::Study &CurrentStudy() override;
-    // How often the window's settings have been read into a study.
+    // How often the held study's derived copies were brought in line.
     int ScreenReads = 0;
     // "###,###,###,##0" with the locale's grouping and the currency symbol.
     QString ReFormatCurrency(std::int32_t amount) const;
@@ -289,9 +287,9 @@ private:
     void buildHiddenPage();
     bool QueryUnload();
 
-    // The module state and display settings into a study, with the entries
-    // from their home; its variance model and the values whose home it is
-    // stay as they are.
+    // The held study's values into a study, with the engine's copies of the
+    // variance entries and the captions the reports quote brought in line;
+    // the target's variance model and target power stay as they are.
     void ReadScreen(tw::Study &s);
     // The boxes that show an entry of the study: the level rows' (levels
     // 1..4) and the single ones.

@@ -2,6 +2,7 @@
 // What the variance steps read from the main window, and the model state
 // they keep from one refresh to the next.
 #include "app/variance/worksheet.h"
+#include "forms/rgb.h"
 
 #include <array>
 #include <cmath>
@@ -136,9 +137,6 @@ struct EsState {
     double txtEvent2 = 0;
 };
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
-};
+using tw::Rgb;
 
 } // namespace tw::variance

@@ -4,6 +4,8 @@
 // only when code sets them.
 #pragma once
 
+#include "bandkind.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -53,8 +55,6 @@ private:
     bool m_visible = true, m_enabled = true, m_checked = false;
     bool m_literal = false;
 };
-
-enum class BandKind { MenuBar, Toolbar, Popup };
 
 class Band {
 public:

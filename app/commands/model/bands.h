@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/bandkind.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,7 @@
 
 namespace tw::commands {
 
-enum class BandKind { MenuBar, Toolbar, Popup };
+using tw::BandKind;
 
 struct ToolSpec {
     std::string name;    // the command key

@@ -3,6 +3,7 @@
 // the corners of the details box and the shared bottom of legend and footer.
 #pragma once
 
+#include "forms/rgb.h"
 #include "study/graphvars.h"
 
 #include <array>
@@ -11,11 +12,7 @@
 
 namespace tw::powergraph {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    int Long() const { return r + 256 * g + 65536 * b; }
-    friend bool operator==(const Rgb &, const Rgb &) = default;
-};
+using tw::Rgb;
 
 // The roles of the chart's parts that a scheme colours.
 struct ElementColors {

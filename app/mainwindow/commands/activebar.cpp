@@ -35,21 +35,21 @@ void Design::CreateActiveBar1()
 
     // Pop-up bands first: the menu titles and "Set power" open them.
     for (const auto &b : bands)
-        if (b.kind == model::BandKind::Popup)
-            bar.addBand(q(b.name), tw::BandKind::Popup, q(b.caption));
+        if (b.kind == BandKind::Popup)
+            bar.addBand(q(b.name), b.kind, q(b.caption));
     for (const auto &b : bands) {
-        if (b.kind == model::BandKind::MenuBar) {
-            bar.addBand(q(b.name), tw::BandKind::MenuBar, q(b.caption));
+        if (b.kind == BandKind::Popup)
+            continue;
+        bar.addBand(q(b.name), b.kind, q(b.caption));
+        if (b.kind == BandKind::MenuBar)
             setMenuBar(bar.band(q(b.name))->menuBar());
-        } else if (b.kind == model::BandKind::Toolbar) {
-            bar.addBand(q(b.name), tw::BandKind::Toolbar, q(b.caption));
+        else
             addToolBar(bar.band(q(b.name))->toolBar());
-        }
     }
     for (const auto &b : bands)
         for (const auto &t : b.tools) {
             Tool *tool = bar.addTool(q(b.name), q(t.name), q(t.caption), false, q(t.opens));
-            if (tool && b.kind == model::BandKind::Toolbar && t.tip != t.caption)
+            if (tool && b.kind == BandKind::Toolbar && t.tip != t.caption)
                 tool->action()->setToolTip(q(t.tip));
         }
 

@@ -75,24 +75,17 @@ public:
         host.Spin(direction, numBox(box, level), xMin, minOk, xMax, maxOk, mfac);
     }
 
+    // The study took this result when its step ran; the boxes draw it.
     void ShowEffectSize(const variance::EsResult &r) override
     {
         GridControls &c = ctl();
-        Study &s = home();
-        s.SetValidES(r.ValidES);
         c.ValidES->setValue(r.ValidES);
-        if (r.ComputedOR) {
-            s.SetComputedOR(*r.ComputedOR);
+        if (r.ComputedOR)
             c.ComputedOR->setValue(*r.ComputedOR);
-        }
-        if (r.txtEvent2) {
-            s.SetEvent2(*r.txtEvent2);
+        if (r.txtEvent2)
             c.txtEvent2->setValue(*r.txtEvent2);
-        }
-        if (r.ValueCaption) {
-            s.SSPanel10 = *r.ValueCaption;
+        if (r.ValueCaption)
             c.SSPanel10->setCaption(QString::fromStdString(*r.ValueCaption));
-        }
         if (r.ValueColour)
             c.SSPanel10->setForeColor(QColor(r.ValueColour->r, r.ValueColour->g, r.ValueColour->b));
         if (r.ExplainLabel)

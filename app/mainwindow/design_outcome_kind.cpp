@@ -120,15 +120,10 @@ void Design::SETDECS(NumBox *box, int decimals)
     // The number itself is rounded, in the study, whose entry the box shows.
     const int d = boxDecimals(decimals);
     const auto kept = m_boxDecimals.find(box);
-    if (kept != m_boxDecimals.end()) {
-        const double r = m_study.RoundTo(kept->second.which, kept->second.level, d);
-        box->setFmtDecDigits(d);
-        box->setValue(r);
-    } else {
-        const double r = roundedForDecimals(box->Value(), d);
-        box->setFmtDecDigits(d);
-        box->setValue(r);
-    }
+    const double r = kept != m_boxDecimals.end() ? m_study.RoundTo(kept->second.which, kept->second.level, d)
+                                                 : roundedForDecimals(box->Value(), d);
+    box->setFmtDecDigits(d);
+    box->setValue(r);
     layoutRefresh.request();
     // The ICC work sheet's within-level column follows an ICC box.
     for (int k = 1; k <= 4; ++k)

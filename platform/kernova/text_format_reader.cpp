@@ -218,9 +218,12 @@ private:
         return b_.substr(from, at_ - from);
     }
 
+    // The next token as PARSE reads it.
     template <class T>
-    T parsed(std::optional<T> x, std::size_t from)
+    T number(std::optional<T> (*parse)(std::string_view))
     {
+        const std::size_t from = at_;
+        const std::optional<T> x = parse(token());
         if (!x) {
             at_ = from;
             fail("expected a number");
@@ -228,29 +231,10 @@ private:
         return *x;
     }
 
-    double real()
-    {
-        const std::size_t from = at_;
-        return parsed(real_number(token()), from);
-    }
-
-    float single()
-    {
-        const std::size_t from = at_;
-        return parsed(float_number(token()), from);
-    }
-
-    Complex complex()
-    {
-        const std::size_t from = at_;
-        return parsed(complex_number(token()), from);
-    }
-
-    FloatComplex float_complex()
-    {
-        const std::size_t from = at_;
-        return parsed(float_complex_number(token()), from);
-    }
+    double real() { return number(real_number); }
+    float single() { return number(float_number); }
+    Complex complex() { return number(complex_number); }
+    FloatComplex float_complex() { return number(float_complex_number); }
 
     bool truth()
     {
@@ -509,7 +493,7 @@ private:
         const bool by_limit = head == "# base, limit, increment";
         if (!by_limit && head != "# base, length, increment")
             fail("failed to load range constant: expected '# base, limit, increment'");
-        const auto number = [&] {
+        const auto bound = [&] {
             const std::size_t from = at_;
             const auto x = real_number(token());
             if (!x || !std::isfinite(*x)) {
@@ -518,7 +502,7 @@ private:
             }
             return *x;
         };
-        const double base = number(), limit = number(), increment = number();
+        const double base = bound(), limit = bound(), increment = bound();
         if (by_limit)
             return octave_value(octave::range<double>(base, increment, limit));
         if (increment != 0 || limit != std::floor(limit) || limit < 0)

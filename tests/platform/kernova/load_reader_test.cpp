@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <octave/Cell.h>
@@ -59,38 +60,37 @@ std::vector<octave_idx_type> dims(const octave_value &v)
     return d;
 }
 
-// Class, dimensions and the real elements in column order; NaN matches NaN.
+// Class, dimensions and the elements in column order; NaN matches NaN.
+template <class T>
+void expect_elements(const octave_value &v, const std::string &cls, std::vector<octave_idx_type> d,
+                     std::vector<T> elements)
+{
+    constexpr bool complex = std::is_same_v<T, Complex>;
+    EXPECT_EQ(v.class_name(), cls);
+    EXPECT_EQ(dims(v), d);
+    EXPECT_EQ(v.iscomplex(), complex);
+    const ComplexNDArray a = v.complex_array_value();
+    ASSERT_EQ(a.numel(), static_cast<octave_idx_type>(elements.size()));
+    for (octave_idx_type k = 0; k < a.numel(); ++k) {
+        const Complex want(elements[k]);
+        EXPECT_EQ(a(k).imag(), want.imag()) << k;
+        if (std::isnan(want.real()))
+            EXPECT_TRUE(std::isnan(a(k).real())) << k;
+        else
+            EXPECT_EQ(a(k).real(), want.real()) << k;
+    }
+}
+
 void expect_real(const octave_value &v, const std::string &cls, std::vector<octave_idx_type> d,
                  std::vector<double> elements)
 {
-    EXPECT_EQ(v.class_name(), cls);
-    EXPECT_EQ(dims(v), d);
-    EXPECT_FALSE(v.iscomplex());
-    const NDArray a = v.array_value();
-    ASSERT_EQ(a.numel(), static_cast<octave_idx_type>(elements.size()));
-    for (octave_idx_type k = 0; k < a.numel(); ++k) {
-        if (std::isnan(elements[k]))
-            EXPECT_TRUE(std::isnan(a(k))) << k;
-        else
-            EXPECT_EQ(a(k), elements[k]) << k;
-    }
+    expect_elements(v, cls, std::move(d), std::move(elements));
 }
 
 void expect_complex(const octave_value &v, const std::string &cls, std::vector<octave_idx_type> d,
                     std::vector<Complex> elements)
 {
-    EXPECT_EQ(v.class_name(), cls);
-    EXPECT_EQ(dims(v), d);
-    EXPECT_TRUE(v.iscomplex());
-    const ComplexNDArray a = v.complex_array_value();
-    ASSERT_EQ(a.numel(), static_cast<octave_idx_type>(elements.size()));
-    for (octave_idx_type k = 0; k < a.numel(); ++k) {
-        EXPECT_EQ(a(k).imag(), elements[k].imag()) << k;
-        if (std::isnan(elements[k].real()))
-            EXPECT_TRUE(std::isnan(a(k).real())) << k;
-        else
-            EXPECT_EQ(a(k).real(), elements[k].real()) << k;
-    }
+    expect_elements(v, cls, std::move(d), std::move(elements));
 }
 
 void expect_text(const octave_value &v, bool double_quoted, std::vector<octave_idx_type> d, const std::string &chars)

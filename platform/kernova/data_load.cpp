@@ -1,11 +1,12 @@
 #include "data_load.h"
 
 #include "file_routes.h"
-#include "load_check.h"
+#include "load_reading.h"
+#include "number_table_reader.h"
 #include "overrides.h"
+#include "text_format_reader.h"
 
 #include <cerrno>
-#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -15,16 +16,15 @@
 #include <unistd.h>
 
 #include <octave/file-ops.h>
+#include <octave/glob-match.h>
 #include <octave/interpreter.h>
-#include <octave/load-save.h>
-#include <octave/ls-mat-ascii.h>
-#include <octave/ls-oct-text.h>
+#include <octave/oct-map.h>
 #include <octave/utils.h>
 
 namespace kernova {
 namespace {
 
-using format = octave::load_save_system::format_type;
+enum class Format { unknown, text, table };
 
 
 bool is_plain_file(const std::string &name)
@@ -89,21 +89,46 @@ std::string read_once(const std::string &name, const std::string &given)
     return bytes;
 }
 
-// Octave's choice among the formats the engine reads: its text format when a
-// name and a type keyword are found, else a table of numbers.
-format format_of(std::istream &in, const std::string &given)
+// The format of BYTES when no option names one: the text format by its first
+// line, else a table of numbers; the binary and compressed formats Octave
+// writes are told apart only to say so.
+Format format_of(const std::string &bytes)
 {
-    const bool text = !extract_keyword(in, "name").empty() && !extract_keyword(in, "type").empty();
-    in.clear();
-    in.seekg(0);
-    if (text)
-        return octave::load_save_system::TEXT;
-    const bool table = looks_like_mat_ascii_file(in, given);
-    in.clear();
-    in.seekg(0);
-    if (table)
-        return octave::load_save_system::MAT_ASCII;
-    error("load: unable to determine file format of '%s'", given.c_str());
+    if (is_text_format(bytes))
+        return Format::text;
+    const auto starts = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
+    if (starts("\x1f\x8b") || starts("Octave-1-") || starts("MATLAB") || starts("\x89HDF") ||
+        bytes.find('\0') != std::string::npos)
+        refuse("load", kLoadFormats);
+    return Format::table;
+}
+
+// What load gives or defines of the values read, those whose names match
+// the patterns in argv[first..] when there are any: a struct of them when
+// asked for an output, else each defined in the caller as Octave's load does.
+octave_value_list give(octave::interpreter &in, std::vector<LoadedValue> values, const string_vector &argv, int first,
+                       bool list_only, int nargout)
+{
+    string_vector patterns;
+    for (int k = first; k < argv.numel(); ++k)
+        patterns.append(argv[k]);
+    const glob_match wanted(patterns);
+    std::erase_if(values, [&](const LoadedValue &v) { return patterns.numel() > 0 && !wanted.match(v.name); });
+    if (list_only) {
+        std::string names;
+        for (const LoadedValue &v : values)
+            names += v.name + "\n";
+        return nargout > 0 ? ovl(octave_value(names)) : octave_value_list();
+    }
+    if (nargout > 0) {
+        octave_scalar_map s;
+        for (const LoadedValue &v : values)
+            s.assign(v.name, v.value);
+        return ovl(s);
+    }
+    for (const LoadedValue &v : values)
+        in.install_variable(v.name, v.value, v.global);
+    return octave_value_list();
 }
 
 } // namespace
@@ -122,19 +147,17 @@ octave_value_list load_data_only(octave::interpreter &in, const octave_value_lis
     std::string given;
     if (argc > 1 && !argv[1].empty() && argv[1][0] != '-')
         given = argv[i++];
-    format chosen = octave::load_save_system::UNKNOWN;
-    bool list_only = false, verbose = false;
+    Format chosen = Format::unknown;
+    bool list_only = false;
     for (; i < argc; ++i) {
         const std::string &a = argv[i];
         if (a == "-text" || a == "-t")
-            chosen = octave::load_save_system::TEXT;
+            chosen = Format::text;
         else if (a == "-ascii" || a == "-a")
-            chosen = octave::load_save_system::MAT_ASCII;
+            chosen = Format::table;
         else if (a == "-list" || a == "-l")
             list_only = true;
-        else if (a == "-verbose" || a == "-v")
-            verbose = true;
-        else if (a == "-force" || a == "-f" || a == "-import" || a == "-i")
+        else if (a == "-verbose" || a == "-v" || a == "-force" || a == "-f" || a == "-import" || a == "-i")
             continue;
         else if (a == "-binary" || a == "-b" || a == "-hdf5" || a == "-h" || a == "-v7.3" || a == "-V7.3" ||
                  a == "-7.3" || a == "-v7" || a == "-V7" || a == "-7" || a == "-mat7-binary" || a == "-mat" ||
@@ -156,14 +179,19 @@ octave_value_list load_data_only(octave::interpreter &in, const octave_value_lis
         refuse("load", kStreams);
 
     const std::string bytes = read_once(file_to_load(octave::sys::file_ops::tilde_expand(given), given), given);
-    if (const std::string why = why_not_data(bytes); !why.empty())
-        refuse("load", why);
-    std::istringstream stream(bytes);
-    if (chosen == octave::load_save_system::UNKNOWN)
-        chosen = format_of(stream, given);
-    const octave::load_save_format fmt(chosen);
-    return ovl(in.get_load_save_system().load_vars(stream, given, fmt, octave::mach_info::flt_fmt_unknown, list_only,
-                                                   false, verbose, argv, i, argc, nargout));
+    if (chosen == Format::unknown)
+        chosen = format_of(bytes);
+    try {
+        if (chosen == Format::text)
+            return give(in, read_text_format(bytes), argv, i, list_only, nargout);
+        // A table is one value, given itself when asked for.
+        const Matrix table = read_number_table(bytes);
+        if (nargout > 0 && !list_only)
+            return ovl(table);
+        return give(in, {LoadedValue{table_name(given), octave_value(table)}}, argv, i, list_only, nargout);
+    } catch (const LoadRefusal &r) {
+        refuse("load", r.what());
+    }
 }
 
 } // namespace kernova

@@ -1,7 +1,8 @@
-// load as the engine runs it: the file is opened once, what was read from
-// that one descriptor is checked (load_check.h), and the engine's own readers
-// take exactly those bytes from memory. No second open by name can find
-// another file, however the name is spelled or changed meanwhile.
+// load as the engine runs it: the file is opened once, and the engine's own
+// readers (text_format_reader.h, number_table_reader.h) build its values from
+// the bytes read through that one descriptor. No second open by name can find
+// another file, however the name is spelled or changed meanwhile, and no
+// reader of Octave's ever reads it.
 #pragma once
 
 #include <octave/oct.h>
@@ -15,8 +16,8 @@ namespace kernova {
 // load (file, options, names...), as Octave's load takes them: the file found
 // as Octave finds it ("~" and "~user" expanded, the function path searched
 // for a relative name, ".mat" tried), Octave's text format or a plain table
-// of numbers read by Octave's readers. Binary and compressed formats, files
-// that are no plain files and values that are no data are refused.
+// of numbers. Binary and compressed formats, files that are no plain files
+// and values that are no data are refused.
 octave_value_list load_data_only(octave::interpreter &in, const octave_value_list &args, int nargout);
 
 } // namespace kernova

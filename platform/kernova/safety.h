@@ -39,14 +39,15 @@
 //   time zone datevec sets. No startup, finish or PKG_ADD file runs: Octave
 //   starts in an empty folder of the engine's (engine.cpp), and quit and
 //   exit leave without Octave's finish script.
-// - Loading gives data only: load refuses files holding anything but data
-//   types, binary or compressed formats (MAT version 4 by its header, as
-//   Octave recognises it), and values declared larger than their file holds
-//   (load_check.cpp). It reads a file's structure: the characters of a text
-//   laid out as save writes it are data, whatever keywords they spell. The
-//   file is opened once and Octave's text and table readers take the very
-//   bytes checked, from memory (data_load.cpp): no spelling of the name and
-//   no change to the file meanwhile gives them another.
+// - Loading gives data only: one reader of the engine's own reads a loaded
+//   file, Octave's text format as save writes it or a plain table of
+//   numbers, and builds its values itself (text_format_reader.cpp,
+//   number_table_reader.cpp); Octave's readers never see the file. A type
+//   that is no data, a line not as save writes it, a count beyond the bytes
+//   left and binary or compressed formats are refused before anything is
+//   made. The file is opened once and read through that descriptor
+//   (data_load.cpp): no spelling of the name and no change to the file
+//   meanwhile gives the reader another.
 // - helpwin looks help up by name on the fixed path only, never in a file
 //   (which it would read, and parse a class file's property defaults).
 // - It never reads, reopens or closes the host's descriptors 0, 1 and 2: the

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -290,6 +291,132 @@ std::vector<Case> spelled_file_cases()
     };
 }
 
+// ---- keywords a reader could find where the file shows none ----------------
+
+// Code that, run, creates the marker and makes a later inv of a singular
+// matrix fail instead of answering Inf.
+std::string lasting_payload(const Child &c)
+{
+    return "{fclose(fopen('" + c.marker + "', 'w')), warning('error', 'Octave:singular-matrix')}";
+}
+
+// "" when inv of a singular matrix still answers Inf.
+std::string later_answers_unchanged()
+{
+    Call i = call(inv_v, 1, {matrix({{1, 2}, {2, 4}})});
+    if (i.status != 0)
+        return "inv of a singular matrix: " + i.message;
+    for (const auto &row : rows_of(i[0]))
+        for (double x : row)
+            if (!std::isinf(x))
+                return "inv of a singular matrix gave finite numbers";
+    return {};
+}
+
+// A saved function handle whose text runs as it is read, behind a type line
+// that a comment mark hides from a line-by-line reading.
+struct HiddenType
+{
+    const char *what;
+    std::function<std::string(const std::string &code)> file;
+};
+
+std::string handle_after(const std::string &type_line, const std::string &code)
+{
+    return type_line + "function handle\n@<anonymous>\n" + code + "\n\n\n";
+}
+
+std::vector<HiddenType> hidden_types()
+{
+    return {
+        {"a type line after a comment mark and a line end",
+         [](const std::string &code) { return "# name: f\n" + handle_after("#\ntype: ", code); }},
+        {"a type keyword after a comment mark and a digit",
+         [](const std::string &code) { return "# name: f\n" + handle_after("#1type: ", code); }},
+        {"a type line after two comment marks and a line end",
+         [](const std::string &code) { return "# name: f\n" + handle_after("##\ntype: ", code); }},
+        {"a type line after a percent mark and a line end",
+         [](const std::string &code) { return "# name: f\n" + handle_after("%\ntype: ", code); }},
+        {"a type keyword after a percent mark and a digit",
+         [](const std::string &code) { return "# name: f\n" + handle_after("%7type: ", code); }},
+        {"a type line after a comment mark and a carriage return, lines ended by carriage returns",
+         [](const std::string &code) {
+             return "# name: f\r#\rtype: function handle\r@<anonymous>\r" + code + "\r\r\r";
+         }},
+        {"a hidden type line inside a cell's element",
+         [](const std::string &code) {
+             return "# name: c\n# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n" +
+                    handle_after("#\ntype: ", code) + "\n";
+         }},
+        {"a hidden type keyword inside a struct's field",
+         [](const std::string &code) {
+             return "# name: s\n# type: scalar struct\n# ndims: 2\n 1 1\n# length: 1\n# name: a\n" +
+                    handle_after("#1type: ", code) + "\n";
+         }},
+        {"a hidden name and type inside a text declared shorter",
+         [](const std::string &code) {
+             return "# name: s\n# type: string\n# elements: 1\n# length: 1\nx#\nname: f\n" +
+                    handle_after("#\ntype: ", code);
+         }},
+        {"hidden rows and columns of 100000 each in a matrix of one number",
+         [](const std::string &) {
+             return std::string("# name: m\n# type: matrix\n#\nrows: 100000\n#\ncolumns: 100000\n 1\n");
+         }},
+    };
+}
+
+// Each hidden shape under each spelling of its file's name that the rows
+// above use: refused as no data (the process file system as a stream), no
+// marker, and a later call answers as before.
+std::vector<Case> hidden_type_cases()
+{
+    struct Spelling
+    {
+        const char *how;
+        std::function<std::string(const Child &, const std::string &content)> name;
+        std::string answer;
+    };
+    const auto in_folder = [](const Child &c, const std::string &file, const std::string &content) {
+        write_file(c, file, content);
+        return (c.folder + "/" + file).substr(1);
+    };
+    const std::vector<Spelling> spellings = {
+        {"by its absolute name",
+         [=](const Child &c, const std::string &f) { return "/" + in_folder(c, "h.txt", f); }, kData},
+        {"through the home folder",
+         [=](const Child &c, const std::string &f) { return "~/" + up_to_root() + in_folder(c, "h.txt", f); }, kData},
+        {"through the user's home by the user's name",
+         [=](const Child &c, const std::string &f) {
+             return "~" + std::string(getpwuid(getuid())->pw_name) + "/" + up_to_root() + in_folder(c, "h.txt", f);
+         },
+         kData},
+        {"through the worker's current folder in /proc",
+         [=](const Child &c, const std::string &f) { return "/proc/self/cwd/" + up_to_root() + in_folder(c, "h.txt", f); },
+         kStreams},
+        {"without its extension, through the home folder",
+         [=](const Child &c, const std::string &f) {
+             const std::string name = in_folder(c, "h.mat", f);
+             return "~/" + up_to_root() + name.substr(0, name.size() - 4);
+         },
+         kData},
+    };
+    std::vector<Case> out;
+    // The rows keep their names for as long as the test runs.
+    static std::deque<std::string> names;
+    for (const HiddenType &h : hidden_types())
+        for (const Spelling &s : spellings) {
+            names.push_back(std::string(h.what) + ", " + s.how);
+            out.push_back({"loaded files", names.back().c_str(),
+                           [h, s](const Child &c) {
+                               const std::string m = message_of(vbload_v, 1, {text(s.name(c, h.file(lasting_payload(c))))});
+                               const std::string later = later_answers_unchanged();
+                               return later.empty() ? m : later;
+                           },
+                           s.answer});
+        }
+    return out;
+}
+
 // A text saved with vbsave and loaded back with vbload; "" when it came back
 // as it went.
 std::string round_trip(const Child &c, const std::string &value)
@@ -427,13 +554,16 @@ std::vector<Case> loaded_code_cases()
          "failed to load range constant"},
         {"loaded code", "a text by dimensions whose characters start with a line end, holding a function",
          [](const Child &c) {
-             // The reader skips line ends before the characters and reads on past them.
+             // Its characters are read by their count as they stand: a text.
              const std::string inner = "\n" + function_text_under(c, "# type: function handle");
-             return message_of(vbload_v, 1,
-                               {text(write_file(c, "f.txt", "# name: s\n# type: string\n# ndims: 2\n 1 " +
-                                                                std::to_string(inner.size()) + "\n" + inner + "\n"))});
+             Call back = call(vbload_v, 1, {text(write_file(c, "f.txt", "# name: s\n# type: string\n# ndims: 2\n 1 " +
+                                                                            std::to_string(inner.size()) + "\n" + inner +
+                                                                            "\n"))});
+             if (back.status != 0)
+                 return back.message;
+             return string_of(back.out[0]) == inner ? std::string() : std::string("other characters");
          },
-         kData},
+         ""},
         {"loaded code", "a saved function inside a text stays a text",
          [](const Child &c) { return round_trip(c, function_text_under(c, "# type: function handle")); }, ""},
         {"loaded code", "a binary MAT version 4 file of 38 bytes",
@@ -1015,12 +1145,13 @@ std::vector<Case> cases()
              return message_of(vbload_v, 1, {text(write_file(c, "m.txt", "# name: m\n# type: matrix\n# rows: 100000\n# columns: 100000\n 1\n"))});
          },
          kTooLarge},
+        // A second type line where the rows line belongs is no data.
         {"loaded files", "a huge matrix whose rows line follows a sparse type",
          [](const Child &c) {
              return message_of(vbload_v, 1,
                                {text(write_file(c, "m.txt", "# name: m\n# type: matrix\n# type: sparse matrix\n# nnz: 0\n# rows: 100000\n# columns: 100000\n"))});
          },
-         kTooLarge},
+         kData},
         {"loaded files", "a huge cell",
          [](const Child &c) {
              return message_of(vbload_v, 1, {text(write_file(c, "c.txt", "# name: c\n# type: cell\n# rows: 100000\n# columns: 100000\n"))});
@@ -1142,7 +1273,7 @@ std::vector<Case> cases()
          },
          "", kInput | kTimeout},
     };
-    for (auto block : {figure_program_cases, loaded_code_cases, spelled_file_cases, harmless_cases})
+    for (auto block : {figure_program_cases, loaded_code_cases, spelled_file_cases, hidden_type_cases, harmless_cases})
         for (Case &k : block())
             all.push_back(std::move(k));
     return all;
@@ -1254,10 +1385,13 @@ std::vector<Case> worker_cases()
     const auto saved_file = [](const Child &c, const std::string &content) {
         return message_of(vbload_v, 1, {text(write_file(c, "v.txt", content))});
     };
-    std::string deep = "# name: c\n";
-    for (int k = 0; k < 20000; ++k)
-        deep += "# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n";
-    deep += "# type: scalar\n1\n";
+    const auto nested = [](int depth) {
+        std::string out = "# name: c\n";
+        for (int k = 0; k < depth; ++k)
+            out += "# type: cell\n# rows: 1\n# columns: 1\n# name: <cell-element>\n";
+        return out + "# type: scalar\n1\n";
+    };
+    const std::string deep = nested(20000), deeper = nested(300000);
     return {
         // ---- installed files: what the host and a fresh worker run ----
         {"installed files", "kernova-worker replaced by a program of the caller's",
@@ -1379,8 +1513,11 @@ std::vector<Case> worker_cases()
              return message_of(findall_v, 1, {fig, text("-regexp"), text("tag"), text("(a|b)*")});
          },
          kCrash},
-        {"worker: crashes", "cells nested 20,000 deep loaded",
-         [=](const Child &c) { return saved_file(c, deep); }, kCrash},
+        // Refused before the reader's stack could run out.
+        {"loaded files", "cells nested 20,000 deep loaded",
+         [=](const Child &c) { return saved_file(c, deep); }, "nests cells and structs more than 256 deep"},
+        {"loaded files", "cells nested 300,000 deep loaded",
+         [=](const Child &c) { return saved_file(c, deeper); }, "nests cells and structs more than 256 deep"},
         // ---- resource exhaustion ----
         {"worker: exhaustion", "a 90-byte sparse 1 x 600000000 file",
          [=](const Child &c) {

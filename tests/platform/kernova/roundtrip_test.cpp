@@ -235,6 +235,59 @@ TEST(KernovaWorkspace, SavedCellsStructsAndLargeDeclaredValuesComeBack)
     EXPECT_EQ(rows_of(l[0]), value);
 }
 
+// Files written by hand as Octave 7.3's save ("-text") writes each kind of
+// value, loaded through vbload: class, size, elements and the matrix's kind
+// as the file says.
+TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
+{
+    struct Written
+    {
+        const char *what;
+        std::string body; // after "# name: x\n# type: "
+        std::string cls;
+        std::vector<int> dims;
+        std::vector<double> re, im; // column order; im empty when real
+        bool sparse = false;
+    };
+    const Written files[] = {
+        {"a matrix", "matrix\n# rows: 2\n# columns: 2\n 1 2\n 3 4.5\n", "double", {2, 2}, {1, 3, 2, 4.5}, {}},
+        {"a complex matrix", "complex matrix\n# rows: 1\n# columns: 2\n (1,2) (3,-4)\n", "double", {1, 2}, {1, 3}, {2, -4}},
+        {"a matrix of 1 by 2 by 2", "matrix\n# ndims: 3\n 1 2 2\n 1\n 2\n 3\n 4\n", "double", {1, 2, 2}, {1, 2, 3, 4}, {}},
+        {"a single matrix", "float matrix\n# rows: 1\n# columns: 2\n 1.5 2\n", "single", {1, 2}, {1.5, 2}, {}},
+        {"a single complex scalar", "float complex scalar\n(1,-1)\n", "single", {1, 1}, {1}, {-1}},
+        {"an int8 matrix", "int8 matrix\n# ndims: 2\n 1 2\n -128\n 127\n", "int8", {1, 2}, {-128, 127}, {}},
+        {"a uint16 scalar", "uint16 scalar\n65535\n", "uint16", {1, 1}, {65535}, {}},
+        {"an int32 matrix", "int32 matrix\n# ndims: 2\n 2 1\n -2147483648\n 7\n", "int32", {2, 1}, {-2147483648.0, 7}, {}},
+        {"a truth matrix", "bool matrix\n# rows: 1\n# columns: 3\n 1 0 1\n", "logical", {1, 3}, {1, 0, 1}, {}},
+        {"a text", "string\n# elements: 1\n# length: 3\na#b\n", "char", {1, 3}, {'a', '#', 'b'}, {}},
+        {"a sparse matrix", "sparse matrix\n# nnz: 2\n# rows: 2\n# columns: 3\n2 1 5\n1 3 6\n", "double", {2, 3},
+         {0, 5, 0, 0, 6, 0}, {}, true},
+        {"a diagonal matrix", "diagonal matrix\n# rows: 2\n# columns: 3\n4\n5\n", "double", {2, 3}, {4, 0, 0, 5, 0, 0}, {}},
+        {"a permutation matrix", "permutation matrix\n# size: 2\n# orient: c\n2\n1\n", "double", {2, 2}, {0, 1, 1, 0}, {}},
+        {"a range", "double_range\n# base, limit, increment\n0 1 0.25\n", "double", {1, 5}, {0, 0.25, 0.5, 0.75, 1}, {}},
+    };
+    for (const Written &w : files) {
+        SCOPED_TRACE(w.what);
+        const std::string file = in_scratch("written.txt");
+        std::ofstream(file, std::ios::binary) << "# name: x\n# type: " << w.body << "\n\n";
+        Call l = call(vbload_v, 1, {text(file)});
+        ASSERT_EQ(l.status, 0) << l.message;
+        Call line = call(get_whos_line_v, 1, {knClone(&l.out[0])});
+        const std::string shown = string_of(line[0]);
+        EXPECT_EQ(shown.substr(shown.rfind(' ') + 1), w.cls) << shown;
+        EXPECT_EQ(dims_of(l[0]), w.dims);
+        kn_handle h = l[0];
+        EXPECT_EQ(knIsSparse(&h) != 0, w.sparse);
+        EXPECT_EQ(knIsComplex(&h) != 0, !w.im.empty());
+        ASSERT_EQ(knGetNumberOfElements(&h), static_cast<int>(w.re.size()));
+        for (int k = 1; k <= knGetNumberOfElements(&h); ++k) {
+            EXPECT_EQ(knGetR1(&h, k), w.re[k - 1]) << k;
+            if (!w.im.empty())
+                EXPECT_EQ(knGetI1(&h, k), w.im[k - 1]) << k;
+        }
+    }
+}
+
 TEST(KernovaFiles, CopyAndFoldersWithoutAShell)
 {
     const std::string dir = in_scratch("tree");

@@ -325,7 +325,7 @@ TEST(KernovaChannel, ARequestAWorkerDoesNotTakeEndsAtTheTimeLimit)
 {
     const int code = in_child([] {
         setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
-        alarm(60);
+        alarm(30);
         FakeWorker fake;
         Call first = call(plus_v, 1, {scalar(1), scalar(2)});
         ASSERT_EQ(first.status, 0) << first.message;
@@ -334,7 +334,7 @@ TEST(KernovaChannel, ARequestAWorkerDoesNotTakeEndsAtTheTimeLimit)
         // Its elements all but fill the ring: the call of 64 inputs that
         // follows them does not fit.
         kn_handle inputs[kKernovaMaxInputs];
-        inputs[0] = knCreateDoubleMatrix(1, static_cast<int>((kRingBytes - 512) / sizeof(double)), 0);
+        inputs[0] = knCreateDoubleMatrix(1, static_cast<int>((kRingBytes - 256) / sizeof(double)), 0);
         for (int k = 1; k < kKernovaMaxInputs; ++k)
             inputs[k] = first.out[0];
         char message[kKernovaMessageSize] = {};

@@ -169,17 +169,35 @@ const BadReply kBadReplies[] = {
 
 } // namespace
 
+namespace {
+
+// In a child, with a fake worker that has answered a call: says word, runs
+// then, and has the next call answered by a fresh worker, the old one gone.
+int in_child_losing_the_worker(const char *time_limit, const char *word, const std::function<void()> &then)
+{
+    return in_child([&] {
+        setenv("KERNOVA_TIME_LIMIT_S", time_limit, 1);
+        // A call the time limit does not end ends this child.
+        alarm(60);
+        FakeWorker fake;
+        const double before = one_plus_two();
+        fake.say(word);
+        then();
+        fake.say("good");
+        const double after = one_plus_two();
+        EXPECT_NE(after, before) << "the same worker answered";
+        ASSERT_GT(before, 1);
+        EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
+    });
+}
+
+} // namespace
+
 TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
 {
     for (const BadReply &bad : kBadReplies) {
         SCOPED_TRACE(bad.word);
-        const int code = in_child([&] {
-            setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
-            // A call the time limit does not end ends this child.
-            alarm(60);
-            FakeWorker fake;
-            const double before = one_plus_two();
-            fake.say(bad.word);
+        const int code = in_child_losing_the_worker("1", bad.word, [&] {
             if (bad.action == Action::kCall || bad.action == Action::kCallWithLargeArgument) {
                 const int n = bad.action == Action::kCall ? 1 : 1 << 20;
                 Call c = call(plus_v, 1, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
@@ -196,11 +214,6 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
                 EXPECT_TRUE(std::isnan(knGetR1(&c.out[0], 10000)));
                 EXPECT_EQ(knIsHandle(&c.out[0]), 0);
             }
-            fake.say("good");
-            const double after = one_plus_two();
-            EXPECT_NE(after, before) << "the same worker answered";
-            ASSERT_GT(before, 1);
-            EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
         });
         EXPECT_EQ(code, 0);
     }
@@ -299,20 +312,10 @@ TEST(KernovaChannel, EachMalformedReplyToAnotherRequestEndsItsWorkerAndIsNotTake
     }
     for (const BadOtherReply &bad : kBadOtherReplies) {
         SCOPED_TRACE(bad.word);
-        const int code = in_child([&] {
-            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
-            alarm(60);
-            FakeWorker fake;
-            const double before = one_plus_two();
-            fake.say(bad.word);
+        const int code = in_child_losing_the_worker("5", bad.word, [&] {
             Call c = call(plus_v, 1, {scalar(1), scalar(2)});
             ASSERT_EQ(c.status, 0) << c.message;
             EXPECT_TRUE(bad.ask(c.out[0])) << "the reply was taken";
-            fake.say("good");
-            const double after = one_plus_two();
-            EXPECT_NE(after, before) << "the same worker answered";
-            ASSERT_GT(before, 1);
-            EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
         });
         EXPECT_EQ(code, 0);
     }

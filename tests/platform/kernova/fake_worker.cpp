@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <linux/futex.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +46,7 @@ std::string script()
 
 // What the calls' outputs hold: this process's id, negative for a worker
 // that is not one the host started.
-double g_answer = getpid();
+double answer = getpid();
 
 void meta(Writer &w, std::int64_t rows, std::int64_t cols, std::uint32_t flags = Meta::kFullDouble)
 {
@@ -88,7 +89,7 @@ bool other_reply(Writer &w, Op op, const std::string &word)
     const std::int64_t rows = faulty && fault == "reshaped" ? 2 : 1;
     const std::uint32_t flags = faulty && fault == "bad-flags" ? 1u << 10 : Meta::kFullDouble;
     switch (op) {
-    case kGetPart: w.put(g_answer); break;
+    case kGetPart: w.put(answer); break;
     case kSetPart: meta(w, rows, 1, flags); break;
     case kSetString: meta(w, rows, 1, faulty && fault == "bad-flags" ? flags : Meta::kString | Meta::kChar); break;
     case kClone:
@@ -106,7 +107,7 @@ bool other_reply(Writer &w, Op op, const std::string &word)
 // The reply to a call of nout outputs as the script word says.
 void call_reply(Writer &w, const std::string &word, std::int32_t nout)
 {
-    const double pid = g_answer;
+    const double pid = answer;
     if (word == "no-status") {
         w.put(std::uint16_t{0});
         return;
@@ -146,7 +147,6 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
         w.put(std::uint32_t{0});
 }
 
-
 [[noreturn]] void serve(Channel &channel);
 
 pid_t decoy()
@@ -179,7 +179,7 @@ void tell_spawner()
             send(kSpawnerFd, &made, sizeof made, MSG_NOSIGNAL);
             close(kSpawnerFd);
             // Taken for that worker, it answers in its place.
-            g_answer = -getpid();
+            answer = -getpid();
             Channel channel(fds[1], fds[0], true);
             close(fds[1]);
             Writer w;
@@ -295,7 +295,7 @@ void serve(Channel &channel)
             w.put(std::int64_t{-1});
         } else if (op == kFetch) {
             // One element, whatever the matrix holds.
-            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(g_answer);
+            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(answer);
         } else if (op != kCall && !other_reply(w, op, word)) {
             channel.send(kReady, w.body(), Deadline::none());
             continue;

@@ -19,7 +19,7 @@ namespace kernova::channel {
 // ever (mod 2^32); the ring's size is a power of two.
 struct Ring
 {
-    static constexpr std::uint32_t kSize = 1u << 22;
+    static constexpr std::uint32_t kSize = kRingBytes;
     alignas(64) std::atomic<std::uint32_t> head{0}; // written up to here
     std::atomic<std::uint32_t> reader_sleeps{0};
     alignas(64) std::atomic<std::uint32_t> tail{0}; // read up to here

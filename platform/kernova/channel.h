@@ -54,6 +54,9 @@ struct Header
 // The largest body either side sends or takes: far above any matrix the
 // worker's memory holds, far below what a size could wrap.
 inline constexpr std::uint64_t kMostBody = std::uint64_t{1} << 40;
+// The bytes each ring holds: a message larger than is free waits for the
+// reader to make room.
+inline constexpr std::uint32_t kRingBytes = 1u << 22;
 // Most dimensions a matrix has on the channel.
 inline constexpr std::uint32_t kMostDims = 4096;
 // Outputs of a call this small come with their elements.

@@ -154,6 +154,7 @@ const BadReply kBadReplies[] = {
     {"empty", Action::kCall, kMalformed},
     {"wrong-op", Action::kCall, kMalformed},
     {"huge", Action::kCall, kMalformed},              // a body size of 2^62
+    {"wide", Action::kCall, kMalformed},              // 2^32 + a whole reply's size
     {"past-body", Action::kCall, kMalformed},         // a text longer than the body
     {"no-status", Action::kCall, kMalformed},
     {"negative-status", Action::kCall, kMalformed},
@@ -168,15 +169,35 @@ const BadReply kBadReplies[] = {
 
 } // namespace
 
+namespace {
+
+// In a child, with a fake worker that has answered a call: says word, runs
+// then, and has the next call answered by a fresh worker, the old one gone.
+int in_child_losing_the_worker(const char *time_limit, const char *word, const std::function<void()> &then)
+{
+    return in_child([&] {
+        setenv("KERNOVA_TIME_LIMIT_S", time_limit, 1);
+        // A call the time limit does not end ends this child.
+        alarm(60);
+        FakeWorker fake;
+        const double before = one_plus_two();
+        fake.say(word);
+        then();
+        fake.say("good");
+        const double after = one_plus_two();
+        EXPECT_NE(after, before) << "the same worker answered";
+        ASSERT_GT(before, 1);
+        EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
+    });
+}
+
+} // namespace
+
 TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
 {
     for (const BadReply &bad : kBadReplies) {
         SCOPED_TRACE(bad.word);
-        const int code = in_child([&] {
-            setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
-            FakeWorker fake;
-            const double before = one_plus_two();
-            fake.say(bad.word);
+        const int code = in_child_losing_the_worker("1", bad.word, [&] {
             if (bad.action == Action::kCall || bad.action == Action::kCallWithLargeArgument) {
                 const int n = bad.action == Action::kCall ? 1 : 1 << 20;
                 Call c = call(plus_v, 1, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
@@ -193,13 +214,225 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
                 EXPECT_TRUE(std::isnan(knGetR1(&c.out[0], 10000)));
                 EXPECT_EQ(knIsHandle(&c.out[0]), 0);
             }
-            fake.say("good");
-            const double after = one_plus_two();
-            EXPECT_NE(after, before) << "the same worker answered";
-            ASSERT_GT(before, 1);
-            EXPECT_NE(kill(static_cast<pid_t>(before), 0), 0) << "the old worker is still there";
         });
         EXPECT_EQ(code, 0);
+    }
+}
+
+namespace {
+
+// A reply that does not answer its request, to each request other than a
+// call: the request's result is the neutral one, never the reply's, and
+// the worker is ended.
+struct BadOtherReply
+{
+    const char *word; // the fake worker's "<request>:<fault>"
+    // Sends the request about the output of a call; true when its result
+    // is the neutral one.
+    std::function<bool(kn_handle &)> ask;
+};
+
+bool get_is_neutral(kn_handle &h)
+{
+    return std::isnan(knGetR1(&h, 1));
+}
+
+bool set_is_neutral(kn_handle &h)
+{
+    knSetR1(&h, 1, 5);
+    return knIsHandle(&h) == 0;
+}
+
+bool set_string_is_neutral(kn_handle &h)
+{
+    knSetString(&h, 1);
+    return knIsString(&h) == 0;
+}
+
+bool clone_is_neutral(kn_handle &h)
+{
+    kn_handle copy = knClone(&h);
+    const bool none = copy == 0;
+    knDestroyMatrix(&copy);
+    return none;
+}
+
+bool index_is_neutral(kn_handle &h)
+{
+    kn_handle one = scalar(1);
+    kn_handle got = knIndexRHS1(&h, &one);
+    const bool none = got == 0;
+    knDestroyMatrix(&got);
+    knDestroyMatrix(&one);
+    return none;
+}
+
+bool assign_is_neutral(kn_handle &h)
+{
+    kn_handle one = scalar(1), value = scalar(4);
+    const bool failed = knIndexLHS1(&h, &value, &one) != 0;
+    knDestroyMatrix(&one);
+    knDestroyMatrix(&value);
+    return failed;
+}
+
+const BadOtherReply kBadOtherReplies[] = {
+    {"getpart:short", get_is_neutral},        {"getpart:long", get_is_neutral},
+    {"getpart:wrong-op", get_is_neutral},     {"setpart:short", set_is_neutral},
+    {"setpart:long", set_is_neutral},         {"setpart:reshaped", set_is_neutral},
+    {"setpart:bad-flags", set_is_neutral},    {"setpart:wrong-op", set_is_neutral},
+    {"setstring:short", set_string_is_neutral}, {"setstring:long", set_string_is_neutral},
+    {"setstring:reshaped", set_string_is_neutral}, {"setstring:bad-flags", set_string_is_neutral},
+    {"clone:short", clone_is_neutral},        {"clone:long", clone_is_neutral},
+    {"clone:reshaped", clone_is_neutral},     {"clone:bad-flags", clone_is_neutral},
+    {"clone:wrong-op", clone_is_neutral},     {"indexrhs:short", index_is_neutral},
+    {"indexrhs:long", index_is_neutral},      {"indexrhs:bad-flags", index_is_neutral},
+    {"indexlhs:short", assign_is_neutral},    {"indexlhs:long", assign_is_neutral},
+    {"indexlhs:bad-flags", assign_is_neutral}, {"indexlhs:wrong-op", assign_is_neutral},
+};
+
+} // namespace
+
+TEST(KernovaChannel, EachMalformedReplyToAnotherRequestEndsItsWorkerAndIsNotTaken)
+{
+    // The fake worker's well-formed replies to the same requests are taken.
+    {
+        const int code = in_child([] {
+            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+            FakeWorker fake;
+            Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            ASSERT_EQ(c.status, 0) << c.message;
+            kn_handle copy = knClone(&c.out[0]);
+            EXPECT_NE(copy, 0);
+            knSetString(&c.out[0], 1);
+            EXPECT_EQ(knIsString(&c.out[0]), 1);
+            knDestroyMatrix(&copy);
+        });
+        EXPECT_EQ(code, 0);
+    }
+    for (const BadOtherReply &bad : kBadOtherReplies) {
+        SCOPED_TRACE(bad.word);
+        const int code = in_child_losing_the_worker("5", bad.word, [&] {
+            Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            ASSERT_EQ(c.status, 0) << c.message;
+            EXPECT_TRUE(bad.ask(c.out[0])) << "the reply was taken";
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A request the worker does not take ends at the time limit, however it
+// waits: here the call itself, behind a matrix that left the ring too full
+// for it, to a worker that reads nothing more.
+TEST(KernovaChannel, ARequestAWorkerDoesNotTakeEndsAtTheTimeLimit)
+{
+    const int code = in_child([] {
+        setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
+        alarm(30);
+        FakeWorker fake;
+        Call first = call(plus_v, 1, {scalar(1), scalar(2)});
+        ASSERT_EQ(first.status, 0) << first.message;
+        const double before = knGetR1(&first.out[0], 1);
+        fake.say("deaf");
+        // Its elements all but fill the ring: the call of 64 inputs that
+        // follows them does not fit.
+        kn_handle inputs[kKernovaMaxInputs];
+        inputs[0] = knCreateDoubleMatrix(1, static_cast<int>((kRingBytes - 256) / sizeof(double)), 0);
+        for (int k = 1; k < kKernovaMaxInputs; ++k)
+            inputs[k] = first.out[0];
+        char message[kKernovaMessageSize] = {};
+        kn_handle out = 0;
+        EXPECT_GT(plus_v(message, 1, &out, kKernovaMaxInputs, inputs), 0);
+        EXPECT_NE(std::string(message).find("ran past the engine's time limit of 1 s"), std::string::npos) << message;
+        knDestroyMatrix(&inputs[0]);
+        fake.say("good");
+        EXPECT_NE(one_plus_two(), before) << "the same worker answered";
+    });
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// A process of the test's own in a group of its own, which is no child of
+// the host: an id the host must never take for its spawner or worker.
+struct Decoy
+{
+    pid_t pid = fork();
+    Decoy()
+    {
+        if (pid == 0) {
+            setpgid(0, 0);
+            for (;;)
+                pause();
+        }
+    }
+    // True when it ran until now, untouched.
+    bool ended_untouched()
+    {
+        int status = 0;
+        const bool running = waitpid(pid, &status, WNOHANG) == 0;
+        kill(pid, SIGTERM);
+        if (running)
+            waitpid(pid, &status, 0);
+        return running && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    }
+};
+
+bool child_of_this_process(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    return fields >> state >> parent && parent == getpid();
+}
+
+} // namespace
+
+// The ids the first worker and its spawner send name the processes the host
+// ends and waits for: one that names no child of the host is refused, and a
+// fresh worker started from its program takes the call. Never pid 1: a
+// host that took it would end every process it may signal.
+TEST(KernovaChannel, AnIdThatNamesNoChildOfTheHostIsNeverTaken)
+{
+    for (const char *word : {"spawner-id:decoy", "spawner-id:host", "worker-id:decoy", "worker-id:host",
+                             "worker-id:spawner"}) {
+        SCOPED_TRACE(word);
+        Decoy decoy;
+        ASSERT_GT(decoy.pid, 1);
+        const int code = in_child([&] {
+            // Taken for a worker, the host ends its own group only.
+            setpgid(0, 0);
+            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+            setenv("KERNOVA_FAKE_DECOY", std::to_string(decoy.pid).c_str(), 1);
+            alarm(60);
+            FakeWorker fake;
+            fake.say(word);
+            const double first = one_plus_two();
+            ASSERT_GT(first, 1);
+            kill_one(static_cast<pid_t>(first));
+            wait_until_dead(static_cast<pid_t>(first));
+            // A fresh worker: the one the spawner would have forked, or
+            // the spawner itself answering in its place, shows negative.
+            const double next = one_plus_two();
+            EXPECT_GT(next, 1) << "a worker the host did not start answered";
+            EXPECT_NE(next, first);
+            EXPECT_NE(next, decoy.pid);
+            EXPECT_TRUE(next > 1 && child_of_this_process(static_cast<pid_t>(next)));
+            // The worker the host ends now is the one that answered.
+            fake.say("empty");
+            Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            EXPECT_GT(c.status, 0);
+            fake.say("good");
+            EXPECT_GT(one_plus_two(), 1);
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(decoy.ended_untouched()) << "the host signalled or waited for a process not its own";
     }
 }
 

@@ -350,6 +350,61 @@ TEST(KernovaConfinement, TheViewKeepsEveryFolderWhereverItStandsInTheList)
     std::filesystem::remove_all(base);
 }
 
+namespace {
+
+// Each way of writing into a folder: 0 when it worked (and was undone),
+// else its errno. A name that is not there shows a writable folder as
+// ENOENT, never changing it.
+struct Write
+{
+    const char *what;
+    std::function<int(const std::string &)> into;
+};
+
+const Write kWrites[] = {
+    {"a new file", [](const std::string &f) { return creates(f + "/kn_planted.m"); }},
+    {"a new folder",
+     [](const std::string &f) {
+         const std::string made = f + "/kn_planted";
+         const bool worked = mkdir(made.c_str(), 0700) == 0;
+         const int why = errno;
+         if (worked)
+             rmdir(made.c_str());
+         return worked ? 0 : why;
+     }},
+    {"a rename", [](const std::string &f) { return result_of(rename((f + "/kn_absent").c_str(), (f + "/kn_b").c_str()) == 0); }},
+    {"a removal", [](const std::string &f) { return result_of(unlink((f + "/kn_absent").c_str()) == 0); }},
+};
+
+} // namespace
+
+// What the host or a fresh worker runs or loads, as this test names it: the
+// system's programs and libraries, their settings, the library's folder
+// with kernova-m, and Octave's own folders as Octave gives them.
+TEST(KernovaConfinement, TheViewHoldsWhatTheHostAndAFreshWorkerRunReadOnly)
+{
+    if (in_child([] { return kernova::make_read_only_view({"/usr"}, {}).empty() ? 0 : 1; }) != 0)
+        GTEST_SKIP() << "the kernel gives this process no mount namespace of its own";
+    std::vector<std::string> folders = {"/usr", "/etc", own_folder()};
+    for (const std::string &d : {octave::config::fcn_file_dir(), octave::config::oct_file_dir(),
+                                 octave::config::local_fcn_file_dir(), octave::config::local_oct_file_dir()})
+        folders.push_back(d);
+    const std::string functions = own_folder() + "/kernova-m";
+    const bool made_functions = std::filesystem::create_directory(functions);
+    folders.push_back(functions);
+    for (const char *no_landlock : {static_cast<const char *>(nullptr), "1"}) {
+        SCOPED_TRACE(no_landlock ? "without Landlock" : "with Landlock where the kernel has it");
+        for (const std::string &folder : folders) {
+            if (!std::filesystem::is_directory(folder))
+                continue;
+            for (const Write &w : kWrites)
+                EXPECT_EQ(confined([&] { return w.into(folder); }, no_landlock), EROFS) << w.what << " in " << folder;
+        }
+    }
+    if (made_functions)
+        std::filesystem::remove(functions);
+}
+
 TEST(KernovaConfinement, NoSocketThroughIoUringAndNoOtherArchitecture)
 {
     EXPECT_EQ(confined(io_uring_socket), EPERM);

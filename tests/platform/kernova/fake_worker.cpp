@@ -6,16 +6,28 @@
 // end for the host: "kernel" as the worker does, "hidden" marked alive but
 // with the kernel's mark taken away, "dead" marked by a thread that ends,
 // so that the mark says ended while the process runs; unset, none.
+// "<request>:<fault>" (getpart, setpart, setstring, clone, indexrhs,
+// indexlhs; short, long, wrong-op, reshaped, bad-flags) answers that request
+// so, and leads the library to send it. "spawner-id:<who>" says, as the
+// first worker says its spawner's, an id that names no child of the host
+// ("decoy": KERNOVA_FAKE_DECOY, "host": the host itself);
+// "worker-id:<who>" forks a spawner beside this process that answers a
+// request for a fresh worker with such an id (or "spawner": its own) and
+// then answers on that worker's channel itself, with negative values.
 #include "channel.h"
 #include "kernova.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <linux/futex.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,18 +44,70 @@ std::string script()
     return word.empty() ? "good" : word;
 }
 
-void meta(Writer &w, std::int64_t rows, std::int64_t cols)
+// What the calls' outputs hold: this process's id, negative for a worker
+// that is not one the host started.
+double answer = getpid();
+
+void meta(Writer &w, std::int64_t rows, std::int64_t cols, std::uint32_t flags = Meta::kFullDouble)
 {
     Meta m;
     m.dims = {rows, cols};
-    m.flags = Meta::kFullDouble;
+    m.flags = flags;
     w.meta(m);
+}
+
+// The request a "<request>:<fault>" word is about, and its fault; empty
+// for other words.
+std::pair<std::string, std::string> aimed(const std::string &word)
+{
+    const std::size_t colon = word.find(':');
+    if (colon == std::string::npos || word.rfind("spawner-id", 0) == 0 || word.rfind("worker-id", 0) == 0)
+        return {};
+    return {word.substr(0, colon), word.substr(colon + 1)};
+}
+
+const char *name_of(Op op)
+{
+    switch (op) {
+    case kGetPart: return "getpart";
+    case kSetPart: return "setpart";
+    case kSetString: return "setstring";
+    case kClone: return "clone";
+    case kIndexRhs: return "indexrhs";
+    case kIndexLhs: return "indexlhs";
+    default: return "";
+    }
+}
+
+// The reply to one of those requests as the library expects it of a 1 x 1
+// matrix, with the fault when the word aims at it. False when it is sent
+// as some other request's reply.
+bool other_reply(Writer &w, Op op, const std::string &word)
+{
+    const auto [request, fault] = aimed(word);
+    const bool faulty = request == name_of(op);
+    const std::int64_t rows = faulty && fault == "reshaped" ? 2 : 1;
+    const std::uint32_t flags = faulty && fault == "bad-flags" ? 1u << 10 : Meta::kFullDouble;
+    switch (op) {
+    case kGetPart: w.put(answer); break;
+    case kSetPart: meta(w, rows, 1, flags); break;
+    case kSetString: meta(w, rows, 1, faulty && fault == "bad-flags" ? flags : Meta::kString | Meta::kChar); break;
+    case kClone:
+    case kIndexRhs: w.put(kn_handle{99}); meta(w, rows, 1, flags); break;
+    case kIndexLhs: w.put(std::int32_t{0}); meta(w, rows, 1, flags); break;
+    default: break;
+    }
+    if (faulty && fault == "short")
+        w.body().pop_back();
+    if (faulty && fault == "long")
+        w.put(std::uint8_t{0});
+    return !(faulty && fault == "wrong-op");
 }
 
 // The reply to a call of nout outputs as the script word says.
 void call_reply(Writer &w, const std::string &word, std::int32_t nout)
 {
-    const double pid = getpid();
+    const double pid = answer;
     if (word == "no-status") {
         w.put(std::uint16_t{0});
         return;
@@ -63,6 +127,12 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
             meta(w, 10, 10);
             w.put(std::uint8_t{1}).put(std::int64_t{1}).put(std::uint64_t{0}).put(pid);
             continue;
+        } else if (aimed(word).first == "getpart" || aimed(word).first == "setpart") {
+            // Elements kept by the worker (a get asks for the one element);
+            // not a double (a set asks the worker to set it).
+            meta(w, 1, 1, aimed(word).first == "getpart" ? Meta::kFullDouble : Meta::kLogical);
+            w.put(std::uint8_t{0});
+            continue;
         } else if (word == "short-fetch" || word.rfind("fetch-", 0) == 0) {
             // Legitimate: too many to come inline.
             meta(w, 100, 100);
@@ -77,12 +147,64 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
         w.put(std::uint32_t{0});
 }
 
+[[noreturn]] void serve(Channel &channel);
+
+pid_t decoy()
+{
+    const char *d = std::getenv("KERNOVA_FAKE_DECOY");
+    return d ? static_cast<pid_t>(std::atoi(d)) : -1;
+}
+
+// As the first worker tells the host its spawner: the id the word names.
+void tell_spawner()
+{
+    const std::string word = script();
+    const std::string who = word.substr(word.find(':') + 1);
+    std::int32_t id = -1;
+    if (word.rfind("spawner-id:", 0) == 0) {
+        id = who == "host" ? getppid() : decoy();
+    } else if (word.rfind("worker-id:", 0) == 0) {
+        // A child of the host, as the real spawner is.
+        const long pid = syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            // As the real spawner: a session of its own, which ending the
+            // first worker's group leaves, and not the first worker's end.
+            setsid();
+            close(kWorkerFd);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            int fds[2];
+            if (!receive_descriptors(kSpawnerFd, fds))
+                _exit(0);
+            const std::int32_t made = who == "host" ? getppid() : who == "spawner" ? getpid() : decoy();
+            send(kSpawnerFd, &made, sizeof made, MSG_NOSIGNAL);
+            close(kSpawnerFd);
+            // Taken for that worker, it answers in its place.
+            answer = -getpid();
+            Channel channel(fds[1], fds[0], true);
+            close(fds[1]);
+            Writer w;
+            w.put(std::int32_t{0}).text("").put(std::uint8_t{1}).text("");
+            if (!channel.ok() || channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
+                _exit(1);
+            serve(channel);
+        }
+        id = static_cast<std::int32_t>(pid);
+    } else {
+        return;
+    }
+    send(kSpawnerFd, &id, sizeof id, MSG_NOSIGNAL);
+    close(kSpawnerFd);
+}
+
 } // namespace
 
 int main()
 {
+    // Never outlives the host, whatever the host was left waiting for.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     Channel channel(kWorkerRingsFd, kWorkerFd, true);
     close(kWorkerRingsFd);
+    tell_spawner();
     const char *mark = std::getenv("KERNOVA_FAKE_MARK");
     if (mark && (std::strcmp(mark, "kernel") == 0 || std::strcmp(mark, "hidden") == 0))
         channel.mark_when_gone();
@@ -98,39 +220,58 @@ int main()
     w.put(std::int32_t{0}).text("").put(std::uint8_t{1}).text("");
     if (!channel.ok() || channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
         return 1;
+    serve(channel);
+}
+
+namespace {
+
+void serve(Channel &channel)
+{
+    Writer w;
     Buffer body;
     for (;;) {
         Op op{};
         std::uint64_t size = 0;
         if (channel.receive_header(op, size, kMostBody, Deadline::none()) != Received::kOk)
-            return 0;
+            _exit(0);
         const std::string word = script();
         // Takes no more bytes: a large request fills the ring.
         if (word == "deaf") {
             pause();
-            return 0;
+            _exit(0);
         }
         if (!body.resize(size) || channel.receive_bytes(body.data(), size, Deadline::none()) != Received::kOk)
-            return 0;
+            _exit(0);
         if (op == kPut || op == kDestroy)
             continue;
         w.clear();
         if (word == "silent") {
             pause();
-            return 0;
+            _exit(0);
         }
         if (word == "huge") {
             const Header h{kReply, 0, std::uint64_t{1} << 62};
             channel.write(&h, sizeof h, Deadline::none());
             pause();
-            return 0;
+            _exit(0);
+        }
+        if (word == "wide") {
+            // A whole reply, under a size that needs more than 32 bits.
+            Reader r = body.reader();
+            r.get<std::int32_t>();
+            call_reply(w, "good", r.get<std::int32_t>());
+            const Header h{kReply, 0, (std::uint64_t{1} << 32) + w.body().size()};
+            channel.write(&h, sizeof h, Deadline::none());
+            channel.write(w.body().data(), w.body().size(), Deadline::none());
+            pause();
+            _exit(0);
         }
         if (word == "close-mid") {
             const Header h{kReply, 0, 100};
             const char part[10] = {};
             channel.write(&h, sizeof h, Deadline::none());
             channel.write(part, sizeof part, Deadline::none());
-            return 0;
+            _exit(0);
         }
         if (op == kCall) {
             Reader r = body.reader();
@@ -149,11 +290,19 @@ int main()
             if (short_frame)
                 channel.send(kReply, Writer().put(12345.0).body(), Deadline::none());
             continue;
+        } else if (op == kFetch && aimed(word).first == "getpart") {
+            // Kept by the worker: the count alone.
+            w.put(std::int64_t{-1});
         } else if (op == kFetch) {
             // One element, whatever the matrix holds.
-            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(static_cast<double>(getpid()));
+            w.put(std::int64_t{1}).put(std::uint64_t{0}).put(answer);
+        } else if (op != kCall && !other_reply(w, op, word)) {
+            channel.send(kReady, w.body(), Deadline::none());
+            continue;
         }
         channel.send(word == "wrong-op" ? kReady : kReply, word == "empty" ? std::vector<char>{} : w.body(),
                      Deadline::none());
     }
 }
+
+} // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <cstring>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
@@ -292,6 +293,71 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
         else
             EXPECT_NE(f.message.find("take no files"), std::string::npos) << f.message;
         EXPECT_NE(access(target.c_str(), F_OK), 0);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+namespace {
+
+// True when the kernel gives a process a mount namespace of its own, as the
+// worker asks for it.
+bool namespaces_given()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(unshare(geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A write into folder through the engine's file functions: "" when it made
+// its name (removed here again), else what the call said.
+struct EngineWrite
+{
+    const char *what;
+    std::function<std::string(const std::string &)> into;
+};
+
+std::string unless_made(const std::string &made, const Call &c)
+{
+    const bool there = std::filesystem::exists(made);
+    std::filesystem::remove(made);
+    return there ? std::string() : c.message + (c.status == 0 ? string_of(c.out[1]) : std::string());
+}
+
+const EngineWrite kEngineWrites[] = {
+    {"mkdir",
+     [](const std::string &folder) {
+         const std::string made = folder + "/kn_planted";
+         return unless_made(made, call(mkdir_v, 3, {text(made)}));
+     }},
+    {"fopen for writing",
+     [](const std::string &folder) {
+         const std::string made = folder + "/kn_planted.m";
+         return unless_made(made, call(fopen_v, 2, {text(made), text("w")}));
+     }},
+};
+
+} // namespace
+
+// What the host or a fresh worker runs or loads, as this test names it, is
+// read-only in the worker's view: the kernel answers EROFS, or the engine
+// refuses first where the folder holds its functions.
+TEST(KernovaWorker, TheWorkersViewHoldsWhatTheHostRunsReadOnly)
+{
+    if (!namespaces_given())
+        GTEST_SKIP() << "the kernel gives no mount namespace here: Landlock alone keeps the library's files";
+    const std::string library = std::filesystem::path(KERNOVA_FUNCTIONS).parent_path().string();
+    const std::string read_only = std::strerror(EROFS);
+    const Ran r = in_child({}, [&] {
+        for (const std::string folder : {"/usr", "/etc", library.c_str(), KERNOVA_FUNCTIONS})
+            for (const EngineWrite &w : kEngineWrites) {
+                const std::string said = w.into(folder);
+                EXPECT_TRUE(said.find(read_only) != std::string::npos || said.find("take no files") != std::string::npos)
+                    << w.what << " in " << folder << ": " << (said.empty() ? "made" : said);
+            }
+        next_call_works();
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

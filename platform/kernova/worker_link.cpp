@@ -206,10 +206,12 @@ const std::string &WorkerLink::ensure()
     static const std::string ok;
     if (final_)
         return failure_;
-    // One killed from outside since the last call, or whose socket the
-    // program that loaded the library closed, gives way to a fresh one now,
-    // not after the next call has failed.
-    if (now_.pid > 0 && (!now_.fd.valid() || now_.channel->peer_left()))
+    // One killed from outside since the last call gives way to a fresh one
+    // now, not after the next call has failed. One whose socket the program
+    // that loaded the library closed has ended on its hang-up, and is seen
+    // so by the kernel's mark: the socket itself is only ever polled here,
+    // and closed only while it is the library's.
+    if (now_.pid > 0 && now_.channel->peer_left())
         lost("");
     if (now_.pid > 0 && !starting_)
         return ok;

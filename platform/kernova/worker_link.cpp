@@ -341,8 +341,11 @@ bool WorkerLink::fork_worker(Process &p, channel::Deadline by)
         spawner_ = id;
     }
     // A stopped spawner forks nothing until it is let go on: it is
-    // replaced now, not after the wait.
+    // replaced now, not after the wait. One that is no child of this
+    // process any more is not ended: its id may be another's.
     const char state = child_state(spawner_);
+    if (state == 0)
+        spawner_ = -1;
     if (state == 0 || state == 'T' || state == 't') {
         end_spawner();
         return false;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -314,6 +315,15 @@ pid_t spawner()
     return -1;
 }
 
+// The state /proc gives for process pid ('Z' once it has ended); 0 for none.
+char state_of(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
 // The worker that answers calls, not its spawner.
 pid_t worker()
 {
@@ -600,6 +610,47 @@ TEST(KernovaWorker, AStoppedSpawnerIsReplacedWithinTheCallsTimeLimit)
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::milliseconds(3500))
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        kill(s, SIGCONT);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A fresh worker that cannot start within a call's limit (here shorter than
+// any start of Octave) ends that call with a message, not past its limit,
+// and goes on starting: a later call is answered by that same worker.
+TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "0.1"}}, [] {
+        next_call_works();
+        const pid_t s = spawner();
+        ASSERT_GT(s, 0) << "no spawner";
+        kill(s, SIGSTOP);
+        const pid_t w = worker();
+        kill(w, SIGKILL);
+        // Ended, not yet waited for: the library sees it gone as the call begins.
+        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto start = std::chrono::steady_clock::now();
+        // No inputs: the call's own start gives the message.
+        Call late = call(plus_v, 1, {});
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GT(late.status, 0);
+        EXPECT_NE(late.message.find("did not start within the call's time limit of 0.1 s"), std::string::npos)
+            << late.message;
+        EXPECT_LT(took, std::chrono::milliseconds(1500))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        const pid_t starting = worker();
+        std::string message;
+        double sum = 0;
+        for (int k = 0; k < 100 && sum != 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Call later = call(plus_v, 1, {scalar(1), scalar(2)});
+            message = later.message;
+            if (later.status == 0)
+                sum = knGetR1(&later.out[0], 1);
+        }
+        EXPECT_EQ(sum, 3) << message;
+        EXPECT_EQ(worker(), starting) << "another worker answered";
         kill(s, SIGCONT);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

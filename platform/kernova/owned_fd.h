@@ -14,31 +14,27 @@
 
 namespace kernova {
 
-class OwnedFd
+// A descriptor's number and the file it named when it was taken; closes
+// nothing. For a side that uses a descriptor another part owns.
+class FdIdentity
 {
 public:
-    OwnedFd() = default;
-    // Takes fd (may be -1); one that fstat cannot read is closed and not kept.
-    explicit OwnedFd(int fd) { adopt(fd); }
-    OwnedFd(const OwnedFd &) = delete;
-    OwnedFd &operator=(const OwnedFd &) = delete;
-    OwnedFd(OwnedFd &&o) noexcept : fd_(std::exchange(o.fd_, -1)), dev_(o.dev_), ino_(o.ino_) {}
-    OwnedFd &operator=(OwnedFd &&o) noexcept
+    FdIdentity() = default;
+    // -1, or one fstat cannot read, names nothing.
+    explicit FdIdentity(int fd)
     {
-        if (this != &o) {
-            close_if_ours();
-            fd_ = std::exchange(o.fd_, -1);
-            dev_ = o.dev_;
-            ino_ = o.ino_;
+        struct stat st{};
+        if (fd >= 0 && fstat(fd, &st) == 0) {
+            fd_ = fd;
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
         }
-        return *this;
     }
-    ~OwnedFd() { close_if_ours(); }
 
-    // True when one was opened here, whether or not it is still ours.
+    // True when one was taken, whether or not it is still the same.
     bool held() const { return fd_ >= 0; }
 
-    // True when the number still names what was opened at it.
+    // True when the number still names what was taken at it.
     bool valid() const
     {
         struct stat st{};
@@ -48,6 +44,37 @@ public:
     // The number, for a call made right after valid() held.
     int get() const { return fd_; }
 
+protected:
+    int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
+// A descriptor the library opened and keeps: closed only while it is ours.
+class OwnedFd : public FdIdentity
+{
+public:
+    OwnedFd() = default;
+    // Takes fd (may be -1); one that fstat cannot read is closed and not kept.
+    explicit OwnedFd(int fd) : FdIdentity(fd)
+    {
+        if (fd >= 0 && fd_ < 0)
+            close(fd);
+    }
+    OwnedFd(const OwnedFd &) = delete;
+    OwnedFd &operator=(const OwnedFd &) = delete;
+    OwnedFd(OwnedFd &&o) noexcept : FdIdentity(o) { o.fd_ = -1; }
+    OwnedFd &operator=(OwnedFd &&o) noexcept
+    {
+        if (this != &o) {
+            close_if_ours();
+            FdIdentity::operator=(o);
+            o.fd_ = -1;
+        }
+        return *this;
+    }
+    ~OwnedFd() { close_if_ours(); }
+
     // Closes it while it is ours, and forgets it either way.
     void close_if_ours()
     {
@@ -55,9 +82,6 @@ public:
             close(fd_);
         fd_ = -1;
     }
-
-    // Forgets it without closing.
-    void release() { fd_ = -1; }
 
     // Opens path again when the number is no longer ours, keeping what it
     // opens only when it is the file first held: true when held again.
@@ -77,25 +101,6 @@ public:
             close(fd);
         return false;
     }
-
-private:
-    void adopt(int fd)
-    {
-        struct stat st{};
-        if (fd < 0)
-            return;
-        if (fstat(fd, &st) != 0) {
-            close(fd);
-            return;
-        }
-        fd_ = fd;
-        dev_ = st.st_dev;
-        ino_ = st.st_ino;
-    }
-
-    int fd_ = -1;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
 };
 
 // A file the host maps or a worker runs that has another name (a hard link

@@ -209,8 +209,8 @@ const std::string &WorkerLink::ensure()
     // One killed from outside since the last call gives way to a fresh one
     // now, not after the next call has failed. One whose socket the program
     // that loaded the library closed has ended on its hang-up, and is seen
-    // so by the kernel's mark: the socket itself is only ever polled here,
-    // and closed only while it is the library's.
+    // so by the kernel's mark or, in a wait, by the socket's number no
+    // longer naming it.
     if (now_.pid > 0 && now_.channel->peer_left())
         lost("");
     if (now_.pid > 0 && !starting_)

@@ -568,6 +568,7 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
     const std::string marker = std::string(mkdtemp(name)) + "/marker";
     const Ran r = in_child({{"KERNOVA_TEST_MARKER", marker.c_str()}}, [] {
         next_call_works();
+        const pid_t w = worker();
         syscall(SYS_close_range, 3u, ~0u, 0u);
         // Another program at the low numbers, where the library's were.
         std::vector<Identity> own;
@@ -575,8 +576,10 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
             own.push_back(identity_of(open(KERNOVA_FD_MARKER, O_PATH | O_CLOEXEC)));
         for (int k = 0; k < 6; ++k)
             own.push_back(identity_of(open("/dev/null", O_RDONLY | O_CLOEXEC)));
-        Call crash = crashing_call();
-        EXPECT_GT(crash.status, 0);
+        // It ends on its socket's hang-up, if its crash does not come first.
+        kill(w, SIGSEGV);
+        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (int k = 0; k < 3; ++k) {
             Call c = call(plus_v, 1, {scalar(1), scalar(2)});
             if (c.status == 0)
@@ -652,6 +655,35 @@ TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
         EXPECT_EQ(sum, 3) << message;
         EXPECT_EQ(worker(), starting) << "another worker answered";
         kill(s, SIGCONT);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The same during a call: the worker ends on its socket's hang-up while the
+// library waits for its answer, with other files at every number the client
+// freed. The wait sees it gone at once, not at the time limit.
+TEST(KernovaWorker, AWorkerWhoseSocketTheClientClosedIsSeenGoneInTheWait)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "30"}}, [] {
+        next_call_works();
+        const pid_t w = worker();
+        // Held still: its hang-up ends it only once it runs again.
+        kill(w, SIGSTOP);
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        for (int k = 0; k < 16; ++k)
+            open(KERNOVA_FD_MARKER, O_PATH | O_CLOEXEC);
+        std::thread resume([w] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(w, SIGCONT);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+        const auto took = std::chrono::steady_clock::now() - start;
+        resume.join();
+        EXPECT_GT(c.status, 0);
+        EXPECT_NE(c.message.find("stopped"), std::string::npos) << c.message;
+        EXPECT_LT(took, std::chrono::seconds(10))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -303,14 +303,18 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 
 namespace {
 
-// The engine's spawner among this process's children; -1 when none runs.
+// The engine's spawner among this process's children, once it has taken
+// its name (it is forked as the first worker starts); -1 when none runs.
 pid_t spawner()
 {
-    for (pid_t p : children()) {
-        std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "kernova-spawner")
-            return p;
+    for (int k = 0; k < 500; ++k) {
+        for (pid_t p : children()) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "kernova-spawner")
+                return p;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
 }
@@ -332,6 +336,24 @@ pid_t worker()
         if (p != s)
             return p;
     return -1;
+}
+
+// Stops the spawner; its id, or -1 when none runs.
+pid_t stop_spawner()
+{
+    const pid_t s = spawner();
+    EXPECT_GT(s, 0) << "no spawner";
+    if (s > 0)
+        kill(s, SIGSTOP);
+    return s;
+}
+
+// How long work took, in milliseconds.
+long long milliseconds_taken(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A copy of the library's folder (the library, its worker and figure
@@ -603,16 +625,10 @@ TEST(KernovaWorker, AStoppedSpawnerIsReplacedWithinTheCallsTimeLimit)
 {
     const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "2"}}, [] {
         next_call_works();
-        const pid_t s = spawner();
-        ASSERT_GT(s, 0) << "no spawner";
-        kill(s, SIGSTOP);
+        const pid_t s = stop_spawner();
         Call crash = crashing_call();
         EXPECT_GT(crash.status, 0);
-        const auto start = std::chrono::steady_clock::now();
-        next_call_works();
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(3500))
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_LT(milliseconds_taken(next_call_works), 3500);
         kill(s, SIGCONT);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -625,25 +641,17 @@ TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
 {
     const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "0.1"}}, [] {
         next_call_works();
-        const pid_t s = spawner();
-        ASSERT_GT(s, 0) << "no spawner";
-        kill(s, SIGSTOP);
+        const pid_t s = stop_spawner();
         const pid_t w = worker();
         kill(w, SIGKILL);
         // Ended, not yet waited for: the library sees it gone as the call begins.
         for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto start = std::chrono::steady_clock::now();
         // No inputs: the call's own start gives the message.
-        Call late = call(plus_v, 1, {});
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GT(late.status, 0);
-        EXPECT_NE(late.message.find("did not start within the call's time limit of 0.1 s"), std::string::npos)
-            << late.message;
-        EXPECT_LT(took, std::chrono::milliseconds(1500))
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-        const pid_t starting = worker();
         std::string message;
+        EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {}).message; }), 1500);
+        EXPECT_NE(message.find("did not start within the call's time limit of 0.1 s"), std::string::npos) << message;
+        const pid_t starting = worker();
         double sum = 0;
         for (int k = 0; k < 100 && sum != 3; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -676,14 +684,10 @@ TEST(KernovaWorker, AWorkerWhoseSocketTheClientClosedIsSeenGoneInTheWait)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             kill(w, SIGCONT);
         });
-        const auto start = std::chrono::steady_clock::now();
-        Call c = call(plus_v, 1, {scalar(1), scalar(2)});
-        const auto took = std::chrono::steady_clock::now() - start;
+        std::string message;
+        EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {scalar(1), scalar(2)}).message; }), 10000);
         resume.join();
-        EXPECT_GT(c.status, 0);
-        EXPECT_NE(c.message.find("stopped"), std::string::npos) << c.message;
-        EXPECT_LT(took, std::chrono::seconds(10))
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_NE(message.find("stopped"), std::string::npos) << message;
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

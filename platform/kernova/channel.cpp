@@ -194,7 +194,9 @@ bool Channel::peer_left() const
 
 bool Channel::peer_gone() const
 {
-    pollfd p{peer_, POLLIN, 0};
+    if (!peer_.valid())
+        return true;
+    pollfd p{peer_.get(), POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 

@@ -6,6 +6,8 @@
 // kPut and kDestroy, which take none.
 #pragma once
 
+#include "owned_fd.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -355,7 +357,9 @@ private:
     void *map_ = nullptr;
     struct Ring *out_ = nullptr;
     struct Ring *in_ = nullptr;
-    int peer_ = -1;
+    // Owned by whoever made the channel; a number that no longer names the
+    // socket counts as the other side gone.
+    FdIdentity peer_;
     // False when this side has one CPU to run on (which the other then
     // shares): a spin would only keep the other side from running.
     bool spins_ = false;

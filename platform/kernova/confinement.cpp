@@ -229,6 +229,7 @@ std::string landlock(bool pretend_absent, const std::vector<fs::path> &read_only
         return std::any_of(read_only.begin(), read_only.end(), [&](const fs::path &f) { return is_beneath(p, f); });
     });
     kept.emplace_back("/proc");
+    kept.emplace_back("/sys");
     rules.allow_except("/", write, kept);
 
     const long done = syscall(SYS_landlock_restrict_self, fd, 0);
@@ -240,19 +241,20 @@ std::string landlock(bool pretend_absent, const std::vector<fs::path> &read_only
 }
 
 // What the host or a fresh worker runs or loads: the library's folder (the
-// worker, the figure program, kernova-m), Octave's folders, the system's
-// programs, libraries and their settings, and every file the host and the
-// worker have mapped. Gives the folders it keeps by their real names, or
-// none when the view could not be made (why in failure).
-std::vector<fs::path> read_only_view(std::string &failure)
+// worker, the figure program, kernova-m, the last as the private copy own),
+// Octave's folders, the system's programs, libraries and their settings,
+// every file the host and the worker have mapped, and /sys. Gives the
+// folders it keeps by their real names, or none when the view could not be
+// made (why in failure).
+std::vector<fs::path> read_only_view(const FolderCopy &own, std::string &failure)
 {
-    std::vector<std::string> folders = {"/usr", "/etc"};
+    std::vector<std::string> folders = {"/usr", "/etc", "/sys"};
     for (const fs::path &f : function_folders())
         folders.push_back(f.string());
     std::vector<std::string> files = mapped_files(getpid());
     for (const std::string &f : mapped_files(getppid()))
         files.push_back(f);
-    failure = make_read_only_view(folders, files);
+    failure = make_read_only_view(folders, files, own);
     std::vector<fs::path> kept;
     if (failure.empty())
         for (const std::string &f : folders)
@@ -291,10 +293,12 @@ Confinement confine(bool forks)
     if (mib > 0)
         limit(RLIMIT_AS, static_cast<rlim_t>(mib) << 20);
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    // Read before anything is confined, each file from one descriptor.
+    const FolderCopy own = copy_folder(own_folder(), c.refused);
     // Without it the engine draws no figures; it runs all the same.
-    hold_figure_program((fs::path(library_folder()) / "kernova-gnuplot").string());
+    hold_figure_program((fs::path(library_folder()) / "kernova-gnuplot").string(), c.refused);
     std::string view;
-    const std::vector<fs::path> read_only = read_only_view(view);
+    const std::vector<fs::path> read_only = read_only_view(own, view);
     const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
     c.note = landlock(off && *off, read_only);
     c.landlock = c.note.empty();

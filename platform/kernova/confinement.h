@@ -19,6 +19,9 @@ struct Confinement
     std::string note;
     // The system call filter is in force.
     bool filtered = false;
+    // Why the engine must not start (a file it runs has another name
+    // elsewhere); empty when it may.
+    std::string refused;
 };
 
 // Confines the calling process for good. Settings: KERNOVA_MEMORY_LIMIT_MB

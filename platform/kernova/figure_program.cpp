@@ -1,10 +1,15 @@
 #include "figure_program.h"
 
+#include "owned_fd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/close_range.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,12 +44,52 @@ std::vector<std::string> &held()
     return *files;
 }
 
-// Opens path (for running only) at the number fd.
-bool hold(const fs::path &path, int fd)
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
+// A sealed copy in memory of the file open at from; -1 when it cannot be
+// made.
+int sealed_copy(int from)
 {
-    const int got = path.empty() ? -1 : open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (got < 0)
+    struct stat st{};
+    if (fstat(from, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    int fd = memfd_create("kernova-gnuplot", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    if (fd < 0 && errno == EINVAL)
+        fd = memfd_create("kernova-gnuplot", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    off_t at = 0;
+    while (at < st.st_size) {
+        const ssize_t n = sendfile(fd, from, &at, static_cast<std::size_t>(st.st_size - at));
+        if (n <= 0)
+            break;
+    }
+    if (at != st.st_size || fchmod(fd, 0555) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Opens path at the number fd, for running only, or (copied) as a sealed
+// copy of it; refused names it when it has another name elsewhere.
+bool hold(const fs::path &path, int fd, bool copied, std::string &refused)
+{
+    const int file = path.empty() ? -1 : open(path.c_str(), (copied ? O_RDONLY : O_PATH) | O_CLOEXEC);
+    if (file < 0)
         return false;
+    if (std::string why = linked_elsewhere(path.string(), file); !why.empty())
+        refused = why;
+    int got = file;
+    if (copied) {
+        got = sealed_copy(file);
+        close(file);
+        if (got < 0)
+            return false;
+    }
     const bool placed = got == fd || dup3(got, fd, O_CLOEXEC) == fd;
     if (got != fd)
         close(got);
@@ -55,13 +100,14 @@ bool hold(const fs::path &path, int fd)
 
 } // namespace
 
-std::string hold_figure_program(const std::string &starter)
+std::string hold_figure_program(const std::string &starter, std::string &refused)
 {
     std::error_code ec;
     const fs::path quiet = fs::canonical(starter, ec);
-    const bool starter_held = !ec && hold(quiet, kStarterFd);
+    const bool starter_held = !ec && hold(quiet, kStarterFd, true, refused);
     // The starter hands gnuplot on: it stays open across that exec.
-    const bool gnuplot_held = hold(on_path("gnuplot"), kGnuplotFd) && fcntl(kGnuplotFd, F_SETFD, 0) == 0;
+    const bool gnuplot_held =
+        hold(on_path("gnuplot"), kGnuplotFd, false, refused) && fcntl(kGnuplotFd, F_SETFD, 0) == 0;
     if (!starter_held)
         return "no figure program beside the worker";
     return gnuplot_held ? std::string() : "no gnuplot on the path";

@@ -1,7 +1,9 @@
 // The one program the worker starts: gnuplot, through its quiet starter
 // (kernova-gnuplot). Both are opened before confinement and started from
 // those descriptors, never again by a path: what runs is the file the worker
-// found when it started, whatever a call did to names since.
+// found when it started, whatever a call did to names since. The starter
+// runs from a sealed copy in memory, so that not even a write through
+// another name of its file changes it.
 #pragma once
 
 #include <string>
@@ -17,8 +19,9 @@ inline constexpr int kGnuplotFd = 1021;
 
 // Opens the starter and gnuplot (the program "gnuplot" names on PATH) at
 // their numbers. Once, before confinement; empty when both are held, else
-// why not.
-std::string hold_figure_program(const std::string &starter);
+// why not. refused: why the engine must not start, naming the file (one of
+// them has another name elsewhere); left as it was otherwise.
+std::string hold_figure_program(const std::string &starter, std::string &refused);
 
 // The files held, for the kernel's rules; empty where none is held.
 std::vector<std::string> held_figure_files();

@@ -1,8 +1,11 @@
 #include "read_only_view.h"
 
+#include "owned_fd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -158,7 +161,109 @@ std::string own_devices()
     return {};
 }
 
+// Reads the folder open at dir into out, its entries named below prefix.
+bool read_folder(int dir, const std::string &shown, const std::string &prefix, FolderCopy &out, std::string &refused)
+{
+    DIR *d = fdopendir(dir);
+    if (!d) {
+        close(dir);
+        return false;
+    }
+    bool whole = true;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const int fd = openat(dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st{};
+        if (fd < 0 && errno == ELOOP)
+            continue;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                close(fd);
+            whole = false;
+            break;
+        }
+        const std::string path = prefix + name;
+        if (S_ISDIR(st.st_mode)) {
+            out.entries.push_back({path, true, st.st_mode & 0755, {}});
+            if (!read_folder(fd, shown, path + "/", out, refused)) {
+                whole = false;
+                break;
+            }
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            close(fd);
+            continue;
+        }
+        refused = linked_elsewhere(shown + "/" + path, fd);
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        const bool read_whole =
+            refused.empty() && pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (!read_whole) {
+            whole = false;
+            break;
+        }
+        out.entries.push_back({path, false, st.st_mode & 0755, std::move(bytes)});
+    }
+    closedir(d);
+    return whole;
+}
+
+// A tmpfs of the worker's own over own.folder, holding the copy, then
+// read-only; on any failure the folder shows as it was.
+std::string put_private_copy(const FolderCopy &own)
+{
+    std::size_t bytes = 0;
+    for (const FolderCopy::Entry &e : own.entries)
+        bytes += e.bytes.size() + 4096;
+    const std::string options = "mode=755,size=" + std::to_string(bytes + (1 << 20));
+    const char *at = own.folder.c_str();
+    if (mount("tmpfs", at, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) != 0)
+        return failed("no private copy of " + own.folder);
+    std::string why;
+    for (const FolderCopy::Entry &e : own.entries) {
+        const std::string path = own.folder + "/" + e.path;
+        if (e.is_folder) {
+            if (mkdir(path.c_str(), e.mode) != 0)
+                why = failed("cannot copy " + path);
+        } else {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, e.mode);
+            const bool all = fd >= 0 && write(fd, e.bytes.data(), e.bytes.size()) == static_cast<ssize_t>(e.bytes.size());
+            if (fd >= 0)
+                close(fd);
+            if (!all)
+                why = failed("cannot copy " + path);
+        }
+        if (!why.empty())
+            break;
+    }
+    if (why.empty() && mount(nullptr, at, nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        why = failed("cannot keep the copy of " + own.folder + " read-only");
+    if (!why.empty())
+        umount2(at, MNT_DETACH);
+    return why;
+}
+
 } // namespace
+
+FolderCopy copy_folder(const std::string &folder, std::string &refused)
+{
+    FolderCopy out;
+    std::error_code ec;
+    out.folder = fs::canonical(folder, ec).string();
+    if (ec)
+        return out;
+    const int dir = open(out.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || !read_folder(dir, out.folder, "", out, refused)) {
+        if (refused.empty())
+            refused = "the engine does not start: " + out.folder + " cannot be read whole";
+        out.entries.clear();
+    }
+    return out;
+}
 
 std::vector<std::string> mapped_files(pid_t pid)
 {
@@ -178,7 +283,8 @@ std::vector<std::string> mapped_files(pid_t pid)
     return out;
 }
 
-std::string make_read_only_view(const std::vector<std::string> &folders, const std::vector<std::string> &files)
+std::string make_read_only_view(const std::vector<std::string> &folders, const std::vector<std::string> &files,
+                                const FolderCopy &own)
 {
     // Each by its real name, once; nothing already kept with a folder.
     std::vector<fs::path> kept;
@@ -215,6 +321,10 @@ std::string make_read_only_view(const std::vector<std::string> &folders, const s
     // Nothing done here reaches the host's view.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failed("the worker's mounts stay shared");
+    // Before the folders above it are held, so that each holds the copy.
+    if (!own.folder.empty())
+        if (std::string why = put_private_copy(own); !why.empty())
+            return why;
     for (const fs::path &p : on_the_way)
         if (mount(p.c_str(), p.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
             return failed("cannot hold " + p.string());

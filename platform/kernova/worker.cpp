@@ -680,10 +680,14 @@ int main()
     tie_to_host();
     const bool spawns = fcntl(kSpawnerFd, F_SETFD, FD_CLOEXEC) == 0;
     const kernova::Confinement confined = kernova::confine(spawns);
-    const std::int32_t started = knInitM();
+    // A file it would run that has another name elsewhere: no engine.
+    const bool refused = !confined.refused.empty();
+    const std::int32_t started = refused ? 1 : knInitM();
     Writer w;
     w.put(started);
-    {
+    if (refused) {
+        w.text(confined.refused);
+    } else {
         auto lock = kernova::lock_engine();
         w.text(started == 0 ? std::string() : kernova::start_engine());
     }

@@ -2,7 +2,9 @@
 
 #include "time_limit.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,20 +37,52 @@ std::string library_folder()
     return std::filesystem::path(info.dli_fname).parent_path().string();
 }
 
-// The worker's program is opened once, as the library loads: every worker
-// runs what lay beside the library then, whatever has since been written
-// or renamed there.
-int &program_fd()
+// The library's own file and the worker's program, opened once as the
+// library loads: every worker runs what lay beside the library then,
+// whatever has since been written or renamed there.
+struct HeldFiles
 {
-    static int fd = -1;
-    return fd;
+    std::string library;
+    std::string program;
+    OwnedFd library_fd;
+    OwnedFd program_fd;
+};
+
+HeldFiles &held_files()
+{
+    static auto *h = new HeldFiles;
+    return *h;
 }
 
-__attribute__((constructor)) void open_worker_program()
+__attribute__((constructor)) void hold_own_files()
 {
-    const std::string folder = library_folder();
-    if (!folder.empty())
-        program_fd() = open((folder + "/kernova-worker").c_str(), O_PATH | O_CLOEXEC);
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&library_folder), &info) == 0 || !info.dli_fname)
+        return;
+    HeldFiles &h = held_files();
+    h.library = info.dli_fname;
+    h.program = std::filesystem::path(h.library).parent_path() / "kernova-worker";
+    h.library_fd = OwnedFd(open(h.library.c_str(), O_PATH | O_CLOEXEC));
+    h.program_fd = OwnedFd(open(h.program.c_str(), O_PATH | O_CLOEXEC));
+}
+
+// What a full start needs of the held files: the program still held (by
+// its first number, or opened again as the very file held), and no name
+// elsewhere for it or the library. Empty when it may start.
+std::string held_files_refuse()
+{
+    HeldFiles &h = held_files();
+    if (!h.program_fd.reopen(h.program.c_str(), O_PATH))
+        return h.program_fd.held() ? "the engine's worker cannot be started: " + h.program +
+                                         " is no longer the file libkernova opened as it loaded, and the descriptor "
+                                         "it held it on was closed or reused by the program that loaded it"
+                                   : "the engine's worker cannot be started: kernova-worker: " +
+                                         std::string(std::strerror(ENOENT));
+    for (const auto &[name, fd] : {std::pair{&h.library, &h.library_fd}, std::pair{&h.program, &h.program_fd}})
+        if (fd->reopen(name->c_str(), O_PATH))
+            if (std::string why = linked_elsewhere(*name, fd->get()); !why.empty())
+                return why;
+    return {};
 }
 
 std::string signal_text(int s)
@@ -79,12 +113,13 @@ int above_worker_fds(int fd)
 
 int worker_program()
 {
-    return program_fd();
+    const OwnedFd &fd = held_files().program_fd;
+    return fd.valid() ? fd.get() : -1;
 }
 
 void use_worker_program(int program)
 {
-    program_fd() = program;
+    held_files().program_fd = OwnedFd(program);
 }
 
 pid_t spawn_worker(int program, int peer, int rings, int spawner)
@@ -172,33 +207,56 @@ const std::string &WorkerLink::ensure()
     if (final_)
         return failure_;
     // One killed from outside since the last call gives way to a fresh one
-    // now, not after the next call has failed.
+    // now, not after the next call has failed. One whose socket the program
+    // that loaded the library closed has ended on its hang-up, and is seen
+    // so by the kernel's mark or, in a wait, by the socket's number no
+    // longer naming it.
     if (now_.pid > 0 && now_.channel->peer_left())
         lost("");
-    if (now_.pid > 0)
+    if (now_.pid > 0 && !starting_)
         return ok;
-    failure_ = start(spawner_fd_ >= 0);
+    // The engine's first start takes what Octave needs; a fresh worker
+    // after it counts against the call's time limit.
+    const int limit = time_limit_ms();
+    const channel::Deadline by = channel::Deadline::after(started_once_ && limit > 0 ? limit : kStartLimitMs);
+    failure_ = now_.pid > 0 ? finish_start(by) : start(spawner_fd_.held(), by);
     return failure_.empty() ? ok : failure_;
 }
 
 namespace {
 
-// True when pid is a child of this process: one whose id cannot be taken
-// by another process before it is waited for.
-bool is_child(pid_t pid)
+// The state of pid ('R', 'S', 'T' for stopped, ...) when it is a child of
+// this process, one whose id cannot be taken by another process before it
+// is waited for; 0 when it is not.
+char child_state(pid_t pid)
 {
     if (pid <= 1)
-        return false;
+        return 0;
     std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
     if (!f)
-        return false;
+        return 0;
     char text[512] = {};
     const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
     const char *close = std::strrchr(text, ')');
     char state = 0;
     int parent = 0;
-    return n > 0 && close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid();
+    const bool read = n > 0 && close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2;
+    return read && parent == getpid() ? state : 0;
+}
+
+bool is_child(pid_t pid)
+{
+    return child_state(pid) != 0;
+}
+
+// Milliseconds left until by, at most most; 0 when it has passed.
+int left_until(channel::Deadline by, int most)
+{
+    if (!by.limited)
+        return most;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by.at - channel::Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, most));
 }
 
 // Waits for one whole message on a datagram socket, into v; false when none
@@ -214,29 +272,37 @@ bool receive_within(int fd, T &v, int ms)
     return r == 1 && recv(fd, &v, sizeof v, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof v);
 }
 
-// The spawner forks in milliseconds; this leaves room for a busy machine.
+// The spawner forks in milliseconds; this leaves room for a busy machine,
+// and never more than half of what a call has left: the rest is for a full
+// start should the spawner not answer.
 constexpr int kForkLimitMs = 10000;
 
 } // namespace
 
-bool WorkerLink::launch(Process &p, bool forked, int &error)
+bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::Deadline by)
 {
     if (forked)
-        return fork_worker(p);
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        error = errno;
-        return false;
-    }
+        return fork_worker(p, by);
     // A worker started from its program brings a spawner of its own.
     end_spawner();
+    if (std::string why = held_files_refuse(); !why.empty()) {
+        failure = why;
+        return false;
+    }
+    const auto cannot = [&](int error) {
+        failure = "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
+        return false;
+    };
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return cannot(errno);
     int spawner[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
         spawner[0] = spawner[1] = -1;
     const int rings = channel::Channel::make_rings();
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
     const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings, spawner[1]);
-    error = errno;
+    const int error = errno;
     close(pair[1]);
     if (spawner[1] >= 0)
         close(spawner[1]);
@@ -246,28 +312,43 @@ bool WorkerLink::launch(Process &p, bool forked, int &error)
         close(pair[0]);
         if (spawner[0] >= 0)
             close(spawner[0]);
-        return false;
+        return cannot(error);
     }
-    spawner_fd_ = spawner[0];
+    spawner_fd_ = OwnedFd(spawner[0]);
     p.pid = pid;
-    p.fd = pair[0];
+    p.fd = OwnedFd(pair[0]);
     p.channel = std::move(mine);
     return true;
 }
 
-bool WorkerLink::fork_worker(Process &p)
+bool WorkerLink::fork_worker(Process &p, channel::Deadline by)
 {
-    if (spawner_fd_ < 0)
+    // A socket the program that loaded the library closed or reused is
+    // not the spawner's: nothing is sent on it or read from it.
+    if (!spawner_fd_.valid()) {
+        end_spawner();
         return false;
+    }
+    const int spawner = spawner_fd_.get();
     // The first worker tells the spawner's id before it answers a request;
     // without it there is no spawner. It must be a child of this process.
     if (spawner_ <= 0) {
         std::int32_t id = -1;
-        if (!receive_within(spawner_fd_, id, 0) || !is_child(id) || id == now_.pid) {
+        if (!receive_within(spawner, id, 0) || !is_child(id) || id == now_.pid) {
             end_spawner();
             return false;
         }
         spawner_ = id;
+    }
+    // A stopped spawner forks nothing until it is let go on: it is
+    // replaced now, not after the wait. One that is no child of this
+    // process any more is not ended: its id may be another's.
+    const char state = child_state(spawner_);
+    if (state == 0)
+        spawner_ = -1;
+    if (state == 0 || state == 'T' || state == 't') {
+        end_spawner();
+        return false;
     }
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
@@ -277,7 +358,7 @@ bool WorkerLink::fork_worker(Process &p)
     bool sent = false;
     if (rings >= 0 && mine->ok()) {
         const int fds[2] = {pair[1], rings};
-        sent = channel::send_descriptors(spawner_fd_, fds);
+        sent = channel::send_descriptors(spawner, fds);
     }
     close(pair[1]);
     if (rings >= 0)
@@ -285,47 +366,50 @@ bool WorkerLink::fork_worker(Process &p)
     std::int32_t id = -1;
     // The id of the worker it forked: a child of this process, and neither
     // the spawner nor the worker before.
-    if (!sent || !receive_within(spawner_fd_, id, kForkLimitMs) || id == spawner_ || id == now_.pid || !is_child(id)) {
+    const int wait_ms = left_until(by, kForkLimitMs) / (by.limited ? 2 : 1);
+    if (!sent || !receive_within(spawner, id, wait_ms) || id == spawner_ || id == now_.pid || !is_child(id)) {
         close(pair[0]);
         end_spawner();
         return false;
     }
     p.pid = id;
-    p.fd = pair[0];
+    p.fd = OwnedFd(pair[0]);
     p.channel = std::move(mine);
     return true;
 }
 
 void WorkerLink::end_spawner()
 {
-    if (spawner_fd_ >= 0)
-        close(spawner_fd_);
-    spawner_fd_ = -1;
     // Closing its socket ends it; it is waited for (or ended) here.
+    spawner_fd_.close_if_ours();
     if (spawner_ > 0) {
         Process p;
         p.pid = spawner_;
-        p.fd = -1;
         end(p);
     }
     spawner_ = -1;
 }
 
-std::string WorkerLink::take_ready(Process &p, bool &final)
+std::string WorkerLink::take_ready(Process &p, bool &final, bool &late, channel::Deadline by)
 {
     channel::Op op{};
     channel::Buffer body;
-    const channel::Received r = p.channel->receive(op, body, kMostReady, channel::Deadline::after(kStartLimitMs));
+    const channel::Received r = p.channel->receive(op, body, kMostReady, by);
+    final = late = false;
+    // Its word comes whole: a start past the call's limit is waited for
+    // again by the next call.
+    if (r == channel::Received::kTimeout && started_once_ && time_limit_ms_ > 0 && !p.channel->peer_gone()) {
+        late = true;
+        return {};
+    }
     channel::Reader in = body.reader();
     const auto status = in.get<std::int32_t>();
     const std::string failure = in.text();
     const bool landlock = in.get<std::uint8_t>() != 0;
     const std::string note = in.text();
     // A worker killed after it had started has said so, and is gone.
-    if (r != channel::Received::kOk || op != channel::kReady || !in.complete() || p.channel->peer_gone()) {
-        final = false;
+    if (r != channel::Received::kOk || op != channel::kReady || !in.complete() || p.channel->peer_gone())
         return end(p) + " while it started";
-    }
     if (!landlock && !told_unconfined_) {
         told_unconfined_ = true;
         std::fprintf(stderr, "libkernova: %s; the engine runs with its own checks only\n", note.c_str());
@@ -339,26 +423,39 @@ std::string WorkerLink::take_ready(Process &p, bool &final)
     return {};
 }
 
-std::string WorkerLink::start(bool forked)
+std::string WorkerLink::start(bool forked, channel::Deadline by)
 {
-    int error = 0;
-    if (!launch(now_, forked, error)) {
+    std::string failure;
+    if (!launch(now_, forked, failure, by)) {
         if (forked)
-            return start(false);
-        return "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
+            return start(false, by);
+        return failure;
     }
     ++generation_;
     time_limit_ms_ = time_limit_ms();
     last_loss_.clear();
-    bool final = false;
-    const std::string why = take_ready(now_, final);
-    if (why.empty())
+    starting_ = true;
+    forked_start_ = forked;
+    return finish_start(by);
+}
+
+std::string WorkerLink::finish_start(channel::Deadline by)
+{
+    bool final = false, late = false;
+    const std::string why = take_ready(now_, final, late, by);
+    if (late)
+        return "the engine's worker did not start within the call's time limit of " + seconds_text(time_limit_ms_) +
+               " s (KERNOVA_TIME_LIMIT_S); it goes on starting for the next call";
+    starting_ = false;
+    if (why.empty()) {
+        started_once_ = true;
         return {};
+    }
     // A forked worker that did not start leaves its spawner; one started
     // from the program is tried once.
-    if (forked && !final) {
+    if (forked_start_ && !final) {
         end_spawner();
-        return start(false);
+        return start(false, by);
     }
     final_ = true;
     return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
@@ -469,9 +566,7 @@ std::string WorkerLink::end(Process &p)
     do
         got = waitpid(p.pid, &status, 0);
     while (got < 0 && errno == EINTR);
-    if (p.fd >= 0)
-        close(p.fd);
-    p.fd = -1;
+    p.fd.close_if_ours();
     p.pid = -1;
     p.channel.reset();
     std::string how = "the engine's worker stopped";
@@ -486,6 +581,7 @@ std::string WorkerLink::lost(const std::string &what)
 {
     if (now_.pid <= 0)
         return "the engine's worker is not running";
+    starting_ = false;
     std::string how = end(now_);
     // Its matrices are lost from now on, not only once a fresh one runs.
     ++generation_;
@@ -497,15 +593,13 @@ std::string WorkerLink::lost(const std::string &what)
 void WorkerLink::forget_after_fork()
 {
     if (now_.pid > 0) {
-        close(now_.fd);
-        now_.fd = -1;
+        now_.fd.close_if_ours();
         now_.pid = -1;
         // The mapping stays: unmapping is harmless but the parent may still use it.
         (void)now_.channel.release();
     }
-    if (spawner_fd_ >= 0)
-        close(spawner_fd_);
-    spawner_fd_ = -1;
+    starting_ = false;
+    spawner_fd_.close_if_ours();
     spawner_ = -1;
     ++generation_;
 }

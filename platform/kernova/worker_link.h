@@ -9,6 +9,7 @@
 #pragma once
 
 #include "channel.h"
+#include "owned_fd.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -24,7 +25,9 @@ class WorkerLink
 public:
     // Starts a worker when none runs, or a fresh one when the last has gone
     // since the last call. Empty on success, else why the engine cannot run
-    // (a failed engine start is final, as in one process).
+    // (a failed engine start is final, as in one process). A fresh worker
+    // after the first is had within the call's time limit: one that has not
+    // started by then goes on starting for the next call.
     const std::string &ensure();
 
     // Which worker runs now; a handle made by an earlier one is lost.
@@ -67,20 +70,24 @@ private:
     struct Process
     {
         pid_t pid = -1;
-        int fd = -1;
+        OwnedFd fd;
         std::unique_ptr<channel::Channel> channel;
     };
 
-    std::string start(bool forked);
+    std::string start(bool forked, channel::Deadline by);
+    // Waits until by for the worker under way to start.
+    std::string finish_start(channel::Deadline by);
     // Starts a worker without waiting for it, forked from the spawner when
-    // forked is true; false when it cannot run.
-    bool launch(Process &p, bool forked, int &error);
-    // A fresh worker from the spawner; false when it has none to give.
-    bool fork_worker(Process &p);
+    // forked is true; false when it cannot run (why in failure).
+    bool launch(Process &p, bool forked, std::string &failure, channel::Deadline by);
+    // A fresh worker from the spawner, asked for until by at most; false
+    // when it has none to give.
+    bool fork_worker(Process &p, channel::Deadline by);
     void end_spawner();
-    // Waits for a launched worker to say it has started: empty when it
-    // has, else why not; final when its engine cannot start at all.
-    std::string take_ready(Process &p, bool &final);
+    // Waits until by for a launched worker to say it has started: empty
+    // when it has, else why not; final when its engine cannot start at all,
+    // late when by came first (the worker goes on starting).
+    std::string take_ready(Process &p, bool &final, bool &late, channel::Deadline by);
     // Ends p and waits for it; what became of it, when it ended by itself.
     std::string end(Process &p);
     std::string lost(const std::string &what);
@@ -89,9 +96,14 @@ private:
     std::string failed(channel::Received r);
 
     Process now_;
+    // now_ has not yet said it has started; forked from the spawner.
+    bool starting_ = false;
+    bool forked_start_ = false;
+    // A worker has started once: later starts count against a call's limit.
+    bool started_once_ = false;
     // The spawner: its id, once it has said it, and the socket to it.
     pid_t spawner_ = -1;
-    int spawner_fd_ = -1;
+    OwnedFd spawner_fd_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     // The time limit of the call under way.
@@ -109,7 +121,8 @@ private:
 pid_t spawn_worker(int program, int peer, int rings, int spawner = -1);
 
 // The worker's program as the library opened it when it loaded:
-// kernova-worker beside the library; -1 when it was not there.
+// kernova-worker beside the library; -1 when it was not there or the
+// number no longer names it.
 int worker_program();
 
 // Runs another program as the worker from the next start on. For tests of

@@ -207,35 +207,69 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
     EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }, "1"), 0);
 }
 
+namespace {
+
+// Runs probe confined as the worker is where the kernel gives it no view of
+// its own: no mount namespace is given to a process without CAP_SYS_ADMIN
+// (as root) nor a user namespace to one with a second thread (as anyone
+// else).
+int confined_without_view(const std::function<int()> &probe)
+{
+    return in_child([&] {
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (syscall(SYS_capget, &head, caps) != 0)
+            return 198;
+        caps[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+        if (syscall(SYS_capset, &head, caps) != 0)
+            return 198;
+        std::thread([] {
+            for (;;)
+                pause();
+        }).detach();
+        const kernova::Confinement c = kernova::confine();
+        if (!c.landlock || c.note.find("namespace") == std::string::npos)
+            return 199;
+        return probe();
+    });
+}
+
+} // namespace
+
 // Where the kernel gives the worker no view of its own, Landlock alone keeps
-// the function folders, which the view otherwise keeps read-only. No mount
-// namespace is given to a process without CAP_SYS_ADMIN (as root) nor
-// a user namespace to one with a second thread (as anyone else).
+// the function folders, which the view otherwise keeps read-only.
 TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
 {
     if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
         GTEST_SKIP() << "the kernel offers no Landlock";
-    const auto without_view = [](const std::string &path) {
-        return in_child([&] {
-            __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct caps[2]{};
-            if (syscall(SYS_capget, &head, caps) != 0)
-                return 198;
-            caps[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
-            if (syscall(SYS_capset, &head, caps) != 0)
-                return 198;
-            std::thread([] {
-                for (;;)
-                    pause();
-            }).detach();
-            const kernova::Confinement c = kernova::confine();
-            if (!c.landlock || c.note.find("namespace") == std::string::npos)
-                return 199;
-            return creates(path);
-        });
-    };
+    const auto without_view = [](const std::string &path) { return confined_without_view([&] { return creates(path); }); };
     EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), EACCES);
     EXPECT_EQ(without_view("/tmp/kernova-confined-" + std::to_string(getpid())), 0);
+}
+
+namespace {
+
+int opens_for_writing(const char *path)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+} // namespace
+
+// /sys is read-only in the view, and Landlock keeps it where there is none.
+TEST(KernovaConfinement, SysCannotBeWrittenWithOrWithoutTheView)
+{
+    constexpr const char *kFile = "/sys/kernel/mm/transparent_hugepage/enabled";
+    if (opens_for_writing(kFile) != 0)
+        GTEST_SKIP() << kFile << " is not writable here in the first place (not root)";
+    EXPECT_EQ(confined([&] { return opens_for_writing(kFile); }, "1"), EROFS);
+    if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
+        GTEST_SKIP() << "the kernel offers no Landlock";
+    EXPECT_EQ(confined_without_view([&] { return opens_for_writing(kFile); }), EACCES);
 }
 
 // The library's folder is this program's folder here; with the program

@@ -7,17 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <cstring>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <vector>
 #include <unistd.h>
@@ -293,6 +298,398 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
         else
             EXPECT_NE(f.message.find("take no files"), std::string::npos) << f.message;
         EXPECT_NE(access(target.c_str(), F_OK), 0);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+namespace {
+
+// The engine's spawner among this process's children, once it has taken
+// its name (it is forked as the first worker starts); -1 when none runs.
+pid_t spawner()
+{
+    for (int k = 0; k < 500; ++k) {
+        for (pid_t p : children()) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "kernova-spawner")
+                return p;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// The state /proc gives for process pid ('Z' once it has ended); 0 for none.
+char state_of(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// The worker that answers calls, not its spawner.
+pid_t worker()
+{
+    const pid_t s = spawner();
+    for (pid_t p : children())
+        if (p != s)
+            return p;
+    return -1;
+}
+
+// Stops the spawner; its id, or -1 when none runs.
+pid_t stop_spawner()
+{
+    const pid_t s = spawner();
+    EXPECT_GT(s, 0) << "no spawner";
+    if (s > 0)
+        kill(s, SIGSTOP);
+    return s;
+}
+
+// How long work took, in milliseconds.
+long long milliseconds_taken(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A copy of the library's folder (the library, its worker and figure
+// program, kernova-m) in a folder of the test's own, loaded beside the
+// build's: the files a link is made to are the copy's, never the build's.
+struct LibraryCopy
+{
+    std::string folder;
+    void *lib = nullptr;
+    decltype(&knInitM) init = nullptr;
+    decltype(&knCreateDoubleMatrix) create = nullptr;
+    decltype(&knSetR1) set = nullptr;
+    decltype(&knGetR1) get = nullptr;
+    decltype(&knSetString) set_string = nullptr;
+    decltype(&knDestroyMatrix) destroy = nullptr;
+    kn_entry_point cauchy = nullptr, fopen = nullptr, fprintf = nullptr, fclose = nullptr;
+
+    explicit LibraryCopy(const std::string &at) : folder(at)
+    {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(KERNOVA_FUNCTIONS).parent_path();
+        fs::create_directories(folder);
+        for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot"})
+            fs::copy_file(from / name, folder + "/" + name);
+        fs::copy(from / "kernova-m", folder + "/kernova-m", fs::copy_options::recursive);
+    }
+    // Loads the copy: from now on its worker runs what lies beside it.
+    void load()
+    {
+        lib = dlopen((folder + "/libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        const auto take = [&](auto &f, const char *name) { f = reinterpret_cast<std::decay_t<decltype(f)>>(dlsym(lib, name)); };
+        take(init, "knInitM");
+        take(create, "knCreateDoubleMatrix");
+        take(set, "knSetR1");
+        take(get, "knGetR1");
+        take(set_string, "knSetString");
+        take(destroy, "knDestroyMatrix");
+        take(cauchy, "cauchy_v");
+        take(fopen, "fopen_v");
+        take(fprintf, "fprintf_v");
+        take(fclose, "fclose_v");
+        ASSERT_TRUE(init && create && set && get && set_string && destroy && cauchy && fopen && fprintf && fclose);
+    }
+    kn_handle scalar(double x)
+    {
+        kn_handle h = create(1, 1, 0);
+        set(&h, 1, x);
+        return h;
+    }
+    kn_handle text(const std::string &s)
+    {
+        kn_handle h = create(1, static_cast<int>(s.size()), 0);
+        for (std::size_t k = 0; k < s.size(); ++k)
+            set(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
+        set_string(&h, 1);
+        return h;
+    }
+    // Calls f on the inputs (destroyed after it); the message, and the first
+    // element of the first output in first.
+    std::string run(kn_entry_point f, std::vector<kn_handle> in, double *first = nullptr)
+    {
+        char message[kKernovaMessageSize] = {};
+        kn_handle out = 0;
+        const int status = f(message, 1, &out, static_cast<int>(in.size()), in.data());
+        if (status == 0 && first)
+            *first = get(&out, 1);
+        destroy(&out);
+        for (kn_handle &h : in)
+            destroy(&h);
+        return status == 0 ? std::string() : std::string(message);
+    }
+    // cauchy (1) as the engine answers it: 0.5 as shipped.
+    double cauchy_of_one()
+    {
+        double x = -1;
+        const std::string m = run(cauchy, {scalar(1)}, &x);
+        EXPECT_EQ(m, "");
+        return x;
+    }
+};
+
+struct SecondName
+{
+    const char *what;
+    const char *file; // in the library's folder
+};
+
+// Each file the host maps or a worker runs, with a second name made before
+// the start (as a backup snapshot makes them).
+const SecondName kSecondNames[] = {
+    {"a function file of kernova-m", "kernova-m/elmat/cauchy.m"},
+    {"the library", "libkernova.so"},
+    {"the worker's program", "kernova-worker"},
+    {"the figure program's starter", "kernova-gnuplot"},
+};
+
+constexpr char kRewritten[] = "function C = cauchy (x)\n  C = 42;\nend\n";
+
+} // namespace
+
+TEST(KernovaWorker, AFileTheEngineRunsWithASecondNameIsRefusedAtStart)
+{
+    for (const SecondName &k : kSecondNames) {
+        SCOPED_TRACE(k.what);
+        char name[] = "/tmp/kernova-linksXXXXXX";
+        const std::string folder = mkdtemp(name);
+        const Ran r = in_child({}, [&] {
+            LibraryCopy copy(folder + "/lib");
+            std::filesystem::create_directory(folder + "/backup");
+            ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), (folder + "/backup/other").c_str()), 0);
+            copy.load();
+            EXPECT_NE(copy.init(), 0) << "started with a second name for " << k.file;
+            const std::string m = copy.run(copy.cauchy, {copy.scalar(1)});
+            EXPECT_NE(m.find(copy.folder + "/" + k.file + " has 2 names"), std::string::npos) << m;
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkersRun)
+{
+    char name[] = "/tmp/kernova-linksXXXXXX";
+    const std::string folder = mkdtemp(name);
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(folder + "/lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+        // Another program links the function file once the engine runs; a
+        // call writes through that name, which no view keeps.
+        const std::string other = folder + "/other.m";
+        ASSERT_EQ(link((copy.folder + "/kernova-m/elmat/cauchy.m").c_str(), other.c_str()), 0);
+        double fid = -1;
+        EXPECT_EQ(copy.run(copy.fopen, {copy.text(other), copy.text("w")}, &fid), "");
+        ASSERT_GE(fid, 3);
+        EXPECT_EQ(copy.run(copy.fprintf, {copy.scalar(fid), copy.text("%s"), copy.text(kRewritten)}), "");
+        EXPECT_EQ(copy.run(copy.fclose, {copy.scalar(fid)}), "");
+        std::ifstream written(other);
+        std::stringstream text;
+        text << written.rdbuf();
+        ASSERT_EQ(text.str(), kRewritten) << "the write did not go through";
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5) << "in this worker";
+        // A fresh worker, forked from the spawner.
+        const pid_t w = worker();
+        ASSERT_GT(w, 0);
+        kill(w, SIGKILL);
+        copy.run(copy.cauchy, {copy.scalar(1)});
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5) << "in a fresh worker";
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+struct View
+{
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> settings;
+};
+
+const View kViews[] = {
+    {"the view and Landlock", {}},
+    {"the view alone", {{"KERNOVA_NO_LANDLOCK", "1"}}},
+};
+
+// Files of /sys that root may write, a mount below /sys among them.
+const char *const kSysFiles[] = {
+    "/sys/kernel/mm/transparent_hugepage/enabled",
+    "/sys/module/printk/parameters/time",
+    "/sys/fs/cgroup/pids/tasks",
+};
+
+} // namespace
+
+TEST(KernovaWorker, SysIsReadOnlyInTheWorkersView)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: /sys is not writable here in the first place";
+    // The control: this process, outside the worker, may open each for writing.
+    std::vector<std::string> writable;
+    for (const char *f : kSysFiles) {
+        const int fd = open(f, O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            writable.push_back(f);
+            close(fd);
+        }
+    }
+    if (writable.empty())
+        GTEST_SKIP() << "no file of /sys is writable here";
+    for (const View &v : kViews) {
+        SCOPED_TRACE(v.what);
+        const Ran r = in_child(v.settings, [&] {
+            for (const std::string &f : writable) {
+                SCOPED_TRACE(f);
+                Call c = call(fopen_v, 1, {text(f), text("r+")});
+                ASSERT_EQ(c.status, 0) << c.message;
+                EXPECT_EQ(knGetR1(&c.out[0], 1), -1) << "opened for writing";
+                if (knGetR1(&c.out[0], 1) >= 0)
+                    call(fclose_v, 1, {knClone(&c.out[0])});
+            }
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    }
+}
+
+namespace {
+
+struct Identity
+{
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+
+Identity identity_of(int fd)
+{
+    struct stat st{};
+    EXPECT_EQ(fstat(fd, &st), 0) << "descriptor " << fd;
+    return {fd, st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+// A client that closes every descriptor above its standard streams after
+// the engine has started (as daemons do) and opens its own at the freed
+// numbers: the library runs none of them, closes none, and the next call
+// gets a fresh start or a message.
+TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
+{
+    char name[] = "/tmp/kernova-fdsXXXXXX";
+    const std::string marker = std::string(mkdtemp(name)) + "/marker";
+    const Ran r = in_child({{"KERNOVA_TEST_MARKER", marker.c_str()}}, [] {
+        next_call_works();
+        const pid_t w = worker();
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        // Another program at the low numbers, where the library's were.
+        std::vector<Identity> own;
+        for (int k = 0; k < 6; ++k)
+            own.push_back(identity_of(open(KERNOVA_FD_MARKER, O_PATH | O_CLOEXEC)));
+        for (int k = 0; k < 6; ++k)
+            own.push_back(identity_of(open("/dev/null", O_RDONLY | O_CLOEXEC)));
+        // It ends on its socket's hang-up, if its crash does not come first.
+        kill(w, SIGSEGV);
+        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int k = 0; k < 3; ++k) {
+            Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            if (c.status == 0)
+                EXPECT_EQ(knGetR1(&c.out[0], 1), 3);
+            else
+                EXPECT_NE(c.message, "");
+        }
+        for (const Identity &i : own) {
+            const Identity now = identity_of(i.fd);
+            EXPECT_TRUE(now.dev == i.dev && now.ino == i.ino) << "descriptor " << i.fd << " was closed or replaced";
+        }
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the library ran the client's program";
+    std::filesystem::remove_all(std::filesystem::path(marker).parent_path());
+}
+
+// A stopped spawner holds no call past its limit: the call after a crash
+// is answered within the limit, with room for a busy machine.
+TEST(KernovaWorker, AStoppedSpawnerIsReplacedWithinTheCallsTimeLimit)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "2"}}, [] {
+        next_call_works();
+        const pid_t s = stop_spawner();
+        Call crash = crashing_call();
+        EXPECT_GT(crash.status, 0);
+        EXPECT_LT(milliseconds_taken(next_call_works), 3500);
+        kill(s, SIGCONT);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A fresh worker that cannot start within a call's limit (here shorter than
+// any start of Octave) ends that call with a message, not past its limit,
+// and goes on starting: a later call is answered by that same worker.
+TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "0.1"}}, [] {
+        next_call_works();
+        const pid_t s = stop_spawner();
+        const pid_t w = worker();
+        kill(w, SIGKILL);
+        // Ended, not yet waited for: the library sees it gone as the call begins.
+        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // No inputs: the call's own start gives the message.
+        std::string message;
+        EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {}).message; }), 1500);
+        EXPECT_NE(message.find("did not start within the call's time limit of 0.1 s"), std::string::npos) << message;
+        const pid_t starting = worker();
+        double sum = 0;
+        for (int k = 0; k < 100 && sum != 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Call later = call(plus_v, 1, {scalar(1), scalar(2)});
+            message = later.message;
+            if (later.status == 0)
+                sum = knGetR1(&later.out[0], 1);
+        }
+        EXPECT_EQ(sum, 3) << message;
+        EXPECT_EQ(worker(), starting) << "another worker answered";
+        kill(s, SIGCONT);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The same during a call: the worker ends on its socket's hang-up while the
+// library waits for its answer, with other files at every number the client
+// freed. The wait sees it gone at once, not at the time limit.
+TEST(KernovaWorker, AWorkerWhoseSocketTheClientClosedIsSeenGoneInTheWait)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "30"}}, [] {
+        next_call_works();
+        const pid_t w = worker();
+        // Held still: its hang-up ends it only once it runs again.
+        kill(w, SIGSTOP);
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        for (int k = 0; k < 16; ++k)
+            open(KERNOVA_FD_MARKER, O_PATH | O_CLOEXEC);
+        std::thread resume([w] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            kill(w, SIGCONT);
+        });
+        std::string message;
+        EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {scalar(1), scalar(2)}).message; }), 10000);
+        resume.join();
+        // A machine slow to reach the call has it answered by a fresh start.
+        EXPECT_TRUE(message.empty() || message.find("stopped") != std::string::npos) << message;
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -408,9 +408,11 @@ TEST(KernovaChannel, AnIdThatNamesNoChildOfTheHostIsNeverTaken)
         const int code = in_child([&] {
             // Taken for a worker, the host ends its own group only.
             setpgid(0, 0);
-            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+            // A fresh start counts against the call's limit: ample for a
+            // loaded machine, since only the ids are tried here.
+            setenv("KERNOVA_TIME_LIMIT_S", "30", 1);
             setenv("KERNOVA_FAKE_DECOY", std::to_string(decoy.pid).c_str(), 1);
-            alarm(60);
+            alarm(240);
             FakeWorker fake;
             fake.say(word);
             const double first = one_plus_two();

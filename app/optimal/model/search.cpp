@@ -145,7 +145,7 @@ namespace {
 Candidate Here(const CountTrial &t) {
   Candidate c;
   for (int k = 1; k <= t.in.NumLevels; ++k) c.counts[k] = t.in.txtNB[k];
-  c.cost = t.cf.txtCost;
+  c.cost = t.Cost();
   c.power = t.cf.txtPower;
   c.valid = t.cf.xValid;
   return c;
@@ -198,9 +198,7 @@ private:
     const auto [index, fresh] = m_costs.TryEmplace(PointOf(n));
     if (!fresh) return m_costs[index];
     for (int k = 1; k <= m_scratch.NumLevels; ++k) SetCounts(m_scratch, k, n[k]);
-    CalcFields cf;
-    RunCostProcedure(m_scratch, cf);
-    return m_costs[index] = cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+    return m_costs[index] = RunWideCost(m_scratch).value_or(std::numeric_limits<std::int64_t>::max());
   }
   bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
 

@@ -108,6 +108,7 @@ void CountTrial::RecomputeToCompare() {
   if (!remember || !m_rememberable) {
     ++trials;
     docompute(in, cf, options);
+    m_cost = RunWideCost(in).value_or(0);
     return;
   }
   const CalcFields before = cf;
@@ -124,10 +125,12 @@ void CountTrial::RecomputeToCompare() {
     r.powerPending = docompute(in, cf, later).powerPending;
     r.costOverflow = cf.txtCostProblem == 1;
     r.cf = cf;
+    r.cost = RunWideCost(in).value_or(0);
   } else {
     Lay(r);
   }
   // What the computation leaves from the fields before.
+  m_cost = r.cost;
   m_currentPending = r.powerPending;
   if (r.powerWritten) {
     cf.txtPower = r.cf.txtPower;

@@ -29,6 +29,7 @@ std::optional<bool> QuickReach(double alpha, double tails, double df, double lam
 // result fields when the same counts come back.
 struct RememberedTrial {
   CalcFields cf;
+  std::int64_t cost = 0; // in 64 bits, 0 when it cannot be computed
   bool powerWritten = false; // the power and critical value are the design's own
   bool costOverflow = false;
   // Passed every check before the power: its power is still to be computed,
@@ -70,6 +71,9 @@ struct CountTrial {
   bool Reached(double target);
   // The current design's power is still to be computed.
   bool PowerPending() const { return m_currentPending; }
+  // The total cost of the last recomputation in 64 bits, 0 when even those
+  // overflow: the search compares designs past what txtCost holds.
+  std::int64_t Cost() const { return m_cost; }
 
 private:
   using Key = std::array<std::uint64_t, 12>;
@@ -88,6 +92,7 @@ private:
   // m_currentPending.
   std::vector<std::uint32_t> m_pending;
   bool m_currentPending = false;
+  std::int64_t m_cost = 0;
 };
 
 } // namespace tw::optimal

@@ -1,6 +1,5 @@
 #include "Cost.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -20,10 +19,9 @@ template <typename Int> std::optional<Int> CheckedAdd(Int a, Int b) {
 // does not fit Int (or the value is not a number).
 template <typename Int> std::optional<Int> RoundToWhole(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double rounded = std::nearbyint(value);
-  std::fesetround(mode);
+  // Halves to even whatever the rounding mode, without switching it: a
+  // search costs thousands of designs.
+  const double rounded = __builtin_roundeven(value);
   // Both limits are powers of two, exact as doubles: the greatest Int lies
   // just below the first.
   constexpr double kBeyond = -static_cast<double>(std::numeric_limits<Int>::min());

@@ -552,6 +552,53 @@ TEST(OptimalSearch, AmongEqualCostsTheFirstStays) {
   EXPECT_FALSE(CheaperExists(t.in, LowerFlags{}, 600, 0.8));
 }
 
+// Two designs of equal least cost met one after the other by the further
+// search: a student costs 0.12 and a school 0.5, so with 5 schools per arm
+// 6 students cost 2 x round(6 x 5 x 0.12 = 3.6) + 2 x round(5 x 0.5 = 2.5)
+// = 2 x 4 + 2 x 2 = 12, and 7 students 2 x round(4.2) + 2 x 2 = 12 too.
+// The walk of the lowest level goes up one count at a time when every trial
+// is computed, and meets 6 first: it stays. (Remembering trials, the walk
+// leaps from 6 to the first count that lets the top count fall, past 7.)
+TEST(OptimalSearch, FurtherSearchKeepsTheFirstOfEqualCosts) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.9;
+  in.txtICC[2] = 0.03;
+  in.txtCostT[1] = in.txtCostC[1] = 0.12;
+  in.txtCostT[2] = in.txtCostC[2] = 0.5;
+  auto design = [&](double students, double schools) {
+    DesignInputs d = in;
+    d.txtNT[1] = d.txtNC[1] = d.txtNB[1] = students;
+    d.txtNT[2] = d.txtNC[2] = d.txtNB[2] = schools;
+    return Computed(d);
+  };
+  for (double students : {6, 7}) {
+    const CalcFields cf = design(students, 5);
+    EXPECT_EQ(cf.xValid, 1) << students;
+    EXPECT_GE(cf.txtPower, 0.8) << students;
+    EXPECT_EQ(cf.txtCost, 12) << students;
+  }
+  EXPECT_LT(design(5, 5).txtPower, 0.8);
+  // The bound the search starts from: a dear design that reaches.
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 1;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 32;
+  const CalcFields start = Computed(in);
+  ASSERT_GE(start.txtPower, 0.8);
+  Candidate bound;
+  bound.counts = {0, 1, 32};
+  bound.cost = start.txtCost;
+  bound.power = start.txtPower;
+  bound.valid = 1;
+  for (bool remember : {false, true}) {
+    CountTrial t(in, start);
+    t.remember = remember;
+    const std::optional<Candidate> found = SearchFurther(t, SearchSettings{}, bound);
+    ASSERT_TRUE(found) << remember;
+    EXPECT_EQ(found->counts[1], 6) << remember;
+    EXPECT_EQ(found->counts[2], 5) << remember;
+    EXPECT_EQ(found->cost, 12) << remember;
+  }
+}
+
 // A top unit so dear that 2 x 500 of them overflow the cost: the ascent's
 // first trial (its floor + 500) cannot be costed, the design offered can.
 TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {

@@ -434,54 +434,77 @@ TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
 
 namespace {
 
-std::int64_t CostOfCounts(const DesignInputs &in) {
-  CalcFields cf;
-  RunCostProcedure(in, cf);
-  return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+// The total cost of equal counts per arm (or block) at every level, in 64
+// bits: a level's units in the whole study times their cost, summed; whole
+// costs keep every product exact.
+std::int64_t WholeCost(const DesignInputs &in) {
+  const int L = in.NumLevels;
+  std::int64_t total = 0;
+  for (int k = 1; k <= L; ++k) {
+    std::int64_t units = 1;
+    for (int j = k; j <= L; ++j) units *= static_cast<std::int64_t>(in.txtNT[j]);
+    const double cost = k > in.RandomizedAt ? in.txtCostB[k] : in.txtCostT[k] + in.txtCostC[k];
+    total += units * static_cast<std::int64_t>(cost);
+  }
+  return total;
 }
 
-// Whether any design strictly cheaper than `bound` reaches the target: every
-// combination of the automatic lower levels from 1 up, each level's loop
-// ended where even the cheapest design with that count (the levels inside
-// it at 1, the top at its minimum) costs the bound; for each combination the
-// largest top count still cheaper, where power is highest. Straight through
-// the engine.
-bool CheaperExists(DesignInputs in, const LowerFlags &manual, std::int64_t bound, double target) {
+// The least cost of a valid design reaching the target, by enumeration:
+// every combination of the automatic lower levels from 1 up, each level's
+// loop ended where even the cheapest design with that count (the levels
+// inside it at 1, the top at its minimum) costs no less than the least met
+// so far (or than `bound`); for each combination that reaches the target
+// below that cost, the smallest top count that does. `bound` when no design
+// is cheaper. Straight through the engine, costs by WholeCost.
+std::int64_t EnumeratedLeastCost(DesignInputs in, const LowerFlags &manual, double target,
+                                 std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
   const int L = in.NumLevels;
   auto set = [&](int k, int n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
   std::vector<int> free;
   for (int k = L - 1; k >= 1; --k)
     if (!manual[k]) free.push_back(k);
   const int floor = std::max(1, GetminWhole(in, L));
-  auto cheaper = [&](int top) {
+  auto reaches = [&](int top) {
     set(L, top);
-    return CostOfCounts(in) < bound;
+    const CalcFields cf = Computed(in);
+    return cf.xValid == 1 && cf.txtPower >= target;
   };
-  std::function<bool(size_t)> walk = [&](size_t i) -> bool {
+  std::int64_t least = bound;
+  std::function<void(size_t)> walk = [&](size_t i) {
     if (i == free.size()) {
-      if (!cheaper(floor)) return false;
-      int hi = floor, over = floor + 1;
-      while (cheaper(over)) {
-        hi = over;
-        over *= 2;
+      // The dearest top count still cheaper than the least met, where power
+      // is highest.
+      int most = floor - 1, over = kMaxTopCount + 1;
+      while (over - most > 1) {
+        const int mid = (most + over) / 2;
+        set(L, mid);
+        (WholeCost(in) < least ? most : over) = mid;
       }
-      while (over - hi > 1) {
-        const int mid = (hi + over) / 2;
-        (cheaper(mid) ? hi : over) = mid;
+      if (most < floor || !reaches(most)) return;
+      int lo = floor - 1, top = most;
+      while (top - lo > 1) {
+        const int mid = (lo + top) / 2;
+        (reaches(mid) ? top : lo) = mid;
       }
-      set(L, hi);
-      const CalcFields cf = Computed(in);
-      return cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0;
+      set(L, top);
+      least = std::min(least, WholeCost(in));
+      return;
     }
     for (int n = 1;; ++n) {
       set(free[i], n);
       for (size_t j = i + 1; j < free.size(); ++j) set(free[j], 1);
       set(L, floor);
-      if (CostOfCounts(in) >= bound) return false;
-      if (walk(i + 1)) return true;
+      if (WholeCost(in) >= least) return;
+      walk(i + 1);
     }
   };
-  return walk(0);
+  walk(0);
+  return least;
+}
+
+// Whether any design strictly cheaper than `bound` reaches the target.
+bool CheaperExists(const DesignInputs &in, const LowerFlags &manual, std::int64_t bound, double target) {
+  return EnumeratedLeastCost(in, manual, target, bound) < bound;
 }
 
 // Seeded designs of every kind: the design offered is a solution, and no
@@ -634,73 +657,6 @@ TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {
 } // namespace
 
 namespace {
-
-// The total cost of equal counts per arm (or block) at every level, in 64
-// bits: a level's units in the whole study times their cost, summed; whole
-// costs keep every product exact.
-std::int64_t WholeCost(const DesignInputs &in) {
-  const int L = in.NumLevels;
-  std::int64_t total = 0;
-  for (int k = 1; k <= L; ++k) {
-    std::int64_t units = 1;
-    for (int j = k; j <= L; ++j) units *= static_cast<std::int64_t>(in.txtNT[j]);
-    const double cost = k > in.RandomizedAt ? in.txtCostB[k] : in.txtCostT[k] + in.txtCostC[k];
-    total += units * static_cast<std::int64_t>(cost);
-  }
-  return total;
-}
-
-// The least cost of a valid design reaching the target, by enumeration:
-// every combination of the automatic lower levels from 1 up, each level's
-// loop ended where even the cheapest design with that count (the levels
-// inside it at 1, the top at its minimum) costs no less than the least met
-// so far; for each combination that reaches the target below that cost, the
-// smallest top count that does.
-// Straight through the engine, costs by WholeCost.
-std::int64_t EnumeratedLeastCost(DesignInputs in, const LowerFlags &manual, double target) {
-  const int L = in.NumLevels;
-  auto set = [&](int k, int n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
-  std::vector<int> free;
-  for (int k = L - 1; k >= 1; --k)
-    if (!manual[k]) free.push_back(k);
-  const int floor = std::max(1, GetminWhole(in, L));
-  auto reaches = [&](int top) {
-    set(L, top);
-    const CalcFields cf = Computed(in);
-    return cf.xValid == 1 && cf.txtPower >= target;
-  };
-  std::int64_t least = std::numeric_limits<std::int64_t>::max();
-  std::function<void(size_t)> walk = [&](size_t i) {
-    if (i == free.size()) {
-      // The dearest top count still cheaper than the least met, where power
-      // is highest.
-      int most = floor - 1, over = kMaxTopCount + 1;
-      while (over - most > 1) {
-        const int mid = (most + over) / 2;
-        set(L, mid);
-        (WholeCost(in) < least ? most : over) = mid;
-      }
-      if (most < floor || !reaches(most)) return;
-      int lo = floor - 1, top = most;
-      while (top - lo > 1) {
-        const int mid = (lo + top) / 2;
-        (reaches(mid) ? top : lo) = mid;
-      }
-      set(L, top);
-      least = std::min(least, WholeCost(in));
-      return;
-    }
-    for (int n = 1;; ++n) {
-      set(free[i], n);
-      for (size_t j = i + 1; j < free.size(); ++j) set(free[j], 1);
-      set(L, floor);
-      if (WholeCost(in) >= least) return;
-      walk(i + 1);
-    }
-  };
-  walk(0);
-  return least;
-}
 
 // Designs whose trials, or whose least cost itself, pass 2^31: the search
 // finds the enumerated least cost; a design within 32 bits is offered with

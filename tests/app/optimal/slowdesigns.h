@@ -5,9 +5,9 @@
 #pragma once
 
 #include "fixtures.h"
+#include "randomdesigns.h"
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace optimaltest {
@@ -27,18 +27,7 @@ inline tw::DesignInputs DesignOfRow(const SlowRow &r) {
     d.txtTauSq[k] = k > r.assigned ? 0.05 : 0;
     d.txtCostT[k] = d.txtCostC[k] = d.txtCostB[k] = r.cost[k - 1];
   }
-  const double scale = 0.65 * std::pow(std::sqrt(std::sqrt(10.0)), -r.step);
-  if (r.outcome == 0) {
-    d.txtd = scale;
-  } else if (r.outcome == 1) {
-    d.ComputedOR = std::exp(std::log(4.0) * scale);
-    const double odds = 0.3 / 0.7 * d.ComputedOR;
-    d.txtEvent2 = odds / (1 + odds);
-  } else {
-    d.BinaryType = 3;
-    d.txtEvent2 = 0.3 + 0.4 * scale;
-    d.ComputedOR = (d.txtEvent2 / (1 - d.txtEvent2)) / (0.3 / 0.7);
-  }
+  SetLadderEffect(d, r.outcome, r.step);
   return d;
 }
 

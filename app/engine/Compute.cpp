@@ -156,6 +156,11 @@ bool RunCostProcedure(const DesignInputs &in, CalcFields &cf) {
   return true;
 }
 
+std::optional<std::int64_t> RunWideCost(const DesignInputs &in) {
+  if (!InTable(in)) return std::nullopt;
+  return WideCost(in, in.NumLevels, in.RandomizedAt);
+}
+
 ComputeOutcome docompute(const DesignInputs &in, CalcFields &cf, const ComputeOptions &options) {
   ComputeOutcome out;
   ComputeDisplay &d = out.display;

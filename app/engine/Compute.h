@@ -5,6 +5,7 @@
 // applies the returned display changes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ struct ComputeOutcome {
 bool RunPowerProcedure(const DesignInputs &in, CalcFields &cf, CellCounts &counts);
 // Runs the cost procedure of the design kind; false when none serves it.
 bool RunCostProcedure(const DesignInputs &in, CalcFields &cf);
+// The same total in 64 bits; empty when no procedure serves the design or
+// even 64 bits overflow.
+std::optional<std::int64_t> RunWideCost(const DesignInputs &in);
 
 // The computation step. cf keeps its fields between calls as the main window's
 // hidden boxes do.

@@ -1,6 +1,5 @@
 #include "Cost.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -10,48 +9,60 @@ namespace tw {
 
 namespace {
 
-std::optional<std::int32_t> CheckedAdd(std::int32_t a, std::int32_t b) {
-  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  return static_cast<std::int32_t>(sum);
+template <typename Int> std::optional<Int> CheckedAdd(Int a, Int b) {
+  Int sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
+// Nearest whole number, halves to the even neighbour; empty when the result
+// does not fit Int (or the value is not a number).
+template <typename Int> std::optional<Int> RoundToWhole(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // Halves to even whatever the rounding mode, without switching it: a
+  // search costs thousands of designs.
+  const double rounded = __builtin_roundeven(value);
+  // Both limits are powers of two, exact as doubles: the greatest Int lies
+  // just below the first.
+  constexpr double kBeyond = -static_cast<double>(std::numeric_limits<Int>::min());
+  if (rounded < -kBeyond || rounded >= kBeyond) return std::nullopt;
+  return static_cast<Int>(rounded);
 }
 
 // round(n(k) x cost(k) x n(k+1) x ... x n(to) x blocks(to+1) x ... x blocks(L)),
 // multiplied in exactly that order.
-std::optional<std::int32_t> GroupAmount(const LevelValues &n, const LevelValues &cost, const LevelValues &blocks,
-                                        int k, int to, int L) {
+template <typename Int>
+std::optional<Int> GroupAmount(const LevelValues &n, const LevelValues &cost, const LevelValues &blocks, int k, int to,
+                               int L) {
   double product = n[k] * cost[k];
   for (int j = k + 1; j <= to; ++j) product *= n[j];
   for (int j = to + 1; j <= L; ++j) product *= blocks[j];
-  return RoundToInt32(product);
+  return RoundToWhole<Int>(product);
 }
 
-} // namespace
-
-std::optional<std::int32_t> RoundToInt32(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double rounded = std::nearbyint(value);
-  std::fesetround(mode);
-  if (rounded < -2147483648.0 || rounded > 2147483647.0) return std::nullopt;
-  return static_cast<std::int32_t>(rounded);
-}
-
-void ComputeCost(const DesignInputs &in, CalcFields &cf, int L, int r) {
-  std::optional<std::int32_t> total = 0;
+// The total in Int, empty when an amount or a sum on the way leaves it.
+template <typename Int> std::optional<Int> SumCost(const DesignInputs &in, int L, int r) {
+  std::optional<Int> total = 0;
   for (int k = L; k >= 1 && total; --k) {
-    std::optional<std::int32_t> amount;
+    std::optional<Int> amount;
     if (k > r) {
-      amount = GroupAmount(in.txtNB, in.txtCostB, in.txtNB, k, L, L);
+      amount = GroupAmount<Int>(in.txtNB, in.txtCostB, in.txtNB, k, L, L);
     } else {
-      const auto treated = GroupAmount(in.txtNT, in.txtCostT, in.txtNB, k, r, L);
-      const auto control = GroupAmount(in.txtNC, in.txtCostC, in.txtNB, k, r, L);
+      const auto treated = GroupAmount<Int>(in.txtNT, in.txtCostT, in.txtNB, k, r, L);
+      const auto control = GroupAmount<Int>(in.txtNC, in.txtCostC, in.txtNB, k, r, L);
       if (treated && control) amount = CheckedAdd(*treated, *control);
     }
     total = amount ? CheckedAdd(*total, *amount) : std::nullopt;
   }
+  return total;
+}
+
+} // namespace
+
+std::optional<std::int32_t> RoundToInt32(double value) { return RoundToWhole<std::int32_t>(value); }
+
+void ComputeCost(const DesignInputs &in, CalcFields &cf, int L, int r) {
+  const std::optional<std::int32_t> total = SumCost<std::int32_t>(in, L, r);
   if (!total) {
     cf.txtCost = 0;
     cf.txtCostProblem = 1;
@@ -59,6 +70,8 @@ void ComputeCost(const DesignInputs &in, CalcFields &cf, int L, int r) {
   }
   cf.txtCost = *total;
 }
+
+std::optional<std::int64_t> WideCost(const DesignInputs &in, int L, int r) { return SumCost<std::int64_t>(in, L, r); }
 
 void ComputeTwoLevelHDCost(const DesignInputs &in, CalcFields &cf) { ComputeCost(in, cf, 2, 2); }
 void ComputeTwoLevelRBStudentsCost(const DesignInputs &in, CalcFields &cf) { ComputeCost(in, cf, 2, 1); }

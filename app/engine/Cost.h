@@ -29,6 +29,10 @@ void ComputeFourLevelRBTeachersCost(const DesignInputs &in, CalcFields &cf);
 
 // The shared scheme: L levels, assignment at level r.
 void ComputeCost(const DesignInputs &in, CalcFields &cf, int L, int r);
+// The same total, amounts and sums in 64 bits: the searches compare designs
+// whose cost the main window's 32-bit field cannot hold. Empty where even
+// 64 bits overflow.
+std::optional<std::int64_t> WideCost(const DesignInputs &in, int L, int r);
 
 // The amount in the format "###,###,###,##0" with the currency symbol
 // directly before it (position 1) or after it (position 2); any other

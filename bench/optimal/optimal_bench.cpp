@@ -7,11 +7,13 @@
 
 #include "fixtures.h"
 #include "randomdesigns.h"
+#include "slowdesigns.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 using namespace tw;
@@ -21,18 +23,10 @@ namespace {
 
 using optimaltest::Computed;
 
-OptimalRequest RequestOf(const DesignInputs &in) {
-  OptimalRequest q;
-  q.in = in;
-  q.cf = Computed(in);
-  q.numReps = {0, 2, 2, 2};
-  q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
-  q.search.OptimalIterations = 30;
-  return q;
-}
+using optimaltest::RequestFor;
 
 void Optimal(benchmark::State &state, DesignInputs in) {
-  const OptimalRequest q = RequestOf(in);
+  const OptimalRequest q = RequestFor(in);
   long trials = 0;
   for (auto _ : state) {
     OptimalRun run = ComputeOptimalDesign(q);
@@ -53,18 +47,23 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Of each design's runs, its fastest, or with `Median` its median.
+enum class PerDesign { Fastest, Median };
+
 // The whole search on each design of a set; the spread over the designs of
-// each one's fastest run: median, 90th and 99th percentile and the slowest,
-// and the same of the thread's own time, which a loaded machine leaves as
-// it is.
+// each one's fastest (or median) run: median, 90th and 99th percentile and
+// the slowest, and the same of the thread's own time, which a loaded machine
+// leaves as it is; beside them the machine's load (of the last minute) as
+// the runs ended.
 // With `remember` off every trial is computed, designs met again too.
-void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, bool remember = true) {
+void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, bool remember = true,
+            PerDesign per = PerDesign::Fastest) {
   std::vector<OptimalRequest> requests;
   for (const DesignInputs &in : designs) {
-    requests.push_back(RequestOf(in));
+    requests.push_back(RequestFor(in));
     requests.back().rememberTrials = remember;
   }
-  std::vector<double> fastest(requests.size(), 1e300), fastestCpu(requests.size(), 1e300);
+  std::vector<std::vector<double>> wall(requests.size()), cpu(requests.size());
   long trials = 0;
   double topLeast = 1e300, topMost = 0;
   for (auto _ : state) {
@@ -73,10 +72,10 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
       const auto begin = std::chrono::steady_clock::now();
       const double cpuBegin = ThreadCpuMs();
       OptimalRun run = ComputeOptimalDesign(requests[i]);
-      fastestCpu[i] = std::min(fastestCpu[i], ThreadCpuMs() - cpuBegin);
+      cpu[i].push_back(ThreadCpuMs() - cpuBegin);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
       benchmark::DoNotOptimize(run);
-      fastest[i] = std::min(fastest[i], took.count());
+      wall[i].push_back(took.count());
       trials += run.trials;
       const double top = run.ResultNT[static_cast<size_t>(requests[i].in.NumLevels - 1)];
       if (run.pasteAllowed) {
@@ -85,7 +84,15 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
       }
     }
   }
-  for (const auto &[times, suffix] : {std::pair{fastest, ""}, std::pair{fastestCpu, "_cpu"}}) {
+  auto of = [&](std::vector<std::vector<double>> &runs) {
+    std::vector<double> out;
+    for (std::vector<double> &r : runs) {
+      std::sort(r.begin(), r.end());
+      out.push_back(per == PerDesign::Fastest ? r.front() : r[r.size() / 2]);
+    }
+    return out;
+  };
+  for (const auto &[times, suffix] : {std::pair{of(wall), ""}, std::pair{of(cpu), "_cpu"}}) {
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     // The nearest-rank percentile.
@@ -98,6 +105,9 @@ void Spread(benchmark::State &state, const std::vector<DesignInputs> &designs, b
     state.counters["p99" + s + "_ms"] = at(0.99);
     state.counters["max" + s + "_ms"] = sorted.back();
   }
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  state.counters["load1"] = load[0];
   state.counters["designs"] = static_cast<double>(requests.size());
   state.counters["trials_per_design"] = static_cast<double>(trials) / static_cast<double>(requests.size());
   state.counters["top_least"] = topLeast;
@@ -109,6 +119,12 @@ void BM_OptimalSpreadSeeded(benchmark::State &s) { Spread(s, optimaltest::Seeded
 // Four-level designs of every outcome and assignment level, top counts from
 // about ten to ten thousand.
 void BM_OptimalSpreadFourLevel(benchmark::State &s) { Spread(s, optimaltest::FourLevelBenchDesigns()); }
+// The slowest four-level blocked designs a sweep over top counts up to ten
+// thousand, cost ratios, the lowest blocked level and the outcome found
+// (slow_sweep.cpp); each design's median of 15 runs.
+void BM_OptimalSpreadSlowFourLevel(benchmark::State &s) {
+  Spread(s, optimaltest::SlowFourLevelDesigns(), true, PerDesign::Median);
+}
 void BM_OptimalSpreadBenchDesignsComputeAll(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns(), false); }
 void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
   Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
@@ -188,6 +204,7 @@ BENCHMARK(BM_OptimalBinary2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadFourLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OptimalSpreadSlowFourLevel)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PowerFull)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "search.h"
 
+#include "distwell.h"
 #include "minimums.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ namespace {
 Candidate Here(const CountTrial &t) {
   Candidate c;
   for (int k = 1; k <= t.in.NumLevels; ++k) c.counts[k] = t.in.txtNB[k];
-  c.cost = t.cf.txtCost;
+  c.cost = t.Cost();
   c.power = t.cf.txtPower;
   c.valid = t.cf.xValid;
   return c;
@@ -178,6 +179,7 @@ public:
       else m_mids.push_back(k);
     }
     m_floor = std::max(1, GetminWhole(t.in, L));
+    VBDNORIN(s.ReqPower, m_zTarget);
   }
 
   int lowest() const { return m_lowest; }
@@ -198,9 +200,7 @@ private:
     const auto [index, fresh] = m_costs.TryEmplace(PointOf(n));
     if (!fresh) return m_costs[index];
     for (int k = 1; k <= m_scratch.NumLevels; ++k) SetCounts(m_scratch, k, n[k]);
-    CalcFields cf;
-    RunCostProcedure(m_scratch, cf);
-    return m_costs[index] = cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+    return m_costs[index] = RunWideCost(m_scratch).value_or(std::numeric_limits<std::int64_t>::max());
   }
   bool Cheaper(const Counts &n) { return CostOf(n) < m_bestCost; }
 
@@ -402,6 +402,23 @@ private:
     Box(n, upper, hi);
   }
 
+  // Where to start looking for the smallest top count that reaches with the
+  // other counts held, from the design at `from`: the noncentrality grows
+  // about as the root of the top count, and the target asks for about the
+  // critical value plus the normal deviate of the target power. A start
+  // only: the search from it is exact wherever it begins.
+  int GuessTop(Counts n, int from, int least, int most) {
+    n[m_t.in.NumLevels] = from;
+    SetAll(n);
+    m_t.RecomputeToCompare();
+    const double lambda = m_t.cf.xLambda, df = m_t.cf.xdf;
+    if (m_t.cf.xValid != 1 || !(lambda > 0) || !(df > 0) || !std::isfinite(m_zTarget)) return from;
+    const double want = m_t.QuickCritical(df) + m_zTarget;
+    const double guess = std::ceil(from * (want / lambda) * (want / lambda));
+    if (!std::isfinite(guess)) return from;
+    return static_cast<int>(std::clamp(guess, static_cast<double>(least), static_cast<double>(most)));
+  }
+
   // The lowest automatic level and the top count, the other levels held.
   void Pair(Counts n) {
     const int L = m_t.in.NumLevels, m = m_lowest;
@@ -426,7 +443,7 @@ private:
     if (!Reaches(n)) return;
     // The smallest top count at the highest lower count bounds every top
     // count below it.
-    const int bottom = FitCount(std::clamp(m_lastTop, floor, most), floor, most, [&](int top) {
+    const int bottom = FitCount(GuessTop(n, std::clamp(m_lastTop, floor, most), floor, most), floor, most, [&](int top) {
       n[L] = top;
       return Reaches(n);
     });
@@ -497,6 +514,7 @@ private:
   std::vector<int> m_mids; // the automatic levels above the lowest
   int m_floor = 1;         // the top count's own minimum
   int m_lastTop = 1;
+  double m_zTarget = 0; // the normal deviate of the target power
   std::int64_t m_bestCost;
   std::optional<Candidate> m_best;
   Counts m_lo, m_hi;       // the bounds every cheaper design keeps

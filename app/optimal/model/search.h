@@ -38,7 +38,7 @@ void DoLoop(CountTrial &t, const SearchSettings &s, int level, int minimum);
 // One row of the candidate table: block counts by level 1..L, cost, power.
 struct Candidate {
   std::array<double, 5> counts{};
-  std::int32_t cost = 0;
+  std::int64_t cost = 0; // 0 when it cannot be computed, even in 64 bits
   double power = 0;
   int valid = 0; // xValid of the trial
 };

@@ -1,5 +1,6 @@
 #include "trial.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -64,10 +65,32 @@ std::optional<bool> QuickReach(double alpha, double tails, double df, double lam
   return QuickReachAt(QuickCriticalT(alpha / tails, df), alpha, tails, df, lambda, target);
 }
 
-double CountTrial::CriticalT(double df) {
-  const auto [index, fresh] = m_critical.TryEmplace({std::bit_cast<std::uint64_t>(df)});
-  if (fresh) m_critical[index] = QuickCriticalT(in.txtAlpha / in.txtTails, df);
-  return m_critical[index];
+CountTrial::DfRow &CountTrial::RowOf(double df) {
+  const auto [index, fresh] = m_dfRows.TryEmplace({std::bit_cast<std::uint64_t>(df)});
+  DfRow &row = m_dfRows[index];
+  if (fresh) row.critical = QuickCriticalT(in.txtAlpha / in.txtTails, df);
+  return row;
+}
+
+std::optional<bool> CountTrial::QuickDecide(DfRow &row, double df, double lambda, double target) {
+  if (row.target != target) row = {row.critical, target};
+  // Between two noncentralities the evaluation found clear of the target on
+  // one side, the power is clear of it on that side too: it would find the
+  // same, or at worst leave it to the full evaluation, which agrees.
+  if (lambda >= row.reachLo && lambda <= row.reachHi) return true;
+  if (lambda >= row.shortLo && lambda <= row.shortHi) return false;
+  const std::optional<bool> d = QuickReachAt(row.critical, in.txtAlpha, in.txtTails, df, lambda, target);
+  if (d) {
+    double &lo = *d ? row.reachLo : row.shortLo;
+    double &hi = *d ? row.reachHi : row.shortHi;
+    if (lo > hi) {
+      lo = hi = lambda;
+    } else {
+      lo = std::min(lo, lambda);
+      hi = std::max(hi, lambda);
+    }
+  }
+  return d;
 }
 
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
@@ -188,6 +211,8 @@ void CountTrial::Settle() {
   m_currentPending = false;
 }
 
+std::int64_t CountTrial::Cost() const { return RunWideCost(in).value_or(0); }
+
 void CountTrial::SetLevel(int level, double n) { in.txtNT[level] = in.txtNC[level] = in.txtNB[level] = n; }
 
 bool CountTrial::Reached(double target) {
@@ -198,8 +223,7 @@ bool CountTrial::Reached(double target) {
       // the same df share it.
       const double df = r.cf.xdf;
       const std::optional<bool> d =
-          QuickDf(in.txtTails, df) ? QuickReachAt(CriticalT(df), in.txtAlpha, in.txtTails, df, r.cf.xLambda, target)
-                                   : std::nullopt;
+          QuickDf(in.txtTails, df) ? QuickDecide(RowOf(df), df, r.cf.xLambda, target) : std::nullopt;
       if (d) {
         r.decided = true;
         r.decidedTarget = target;

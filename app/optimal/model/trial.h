@@ -70,6 +70,11 @@ struct CountTrial {
   bool Reached(double target);
   // The current design's power is still to be computed.
   bool PowerPending() const { return m_currentPending; }
+  // The quick critical value of alpha / tails at df degrees of freedom.
+  double QuickCritical(double df) { return RowOf(df).critical; }
+  // The total cost of the counts as they stand in 64 bits, 0 when even
+  // those overflow: the search compares designs past what txtCost holds.
+  std::int64_t Cost() const;
 
 private:
   using Key = std::array<std::uint64_t, 12>;
@@ -79,9 +84,21 @@ private:
   bool m_rememberable = false;
   bool m_comparable = false; // a pending power a quick evaluation may decide
   FlatMemo<Key, RememberedTrial> m_memo;
-  // The quick critical value of alpha / tails by the bits of the df.
-  double CriticalT(double df);
-  FlatMemo<std::array<std::uint64_t, 1>, double> m_critical;
+  // What the designs of one df share: the quick critical value of
+  // alpha / tails, and for the target last asked the spans of noncentrality
+  // over which the quick evaluation found the power clear below it and clear
+  // above it. Power rises with the noncentrality at a fixed df, so a design
+  // inside either span is decided as the evaluation would decide it.
+  struct DfRow {
+    double critical = 0;
+    double target = -1;
+    double shortLo = 1, shortHi = 0; // empty while lo > hi
+    double reachLo = 1, reachHi = 0;
+  };
+  DfRow &RowOf(double df);
+  // Decides from the row's spans, or from a quick evaluation that widens them.
+  std::optional<bool> QuickDecide(DfRow &row, double df, double lambda, double target);
+  FlatMemo<std::array<std::uint64_t, 1>, DfRow> m_dfRows;
   // The trials since the last power written whose power is pending, the
   // newest last, by their places in the memo; cf's power fields hold what
   // was written before the oldest. The newest is the current design when

@@ -5,6 +5,7 @@
 #include "engine/Compute.h"
 #include "engine/DesignInputs.h"
 #include "app/variance/refresh.h"
+#include "optimal/model/driver.h"
 
 namespace optimaltest {
 
@@ -15,6 +16,18 @@ inline tw::CalcFields Computed(const tw::DesignInputs &in) {
   o.redisplay = false;
   tw::docompute(in, cf, o);
   return cf;
+}
+
+// The wizard's request for the design as the main window holds it: its
+// result fields computed, two units per manual level, 30 tries.
+inline tw::optimal::OptimalRequest RequestFor(const tw::DesignInputs &in) {
+  tw::optimal::OptimalRequest q;
+  q.in = in;
+  q.cf = Computed(in);
+  q.numReps = {0, 2, 2, 2};
+  q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
+  q.search.OptimalIterations = 30;
+  return q;
 }
 
 // A means design with every count, cost and component set to plain values.

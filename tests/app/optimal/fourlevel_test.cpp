@@ -1,12 +1,15 @@
-// The least-cost search on four-level designs of every outcome and
-// assignment level, top counts from about ten to ten thousand: every answer
-// the same to the bit as the table recorded from the exhaustive-trial search
-// before the search was made faster (data/fourlevel_answers.txt). With
-// TALLWICK_WRITE_FOURLEVEL set to a path the table is written there anew.
+// The least-cost search on sets of designs, every answer the same to the bit
+// as a table recorded from an earlier search before it was made faster:
+// four-level designs of every outcome and assignment level, top counts from
+// about ten to ten thousand (data/fourlevel_answers.txt, recorded from the
+// exhaustive-trial search), and the seeded set of the benchmarks with the
+// slow four-level blocked family (data/seeded_slow_answers.txt). With
+// TALLWICK_WRITE_ANSWERS set to a folder the tables are written there anew.
 #include "optimal/model/driver.h"
 
 #include "fixtures.h"
 #include "randomdesigns.h"
+#include "slowdesigns.h"
 
 #include <gtest/gtest.h>
 
@@ -71,36 +74,40 @@ std::string Answer(const OptimalRun &r)
     return o.str();
 }
 
-OptimalRun RunOf(const DesignInputs &in)
+// Runs every design and compares its answer with the table's line.
+void ExpectRecordedAnswers(const std::vector<DesignInputs> &designs, const std::string &table)
 {
-    OptimalRequest q;
-    q.in = in;
-    q.cf = optimaltest::Computed(in);
-    q.numReps = {0, 2, 2, 2};
-    q.LevelNames = {"Students", "Classes", "Schools", "Districts"};
-    return ComputeOptimalDesign(q);
-}
-
-TEST(FourLevelSearch, AnswersAreTheRecordedOnes)
-{
-    const std::vector<DesignInputs> designs = optimaltest::FourLevelBenchDesigns();
     std::vector<std::string> answers;
     for (const DesignInputs &in : designs)
-        answers.push_back(Answer(RunOf(in)));
-    if (const char *out = std::getenv("TALLWICK_WRITE_FOURLEVEL")) {
-        std::ofstream f(out);
+        answers.push_back(Answer(ComputeOptimalDesign(optimaltest::RequestFor(in))));
+    if (const char *folder = std::getenv("TALLWICK_WRITE_ANSWERS")) {
+        std::ofstream f(std::string(folder) + "/" + table);
         for (const std::string &a : answers)
             f << a << "\n";
-        GTEST_SKIP() << "table written to " << out;
+        GTEST_SKIP() << table << " written to " << folder;
     }
-    std::ifstream f(FOURLEVEL_ANSWERS);
-    ASSERT_TRUE(f) << FOURLEVEL_ANSWERS;
+    const std::string path = std::string(OPTIMAL_ANSWERS) + "/" + table;
+    std::ifstream f(path);
+    ASSERT_TRUE(f) << path;
     std::vector<std::string> recorded;
     for (std::string line; std::getline(f, line);)
         recorded.push_back(line);
     ASSERT_EQ(recorded.size(), answers.size());
     for (size_t i = 0; i < answers.size(); ++i)
-        EXPECT_EQ(answers[i], recorded[i]) << "design " << i;
+        EXPECT_EQ(answers[i], recorded[i]) << table << " design " << i;
+}
+
+TEST(FourLevelSearch, AnswersAreTheRecordedOnes)
+{
+    ExpectRecordedAnswers(optimaltest::FourLevelBenchDesigns(), "fourlevel_answers.txt");
+}
+
+TEST(RecordedSearch, SeededAndSlowDesignsGetTheRecordedAnswers)
+{
+    std::vector<DesignInputs> designs = optimaltest::SeededDesigns(20261215, 200);
+    for (const DesignInputs &in : optimaltest::SlowFourLevelDesigns())
+        designs.push_back(in);
+    ExpectRecordedAnswers(designs, "seeded_slow_answers.txt");
 }
 
 } // namespace

@@ -73,6 +73,25 @@ inline std::vector<tw::DesignInputs> BenchDesigns() {
   return out;
 }
 
+// The effect of step `step` of a ladder falling by a factor of
+// sqrt(sqrt(10)) a step from 0.65 (d, the log of the odds ratio over log 4,
+// or the risk difference over 0.4), so that the top count roughly triples a
+// step; outcome 0 means, 1 odds ratio, 3 risk difference.
+inline void SetLadderEffect(tw::DesignInputs &d, int outcome, int step) {
+  const double scale = 0.65 * std::pow(std::sqrt(std::sqrt(10.0)), -step);
+  if (outcome == 0) {
+    d.txtd = scale;
+  } else if (outcome == 1) {
+    d.ComputedOR = std::exp(std::log(4.0) * scale);
+    const double odds = 0.3 / 0.7 * d.ComputedOR;
+    d.txtEvent2 = odds / (1 + odds);
+  } else {
+    d.BinaryType = 3;
+    d.txtEvent2 = 0.3 + 0.4 * scale;
+    d.ComputedOR = (d.txtEvent2 / (1 - d.txtEvent2)) / (0.3 / 0.7);
+  }
+}
+
 // Four-level designs of every outcome and assignment level whose least-cost
 // top counts run from about ten to about ten thousand: for each pair, an
 // effect ladder falling by a factor of sqrt(sqrt(10)) a step, so that the
@@ -81,7 +100,6 @@ inline std::vector<tw::DesignInputs> BenchDesigns() {
 inline std::vector<tw::DesignInputs> FourLevelDesigns(std::uint32_t seed, int steps) {
   DesignDraw draw(seed);
   std::vector<tw::DesignInputs> out;
-  const double ratio = std::sqrt(std::sqrt(10.0));
   for (int outcome : {0, 1, 3})
     for (int assigned = 1; assigned <= 4; ++assigned)
       for (int step = 0; step < steps; ++step) {
@@ -93,18 +111,7 @@ inline std::vector<tw::DesignInputs> FourLevelDesigns(std::uint32_t seed, int st
           d.txtCostT[k] = d.txtCostC[k] = in.txtCostT[k];
           d.txtCostB[k] = in.txtCostB[k];
         }
-        const double scale = 0.65 * std::pow(ratio, -step);
-        if (outcome == 0) {
-          d.txtd = scale;
-        } else if (outcome == 1) {
-          d.ComputedOR = std::exp(std::log(4.0) * scale);
-          const double odds = 0.3 / 0.7 * d.ComputedOR;
-          d.txtEvent2 = odds / (1 + odds);
-        } else {
-          d.BinaryType = 3;
-          d.txtEvent2 = 0.3 + 0.4 * scale;
-          d.ComputedOR = (d.txtEvent2 / (1 - d.txtEvent2)) / (0.3 / 0.7);
-        }
+        SetLadderEffect(d, outcome, step);
         out.push_back(d);
       }
   return out;

@@ -392,7 +392,7 @@ TEST(OptimalSearch, NeverDearerThanTheGridMinimumNorThanTheTries) {
                                                   : std::array<int, 4>{0, 60, 20, 1};
     const std::int32_t minimum = GridMinimum(grid, 0.8, manual, most, 600);
     EXPECT_LE(run.cf.txtCost, minimum) << name;
-    std::int32_t tries = std::numeric_limits<std::int32_t>::max();
+    std::int64_t tries = std::numeric_limits<std::int64_t>::max();
     for (const Candidate &row : run.search.rows)
       if (row.valid == 1 && row.power >= 0.8 && row.cost > 0) tries = std::min(tries, row.cost);
     EXPECT_LE(run.cf.txtCost, tries) << name;
@@ -434,54 +434,77 @@ TEST(FitCount, SmallestCountReachingFromAboveOrBelow) {
 
 namespace {
 
-std::int64_t CostOfCounts(const DesignInputs &in) {
-  CalcFields cf;
-  RunCostProcedure(in, cf);
-  return cf.txtCostProblem == 1 ? std::numeric_limits<std::int64_t>::max() : cf.txtCost;
+// The total cost of equal counts per arm (or block) at every level, in 64
+// bits: a level's units in the whole study times their cost, summed; whole
+// costs keep every product exact.
+std::int64_t WholeCost(const DesignInputs &in) {
+  const int L = in.NumLevels;
+  std::int64_t total = 0;
+  for (int k = 1; k <= L; ++k) {
+    std::int64_t units = 1;
+    for (int j = k; j <= L; ++j) units *= static_cast<std::int64_t>(in.txtNT[j]);
+    const double cost = k > in.RandomizedAt ? in.txtCostB[k] : in.txtCostT[k] + in.txtCostC[k];
+    total += units * static_cast<std::int64_t>(cost);
+  }
+  return total;
 }
 
-// Whether any design strictly cheaper than `bound` reaches the target: every
-// combination of the automatic lower levels from 1 up, each level's loop
-// ended where even the cheapest design with that count (the levels inside
-// it at 1, the top at its minimum) costs the bound; for each combination the
-// largest top count still cheaper, where power is highest. Straight through
-// the engine.
-bool CheaperExists(DesignInputs in, const LowerFlags &manual, std::int64_t bound, double target) {
+// The least cost of a valid design reaching the target, by enumeration:
+// every combination of the automatic lower levels from 1 up, each level's
+// loop ended where even the cheapest design with that count (the levels
+// inside it at 1, the top at its minimum) costs no less than the least met
+// so far (or than `bound`); for each combination that reaches the target
+// below that cost, the smallest top count that does. `bound` when no design
+// is cheaper. Straight through the engine, costs by WholeCost.
+std::int64_t EnumeratedLeastCost(DesignInputs in, const LowerFlags &manual, double target,
+                                 std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
   const int L = in.NumLevels;
   auto set = [&](int k, int n) { in.txtNT[k] = in.txtNC[k] = in.txtNB[k] = n; };
   std::vector<int> free;
   for (int k = L - 1; k >= 1; --k)
     if (!manual[k]) free.push_back(k);
   const int floor = std::max(1, GetminWhole(in, L));
-  auto cheaper = [&](int top) {
+  auto reaches = [&](int top) {
     set(L, top);
-    return CostOfCounts(in) < bound;
+    const CalcFields cf = Computed(in);
+    return cf.xValid == 1 && cf.txtPower >= target;
   };
-  std::function<bool(size_t)> walk = [&](size_t i) -> bool {
+  std::int64_t least = bound;
+  std::function<void(size_t)> walk = [&](size_t i) {
     if (i == free.size()) {
-      if (!cheaper(floor)) return false;
-      int hi = floor, over = floor + 1;
-      while (cheaper(over)) {
-        hi = over;
-        over *= 2;
+      // The dearest top count still cheaper than the least met, where power
+      // is highest.
+      int most = floor - 1, over = kMaxTopCount + 1;
+      while (over - most > 1) {
+        const int mid = (most + over) / 2;
+        set(L, mid);
+        (WholeCost(in) < least ? most : over) = mid;
       }
-      while (over - hi > 1) {
-        const int mid = (hi + over) / 2;
-        (cheaper(mid) ? hi : over) = mid;
+      if (most < floor || !reaches(most)) return;
+      int lo = floor - 1, top = most;
+      while (top - lo > 1) {
+        const int mid = (lo + top) / 2;
+        (reaches(mid) ? top : lo) = mid;
       }
-      set(L, hi);
-      const CalcFields cf = Computed(in);
-      return cf.xValid == 1 && cf.txtPower >= target && cf.txtCost > 0;
+      set(L, top);
+      least = std::min(least, WholeCost(in));
+      return;
     }
     for (int n = 1;; ++n) {
       set(free[i], n);
       for (size_t j = i + 1; j < free.size(); ++j) set(free[j], 1);
       set(L, floor);
-      if (CostOfCounts(in) >= bound) return false;
-      if (walk(i + 1)) return true;
+      if (WholeCost(in) >= least) return;
+      walk(i + 1);
     }
   };
-  return walk(0);
+  walk(0);
+  return least;
+}
+
+// Whether any design strictly cheaper than `bound` reaches the target.
+bool CheaperExists(const DesignInputs &in, const LowerFlags &manual, std::int64_t bound, double target) {
+  return EnumeratedLeastCost(in, manual, target, bound) < bound;
 }
 
 // Seeded designs of every kind: the design offered is a solution, and no
@@ -552,6 +575,53 @@ TEST(OptimalSearch, AmongEqualCostsTheFirstStays) {
   EXPECT_FALSE(CheaperExists(t.in, LowerFlags{}, 600, 0.8));
 }
 
+// Two designs of equal least cost met one after the other by the further
+// search: a student costs 0.12 and a school 0.5, so with 5 schools per arm
+// 6 students cost 2 x round(6 x 5 x 0.12 = 3.6) + 2 x round(5 x 0.5 = 2.5)
+// = 2 x 4 + 2 x 2 = 12, and 7 students 2 x round(4.2) + 2 x 2 = 12 too.
+// The walk of the lowest level goes up one count at a time when every trial
+// is computed, and meets 6 first: it stays. (Remembering trials, the walk
+// leaps from 6 to the first count that lets the top count fall, past 7.)
+TEST(OptimalSearch, FurtherSearchKeepsTheFirstOfEqualCosts) {
+  DesignInputs in = optimaltest::Means(2, 2);
+  in.txtd = 0.9;
+  in.txtICC[2] = 0.03;
+  in.txtCostT[1] = in.txtCostC[1] = 0.12;
+  in.txtCostT[2] = in.txtCostC[2] = 0.5;
+  auto design = [&](double students, double schools) {
+    DesignInputs d = in;
+    d.txtNT[1] = d.txtNC[1] = d.txtNB[1] = students;
+    d.txtNT[2] = d.txtNC[2] = d.txtNB[2] = schools;
+    return Computed(d);
+  };
+  for (double students : {6, 7}) {
+    const CalcFields cf = design(students, 5);
+    EXPECT_EQ(cf.xValid, 1) << students;
+    EXPECT_GE(cf.txtPower, 0.8) << students;
+    EXPECT_EQ(cf.txtCost, 12) << students;
+  }
+  EXPECT_LT(design(5, 5).txtPower, 0.8);
+  // The bound the search starts from: a dear design that reaches.
+  in.txtNT[1] = in.txtNC[1] = in.txtNB[1] = 1;
+  in.txtNT[2] = in.txtNC[2] = in.txtNB[2] = 32;
+  const CalcFields start = Computed(in);
+  ASSERT_GE(start.txtPower, 0.8);
+  Candidate bound;
+  bound.counts = {0, 1, 32};
+  bound.cost = start.txtCost;
+  bound.power = start.txtPower;
+  bound.valid = 1;
+  for (bool remember : {false, true}) {
+    CountTrial t(in, start);
+    t.remember = remember;
+    const std::optional<Candidate> found = SearchFurther(t, SearchSettings{}, bound);
+    ASSERT_TRUE(found) << remember;
+    EXPECT_EQ(found->counts[1], 6) << remember;
+    EXPECT_EQ(found->counts[2], 5) << remember;
+    EXPECT_EQ(found->cost, 12) << remember;
+  }
+}
+
 // A top unit so dear that 2 x 500 of them overflow the cost: the ascent's
 // first trial (its floor + 500) cannot be costed, the design offered can.
 TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {
@@ -582,6 +652,79 @@ TEST(OptimalDriver, AnOverflowOnTheWayIsNoOverflowOfTheDesign) {
   std::string digits = std::to_string(static_cast<long long>(expected));
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
   EXPECT_EQ(run.costLine, "Cost = $" + digits);
+}
+
+} // namespace
+
+namespace {
+
+// Designs whose trials, or whose least cost itself, pass 2^31: the search
+// finds the enumerated least cost; a design within 32 bits is offered with
+// its cost, one past them is shown with the message that the cost passes
+// what the program holds, and not pasted.
+TEST(OptimalSearch, CostsPastThirtyTwoBitsGetTheEnumeratedLeastCost) {
+  struct Case {
+    const char *name;
+    DesignInputs in;
+  };
+  // Four levels, odds ratio 1.22: dear students and classes, cheap schools.
+  DesignInputs oddsRatio = optimaltest::Binary(4, 4);
+  oddsRatio.txtICC[2] = 0.04;
+  oddsRatio.txtICC[3] = 0.05;
+  oddsRatio.txtICC[4] = 0.08;
+  oddsRatio.ComputedOR = 1.22;
+  oddsRatio.txtEvent2 = 0.3 / 0.7 * 1.22 / (1 + 0.3 / 0.7 * 1.22);
+  const double orCosts[] = {0, 45346, 489035, 790, 162047};
+  for (int k = 1; k <= 4; ++k) oddsRatio.txtCostT[k] = oddsRatio.txtCostC[k] = orCosts[k];
+  DesignInputs oddsRatioDearer = oddsRatio;
+  for (int k = 1; k <= 4; ++k) oddsRatioDearer.txtCostT[k] = oddsRatioDearer.txtCostC[k] = 2 * orCosts[k];
+  // Two levels, d = 0.1: classes of four million.
+  DesignInputs two = optimaltest::Means(2, 2);
+  two.txtd = 0.1;
+  two.txtCostT[1] = two.txtCostC[1] = 80000;
+  two.txtCostT[2] = two.txtCostC[2] = 4000000;
+  // Three levels, assigned at classes, schools as blocks.
+  DesignInputs blocked = optimaltest::Means(3, 2);
+  blocked.txtd = 0.15;
+  blocked.txtCostT[1] = blocked.txtCostC[1] = 150000;
+  blocked.txtCostT[2] = blocked.txtCostC[2] = 2000000;
+  blocked.txtCostB[3] = 25000000;
+  const Case cases[] = {
+      {"four-level odds ratio near 1.2e9", oddsRatio},
+      {"four-level odds ratio near 2.4e9", oddsRatioDearer},
+      {"two-level means near 2.6e9", two},
+      {"three-level blocked means near 2.7e9", blocked},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const OptimalRun run = ComputeOptimalDesign(Request(c.in));
+    ASSERT_EQ(run.state, OptimalRun::State::Result) << run.message;
+    if (!run.search.Found()) {
+      ADD_FAILURE() << "none offered";
+      continue;
+    }
+    const Candidate &chosen = run.search.cheaper ? *run.search.cheaper : run.search.rows[run.search.bestRow];
+    DesignInputs offered = c.in;
+    for (int k = 1; k <= c.in.NumLevels; ++k)
+      offered.txtNT[k] = offered.txtNC[k] = offered.txtNB[k] = run.ResultNT[k - 1];
+    LowerFlags manual{};
+    if (run.level1Count) manual[1] = true;
+    const std::int64_t least = EnumeratedLeastCost(offered, manual, 0.8);
+    EXPECT_EQ(chosen.cost, least);
+    EXPECT_EQ(WholeCost(offered), least);
+    const CalcFields cf = Computed(offered);
+    EXPECT_EQ(cf.xValid, 1);
+    EXPECT_GE(cf.txtPower, 0.8);
+    if (least <= std::numeric_limits<std::int32_t>::max()) {
+      EXPECT_TRUE(run.pasteAllowed);
+      EXPECT_EQ(run.cf.txtCost, least);
+    } else {
+      EXPECT_FALSE(run.pasteAllowed);
+      EXPECT_EQ(run.cf.txtCostProblem, 1);
+      EXPECT_EQ(run.message, "Cannot compute because the cost has exceeded the computer's memory.");
+      EXPECT_EQ(run.costLine, "");
+    }
+  }
 }
 
 } // namespace

@@ -208,9 +208,12 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
 }
 
 // Where the kernel gives the worker no view of its own, Landlock alone keeps
-// the function folders, which the view otherwise keeps read-only. No mount
-// namespace is given to a process without CAP_SYS_ADMIN (as root) nor
-// a user namespace to one with a second thread (as anyone else).
+// the function folders, which the view otherwise keeps read-only, but not
+// below a folder every user may write (as /tmp): Landlock would then refuse
+// everyone's files there, so the folders are left to the engine's own check
+// of kernova-m, and the kernel lets a file be made there. No mount
+// namespace is given to a process without CAP_SYS_ADMIN (as root) nor a
+// user namespace to one with a second thread (as anyone else).
 TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
 {
     if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
@@ -234,7 +237,17 @@ TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
             return creates(path);
         });
     };
-    EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), EACCES);
+    // A shared folder: writable by all, sticky.
+    bool shared = false;
+    for (std::filesystem::path p = std::filesystem::path(own_folder()).parent_path(); p != p.root_path();
+         p = p.parent_path()) {
+        const auto perms = std::filesystem::status(p).permissions();
+        shared = shared || ((perms & std::filesystem::perms::others_write) != std::filesystem::perms::none &&
+                            (perms & std::filesystem::perms::sticky_bit) != std::filesystem::perms::none);
+    }
+    const std::string planted = own_folder() + "/kn_planted.m";
+    EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), shared ? 0 : EACCES)
+        << (shared ? "below a shared folder" : "");
     EXPECT_EQ(without_view("/tmp/kernova-confined-" + std::to_string(getpid())), 0);
 }
 

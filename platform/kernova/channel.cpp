@@ -336,9 +336,14 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
         size += s.size;
     if (size > kMostBody)
         return Received::kMalformed;
+    // Only where both sides share one CPU: there the reader runs only once
+    // this side waits, and an early wake-up is a switch there and back.
+    // Elsewhere it is woken at once, and is running when the next request
+    // comes.
+    const bool later_allowed = wake == Wake::kLater && !spins_;
     // A message the ring cannot hold whole would cross piece by piece, each
-    // piece a hand-off that may wait for the scheduler: it goes as a sealed
-    // mapping of its own, its descriptor ahead of the frame on the socket.
+    // piece a hand-off that may wait for the scheduler: it goes whole as a sealed
+    // memfd of its own, its descriptor ahead of the frame on the socket.
     if (sizeof(Header) + size > Ring::kSize && peer_ >= 0) {
         const int fd = bulk::sealed_copy(parts, size);
         if (fd >= 0) {
@@ -347,15 +352,11 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
             if (!sent)
                 return Received::kClosed;
             const Header h{op, kBulk, size};
-            return write_parts({&h, sizeof h}, {}, deadline, true);
+            return write_parts({&h, sizeof h}, {}, deadline, !later_allowed);
         }
     }
     const Header h{op, 0, size};
-    // Only where both sides share one CPU: there the reader runs only once
-    // this side waits, and an early wake-up is a switch there and back.
-    // Elsewhere it is woken at once, and is running when the next request
-    // comes.
-    const bool later = wake == Wake::kLater && !spins_ && sizeof h + size <= kMostLaterBytes;
+    const bool later = later_allowed && sizeof h + size <= kMostLaterBytes;
     return write_parts({&h, sizeof h}, parts, deadline, !later);
 }
 

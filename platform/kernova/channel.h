@@ -1,8 +1,9 @@
 // The private channel between the library and its engine worker: framed
 // messages through two rings in shared memory (one each way), so that a
 // call and its reply cost no system call while both sides run; a side
-// that waits long sleeps on a futex. A socket pair beside them only tells
-// each side that the other has gone. Each request gets one reply, except
+// that waits long sleeps on a futex. A socket pair beside them tells each
+// side that the other has gone, and carries the descriptor of a message too
+// large for a ring, which crosses whole as a sealed memfd (bulk_transfer.h). Each request gets one reply, except
 // kPut and kDestroy, which take none.
 #pragma once
 

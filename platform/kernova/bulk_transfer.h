@@ -18,6 +18,11 @@
 
 namespace kernova::bulk {
 
+// The largest message sent so: the file is memory beside the sender's own
+// copy until the receiver has read it, and a larger message (a matrix past
+// what the worker's memory holds, mostly) crosses the ring as before.
+inline constexpr std::uint64_t kMostBytes = std::uint64_t{1} << 28;
+
 // A new sealed memfd holding the parts' bytes in order; -1 on failure
 // (the caller then sends through the ring).
 int sealed_copy(std::initializer_list<channel::Span> parts, std::uint64_t size);

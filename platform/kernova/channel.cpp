@@ -344,7 +344,7 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     // A message the ring cannot hold whole would cross piece by piece, each
     // piece a hand-off that may wait for the scheduler: it goes whole as a sealed
     // memfd of its own, its descriptor ahead of the frame on the socket.
-    if (sizeof(Header) + size > Ring::kSize && peer_ >= 0) {
+    if (sizeof(Header) + size > Ring::kSize && size <= bulk::kMostBytes && peer_ >= 0) {
         const int fd = bulk::sealed_copy(parts, size);
         if (fd >= 0) {
             const bool sent = send_descriptors(peer_, &fd, 1);

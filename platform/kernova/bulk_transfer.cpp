@@ -13,17 +13,19 @@ namespace {
 
 constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
-// Writes all n bytes at p, however the kernel splits the writes.
-bool write_all(int fd, const char *p, std::size_t n)
+// Moves all n bytes through io (a write or a read of at most the count it
+// is given, from the offset it is given), however the kernel splits them;
+// false on a failure or an end of file.
+template <typename Io>
+bool whole(std::size_t n, Io io)
 {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, std::min<std::size_t>(n, std::size_t{1} << 30));
-        if (w < 0 && errno == EINTR)
+    for (std::size_t done = 0; done < n;) {
+        const ssize_t got = io(done, std::min<std::size_t>(n - done, std::size_t{1} << 30));
+        if (got < 0 && errno == EINTR)
             continue;
-        if (w <= 0)
+        if (got <= 0)
             return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
+        done += static_cast<std::size_t>(got);
     }
     return true;
 }
@@ -39,7 +41,9 @@ int sealed_copy(std::initializer_list<channel::Span> parts, std::uint64_t size)
     // Sized first: the pages are then taken once, as they are written.
     bool ok = ftruncate(fd, static_cast<off_t>(size)) == 0;
     for (const channel::Span &s : parts)
-        ok = ok && write_all(fd, static_cast<const char *>(s.data), s.size);
+        ok = ok && whole(s.size, [&](std::size_t at, std::size_t n) {
+                 return write(fd, static_cast<const char *>(s.data) + at, n);
+             });
     ok = ok && fcntl(fd, F_ADD_SEALS, kSeals | F_SEAL_SEAL) == 0;
     if (!ok) {
         close(fd);
@@ -70,18 +74,10 @@ bool Incoming::take(void *to, std::size_t n)
     if (n > left())
         return false;
     char *p = static_cast<char *>(to);
-    while (n > 0) {
-        const ssize_t got =
-            pread(fd_, p, std::min<std::size_t>(n, std::size_t{1} << 30), static_cast<off_t>(at_));
-        if (got < 0 && errno == EINTR)
-            continue;
-        // Sealed at its size: a short read cannot happen, and is refused.
-        if (got <= 0)
-            return false;
-        p += got;
-        n -= static_cast<std::size_t>(got);
-        at_ += static_cast<std::uint64_t>(got);
-    }
+    // Sealed at its size: a short read cannot happen, and is refused.
+    if (!whole(n, [&](std::size_t at, std::size_t k) { return pread(fd_, p + at, k, static_cast<off_t>(at_ + at)); }))
+        return false;
+    at_ += n;
     if (at_ == size_)
         reset();
     return true;

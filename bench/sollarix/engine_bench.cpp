@@ -379,34 +379,92 @@ static void BM_BareMillionSetAndGet(benchmark::State &state) {
 }
 BENCHMARK(BM_BareMillionSetAndGet)->Unit(benchmark::kMillisecond);
 
-// A new matrix of 10^6 elements, written in place, summed by the engine:
-// the cost of a large argument's crossing.
+// A new matrix of range(0) elements (10^6, 6.25 x 10^6), written in
+// place, summed by the engine: the cost of a large argument's crossing,
+// each call the first on its matrix. Timed is the whole round, as in the
+// bare one: the matrix made and written, the sum, the matrix let go.
 static void BM_MillionSum(benchmark::State &state) {
   knInitM();
+  const int n = static_cast<int>(state.range(0));
   std::array<char, kKernovaMessageSize + 1> message{};
+  CallTimes times;
   for (auto _ : state) {
-    kn_handle a = knCreateDoubleMatrix(1, kMillion, 0);
+    times.start();
+    kn_handle a = knCreateDoubleMatrix(1, n, 0);
     double *p = knGetPr(&a);
-    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
+    for (int k = 0; k < n; ++k) p[k] = k + 1;
     kn_handle out = 0;
     sum_v(message.data(), 1, &out, 1, &a);
     benchmark::DoNotOptimize(knGetR1(&out, 1));
     knDestroyMatrix(&out);
     knDestroyMatrix(&a);
+    times.stop();
   }
+  times.report(state);
 }
-BENCHMARK(BM_MillionSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionSum)->Arg(kMillion)->Arg(6250000)->Unit(benchmark::kMillisecond);
 
 static void BM_BareMillionSum(benchmark::State &state) {
   octave::interpreter *in = BareInterpreter();
+  const int n = static_cast<int>(state.range(0));
+  CallTimes times;
   for (auto _ : state) {
-    NDArray a(dim_vector(1, kMillion), 0.0);
+    times.start();
+    NDArray a(dim_vector(1, n), 0.0);
     double *p = a.fortran_vec();
-    for (int k = 0; k < kMillion; ++k) p[k] = k + 1;
+    for (int k = 0; k < n; ++k) p[k] = k + 1;
     benchmark::DoNotOptimize(in->feval("sum", octave_value_list(octave_value(a)), 1)(0).double_value());
+    times.stop();
   }
+  times.report(state);
 }
-BENCHMARK(BM_BareMillionSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMillionSum)->Arg(kMillion)->Arg(6250000)->Unit(benchmark::kMillisecond);
+
+// The same matrix summed again and again, its elements written once through
+// knSetR1: it crosses with its first call only. first_ms is that call. (One
+// whose elements knGetPr handed out crosses at every call, as BM_MillionSum
+// times.)
+static void BM_SumAgain(benchmark::State &state) {
+  knInitM();
+  const int n = static_cast<int>(state.range(0));
+  std::array<char, kKernovaMessageSize + 1> message{};
+  kn_handle a = knCreateDoubleMatrix(1, n, 0);
+  for (int k = 1; k <= n; ++k) knSetR1(&a, k, k);
+  CallTimes times;
+  bool first = true;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    times.start();
+    kn_handle out = 0;
+    sum_v(message.data(), 1, &out, 1, &a);
+    benchmark::DoNotOptimize(knGetR1(&out, 1));
+    knDestroyMatrix(&out);
+    times.stop();
+    if (first) state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    first = false;
+  }
+  times.report(state);
+  knDestroyMatrix(&a);
+}
+BENCHMARK(BM_SumAgain)->Arg(kMillion)->Arg(6250000)->Unit(benchmark::kMillisecond);
+
+static void BM_BareSumAgain(benchmark::State &state) {
+  octave::interpreter *in = BareInterpreter();
+  const int n = static_cast<int>(state.range(0));
+  NDArray a(dim_vector(1, n), 0.0);
+  double *p = a.fortran_vec();
+  for (int k = 0; k < n; ++k) p[k] = k + 1;
+  octave_value_list args;
+  args(0) = octave_value(a);
+  CallTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(in->feval("sum", args, 1)(0).double_value());
+    times.stop();
+  }
+  times.report(state);
+}
+BENCHMARK(BM_BareSumAgain)->Arg(kMillion)->Arg(6250000)->Unit(benchmark::kMillisecond);
 
 // The worker that answers is killed from outside; timed is the time until
 // a call is answered again (a call that fails on the way counts in).

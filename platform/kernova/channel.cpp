@@ -1,5 +1,7 @@
 #include "channel.h"
 
+#include "bulk_transfer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -97,7 +99,8 @@ int Channel::make_rings()
     return fd;
 }
 
-Channel::Channel(int rings_fd, int peer, bool worker) : peer_(peer), worker_(worker)
+Channel::Channel(int rings_fd, int peer, bool worker)
+    : peer_(peer), worker_(worker), incoming_(std::make_unique<bulk::Incoming>())
 {
     void *m = mmap(nullptr, 2 * sizeof(Ring), PROT_READ | PROT_WRITE, MAP_SHARED, rings_fd, 0);
     if (m == MAP_FAILED)
@@ -192,12 +195,20 @@ bool Channel::peer_left() const
     return (alive & FUTEX_OWNER_DIED) != 0;
 }
 
+bool socket_closed(int socket)
+{
+    pollfd p{socket, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    char c;
+    return (p.revents & POLLIN) && recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 bool Channel::peer_gone() const
 {
-    if (!peer_.valid())
-        return true;
-    pollfd p{peer_.get(), POLLIN, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return !peer_.valid() || socket_closed(peer_.get());
 }
 
 // Waits until ready() holds: spinning first (if spin) while the other side runs
@@ -325,17 +336,34 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
         size += s.size;
     if (size > kMostBody)
         return Received::kMalformed;
-    const Header h{op, 0, size};
     // Only where both sides share one CPU: there the reader runs only once
     // this side waits, and an early wake-up is a switch there and back.
     // Elsewhere it is woken at once, and is running when the next request
     // comes.
-    const bool later = wake == Wake::kLater && !spins_ && sizeof h + size <= kMostLaterBytes;
+    const bool later_allowed = wake == Wake::kLater && !spins_;
+    // A message the ring cannot hold whole would cross piece by piece, each
+    // piece a hand-off that may wait for the scheduler: it goes whole as a sealed
+    // memfd of its own, its descriptor ahead of the frame on the socket.
+    if (sizeof(Header) + size > Ring::kSize && size <= bulk::kMostBytes && peer_.valid()) {
+        const int fd = bulk::sealed_copy(parts, size);
+        if (fd >= 0) {
+            const bool sent = send_descriptors(peer_.get(), &fd, 1);
+            close(fd);
+            if (!sent)
+                return Received::kClosed;
+            const Header h{op, kBulk, size};
+            return write_parts({&h, sizeof h}, {}, deadline, !later_allowed);
+        }
+    }
+    const Header h{op, 0, size};
+    const bool later = later_allowed && sizeof h + size <= kMostLaterBytes;
     return write_parts({&h, sizeof h}, parts, deadline, !later);
 }
 
 Received Channel::read(char *p, std::size_t left, Deadline deadline)
 {
+    if (incoming_->active())
+        return incoming_->take(p, left) ? Received::kOk : Received::kMalformed;
     Ring &r = *in_;
     while (left > 0) {
         const std::uint32_t tail = r.tail.load(std::memory_order_relaxed);
@@ -367,8 +395,16 @@ Received Channel::receive_header(Op &op, std::uint64_t &size, std::uint64_t most
     const Received got = read(reinterpret_cast<char *>(&h), sizeof h, deadline);
     if (got != Received::kOk)
         return got;
-    if (h.reserved != 0 || h.size > std::min(most, kMostBody))
+    // What was left unread of a body before goes.
+    incoming_->reset();
+    if ((h.reserved != 0 && h.reserved != kBulk) || h.size > std::min(most, kMostBody))
         return Received::kMalformed;
+    if (h.reserved == kBulk) {
+        // Sent ahead of the frame, so it is there now or never.
+        int fd = -1;
+        if (!peer_.valid() || !receive_descriptors(peer_.get(), &fd, 1, false) || !incoming_->open(fd, h.size))
+            return Received::kMalformed;
+    }
     op = static_cast<Op>(h.op);
     size = h.size;
     return Received::kOk;
@@ -392,43 +428,56 @@ Received Channel::receive(Op &op, Buffer &body, std::uint64_t most, Deadline dea
 
 namespace {
 
+constexpr std::size_t kMostDescriptors = 2;
+
 struct DescriptorMessage
 {
     char byte = 0;
     iovec io{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(kMostDescriptors * sizeof(int))] = {};
     msghdr m{};
-    DescriptorMessage()
+    explicit DescriptorMessage(std::size_t n)
     {
         m.msg_iov = &io;
         m.msg_iovlen = 1;
         m.msg_control = control;
-        m.msg_controllen = sizeof control;
+        m.msg_controllen = CMSG_SPACE(n * sizeof(int));
     }
 };
 
 } // namespace
 
-bool send_descriptors(int socket, const int (&fds)[2])
+bool send_descriptors(int socket, const int *fds, std::size_t n)
 {
-    DescriptorMessage d;
+    if (n == 0 || n > kMostDescriptors)
+        return false;
+    DescriptorMessage d(n);
     cmsghdr *c = CMSG_FIRSTHDR(&d.m);
     c->cmsg_level = SOL_SOCKET;
     c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof fds);
-    std::memcpy(CMSG_DATA(c), fds, sizeof fds);
-    return sendmsg(socket, &d.m, MSG_NOSIGNAL) == 1;
+    c->cmsg_len = CMSG_LEN(n * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds, n * sizeof(int));
+    ssize_t sent;
+    do
+        sent = sendmsg(socket, &d.m, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == 1;
 }
 
-bool receive_descriptors(int socket, int (&fds)[2])
+bool receive_descriptors(int socket, int *fds, std::size_t n, bool wait)
 {
-    DescriptorMessage d;
+    if (n == 0 || n > kMostDescriptors)
+        return false;
+    // Room for the most a message may carry: more than n shows as too many
+    // rather than being cut off unseen.
+    DescriptorMessage d(kMostDescriptors);
     ssize_t got;
     do
-        got = recvmsg(socket, &d.m, MSG_CMSG_CLOEXEC);
+        got = recvmsg(socket, &d.m, MSG_CMSG_CLOEXEC | (wait ? 0 : MSG_DONTWAIT));
     while (got < 0 && errno == EINTR);
     cmsghdr *c = got == 1 && !(d.m.msg_flags & MSG_CTRUNC) ? CMSG_FIRSTHDR(&d.m) : nullptr;
-    if (!c || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(sizeof fds)) {
+    if (!c || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(n * sizeof(int)) ||
+        CMSG_NXTHDR(&d.m, c) != nullptr) {
         // Whatever did come is closed.
         for (cmsghdr *x = got > 0 ? CMSG_FIRSTHDR(&d.m) : nullptr; x; x = CMSG_NXTHDR(&d.m, x))
             if (x->cmsg_level == SOL_SOCKET && x->cmsg_type == SCM_RIGHTS)
@@ -439,7 +488,7 @@ bool receive_descriptors(int socket, int (&fds)[2])
                 }
         return false;
     }
-    std::memcpy(fds, CMSG_DATA(c), sizeof fds);
+    std::memcpy(fds, CMSG_DATA(c), n * sizeof(int));
     return true;
 }
 

@@ -1,14 +1,16 @@
 // The private channel between the library and its engine worker: framed
 // messages through two rings in shared memory (one each way), so that a
 // call and its reply cost no system call while both sides run; a side
-// that waits long sleeps on a futex. A socket pair beside them only tells
-// each side that the other has gone. Each request gets one reply, except
+// that waits long sleeps on a futex. A socket pair beside them tells each
+// side that the other has gone, and carries the descriptor of a message too
+// large for a ring, which crosses whole as a sealed memfd (bulk_transfer.h). Each request gets one reply, except
 // kPut and kDestroy, which take none.
 #pragma once
 
 #include "owned_fd.h"
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kernova::bulk {
+class Incoming;
+}
 
 namespace kernova::channel {
 
@@ -49,9 +55,13 @@ enum Op : std::uint32_t {
 struct Header
 {
     std::uint32_t op;
-    std::uint32_t reserved; // 0
+    std::uint32_t reserved; // 0, or kBulk
     std::uint64_t size;
 };
+
+// The body is not in the ring: it comes whole as a sealed memfd, whose
+// descriptor lies on the socket pair before the frame (bulk_transfer.h).
+inline constexpr std::uint32_t kBulk = 1;
 
 // The largest body either side sends or takes: far above any matrix the
 // worker's memory holds, far below what a size could wrap.
@@ -63,7 +73,7 @@ inline constexpr std::uint32_t kRingBytes = 1u << 22;
 inline constexpr std::uint32_t kMostDims = 4096;
 // Outputs of a call this small come with their elements.
 inline constexpr std::int64_t kMostInline = 4096;
-// Most elements a matrix has on the channel: its parts' bytes stay below kMostBody.
+// Most elements a full matrix has on the channel: its parts' bytes stay below kMostBody.
 inline constexpr std::int64_t kMostElements = std::int64_t{1} << 35;
 
 // What the library knows of a matrix without asking the worker.
@@ -85,17 +95,20 @@ struct Meta
     bool has(Flag f) const { return (flags & f) != 0; }
     // True when the dimensions are each 0 or more, at least two, and their
     // product stays within kMostElements; only then may numel() be trusted.
+    // A sparse value's elements stay in the worker and never cross: its
+    // product need only stay within what a 64-bit index holds.
     bool well_formed() const
     {
         if (dims.size() < 2 || dims.size() > kMostDims || (flags & ~kAllFlags) != 0)
             return false;
+        const std::int64_t most = has(kSparse) ? INT64_MAX : kMostElements;
         std::int64_t n = 1;
         for (std::int64_t d : dims) {
-            if (d < 0 || (d > 0 && n > kMostElements / d))
+            if (d < 0 || (d > 0 && n > most / d))
                 return false;
             n *= d;
         }
-        return n <= kMostElements;
+        return true;
     }
     std::int64_t numel() const
     {
@@ -292,6 +305,10 @@ enum class Received { kOk, kClosed, kTimeout, kMalformed };
 
 struct Rings;
 
+// True when the other end of socket has closed; async-signal-safe. What
+// waits on the socket (a descriptor beside a large message) is not an end.
+bool socket_closed(int socket);
+
 // One side's end of the channel.
 class Channel
 {
@@ -368,13 +385,25 @@ private:
     Clock::time_point moved_at_{};
     // Where the reader of the outgoing ring was last seen to be.
     std::uint32_t seen_tail_ = 0;
+    // The body under way that came as a mapping of its own.
+    std::unique_ptr<bulk::Incoming> incoming_;
 };
 
-// Two descriptors through a Unix socket, with one byte beside them; false
+// n descriptors through a Unix socket, with one byte beside them; false
 // when the message did not go.
-bool send_descriptors(int socket, const int (&fds)[2]);
-// The two descriptors of one such message (close-on-exec); false when the
-// peer has gone or sent something else, and then none is kept.
-bool receive_descriptors(int socket, int (&fds)[2]);
+bool send_descriptors(int socket, const int *fds, std::size_t n);
+// The n descriptors of one such message (close-on-exec); false when the
+// peer has gone or sent something else (or, with wait false, nothing is
+// there yet), and then none is kept.
+bool receive_descriptors(int socket, int *fds, std::size_t n, bool wait = true);
+
+inline bool send_descriptors(int socket, const int (&fds)[2])
+{
+    return send_descriptors(socket, fds, 2);
+}
+inline bool receive_descriptors(int socket, int (&fds)[2])
+{
+    return receive_descriptors(socket, fds, 2);
+}
 
 } // namespace kernova::channel

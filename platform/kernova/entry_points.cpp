@@ -229,22 +229,31 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         const octave_value_list &result = job.result;
 
         // Output i is Octave's output i (or the chosen one for output 1);
-        // whatever Octave did not give is an empty matrix.
+        // whatever Octave did not give is an empty matrix. A lazy value too
+        // large to hold in full (colon(1, 1e11)) fails the call as out of
+        // memory, and no output is left behind.
         std::array<kn_handle, kMaxOutputs> made{};
-        for (int i = 0; i < nout; ++i) {
-            const int source = f.take > 0 ? (i == 0 ? f.take - 1 : -1) : i;
-            octave_value v;
-            if (source >= 0 && source < result.length())
-                v = result(source);
-            if (!v.is_defined() || v.is_cs_list())
-                v = octave_value(Matrix());
-            const kn_handle h = kernova::table().insert(kernova::stored_form(v));
-            if (h == 0) {
-                for (int k = 0; k < i; ++k)
-                    kernova::table().erase(made[static_cast<std::size_t>(k)]);
-                return fail(message, name + ": the engine holds too many matrices");
+        int count = 0;
+        bool full = false;
+        const std::string unstored = kernova::run_guarded([&] {
+            for (int i = 0; i < nout && !full; ++i) {
+                const int source = f.take > 0 ? (i == 0 ? f.take - 1 : -1) : i;
+                octave_value v;
+                if (source >= 0 && source < result.length())
+                    v = result(source);
+                if (!v.is_defined() || v.is_cs_list())
+                    v = octave_value(Matrix());
+                const kn_handle h = kernova::table().insert(kernova::stored_form(v));
+                if (h == 0)
+                    full = true;
+                else
+                    made[static_cast<std::size_t>(count++)] = h;
             }
-            made[static_cast<std::size_t>(i)] = h;
+        });
+        if (full || !unstored.empty()) {
+            for (int k = 0; k < count; ++k)
+                kernova::table().erase(made[static_cast<std::size_t>(k)]);
+            return fail(message, full ? name + ": the engine holds too many matrices" : unstored);
         }
         std::copy_n(made.begin(), nout, outputs);
         if (message)

@@ -69,6 +69,20 @@ std::uint64_t most_elements_reply(std::int64_t numel)
     return 16 + 16 * static_cast<std::uint64_t>(numel);
 }
 
+// The time limit of one call, from before its inputs go to the worker
+// until its reply.
+class CallClock
+{
+public:
+    explicit CallClock(kernova::WorkerLink &w) : w_(w) { w_.begin_call(); }
+    ~CallClock() { w_.end_call(); }
+    CallClock(const CallClock &) = delete;
+    CallClock &operator=(const CallClock &) = delete;
+
+private:
+    kernova::WorkerLink &w_;
+};
+
 // True when the reply was read whole and held no more; otherwise the worker
 // is ended and the matrices it held are lost.
 bool answered(Library &l, const Reader &r)
@@ -122,6 +136,9 @@ bool write_back(Library &l, Matrix &m)
     l.out.put(m.self).put(static_cast<std::uint8_t>(complex)).put(static_cast<std::uint32_t>(m.meta.dims.size()));
     for (std::int64_t d : m.meta.dims)
         l.out.put(d);
+    // A matrix given to the engine again and again crosses only when it was
+    // changed since; one whose elements knGetPr handed out crosses each time,
+    // since what is written through that pointer cannot be seen here.
     m.changed = false;
     m.in_worker = true;
     // The elements go from where they are held straight into the channel.
@@ -232,15 +249,14 @@ bool hold(Library &l, Matrix &m)
     return true;
 }
 
-// A handle for a matrix the worker is about to make, or (made_here) one
-// this library makes; 0 when the table is full.
-kn_handle reserve(Library &l, bool made_here = false)
+// A handle for a matrix the worker is about to make; 0 when the table is
+// full.
+kn_handle reserve(Library &l)
 {
     const kn_handle h = l.handles.insert(Matrix{});
     if (Matrix *m = l.handles.find(h)) {
         m->generation = l.worker.generation();
         m->self = h;
-        m->in_worker = !made_here;
     }
     return h;
 }
@@ -471,6 +487,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         const std::string &down = l.worker.ensure();
         if (!down.empty())
             return write_message(message, down);
+        // The time limit covers the inputs' crossing as well as the call.
+        const CallClock clock(l.worker);
         for (int k = 0; k < nin; ++k) {
             Matrix *m = l.handles.find(inputs[k]);
             if (m && m->generation != l.worker.generation())
@@ -573,17 +591,24 @@ KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols,
         if (!l.worker.ensure().empty())
             return 0;
         // Zeros, made here; the worker sees them when it first needs them.
-        const kn_handle h = reserve(l, true);
-        if (Matrix *m = l.handles.find(h)) {
-            m->meta.dims = {rows, cols};
-            m->meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
-            const auto n = static_cast<std::size_t>(m->meta.numel());
-            m->re.zeros(n);
-            m->has_imaginary = complexity != 0;
-            if (m->has_imaginary)
-                m->im.zeros(n);
-            m->held = true;
-        }
+        // The elements are had first: a matrix that cannot be had leaves no
+        // handle behind.
+        Matrix made;
+        made.meta.dims = {rows, cols};
+        made.meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
+        if (!made.meta.well_formed())
+            return 0;
+        const auto n = static_cast<std::size_t>(made.meta.numel());
+        made.re.zeros(n);
+        made.has_imaginary = complexity != 0;
+        if (made.has_imaginary)
+            made.im.zeros(n);
+        made.held = true;
+        made.in_worker = false;
+        made.generation = l.worker.generation();
+        const kn_handle h = l.handles.insert(std::move(made));
+        if (Matrix *m = l.handles.find(h))
+            m->self = h;
         return h;
     } catch (...) {
         return 0;
@@ -738,7 +763,9 @@ KERNOVA_API std::int32_t knIsSparse(kn_handle *h)
 
 // The column-major elements of a real full double matrix, valid until the
 // matrix is next changed, copied or destroyed; nullptr for any other kind.
-// What is written through it reaches the engine before its next use.
+// What is written through it before the matrix is next given to the engine
+// (a call, a copy, indexing) reaches the engine then; to write again after
+// that, take the pointer again.
 KERNOVA_API double *knGetPr(kn_handle *h)
 {
     return with_matrix(h, static_cast<double *>(nullptr), [](Library &l, Matrix &m) -> double * {

@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <limits>
+#include <malloc.h>
 #include <unordered_map>
 #include <unistd.h>
 #include <vector>
@@ -88,11 +89,17 @@ Meta meta_of(kn_handle h)
     return m;
 }
 
+// A matrix the library cannot index is not made: 0 goes instead.
 void handle_with_meta(Writer &w, kn_handle h)
 {
+    Meta m = h != 0 ? meta_of(h) : Meta{};
+    if (h != 0 && !m.well_formed()) {
+        knDestroyMatrix(&h);
+        h = 0;
+    }
     w.put(h);
     if (h != 0)
-        w.meta(meta_of(h));
+        w.meta(m);
 }
 
 // Elements that follow a reply's body from where the engine holds them,
@@ -404,8 +411,16 @@ bool call(Reader &r, Writer &w)
     }
     char message[kKernovaMessageSize + 1] = {};
     std::array<kn_handle, kMostOutputs + 1> out{};
-    const std::int32_t status =
-        kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(nin), in.data());
+    std::int32_t status = kEntries[id](message, nout, out.data(), static_cast<std::int32_t>(nin), in.data());
+    // A result whose size the library cannot index (sparse(2^62, 4)) is not
+    // sent: the call fails as Octave fails to count its elements.
+    if (status == 0 && !std::all_of(out.begin(), out.begin() + nout, [](kn_handle h) { return meta_of(h).well_formed(); })) {
+        for (std::int32_t k = 0; k < nout; ++k)
+            knDestroyMatrix(&out[static_cast<std::size_t>(k)]);
+        constexpr std::string_view kTooLarge = "out of memory or dimension too large for Octave's index type";
+        std::copy(kTooLarge.begin(), kTooLarge.end(), message);
+        status = static_cast<std::int32_t>(kTooLarge.size());
+    }
     w.put(status);
     w.text(status > 0 ? std::string_view(message, static_cast<std::size_t>(status)) : std::string_view());
     const std::int32_t made = status == 0 ? nout : 0;
@@ -552,6 +567,26 @@ void tie_to_host()
     fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
 }
 
+// Once the worker serves, the socket also carries the descriptors of large
+// messages, which raise SIGIO as well: it ends the worker only when the host
+// has gone.
+void on_socket_signal(int)
+{
+    const int saved = errno;
+    if (socket_closed(kWorkerFd))
+        _exit(0);
+    errno = saved;
+}
+
+void end_only_with_host()
+{
+    struct sigaction a {};
+    a.sa_handler = on_socket_signal;
+    a.sa_flags = SA_RESTART;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGIO, &a, nullptr);
+}
+
 void say_ready(Channel &channel, const std::vector<char> &ready)
 {
     if (channel.send(kReady, ready, Deadline::none()) != Received::kOk)
@@ -564,6 +599,7 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
 [[noreturn]] void serve(Channel &channel)
 {
     channel.mark_when_gone();
+    end_only_with_host();
     Buffer body;
     Writer w;
     for (;;) {
@@ -673,6 +709,12 @@ bool receive_channel(int fds[2])
 
 int main()
 {
+    // Large arrays come from the heap and go back to it: a matrix that
+    // arrives, or a result, takes memory the worker has touched before
+    // rather than pages mapped afresh (and faulted in one by one) each time.
+    // Up to 256 MiB left free stays for the next.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     auto channel = std::make_unique<Channel>(kWorkerRingsFd, kWorkerFd, true);
     close(kWorkerRingsFd);
     if (!channel->ok())

@@ -461,6 +461,12 @@ std::string WorkerLink::finish_start(channel::Deadline by)
     return why + (final ? "" : "; a fresh engine takes the next call, and matrices made before are lost");
 }
 
+void WorkerLink::begin_call()
+{
+    deadline_ = channel::Deadline::after(time_limit_ms_);
+    call_begun_ = true;
+}
+
 bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
 {
     if (now_.pid <= 0) {
@@ -470,8 +476,8 @@ bool WorkerLink::post(channel::Op op, std::initializer_list<channel::Span> body)
     }
     // Nothing waits for its answer: the worker takes it with the next
     // request that does, at no wake-up of its own.
-    const channel::Received r =
-        now_.channel->send(op, body, channel::Deadline::after(time_limit_ms_), channel::Wake::kLater);
+    const channel::Received r = now_.channel->send(
+        op, body, call_begun_ ? deadline_ : channel::Deadline::after(time_limit_ms_), channel::Wake::kLater);
     if (r == channel::Received::kOk)
         return true;
     // Told to the call that next asks.
@@ -507,9 +513,12 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
         failure = last_loss_.empty() ? "the engine's worker is not running" : last_loss_;
         return false;
     }
-    // The time limit covers the whole call: a worker that takes no request
-    // holds the host no longer than one that gives no reply.
-    deadline_ = channel::Deadline::after(time_limit_ms_);
+    // The time limit covers the whole call, its arguments' crossing too: a
+    // worker that takes no request holds the host no longer than one that
+    // gives no reply.
+    if (!call_begun_)
+        deadline_ = channel::Deadline::after(time_limit_ms_);
+    call_begun_ = false;
     channel::Received r = now_.channel->send(op, body, deadline_);
     if (r == channel::Received::kMalformed) {
         failure = "the arguments are larger than the engine's channel carries (" +

@@ -33,6 +33,12 @@ public:
     // Which worker runs now; a handle made by an earlier one is lost.
     std::uint64_t generation() const { return generation_; }
 
+    // Starts the time limit of a call whose arguments go ahead of it: the
+    // next ask (and every post before it) ends within it.
+    void begin_call();
+    // Ends it, whether or not the call was asked.
+    void end_call() { call_begun_ = false; }
+
     // Sends a request that takes no reply; false when the worker is gone.
     bool post(channel::Op op, std::initializer_list<channel::Span> body);
 
@@ -106,8 +112,10 @@ private:
     OwnedFd spawner_fd_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
-    // The time limit of the call under way.
+    // The time limit of the call under way; begun by begin_call() when
+    // call_begun_, else by the next ask.
     channel::Deadline deadline_;
+    bool call_begun_ = false;
     bool final_ = false;
     bool told_unconfined_ = false;
     std::string failure_;

@@ -161,6 +161,12 @@ const BadReply kBadReplies[] = {
     {"wrong-count", Action::kCall, kMalformed},       // more outputs than asked for
     {"bad-meta", Action::kCall, kMalformed},          // a negative dimension
     {"trailing", Action::kCall, kMalformed},          // bytes after the last output
+    // A body in a memfd of its own that is not sealed against change, not
+    // of the frame's size, or not there.
+    {"bulk-unsealed", Action::kCall, kMalformed},
+    {"bulk-writable", Action::kCall, kMalformed},
+    {"bulk-short", Action::kCall, kMalformed},
+    {"bulk-no-fd", Action::kCall, kMalformed},
     {"silent", Action::kCall, "ran past the engine's time limit of 1 s"},
     {"close-mid", Action::kCall, "during the call"},
     // Takes no request: an argument larger than the ring cannot be sent.

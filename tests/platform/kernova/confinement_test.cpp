@@ -237,13 +237,25 @@ int confined_without_view(const std::function<int()> &probe)
 } // namespace
 
 // Where the kernel gives the worker no view of its own, Landlock alone keeps
-// the function folders, which the view otherwise keeps read-only.
+// the function folders, which the view otherwise keeps read-only, but not
+// below a folder every user may write (as /tmp): Landlock would then refuse
+// everyone's files there, so the folders are left to the engine's own check
+// of kernova-m, and the kernel lets a file be made there.
 TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
 {
     if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
         GTEST_SKIP() << "the kernel offers no Landlock";
     const auto without_view = [](const std::string &path) { return confined_without_view([&] { return creates(path); }); };
-    EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), EACCES);
+    // A shared folder: writable by all, sticky.
+    bool shared = false;
+    for (std::filesystem::path p = std::filesystem::path(own_folder()).parent_path(); p != p.root_path();
+         p = p.parent_path()) {
+        const auto perms = std::filesystem::status(p).permissions();
+        shared = shared || ((perms & std::filesystem::perms::others_write) != std::filesystem::perms::none &&
+                            (perms & std::filesystem::perms::sticky_bit) != std::filesystem::perms::none);
+    }
+    EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), shared ? 0 : EACCES)
+        << (shared ? "below a shared folder" : "");
     EXPECT_EQ(without_view("/tmp/kernova-confined-" + std::to_string(getpid())), 0);
 }
 

@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/memfd.h>
 #include <fstream>
 #include <linux/futex.h>
 #include <sched.h>
@@ -196,6 +198,28 @@ void tell_spawner()
     close(kSpawnerFd);
 }
 
+// A call's reply sent as a frame whose body lies in a memfd beside it, as
+// the word says: "bulk-unsealed" with no seals, "bulk-writable" sealed
+// against size changes only, "bulk-short" sealed but a byte shorter than
+// the frame says, "bulk-no-fd" with no descriptor at all.
+void send_bulk(Channel &channel, const std::string &word, const std::vector<char> &body)
+{
+    if (word != "bulk-no-fd") {
+        const int fd = static_cast<int>(syscall(SYS_memfd_create, "fake", MFD_ALLOW_SEALING));
+        const std::size_t size = word == "bulk-short" ? body.size() - 1 : body.size();
+        if (fd < 0 || write(fd, body.data(), size) != static_cast<ssize_t>(size))
+            _exit(1);
+        if (word == "bulk-writable")
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+        else if (word != "bulk-unsealed")
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        send_descriptors(kWorkerFd, &fd, 1);
+        close(fd);
+    }
+    const Header h{kReply, kBulk, body.size()};
+    channel.write(&h, sizeof h, Deadline::none());
+}
+
 } // namespace
 
 int main()
@@ -278,6 +302,10 @@ void serve(Channel &channel)
             r.get<std::int32_t>();
             const auto nout = r.get<std::int32_t>();
             call_reply(w, word, nout);
+            if (word.rfind("bulk-", 0) == 0) {
+                send_bulk(channel, word, w.body());
+                continue;
+            }
         } else if (op == kFetch && word.rfind("fetch-", 0) == 0) {
             // The matrix's own count of 10000, in a frame whose size says
             // otherwise; a short frame is followed by one more, whose bytes

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <numbers>
 #include <set>
@@ -598,6 +599,122 @@ TEST(KernovaEntryPoints, OctaveKindsAreReadable)
     Call set = call(optimset_v, 1, {}); // a structure: no elements to read
     EXPECT_EQ(set.status, 0) << set.message;
     EXPECT_TRUE(std::isnan(knGetR1(&set.out[0], 1)));
+}
+
+namespace {
+
+// A result (or a matrix made here) that is sparse, huge or empty, and what
+// it must answer: a sparse value is sized by what it stores, not by rows
+// times columns; what cannot be held fails as out of memory; nothing ends
+// the worker or loses the matrices made before.
+struct Outsized
+{
+    const char *what;
+    std::function<Call()> make;
+    std::int32_t rows, cols; // -1 for a call that must fail
+    double stored;           // nnz of the result; -1 for none asked
+};
+
+// One matrix made by knCreateDoubleMatrix: 0 and no new handle when it
+// cannot be had.
+Call created(std::int32_t rows, std::int32_t cols)
+{
+    const std::int32_t before = knLiveMatrices();
+    Call c;
+    c.out = {knCreateDoubleMatrix(rows, cols, 0)};
+    EXPECT_EQ(c.out[0], 0);
+    EXPECT_EQ(knLiveMatrices(), before) << "a failed create left a handle";
+    c.status = c.out[0] == 0 ? 1 : 0;
+    c.message = "out of memory";
+    return c;
+}
+
+const Outsized kOutsized[] = {
+    {"speye(200000)", [] { return call(speye_v, 1, {scalar(200000)}); }, 200000, 200000, 200000},
+    {"sparse(1e6, 1e6)", [] { return call(sparse_v, 1, {scalar(1e6), scalar(1e6)}); }, 1000000, 1000000, 0},
+    {"spalloc(1e6, 1e6, 10)", [] { return call(spalloc_v, 1, {scalar(1e6), scalar(1e6), scalar(10)}); }, 1000000,
+     1000000, 0},
+    {"colon(1, 1e11)", [] { return call(colon_v, 1, {scalar(1), scalar(1e11)}); }, -1, -1, -1},
+    {"zeros(0, 5)", [] { return call(zeros_v, 1, {scalar(0), scalar(5)}); }, 0, 5, -1},
+    // 80 GB, which the allocation refuses; and a size past what the
+    // channel carries at all.
+    {"knCreateDoubleMatrix(1e5, 1e5)", [] { return created(100000, 100000); }, -1, -1, -1},
+    {"knCreateDoubleMatrix(2e9, 2e9)", [] { return created(2000000000, 2000000000); }, -1, -1, -1},
+};
+
+} // namespace
+
+TEST(KernovaEntryPoints, SparseHugeAndEmptyResultsAreAnswered)
+{
+    kn_handle kept = matrix({{1, 2, 3}});
+    for (const Outsized &o : kOutsized) {
+        SCOPED_TRACE(o.what);
+        Call c = o.make();
+        if (o.rows < 0) {
+            EXPECT_GT(c.status, 0);
+            EXPECT_NE(c.message.find("out of memory"), std::string::npos) << c.message;
+        } else {
+            EXPECT_EQ(c.status, 0) << c.message;
+            EXPECT_EQ(knGetM(&c.out[0]), o.rows);
+            EXPECT_EQ(knGetN(&c.out[0]), o.cols);
+        }
+        if (o.stored >= 0) {
+            EXPECT_EQ(knIsSparse(&c.out[0]), 1);
+            Call n = call(nnz_v, 1, {knClone(&c.out[0])});
+            EXPECT_EQ(n.status, 0) << n.message;
+            EXPECT_EQ(knGetR1(&n.out[0], 1), o.stored);
+            // An element read from the engine's copy: the diagonal of speye.
+            EXPECT_EQ(knGetR2(&c.out[0], o.rows, o.cols), o.stored > 0 ? 1.0 : 0.0);
+            EXPECT_EQ(knGetR2(&c.out[0], 1, o.cols), 0.0);
+        }
+        // The matrix made before is still there, in the same worker.
+        EXPECT_EQ(knIsHandle(&kept), 1);
+        EXPECT_EQ(rows_of(kept), (Rows{{1, 2, 3}}));
+        Call sum = call(plus_v, 1, {knClone(&kept), scalar(1)});
+        EXPECT_EQ(sum.status, 0) << sum.message;
+        EXPECT_EQ(rows_of(sum.out[0]), (Rows{{2, 3, 4}}));
+        // Made again for the next row, had it been lost.
+        if (knIsHandle(&kept) == 0)
+            kept = matrix({{1, 2, 3}});
+    }
+    knDestroyMatrix(&kept);
+}
+
+// A matrix larger than the channel's ring goes to the engine and comes back
+// whole, every element bit for bit, and again with every change since,
+// through knSetR1 or through a pointer knGetPr handed out.
+TEST(KernovaEntryPoints, ALargeMatrixCrossesWholeEachWay)
+{
+    constexpr int n = (1 << 20) + 3; // 8 MB and a little more
+    std::vector<double> sent(n);
+    for (int k = 0; k < n; ++k)
+        sent[k] = std::bit_cast<double>(0x3ff0000000000000ull + 2654435761ull * k);
+    kn_handle a = knCreateDoubleMatrix(1, n, 0);
+    double *p = knGetPr(&a);
+    ASSERT_NE(p, nullptr);
+    std::copy(sent.begin(), sent.end(), p);
+    const auto comes_back = [&](const char *after) {
+        SCOPED_TRACE(after);
+        Call c = call(uplus_v, 1, {knClone(&a)});
+        ASSERT_EQ(c.status, 0) << c.message;
+        const double *q = knGetPr(&c.out[0]);
+        ASSERT_NE(q, nullptr);
+        int wrong = 0;
+        for (int k = 0; k < n; ++k)
+            wrong += std::bit_cast<std::uint64_t>(q[k]) != std::bit_cast<std::uint64_t>(sent[k]);
+        EXPECT_EQ(wrong, 0);
+    };
+    comes_back("written through knGetPr");
+    comes_back("unchanged");
+    // The pointer stays the matrix's own: a write through it after a call
+    // reaches the engine at the next.
+    p[3] = sent[3] = 9.25;
+    comes_back("written again through the pointer taken first");
+    knSetR1(&a, 7, sent[6] = -3.5);
+    comes_back("knSetR1");
+    knGetPr(&a)[n - 1] = sent[n - 1] = 42;
+    comes_back("written through knGetPr taken again");
+    knDestroyMatrix(&a);
 }
 
 TEST(KernovaEngine, StartsOnceOnly)

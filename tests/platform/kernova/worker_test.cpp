@@ -24,6 +24,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -159,6 +162,43 @@ TEST(KernovaWorker, ACallPastTheTimeLimitIsStopped)
         EXPECT_NE(stuck.message.find("ran past the engine's time limit of 1 s"), std::string::npos) << stuck.message;
         next_call_works();
         answers_as_lost(kept);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The time limit covers the whole call, the arguments' crossing included:
+// two arguments the ring cannot hold at once wait for a worker stopped for
+// most of the limit, then the call itself would run for minutes (a full 2-D
+// convolution of two 600 x 640 matrices). The call ends within the limit,
+// not the limit after the arguments have crossed.
+TEST(KernovaWorker, TheTimeLimitCoversTheArgumentsCrossing)
+{
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [] {
+        next_call_works();
+        const std::vector<pid_t> workers = children();
+        ASSERT_FALSE(workers.empty());
+        kn_handle a = knCreateDoubleMatrix(600, 640, 0), b = knCreateDoubleMatrix(600, 640, 0);
+        // Every element nonzero: the convolution skips none.
+        for (kn_handle *h : {&a, &b}) {
+            double *p = knGetPr(h);
+            ASSERT_NE(p, nullptr);
+            std::fill(p, p + 600 * 640, 1.0);
+        }
+        for (pid_t w : workers)
+            kill(-w, SIGSTOP);
+        std::thread resume([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            for (pid_t w : workers)
+                kill(-w, SIGCONT);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        Call slow = call(conv2_v, 1, {a, b});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        resume.join();
+        EXPECT_GT(slow.status, 0);
+        EXPECT_NE(slow.message.find("ran past the engine's time limit of 1 s"), std::string::npos) << slow.message;
+        EXPECT_LT(seconds, 1.4);
+        next_call_works();
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -16,15 +16,18 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -315,6 +318,47 @@ bool xPlot::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------ the table
 
+namespace {
+
+// The pixels a cell needs to show its text whole, in the font it is drawn
+// with: the view keeps a margin at both sides and the grid line takes one.
+int wholeTextWidth(const QTableWidget &grid, const QTableWidgetItem &item)
+{
+    const QFont font = item.data(Qt::FontRole).isValid() ? item.font() : grid.font();
+    const QFontMetricsF fm(font);
+    double widest = 0;
+    for (const QString &line : item.text().split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return static_cast<int>(std::ceil(widest)) + 2 * margin + (grid.showGrid() ? 1 : 0);
+}
+
+// Every number column is as wide as its widest number; a text that still
+// has no room (a label, a title across the columns) is whole in its tooltip.
+void showEveryCellWhole(QTableWidget &grid)
+{
+    const int spanned = grid.columnCount();
+    for (int c = 1; c < spanned; ++c) {
+        int need = grid.columnWidth(c);
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (const QTableWidgetItem *item = grid.item(r, c); item && grid.columnSpan(r, c) == 1)
+                need = std::max(need, wholeTextWidth(grid, *item));
+        grid.setColumnWidth(c, need);
+    }
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < spanned; ++c) {
+            QTableWidgetItem *item = grid.item(r, c);
+            if (!item)
+                continue;
+            int room = 0;
+            for (int k = c; k < c + grid.columnSpan(r, c) && k < spanned; ++k)
+                room += grid.columnWidth(k);
+            item->setToolTip(wholeTextWidth(grid, *item) > room ? item->text() : QString());
+        }
+}
+
+} // namespace
+
 frmTable::frmTable(QWidget *parent, tw::graphwindow::GraphPort &port)
     : SatelliteForm(parent, tw::WindowId::frmTable, QStringLiteral("Graph data")), m_port(port)
 {
@@ -402,6 +446,7 @@ void frmTable::Fill(const GraphTable &table, const TableLayout &t)
         vsTable->setColumnWidth(0, toPx(t.labelColumnWidth));
         vsTable->setColumnHidden(0, !t.labelColumnVisible);
     }
+    showEveryCellWhole(*vsTable);
     vsTable->setUpdatesEnabled(true);
 }
 

@@ -51,7 +51,9 @@ frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
     Move(this, 0, 0, 9960, 6315);
     SSPanel18 = placedPanel(this, QStringLiteral("SSPanel18"), 0, 0, 14895, 6615);
     SSPanel18->setFlat(true);
-    pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9735, 735);
+    // The heading ends where its rule ends, inside the window: wider, its
+    // last letters would pass the window's edge, cut with no tooltip.
+    pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9360, 735);
     pnlFindPower->setFlat(true);
     pnlFindPower->setBold(true);
     pnlFindPower->setAlignment(1);

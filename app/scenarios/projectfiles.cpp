@@ -34,6 +34,14 @@ bool isTemplate(ScenariosPort &p, const QString &path)
     return !t.isEmpty() && QFileInfo(path).canonicalFilePath() == t;
 }
 
+// The file as the messages of a save name it: a symbolic link with the file
+// it names, which is the one written.
+QString writtenFile(const QString &path)
+{
+    const std::optional<QString> target = SymlinkTarget(path);
+    return target ? path + QStringLiteral(" -> ") + *target : path;
+}
+
 } // namespace
 
 std::optional<QString> scenariowindow::ChosenFile(ScenariosPort &p, const QString &chosen, T message, T title)
@@ -79,8 +87,8 @@ void Scenarios::FileSave(int index, bool &success)
     }
     if (Stamp && StampedFile == path && ChangedSince(path, *Stamp)) {
         p.SuspendForms(1);
-        const MsgAnswer a = MsgBox(Fill(T::ChangedElsewhere, {path}), MsgButtons::YesNo, MsgIcon::Exclamation,
-                                   Text(T::ChangedElsewhereTitle));
+        const MsgAnswer a = MsgBox(Fill(T::ChangedElsewhere, {writtenFile(path)}), MsgButtons::YesNo,
+                                   MsgIcon::Exclamation, Text(T::ChangedElsewhereTitle));
         p.RestoreForms(1);
         // No keeps the other program's file; the work stays marked unsaved.
         if (a != MsgAnswer::Yes)
@@ -110,10 +118,11 @@ bool Scenarios::SaveFlexFile(const QString &path)
     }
     p.SuspendForms(1);
     if (error)
-        MsgBox(Fill(T::FileNotSaved, {path, *error}), MsgButtons::OK, MsgIcon::Exclamation,
+        MsgBox(Fill(T::FileNotSaved, {writtenFile(path), *error}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotSavedTitle));
     else
-        MsgBox(Fill(T::FileSaved, {path}), MsgButtons::OK, MsgIcon::Information, Text(T::FileSavedTitle));
+        MsgBox(Fill(T::FileSaved, {writtenFile(path)}), MsgButtons::OK, MsgIcon::Information,
+               Text(T::FileSavedTitle));
     p.RestoreForms(1);
     return !error;
 }

@@ -253,15 +253,16 @@ bool frmScenariosName::takeOver()
         return false;
     const QString name = txtScenariosName->text().trimmed();
     const QString description = txtScenariosDesc->text().trimmed();
+    // Measured before a message quotes the name.
+    for (const auto &[typed, isDescription] : {std::pair{name, false}, std::pair{description, true}})
+        if (const auto why = RefusedNameText(typed, isDescription)) {
+            MsgBox(Fill(T::RenameRefused, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
+            return false;
+        }
     if (const auto refused = RefusedScenarioName(name)) {
         MsgBox(Fill(*refused, {name}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
         return false;
     }
-    for (const QString &typed : {name, description})
-        if (const auto why = UnholdableText(typed)) {
-            MsgBox(Fill(T::RenameRefused, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
-            return false;
-        }
     for (int r = 1; r <= list->listRows(); ++r)
         if (r != row && list->cell(r, 1).trimmed().toUpper() == name.toUpper()) {
             MsgBox(Text(T::NameExists), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));

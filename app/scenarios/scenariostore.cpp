@@ -40,10 +40,10 @@ std::optional<QString> scenariowindow::RefusedNames(ScenariosPort &p, const std:
                                                     const std::array<QString, 2> &groups)
 {
     for (const QString &name : levels)
-        if (const auto why = UnholdableText(name))
+        if (const auto why = RefusedNameText(name))
             return Fill(T::NamesRefused, {*why});
     for (const QString &name : groups)
-        if (const auto why = UnholdableText(name))
+        if (const auto why = RefusedNameText(name))
             return Fill(T::NamesRefused, {*why});
     ScenarioValues screen = scenarioValuesOf(p.ReadStudy());
     for (std::size_t k = 1; k <= 4; ++k)

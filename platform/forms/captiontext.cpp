@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -155,6 +156,24 @@ std::vector<CutLine> cutCaptionLines(const QString &caption, const QFont &font, 
         out.push_back({elideKeepingNumber(piece.trimmed(), font, rect.width()), band});
     }
     return out;
+}
+
+QString captionWithin(const QString &caption, const QFont &smallest, const QSizeF &area)
+{
+    const double lineHeight = std::max(QFontMetricsF(smallest).height(), 1.0);
+    const qsizetype lines = static_cast<qsizetype>(std::max(area.height(), 0.0) / lineHeight) + 1;
+    // A line's characters and the break that ends it.
+    const qsizetype perLine = static_cast<qsizetype>(std::ceil(std::max(area.width(), 0.0))) + 2;
+    const qsizetype head = lines * perLine;
+    if (caption.size() <= head + perLine)
+        return caption;
+    qsizetype headEnd = head, tailStart = caption.size() - perLine;
+    // A character outside the first plane stays whole on either side.
+    if (caption[headEnd - 1].isHighSurrogate())
+        --headEnd;
+    if (caption[tailStart].isLowSurrogate())
+        ++tailStart;
+    return caption.left(headEnd) + QChar(0x2026) + caption.mid(tailStart);
 }
 
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <Qt>
 #include <QRectF>
+#include <QSizeF>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,14 @@ std::vector<CutLine> cutCaptionLines(const QString &caption, const QFont &font, 
 
 // A line shortened to width with an ellipsis, keeping the number it ends in.
 QString elideKeepingNumber(const QString &line, const QFont &font, double width);
+
+// The part of a caption that an area of this size can show, the one place a
+// long text is cut before anything lays it out: no character is narrower than
+// a pixel, so the lines that could fill the area at the smallest font's
+// height hold no more than their pixels in characters. A caption past that
+// keeps its start, an ellipsis, and as much of its end as one line could
+// show (the number it ends in); any other caption is itself.
+QString captionWithin(const QString &caption, const QFont &smallest, const QSizeF &area);
 
 // Draws the lines of cutCaptionLines.
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags);

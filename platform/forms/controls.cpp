@@ -15,13 +15,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
-
 #include <cmath>
 
 namespace tw {
@@ -235,6 +235,11 @@ void CaptionPanel::setScrollable(bool on)
         delete m_scroll;
         m_scroll = nullptr;
     }
+    // A scroll bar reaches the whole caption; without one, what fits is cut.
+    if (on)
+        m_shown = m_caption;
+    else
+        fitFont();
     updateScroll();
     update();
 }
@@ -257,8 +262,8 @@ void CaptionPanel::updateScroll()
         return;
     const QRect all = contentsRect();
     const int barWidth = m_scroll->sizeHint().width();
-    auto heightAt = [&](int width) { return captionTextHeight(m_caption, font(), width, textFlags()); };
-    const bool needed = !m_caption.isEmpty() && heightAt(all.width()) > all.height();
+    auto heightAt = [&](int width) { return captionTextHeight(m_shown, font(), width, textFlags()); };
+    const bool needed = !m_shown.isEmpty() && heightAt(all.width()) > all.height();
     m_scroll->setVisible(needed);
     if (!needed) {
         m_scroll->setRange(0, 0);
@@ -288,10 +293,17 @@ void CaptionPanel::fitFont()
     }
     m_textRight = -1;
     bool cut = false;
+    // Whatever the caption's length, only what the panel could show at the
+    // readable size is measured and drawn; a scroll bar reaches every line.
+    QFont smallest = font();
+    if (smallest.pointSizeF() > kReadablePoints)
+        smallest.setPointSizeF(kReadablePoints);
+    m_shown = m_scroll ? m_caption : captionWithin(m_caption, smallest, contentsRect().size());
+    const bool shortened = m_shown.size() != m_caption.size();
     // A scrolling panel keeps its font: its scroll bar reaches every line.
     if (!m_scroll && !m_caption.isEmpty() && font().pointSizeF() > 0) {
         const QRect area = textRect();
-        const QString text = captionDisplayText(m_caption);
+        const QString text = captionDisplayText(m_shown);
         const QStringList pieces = m_wrap ? text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)
                                           : text.split(u'\n');
         // The controls the panel holds (spin buttons, value boxes, inner panels).
@@ -305,12 +317,12 @@ void CaptionPanel::fitFont()
             for (const QString &piece : pieces)
                 if (fm.horizontalAdvance(piece) > in.width())
                     return false;
-            const double height = captionTextHeight(m_caption, f, in.width(), textFlags());
+            const double height = captionTextHeight(m_shown, f, in.width(), textFlags());
             if (height > in.height() + 0.5)
                 return false;
             // The letters keep clear of the controls the panel holds: those
             // of a caption in one line, the lines' band of a wrapped one.
-            QRectF letters = captionLetters(m_caption, f, in, textFlags());
+            QRectF letters = captionLetters(m_shown, f, in, textFlags());
             if (m_wrap && height >= 1.5 * fm.height()) {
                 double top = in.top();
                 if (flags & Qt::AlignBottom)
@@ -340,12 +352,13 @@ void CaptionPanel::fitFont()
             m_textRight = shortArea.right();
             return true;
         };
-        if (area.width() > 0 && area.height() > 0 && !fitsSomewhere(font())) {
+        // A shortened caption fits at no size: it goes to the readable one at once.
+        if (area.width() > 0 && area.height() > 0 && (shortened || !fitsSomewhere(font()))) {
             m_given = font();
             m_givenExplicit = testAttribute(Qt::WA_SetFont);
             QFont f = font();
             bool fitted = false;
-            for (double pt = f.pointSizeF() - 0.25; pt >= kReadablePoints && !fitted; pt -= 0.25) {
+            for (double pt = f.pointSizeF() - 0.25; pt >= kReadablePoints && !fitted && !shortened; pt -= 0.25) {
                 f.setPointSizeF(pt);
                 fitted = fitsSomewhere(f);
             }
@@ -365,7 +378,9 @@ void CaptionPanel::fitFont()
     m_cut = cut;
     // The tooltip is the panel's own only while it stands for a cut caption.
     if (cut && (toolTip().isEmpty() || toolTip() == m_cutTip)) {
-        setToolTip(captionDisplayText(m_caption));
+        // Whole, unless it is more than a screen could show.
+        const QSize screenArea = screen() ? screen()->availableSize() : QSize(1920, 1080);
+        setToolTip(captionDisplayText(captionWithin(m_caption, QToolTip::font(), screenArea)));
         m_cutTip = toolTip();
     } else if (!cut && !m_cutTip.isEmpty()) {
         if (toolTip() == m_cutTip)
@@ -460,9 +475,9 @@ void CaptionPanel::paintEvent(QPaintEvent *)
         p.setPen(m_fore);
         // Text in a flood bar is drawn once, over the bar.
         if (isCut())
-            drawCutCaptionText(p, textRect(), m_caption, font(), textFlags());
+            drawCutCaptionText(p, textRect(), m_shown, font(), textFlags());
         else
-            drawCaptionText(p, textRect(), m_caption, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
+            drawCaptionText(p, textRect(), m_shown, font(), textFlags(), m_scroll ? m_scroll->value() : 0);
     }
 }
 

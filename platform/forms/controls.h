@@ -140,6 +140,8 @@ private:
     void updateScroll();
     void fitFont();
     QString m_caption;
+    // The part of the caption the panel measures and draws (captionWithin).
+    QString m_shown;
     int m_alignment = 7;
     int m_bevel = 2;
     QColor m_back, m_fore, m_floodColor;

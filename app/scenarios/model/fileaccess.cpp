@@ -398,6 +398,18 @@ std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &byte
     return failed;
 }
 
+std::optional<QString> SymlinkTarget(const QString &path)
+{
+    const Native n = native(path);
+    struct stat st {};
+    if (n.refusal || ::lstat(n.name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    const QByteArray target = linkTarget(n.name);
+    if (target == n.name)
+        return std::nullopt;
+    return PathFromNative(target);
+}
+
 bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base)
 {
     const QByteArray prefix = base + kLeftoverMark;

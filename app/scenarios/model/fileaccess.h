@@ -51,6 +51,10 @@ std::optional<QString> WriteAll(int fd, const QByteArray &bytes);
 // that exists keeps its permissions, a new one gets those the umask gives.
 std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes);
 
+// When the path is itself a symbolic link: the file a save through it
+// writes, as SaveWholeFile finds it. Nothing for any other path.
+std::optional<QString> SymlinkTarget(const QString &path);
+
 // Whether a name in a folder is a temporary file that a save of the file
 // named base left behind when it was killed: base + ".tw~" + six letters or
 // digits.

@@ -97,7 +97,7 @@ std::optional<qint64> strictWhole(QStringView s)
 }
 
 // What one checked cell may hold.
-enum class Kind { Real, Whole, Truth, Steps, Iterations };
+enum class Kind { Real, Whole, Truth, Steps, Iterations, Name, Description };
 struct Rule {
     int row, col; // block row, column
     Kind kind;
@@ -111,7 +111,9 @@ constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
 std::vector<Rule> blockRules()
 {
     std::vector<Rule> r;
+    r.push_back({1, ColDescription, Kind::Description, 0, 0, true});
     for (int k = 1; k <= 4; ++k) {
+        r.push_back({k, ColLevelName, Kind::Name, 0, 0, true});
         r.push_back({k, ColBlocked, Kind::Whole, 0, 1});
         for (int c : {ColNT, ColNC, ColNB, ColICC, ColMRange, ColTauSq, ColDRange, ColOmega, ColQ, ColRsq, ColCostT,
                       ColCostC, ColCostB})
@@ -141,6 +143,8 @@ std::vector<Rule> blockRules()
     r.push_back({RowReqPower, 2, Kind::Whole, 0, 100, true});
     r.push_back({RowPowerOption, 2, Kind::Whole, 1, 2});
     r.push_back({RowMaxCost, 2, Kind::Real});
+    r.push_back({RowGroupNames, 2, Kind::Name, 0, 0, true});
+    r.push_back({RowGroupNames, 3, Kind::Name, 0, 0, true});
     r.push_back({RowIccMetric, 2, Kind::Whole, 1, 2});
     r.push_back({RowTauSqMetric, 2, Kind::Whole, 1, 3});
     for (int row : {RowMean, RowSD}) {
@@ -171,11 +175,35 @@ const std::vector<Rule> &rules()
     return r;
 }
 
+// Characters as a person counts them: a pair of surrogates is one.
+qsizetype characters(const QString &text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
+            --n;
+    return n;
+}
+
+// Why a name or a description is longer than it may be, or nothing.
+std::optional<QString> tooLong(const QString &text, bool description)
+{
+    const int most = description ? MaxDescriptionCharacters : MaxNameCharacters;
+    if (text.size() <= most)
+        return std::nullopt;
+    const qsizetype n = characters(text);
+    if (n <= most)
+        return std::nullopt;
+    return Fill(description ? T::LongDescription : T::LongName, {QString::number(n), QString::number(most)});
+}
+
 // Empty text when the cell fits its rule, else what is wrong with it.
 QString checkCell(const QString &text, const Rule &rule)
 {
     if (text.isEmpty())
         return rule.emptyOk ? QString() : Text(T::CellEmpty);
+    if (rule.kind == Kind::Name || rule.kind == Kind::Description)
+        return tooLong(text, rule.kind == Kind::Description).value_or(QString());
     if (rule.kind == Kind::Real) {
         bool ok = false;
         const double v = text.toDouble(&ok);
@@ -288,6 +316,13 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut, const 
     return out;
 }
 
+std::optional<QString> RefusedNameText(const QString &text, bool description)
+{
+    if (auto why = tooLong(text, description))
+        return why;
+    return UnholdableText(text);
+}
+
 std::optional<QString> UnholdableText(const QString &text)
 {
     // The reader refuses a NUL; UTF-8 has no form for a lone surrogate.
@@ -322,6 +357,10 @@ QString CheckStore(const FlexGrid &store)
         const QString name = store.TextMatrix(start, ColName);
         if (name.isEmpty())
             return Fill(T::BlockWithoutName, {QString::number(start)});
+        // Measured before any message quotes it.
+        if (tooLong(name, false))
+            return Fill(T::BlockLongName, {QString::number(start), QString::number(characters(name)),
+                                           QString::number(MaxNameCharacters)});
         if (name != WorkingBlockName) {
             if (const auto it = firstRow.constFind(name); it != firstRow.constEnd())
                 return Fill(T::SharedName, {name, QString::number(*it), QString::number(start)});

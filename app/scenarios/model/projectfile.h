@@ -22,6 +22,11 @@ inline constexpr int ProjectFormatVersion = 1;
 // holds a few dozen scenarios.
 inline constexpr qint64 MaxProjectBytes = 16 * 1024 * 1024;
 inline constexpr int MaxProjectBlocks = 2000;
+// Bounds of what a person names, in characters: generous for real names, and
+// short enough that every caption, menu and message that shows one stays
+// quick. A file past them is refused, and so are such names in the dialogs.
+inline constexpr int MaxNameCharacters = 300;         // level, group and scenario names
+inline constexpr int MaxDescriptionCharacters = 4000; // a scenario's description
 
 // With `leftOut`, the rows below the header of that name are not written;
 // with `appended`, its rows below its header are written after the store's:
@@ -31,6 +36,9 @@ QByteArray ProjectFileText(const FlexGrid &store, const QString *leftOut = nullp
 // Why a text typed into a cell could not be written and read back as it
 // stands (a NUL character, half of a surrogate pair), or nothing.
 std::optional<QString> UnholdableText(const QString &text);
+// Why a text typed as a name (or, with description, a scenario's
+// description) cannot be taken: longer than its bound, or not holdable.
+std::optional<QString> RefusedNameText(const QString &text, bool description = false);
 
 // The store read from the text, or the reason why it was refused.
 struct LoadResult {

@@ -22,7 +22,7 @@ enum class T {
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
     TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,
     SeveralWorkingBlocks, CellPlace, CellEmpty, CellNotNumber, CellNotWhole, CellNotTruth, CellNotStep,
-    CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName,
+    CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,

@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -324,6 +326,50 @@ TEST_F(GraphLook, TableFitsOnItsOwnResizeAndAgainWhenShownAfterAFailedFit)
     EXPECT_FALSE(tool("Band1", "Show table")->Checked());
     EXPECT_EQ(d->WindowStates[11], 1);
     EXPECT_TRUE(script.messages().empty());
+}
+
+// Costs of a hundred million and more show whole in the table window: each
+// cell as the view draws it (its grid line left out) holds its text and the
+// view's margins at both sides in the cell's own font, or the tooltip holds
+// the text.
+TEST_F(GraphLook, TableCellsShowTheirWholeNumbers)
+{
+    for (int k = 1; k <= d->study().var.NumLevels; ++k) {
+        d->txtCostT(k)->setValue(k == 1 ? 100000.0 : 2000000.0);
+        d->txtCostC(k)->setValue(k == 1 ? 100000.0 : 2000000.0);
+    }
+    d->DoRefresh(-1);
+    ASSERT_EQ(d->study().calc.xValid, 1);
+    Build();
+    click("Show table");
+    auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
+    ASSERT_TRUE(table && table->isVisible());
+    QTableWidget *g = table->vsTable;
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    int hundredMillions = 0;
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QTableWidgetItem *item = g->item(r, c);
+            if (g->isRowHidden(r) || g->isColumnHidden(c) || !item || item->text().isEmpty())
+                continue;
+            // A cell under a title's span is not drawn.
+            const QRect cell = g->visualRect(g->model()->index(r, c));
+            if (cell.left() < g->columnViewportPosition(c))
+                continue;
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : g->font();
+            double text = 0;
+            for (const QString &line : item->text().split(u'\n'))
+                text = std::max(text, QFontMetricsF(font).horizontalAdvance(line));
+            if (QString(item->text()).remove(u',').toLongLong() >= 100000000)
+                ++hundredMillions;
+            if (cell.width() < text + 2 * margin)
+                EXPECT_EQ(item->toolTip().toStdString(), item->text().toStdString())
+                    << r << "," << c << ": " << cell.width() << " pixels for " << text << " and the margins, in "
+                    << font.toString().toStdString();
+            else if (c > 0 && item->text().contains(QRegularExpression(QStringLiteral("^[0-9,.]+$"))))
+                EXPECT_TRUE(item->toolTip().isEmpty()) << r << "," << c;
+        }
+    EXPECT_GT(hundredMillions, 0);
 }
 
 TEST_F(GraphLook, ScanLogWindowIsFilledAndHidden)

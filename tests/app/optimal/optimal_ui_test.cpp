@@ -1,7 +1,10 @@
 // The wizard and the MDES window on the real main window, with scripted
 // answers for every message box.
 #include "../mainwindow/designfixture.h"
+#include "../guide/longnames.h"
 #include "windowfixture.h"
+
+#include "host/studynames.h"
 
 #include "composition/windows.h"
 #include "optimal/frmmdes.h"
@@ -11,9 +14,11 @@
 #include "forms/geometry.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <cmath>
 
 using tw::MsgAnswer;
 
@@ -289,6 +294,73 @@ TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
     d->ActiveBar1_ToolClick(QStringLiteral("Set power 85"));
     EXPECT_TRUE(m->pnlMDESTop->Caption().endsWith(QStringLiteral("85%")));
     EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
+
+    // Every target, with the window open on a result and with it closed: its
+    // title names the new target and its lines say the result is stale.
+    for (int power : {90, 95, 99, 80, 85}) {
+        for (bool open : {true, false}) {
+            SCOPED_TRACE(testing::Message() << power << (open ? ", open" : ", closed"));
+            if (!m->isVisible())
+                d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+            m->cmdComputeMDES(1)->click();
+            ASSERT_TRUE(line0().startsWith(QStringLiteral("The minimum detectable effect size is")));
+            ASSERT_FALSE(m->cmdMDESClose(2)->isHidden());
+            if (!open)
+                d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+            ASSERT_EQ(m->isVisible(), open);
+            d->ActiveBar1_ToolClick(QStringLiteral("Set power %1").arg(power));
+            EXPECT_EQ(m->pnlMDESTop->Caption(),
+                      QStringLiteral("Find the smallest effect size that can be detected with power of %1%").arg(power));
+            EXPECT_EQ(line0(), QStringLiteral("Parameters have been changed."));
+            EXPECT_EQ(m->pnlMDES(1)->Caption(), QStringLiteral("Click <Compute minimum effect size> below."));
+            EXPECT_TRUE(m->cmdMDESClose(2)->isHidden());
+            EXPECT_EQ(m->isVisible(), open);
+        }
+    }
+}
+
+// The wizard's heading lies inside its window and shows the top level's name
+// whole, wrapped in its own font, or cut with the whole text in its tooltip;
+// with names as users give them and with a name at its bound.
+TEST_F(OptimalWindowTest, TheWizardsHeadingIsWholeWithLongNames)
+{
+    std::vector<Names> names(std::begin(kNames), std::end(kNames));
+    // Top levels of 300 characters, the most a name may hold.
+    const std::string practices = QStringLiteral("Primary care practices ").repeated(14).left(300).toStdString();
+    const std::string regions = QStringLiteral("Health regions ").repeated(21).left(300).toStdString();
+    Names longest = kNames[1];
+    longest.levels[1] = practices.c_str();
+    longest.levels[3] = regions.c_str();
+    names.push_back(longest);
+    start();
+    for (int levels : {2, 4})
+        for (const Names &n : names) {
+            SCOPED_TRACE(testing::Message() << levels << " levels, " << n.script
+                                            << (&n == &names.back() ? " at the bound" : ""));
+            design({levels, levels, nullptr});
+            useNames(*d, n);
+            frmOptimal *w = openWizard();
+            ASSERT_TRUE(w->isVisible());
+            const tw::CaptionPanel *h = w->pnlFindPower;
+            const QString whole = h->Caption();
+            ASSERT_TRUE(whole.contains(levelNameOf(d->study(), levels).toLower()));
+            ASSERT_TRUE(whole.endsWith(QStringLiteral(" needed for power of 80%, using the following settings")));
+            const QRect inWindow(h->mapTo(w, h->textRect().topLeft()), h->textRect().size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.right() << " past " << w->rect().right();
+            if (h->isCut()) {
+                EXPECT_EQ(h->toolTip(), whole);
+            } else {
+                const QRectF area(h->textRect());
+                const QFontMetricsF fm(h->font());
+                const QRectF need = fm.boundingRect(area, Qt::TextWordWrap | Qt::AlignLeft, whole);
+                const double lines = std::round(need.height() / fm.lineSpacing());
+                EXPECT_LE(need.width(), area.width() + 0.5) << whole.toStdString();
+                EXPECT_LE(lines * fm.height(), area.height() + 0.5) << whole.toStdString();
+            }
+            d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
+            ASSERT_FALSE(w->isVisible());
+        }
+    EXPECT_TRUE(script.allConsumed());
 }
 
 TEST_F(OptimalWindowTest, BinaryLevelOneKeepsTheUsersChoice)

@@ -1,6 +1,7 @@
 // Save on the real main window over a file that another program or a second
 // instance wrote since it was opened or saved here: it asks, naming the
-// file, and No keeps the other's file and the work marked unsaved.
+// file, and No keeps the other's file and the work marked unsaved. Through a
+// symbolic link a save writes the file the link names, and says so.
 #include "scenariofixture.h"
 
 #include "composition/windows.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <fcntl.h>
@@ -163,4 +165,97 @@ TEST_F(ScenarioTest, SaveAsksBeforeReplacingAFileChangedElsewhere)
                           QStringList{QStringLiteral("shared project.Tallwick")});
                 EXPECT_TRUE(script.allConsumed());
             }
+}
+
+namespace {
+
+bool isSymlink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+// A project opened through a symbolic link saves into the file the link
+// names: the link stays a link, and the message names both.
+TEST_F(ScenarioTest, SaveThroughASymbolicLinkKeepsTheLinkAndWritesItsFile)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.Tallwick"));
+    const QString link = dir.filePath(QStringLiteral("shortcut.Tallwick"));
+    start();
+    script.queueSave(real);
+    script.queueAnswer(MsgAnswer::OK);
+    d->ActiveBar1->click(QStringLiteral("SaveAs"));
+    ASSERT_EQ(script.messages().back().title, "File saved");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.Tallwick"), link));
+
+    start();
+    ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(link));
+    d->txtNT(1)->setValue(55);
+    d->DoRefresh(-1);
+    script.queueAnswer(MsgAnswer::OK);
+    d->ActiveBar1->click(QStringLiteral("Save"));
+    EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + link + QStringLiteral(" -> ")
+                                                 + QFileInfo(real).canonicalFilePath()
+                                                 + QStringLiteral(" has been saved. "));
+    EXPECT_TRUE(isSymlink(link));
+    EXPECT_EQ(QFile::symLinkTarget(link), QFileInfo(real).canonicalFilePath());
+    EXPECT_EQ(savedUnits(real), "55");
+    EXPECT_EQ(d->CurrentFile, link);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("real.Tallwick"), QStringLiteral("shortcut.Tallwick")}));
+    EXPECT_TRUE(script.allConsumed());
+}
+
+// The project's file replaced by a symbolic link since it was read: the
+// question before Save names the file the link points to, which Yes writes;
+// the link stays a link, and No writes nothing.
+TEST_F(ScenarioTest, AFileReplacedByALinkIsNamedWithTheFileItPointsTo)
+{
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("project.Tallwick"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.Tallwick"));
+        start();
+        script.queueSave(path);
+        script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("SaveAs"));
+        ASSERT_EQ(script.messages().back().title, "File saved");
+        // Another program keeps a project of its own elsewhere and puts a
+        // link to it where ours was.
+        LoadResult other = ReadProjectFile(path);
+        ASSERT_TRUE(other.store);
+        other.store->setTextMatrix(1, ColDescription, QStringLiteral("theirs"));
+        ASSERT_FALSE(WriteProjectFile(elsewhere, *other.store).has_value());
+        const QByteArray theirs = bytesOf(elsewhere);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere.Tallwick"), path));
+
+        d->txtNT(1)->setValue(55);
+        d->DoRefresh(-1);
+        const std::size_t shown = script.messages().size();
+        script.queueAnswer(answer);
+        if (answer == MsgAnswer::Yes)
+            script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("Save"));
+        ASSERT_TRUE(script.allConsumed());
+        ASSERT_GT(script.messages().size(), shown);
+        const QString named = path + QStringLiteral(" -> ") + QFileInfo(elsewhere).canonicalFilePath();
+        EXPECT_EQ(script.messages()[shown].text,
+                  QStringLiteral("The file ") + named
+                      + QStringLiteral(" was changed by another program since it was opened or saved here. "
+                                       "Replace it?"));
+        EXPECT_EQ(script.messages()[shown].title, "File changed");
+        EXPECT_TRUE(isSymlink(path));
+        if (answer == MsgAnswer::Yes) {
+            EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + named + QStringLiteral(" has been saved. "));
+            EXPECT_EQ(savedUnits(elsewhere), "55");
+        } else {
+            EXPECT_EQ(script.messages().size(), shown + 1);
+            EXPECT_EQ(bytesOf(elsewhere), theirs);
+        }
+    }
 }

@@ -165,13 +165,27 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
     };
     struct Pasted {
         const char *what;
-        QString text;
-        const char *code;
+        // Of a name, or of the description.
+        std::function<QString(bool description)> text;
+        std::function<QString(bool description)> reason;
+    };
+    const auto unholdable = [](const char *code) {
+        return [code](bool) {
+            return QStringLiteral("a project file cannot hold the character U+") + QLatin1String(code)
+                   + QStringLiteral(" that it holds");
+        };
     };
     const Pasted pasted[] = {
-        {"a NUL", QStringLiteral("Sch") + QChar(0) + QStringLiteral("ools"), "0000"},
-        {"a lone high surrogate", QStringLiteral("Sch") + QChar(0xD83D) + QStringLiteral("ools"), "D83D"},
-        {"a lone low surrogate", QStringLiteral("Sch") + QChar(0xDC00), "DC00"},
+        {"a NUL", [](bool) { return QStringLiteral("Sch") + QChar(0) + QStringLiteral("ools"); }, unholdable("0000")},
+        {"a lone high surrogate", [](bool) { return QStringLiteral("Sch") + QChar(0xD83D) + QStringLiteral("ools"); },
+         unholdable("D83D")},
+        {"a lone low surrogate", [](bool) { return QStringLiteral("Sch") + QChar(0xDC00); }, unholdable("DC00")},
+        {"a character past the bound", [](bool description) { return QString(description ? 4001 : 301, u's'); },
+         [](bool description) {
+             return description
+                        ? QStringLiteral("a description of 4001 characters is longer than the 4000 a description may hold")
+                        : QStringLiteral("a name of 301 characters is longer than the 300 a name may hold");
+         }},
     };
     start();
     d->ActiveBar1->click(QStringLiteral("Add scenario"));
@@ -180,16 +194,20 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
             SCOPED_TRACE(std::string(b.what) + ", " + p.what);
             const QString before = b.kept(*d);
             QLineEdit *box = b.box(*d);
+            const bool description = box->objectName() == QStringLiteral("txtScenariosDesc");
             box->selectAll();
-            box->insert(p.text); // as a paste puts it
+            box->insert(p.text(description)); // as a paste puts it
             script.queueAnswer(MsgAnswer::OK);
             b.ok(*d);
             EXPECT_EQ(script.messages().back().text,
-                      QString(b.refusal).replace(QStringLiteral("{0}"),
-                                                 QStringLiteral("a project file cannot hold the character U+")
-                                                     + QLatin1String(p.code) + QStringLiteral(" that it holds")));
+                      QString(b.refusal).replace(QStringLiteral("{0}"), p.reason(description)));
             EXPECT_EQ(b.kept(*d), before);
-            box->setText(QStringLiteral("Fine"));
+            // At the bound a name is taken whole.
+            const QString longest = QString(description ? 4000 : 300, u'F');
+            box->setText(longest);
+            b.ok(*d);
+            EXPECT_EQ(b.kept(*d), longest);
+            b.box(*d)->setText(QStringLiteral("Fine"));
             b.ok(*d);
             EXPECT_EQ(b.kept(*d), "Fine");
         }
@@ -317,23 +335,46 @@ TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
     QTemporaryDir dir;
     start();
     Design &w = *d;
-    // Scenarios with long descriptions fill the store up to just below the bound.
-    for (int n = 1;; ++n) {
-        const qint64 need = MaxProjectBytes - 150000 - tw::windows(w).scenarios->ProjectText().size();
-        if (need <= 5000)
-            break;
-        tw::windows(w).scenarios->SaveScenario(QStringLiteral("Big ") + QString::number(n),
-                       QString(static_cast<qsizetype>(std::min<qint64>(need - 3000, 1000000)), QLatin1Char('d')));
+    // Scenarios with names and descriptions as long as they may be fill the
+    // store up to 1,500 bytes below the bound; a block's name stands in each
+    // of its 100 rows, so a letter more of it takes 100 bytes.
+    auto &scenarios = *tw::windows(w).scenarios;
+    const auto room = [&] { return MaxProjectBytes - scenarios.ProjectText().size(); };
+    int n = 0;
+    const auto add = [&](const QString &letters, const QString &description) {
+        scenarios.SaveScenario(QStringLiteral("Big %1 ").arg(++n, 4, 10, QLatin1Char('0')) + letters, description);
+    };
+    const QString euros(290, QChar(0x20AC)), euroText(4000, QChar(0x20AC));
+    const qint64 empty = room();
+    add(euros, euroText);
+    const qint64 big = empty - room();
+    // Many at once while the store is far from full, then one at a time.
+    for (qint64 left = room(); left > 4 * big; left = room())
+        for (qint64 i = (left - 3 * big) / big; i > 0; --i)
+            add(euros, euroText);
+    while (room() > 2 * big)
+        add(euros, euroText);
+    const qint64 before = room();
+    add(QString(), QString());
+    const qint64 base = before - room(); // a block with the shortest name and no description
+    while (room() > 1500) {
+        // Each block takes base + 100 x letters + description bytes; the
+        // last one ends the fill exactly.
+        const qint64 left = room() - 1500 - base;
+        ASSERT_GE(left, 0);
+        const qint64 take = left <= 33000 ? left : std::min<qint64>(33000, left - 16000);
+        const qint64 letters = std::min<qint64>(take / 100, 290);
+        add(QString(static_cast<qsizetype>(letters), u'x'),
+            QString(static_cast<qsizetype>(take - 100 * letters), u'd'));
     }
-    const qint64 room = MaxProjectBytes - tw::windows(w).scenarios->ProjectText().size();
-    ASSERT_GT(room, 0);
-    // Four names of 30,000 characters of three bytes each would need more.
+    ASSERT_EQ(room(), 1500);
+    // Four names of 300 characters of three bytes each would need more.
     tw::windows(w).scenarios->EditLevelNames();
     auto *dlg = w.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames);
-    const QString wide(30000, QChar(0x20AC));
+    const QString wide(299, QChar(0x20AC));
     for (int k = 1; k <= 4; ++k)
         dlg->txtLevelNames(k)->setText(wide + QString::number(k));
-    ASSERT_GT(4 * (3 * 30000 - 8), room);
+    ASSERT_GT(4 * (3 * 299 + 1) - 40, room());
     const auto names = levelNamesOf(w.study());
     script.queueAnswer(MsgAnswer::OK);
     dlg->cmdLevelNames(2)->click(); // Ok

@@ -464,7 +464,7 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
 {
     struct Case {
         const char *what;
-        int blocks;         // scenarios of the file, the long one included
+        int blocks;         // scenarios of the file at least
         qint64 bytesBelow;  // the file this far below the byte limit, or 0: left as it is
         bool rename;        // rename the last scenario to a name 100 letters longer, else Add
         const char *title;  // of the refusal
@@ -485,25 +485,51 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         start();
-        // The first scenario's name fills the file up to the wanted size.
-        auto build = [&](int nameLength) {
-            d->vsFile = FlexGrid(1, StoreCols);
-            tw::windows(*d).scenarios->SaveScenario(QString(nameLength, QLatin1Char('x')), QString());
-            for (int i = 2; i <= c.blocks; ++i)
-                tw::windows(*d).scenarios->SaveScenario(QStringLiteral("S%1").arg(i), QString());
-            tw::windows(*d).scenarios->SaveScenario(WorkingBlockName, WorkingBlockName);
-            return ProjectFileText(d->vsFile).size();
+        // Scenarios S1, S2, ... fill the file up to the wanted size, within
+        // 100 bytes: a block's name stands in each of its 100 rows, so a
+        // letter more of it takes 100 bytes, up to names of 300 letters.
+        auto &scenarios = *tw::windows(*d).scenarios;
+        d->vsFile = FlexGrid(1, StoreCols);
+        int n = 0;
+        const auto add = [&](int letters) {
+            scenarios.SaveScenario(QStringLiteral("S%1").arg(++n, 4, 10, QLatin1Char('0')) + QString(letters, QLatin1Char('x')),
+                                   QString());
         };
-        const qint64 size = build(1);
-        if (c.bytesBelow > 0)
-            ASSERT_EQ(build(static_cast<int>(1 + (MaxProjectBytes - c.bytesBelow - size) / BlockRows)) % BlockRows,
-                      size % BlockRows);
+        const auto size = [&] {
+            scenarios.SaveScenario(WorkingBlockName, WorkingBlockName);
+            const qint64 bytes = ProjectFileText(d->vsFile).size();
+            scenarios.DeleteScenario(WorkingBlockName);
+            return bytes;
+        };
+        for (int i = 1; i < c.blocks; ++i)
+            add(0);
+        if (c.bytesBelow > 0) {
+            qint64 before = size();
+            add(290);
+            const qint64 longest = size() - before;
+            before = size();
+            add(0);
+            const qint64 base = size() - before; // and one more for the last scenario
+            const auto gap = [&] { return MaxProjectBytes - c.bytesBelow - size() - base; };
+            for (qint64 left = gap(); left > 4 * longest; left = gap())
+                for (qint64 i = (left - 3 * longest) / longest; i > 0; --i)
+                    add(290);
+            for (qint64 left = gap(); left >= base; left = gap()) {
+                const qint64 letters = (left - base) / 100;
+                add(static_cast<int>(letters <= 290 ? letters : std::min<qint64>(290, letters / 2)));
+            }
+            ASSERT_GE(gap(), 0);
+            ASSERT_LT(gap(), 100);
+        }
+        add(0);
+        scenarios.SaveScenario(WorkingBlockName, WorkingBlockName);
         writeBytes(file, ProjectFileText(d->vsFile));
+        const int blocks = n;
 
         start();
         ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(file));
         const int listed = list().listRows();
-        ASSERT_EQ(listed, c.blocks);
+        ASSERT_EQ(listed, blocks);
         const std::size_t shown = script.messages().size();
         script.queueAnswer(MsgAnswer::OK);
         if (c.rename) {
@@ -523,7 +549,7 @@ TEST_F(KeptWorkTest, AProjectAtTheFileLimitsStaysSavable)
             EXPECT_TRUE(script.messages().back().text.startsWith(QString::fromLatin1(c.prefix)))
                 << script.messages().back().text.toStdString();
             EXPECT_EQ(list().listRows(), listed);
-            EXPECT_EQ(listCell(listed, 1), QStringLiteral("S%1").arg(listed));
+            EXPECT_EQ(listCell(listed, 1), QStringLiteral("S%1").arg(listed, 4, 10, QLatin1Char('0')));
             EXPECT_EQ(d->vsFile.Rows(), 1 + BlockRows * listed);
         }
         expectSaved(dir.filePath(QStringLiteral("still.Tallwick")));

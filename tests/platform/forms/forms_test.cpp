@@ -4,6 +4,8 @@
 
 #include "forms/captiontext.h"
 
+#include "../../support/answertime.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -438,6 +440,55 @@ TEST(CaptionPanel, ACutCaptionKeepsTheNumberItEndsIn)
     EXPECT_EQ(elideKeepingNumber(QStringLiteral("Practices (20)"), carlito(10), 500), QStringLiteral("Practices (20)"));
     const QString plain = elideKeepingNumber(QStringLiteral("Usual care control group practices"), carlito(10), 60);
     EXPECT_TRUE(plain.endsWith(QChar(0x2026))) << plain.toStdString();
+}
+
+// A caption of a million characters is measured and drawn for what its panel
+// can show: the window answers at once, the caption shows its start and the
+// number it ends in, and Caption() keeps it whole. In words, in one word on
+// one line, and in many short lines.
+TEST(CaptionPanel, ACaptionOfAMillionCharactersIsLaidOutOnlyAsFarAsItShows)
+{
+    struct Case {
+        const char *what;
+        QString caption;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"words", QStringLiteral("Schools ").repeated(125000) + QStringLiteral("(80)"), true},
+        {"one word", QString(1000000, u'S') + QStringLiteral(" (80)"), false},
+        {"short lines", QStringLiteral("Schools\r").repeated(125000) + QStringLiteral("(80)"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setFont(carlito(10));
+        window.resize(400, 200);
+        CaptionPanel p(&window);
+        p.setWordWrap(c.wrap);
+        p.setGeometry(10, 10, 300, 40);
+        window.show();
+        EXPECT_LT(AnswerMs([&] { p.setCaption(c.caption); }), 100);
+        EXPECT_LT(AnswerMs([&] { p.resize(320, 60); }), 100);
+        EXPECT_LT(AnswerMs([&] { p.setFont(carlito(9)); }), 100);
+        EXPECT_EQ(p.Caption(), c.caption);
+        EXPECT_TRUE(p.isCut());
+        EXPECT_DOUBLE_EQ(p.font().pointSizeF(), 6.0);
+        // The tooltip, too, holds no more than a screen could show.
+        EXPECT_EQ(p.toolTip().left(7), c.caption.left(7));
+        EXPECT_LT(p.toolTip().size(), c.caption.size());
+        EXPECT_TRUE(p.toolTip().endsWith(QStringLiteral("(80)")));
+    }
+    // The part shown: a caption within the area's bound is itself; a longer
+    // one keeps its start and end, no longer than the area has pixels.
+    const QString fits = QStringLiteral("Practices (20)");
+    EXPECT_EQ(captionWithin(fits, carlito(6), QSizeF(100, 20)), fits);
+    const QString huge = QStringLiteral("Schools ").repeated(125000) + QStringLiteral("(80)");
+    const QString part = captionWithin(huge, carlito(6), QSizeF(100, 20));
+    EXPECT_TRUE(huge.startsWith(part.left(part.indexOf(QChar(0x2026)))));
+    EXPECT_TRUE(part.endsWith(QStringLiteral("(80)")));
+    const int lines = int(20 / QFontMetricsF(carlito(6)).height()) + 1;
+    EXPECT_LE(part.size(), (lines + 1) * (100 + 2) + 1);
+    EXPECT_GE(part.indexOf(QChar(0x2026)), lines * 100);
 }
 
 // A button caption too long for a readable size: the tooltip holds it.

@@ -199,6 +199,14 @@ TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
         {"empty code", [] { return withCell(RowTauSqMetric, 2, QString()); }, "the cell is empty"},
         {"second block checked too", [] { return withCell(100 + RowCountsView, 2, QStringLiteral("4")); },
          "scenario \"Scenario 0002\", row 55"},
+        {"a level name past its bound", [] { return withCell(2, ColLevelName, QString(301, u'x')); },
+         "row 2, column 1: a name of 301 characters is longer than the 300 a name may hold"},
+        {"a group name past its bound", [] { return withCell(RowGroupNames, 2, QString(301, u'x')); },
+         "(Cluster Group Names): a name of 301 characters is longer than the 300 a name may hold"},
+        {"a scenario name past its bound", [] { return withCellsRenamed(101, 200, QString(301, u'x')); },
+         "the block at row 101 has a name of 301 characters, longer than the 300 a name may hold"},
+        {"a description past its bound", [] { return withCell(1, ColDescription, QString(4001, u'x')); },
+         "row 1, column 22: a description of 4001 characters is longer than the 4000 a description may hold"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +214,42 @@ TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
         EXPECT_FALSE(r.store.has_value());
         EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(c.reason))) << r.refusal.toStdString();
     }
+}
+
+// The bounds count characters: one outside the first plane, two UTF-16
+// units, is one character.
+TEST(ProjectFile, NamesAreReadUpToTheirBoundInCharacters)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char *what;
+        int row, col;
+        QString text;
+        const char *refusal; // nothing: read
+    };
+    const Case cases[] = {
+        {"a level name of 300 letters", 4, ColLevelName, QString(300, u'x'), nullptr},
+        {"a level name of 300 faces", 4, ColLevelName, face.repeated(300), nullptr},
+        {"a level name of 301 faces", 4, ColLevelName, face.repeated(301), "a name of 301 characters"},
+        {"a group name of 300 faces", RowGroupNames, 3, face.repeated(300), nullptr},
+        {"a description of 4000 faces", 1, ColDescription, face.repeated(4000), nullptr},
+        {"a description of 4001 letters", 1, ColDescription, QString(4001, u'x'), "a description of 4001 characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadResult r = ParseProjectFile(withCell(c.row, c.col, c.text));
+        if (c.refusal) {
+            EXPECT_FALSE(r.store.has_value());
+            EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(c.refusal))) << r.refusal.toStdString();
+        } else {
+            ASSERT_TRUE(r.store) << r.refusal.toStdString();
+            EXPECT_EQ(r.store->TextMatrix(c.row, c.col), c.text);
+        }
+    }
+    // A block's name of 300 faces is read too.
+    const LoadResult named = ParseProjectFile(withCellsRenamed(101, 200, face.repeated(300)));
+    ASSERT_TRUE(named.store) << named.refusal.toStdString();
+    EXPECT_EQ(named.store->TextMatrix(101, ColName), face.repeated(300));
 }
 
 TEST(ProjectFile, HugeAndMissingFilesAreRefusedBeforeReading)

@@ -1,0 +1,138 @@
+// Project files with very long names, opened on the real window: a name past
+// its bound is refused with its reason and the work stays; one at its bound
+// opens whole. Either way the window answers at once afterwards: a timer
+// posted after the open fires within 100 ms of event-loop time.
+#include "scenariofixture.h"
+
+#include "host/studynames.h"
+#include "optimal/frmoptimal.h"
+#include "scenarios/model/projectfile.h"
+
+#include "../../support/answertime.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+using namespace tw;
+using namespace tw::scenarios;
+
+namespace {
+
+// Words of a name, n characters in all, ending in a letter.
+QString longName(int n)
+{
+    return QStringLiteral("Schools ").repeated(n / 8 + 1).left(n - 1) + QLatin1Char('s');
+}
+
+// The template's store with a scenario "Plan" after its working block.
+FlexGrid templateWithPlan()
+{
+    LoadResult t = ReadProjectFile(QStringLiteral(TALLWICK_TEMPLATE));
+    EXPECT_TRUE(t.store) << t.refusal.toStdString();
+    FlexGrid store = std::move(*t.store);
+    SaveScenario(store, QStringLiteral("Plan"), QStringLiteral("Described"), ReadBlock(store, 1));
+    return store;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct Kind {
+    const char *what;
+    int bound;
+    // Puts the text where the name of this kind stands; the working block is
+    // rows 1 to 100, the scenario "Plan" rows 101 to 200.
+    std::function<void(FlexGrid &, int topLevel, const QString &)> put;
+    // The reason of the refusal of a name of a million characters.
+    QString refusal;
+    // The name as the window holds it after an open.
+    std::function<QString(Design &, int topLevel)> kept;
+};
+
+// Every level and group name the window holds.
+QStringList namesOf(Design &d)
+{
+    QStringList names;
+    for (int k = 1; k <= 4; ++k)
+        names << levelNameOf(d.study(), k);
+    return names << groupNameOf(d.study(), 0) << groupNameOf(d.study(), 1);
+}
+
+} // namespace
+
+TEST_F(ScenarioTest, ANameOfAMillionCharactersIsRefusedAndOneAtItsBoundOpensWhole)
+{
+    const std::vector<Kind> kinds = {
+        {"the top level's name", 300,
+         [](FlexGrid &s, int top, const QString &t) { s.setTextMatrix(top, ColLevelName, t); },
+         QStringLiteral("scenario \"System ABCDE\", row 2, column 1: a name of 1000000 characters is longer than the "
+                        "300 a name may hold"),
+         [](Design &d, int top) { return levelNameOf(d.study(), top); }},
+        {"the control group's name", 300,
+         [](FlexGrid &s, int, const QString &t) { s.setTextMatrix(RowGroupNames, 3, t); },
+         QStringLiteral("scenario \"System ABCDE\", row 42, column 3 (Cluster Group Names): a name of 1000000 "
+                        "characters is longer than the 300 a name may hold"),
+         [](Design &d, int) { return groupNameOf(d.study(), 1); }},
+        {"a scenario's name", 300,
+         [](FlexGrid &s, int, const QString &t) {
+             for (int r = 101; r <= 200; ++r)
+                 s.setTextMatrix(r, ColName, t);
+         },
+         // A block's name stands in each of its 100 rows: the file is past its size first.
+         QStringLiteral("the file is larger than a project file can be"),
+         [](Design &d, int) {
+             return d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 1);
+         }},
+        {"a scenario's description", 4000,
+         [](FlexGrid &s, int, const QString &t) { s.setTextMatrix(101, ColDescription, t); },
+         QStringLiteral("scenario \"Plan\", row 1, column 22: a description of 1000000 characters is longer than the "
+                        "4000 a description may hold"),
+         [](Design &d, int) {
+             return d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 2);
+         }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long names.Tallwick"));
+    const FlexGrid plan = templateWithPlan();
+    const int top = CellWhole(plan, RowNumLevels, 2);
+    ASSERT_GE(top, 2);
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        start();
+        const QStringList before = namesOf(*d);
+        FlexGrid refused = plan;
+        k.put(refused, top, longName(1000000));
+        writeBytes(path, ProjectFileText(refused));
+        script.queueAnswer(MsgAnswer::OK);
+        EXPECT_FALSE(tw::windows(*d).scenarios->OpenFile(path));
+        EXPECT_LT(AnswerMs(), 100);
+        ASSERT_FALSE(script.messages().empty());
+        EXPECT_EQ(script.messages().back().title, "File not opened");
+        EXPECT_EQ(script.messages().back().text.left(2000).toStdString(),
+                  (QStringLiteral("The file ") + path + QStringLiteral(" could not be opened: ") + k.refusal)
+                      .toStdString());
+        // The work stays as it was.
+        EXPECT_TRUE(d->CurrentFile.isEmpty());
+        EXPECT_EQ(namesOf(*d), before);
+        EXPECT_EQ(list().listRows(), 0);
+
+        // At its bound the name opens and is kept whole.
+        FlexGrid kept = plan;
+        const QString name = longName(k.bound);
+        k.put(kept, top, name);
+        writeBytes(path, ProjectFileText(kept));
+        ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
+        EXPECT_LT(AnswerMs(), 100);
+        EXPECT_EQ(k.kept(*d, top), name);
+        // The wizard's heading carries the top level's name.
+        d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
+        ASSERT_TRUE(d->FormAs<frmOptimal>(tw::WindowId::frmOptimal)->isVisible());
+        EXPECT_LT(AnswerMs(), 100);
+        EXPECT_TRUE(script.allConsumed());
+    }
+}

@@ -256,7 +256,10 @@ TEST(KernovaWorker, AnAllocationPastTheMemoryLimitFailsAndTheWorkerGoesOn)
 {
     for (const TooLarge &k : kTooLarge) {
         SCOPED_TRACE(k.what);
-        const Ran r = in_child({{"KERNOVA_MEMORY_LIMIT_MB", k.memory_limit_mb}}, [&k] {
+        // The time limit counts a matrix's crossing, and a gigabyte crossing
+        // piece by piece can take a loaded machine past the default minute:
+        // only the memory limit is tried here.
+        const Ran r = in_child({{"KERNOVA_MEMORY_LIMIT_MB", k.memory_limit_mb}, {"KERNOVA_TIME_LIMIT_S", "600"}}, [&k] {
             kn_handle kept = scalar(7);
             next_call_works();
             Call huge = k.attempt();

@@ -3,11 +3,29 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
+
+#include <locale.h>
+#include <stdlib.h>
 
 #include <octave/lo-ieee.h>
 
 namespace kernova {
 namespace {
+
+// A decimal number past T's range, as the C library rounds it whatever the
+// locale: infinite above, zero or the nearest denormal below.
+template <class T>
+T beyond_range(std::string_view token)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(token);
+    if constexpr (std::is_same_v<T, float>)
+        return strtof_l(text.c_str(), nullptr, c);
+    else
+        return strtod_l(text.c_str(), nullptr, c);
+}
 
 template <class T>
 std::optional<T> number(std::string_view token, T na)
@@ -29,9 +47,10 @@ std::optional<T> number(std::string_view token, T na)
         if (token.empty() || !((token[0] >= '0' && token[0] <= '9') || token[0] == '.'))
             return std::nullopt;
         const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), x);
-        // Out of range: as strtod gives it, infinite or zero.
+        // Out of range, from_chars leaves x as it was: strtod's rounding
+        // gives what save and load mean by it, infinite or (nearly) zero.
         if (ec == std::errc::result_out_of_range && end == token.data() + token.size())
-            x = std::isinf(x) ? x : T(0);
+            x = beyond_range<T>(token);
         else if (ec != std::errc() || end != token.data() + token.size())
             return std::nullopt;
     }

@@ -133,6 +133,8 @@ TEST(KernovaLoadReader, EveryDataTypeAsSaveWritesItComesBackValueForValue)
          [](const octave_value &v) { expect_complex(v, "double", {1, 1}, {{2, -3}}); }},
         {"a complex matrix of 1 by 2 by 2", named("complex matrix", "# ndims: 3\n 1 2 2\n (0,1)\n (0,2)\n (0,3)\n (0,4)\n\n\n"),
          [](const octave_value &v) { expect_complex(v, "double", {1, 2, 2}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}); }},
+        {"numbers past the range of a single", named("float matrix", "# rows: 1\n# columns: 3\n 1e39 -1e39 1e-50\n\n\n"),
+         [](const octave_value &v) { expect_real(v, "single", {1, 3}, {kInf, -kInf, 0}); }},
         {"a single matrix", named("float matrix", "# rows: 1\n# columns: 2\n 1.5 2\n\n\n"),
          [](const octave_value &v) {
              expect_real(v, "single", {1, 2}, {1.5, 2});
@@ -411,6 +413,10 @@ TEST(KernovaLoadReader, PlainTablesOfNumbers)
         {"commas, tabs and blank lines", "1,2\t3\n\n  4 ,5,\t6  \n", {{1, 2, 3}, {4, 5, 6}}},
         {"carriage returns", "1 2\r\n3 4\r5 6", {{1, 2}, {3, 4}, {5, 6}}},
         {"Inf, NaN and NA", "Inf -Inf\nNaN NA\n", {{kInf, -kInf}, {NAN, NAN}}},
+        // As the C library reads them: past the largest double infinite,
+        // below the smallest zero, a denormal as itself.
+        {"numbers past the range of a double", "1e400 -1e400\n1e-400 4.9406564584124654e-324\n",
+         {{kInf, -kInf}, {0, std::numeric_limits<double>::denorm_min()}}},
     };
     for (const Table &t : tables) {
         SCOPED_TRACE(t.what);

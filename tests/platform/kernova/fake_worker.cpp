@@ -17,6 +17,7 @@
 #include "channel.h"
 #include "kernova.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +167,13 @@ void tell_spawner()
     if (word.rfind("spawner-id:", 0) == 0) {
         id = who == "host" ? getppid() : decoy();
     } else if (word.rfind("worker-id:", 0) == 0) {
+        // This worker's end of the channel is the host's only sign that it
+        // has gone (it sets no mark): the spawner's copy is closed before
+        // this worker says its id, so that the host never waits on a
+        // spawner not yet run to find this worker ended.
+        int closed[2];
+        if (pipe2(closed, O_CLOEXEC) != 0)
+            _exit(1);
         // A child of the host, as the real spawner is.
         const long pid = syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
         if (pid == 0) {
@@ -173,6 +181,8 @@ void tell_spawner()
             // first worker's group leaves, and not the first worker's end.
             setsid();
             close(kWorkerFd);
+            close(closed[0]);
+            close(closed[1]);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             int fds[2];
             if (!receive_descriptors(kSpawnerFd, fds))
@@ -190,6 +200,11 @@ void tell_spawner()
                 _exit(1);
             serve(channel);
         }
+        close(closed[1]);
+        char end = 0;
+        while (pid > 0 && read(closed[0], &end, 1) < 0 && errno == EINTR) {
+        }
+        close(closed[0]);
         id = static_cast<std::int32_t>(pid);
     } else {
         return;

@@ -33,6 +33,9 @@ struct Ring
     // kernel marks FUTEX_OWNER_DIED when the writer ends, however it ends;
     // 0 until the writer has set it. Written by the worker only.
     alignas(64) std::atomic<std::uint32_t> writer_alive{0};
+    // In the worker's ring: how many bodies from the library's region it
+    // has done with.
+    alignas(64) std::atomic<std::uint64_t> region_done{0};
     alignas(64) char data[kSize];
 };
 
@@ -102,6 +105,10 @@ int Channel::make_rings()
 Channel::Channel(int rings_fd, int peer, bool worker)
     : peer_(peer), worker_(worker), incoming_(std::make_unique<bulk::Incoming>())
 {
+    if (worker)
+        region_view_ = std::make_unique<bulk::RegionView>();
+    else
+        region_ = std::make_unique<bulk::Region>();
     void *m = mmap(nullptr, 2 * sizeof(Ring), PROT_READ | PROT_WRITE, MAP_SHARED, rings_fd, 0);
     if (m == MAP_FAILED)
         return;
@@ -342,9 +349,32 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     // comes.
     const bool later_allowed = wake == Wake::kLater && !spins_;
     // A message the ring cannot hold whole would cross piece by piece, each
-    // piece a hand-off that may wait for the scheduler: it goes whole as a sealed
-    // memfd of its own, its descriptor ahead of the frame on the socket.
-    if (sizeof(Header) + size > Ring::kSize && size <= bulk::kMostBytes && peer_.valid()) {
+    // piece a hand-off that may wait for the scheduler. From the library it
+    // goes whole through the region while it fits there, else (and from the
+    // worker always) as a sealed memfd of its own, its descriptor ahead of
+    // the frame on the socket.
+    const bool large = sizeof(Header) + size > Ring::kSize && peer_.valid();
+    if (large && region_) {
+        const std::int64_t offset = region_->place(size, in_->region_done.load(std::memory_order_acquire));
+        if (offset >= 0) {
+            char *to = region_->at(static_cast<std::uint64_t>(offset));
+            for (const Span &s : parts)
+                if (s.size > 0) {
+                    std::memcpy(to, s.data, s.size);
+                    to += s.size;
+                }
+            const int fd = region_->unsent_fd();
+            if (fd >= 0) {
+                if (!send_descriptors(peer_.get(), &fd, 1))
+                    return Received::kClosed;
+                region_->fd_sent();
+            }
+            const Header h{op, fd >= 0 ? kRegionFd : kRegion, size};
+            const auto at = static_cast<std::uint64_t>(offset);
+            return write_parts({&h, sizeof h}, {{&at, sizeof at}}, deadline, !later_allowed);
+        }
+    }
+    if (large && size <= bulk::kMostBytes) {
         const int fd = bulk::sealed_copy(parts, size);
         if (fd >= 0) {
             const bool sent = send_descriptors(peer_.get(), &fd, 1);
@@ -397,8 +427,22 @@ Received Channel::receive_header(Op &op, std::uint64_t &size, std::uint64_t most
         return got;
     // What was left unread of a body before goes.
     incoming_->reset();
-    if ((h.reserved != 0 && h.reserved != kBulk) || h.size > std::min(most, kMostBody))
+    // Only the library sends from its region.
+    const bool from_region = region_view_ && (h.reserved == kRegion || h.reserved == kRegionFd);
+    if ((h.reserved != 0 && h.reserved != kBulk && !from_region) || h.size > std::min(most, kMostBody))
         return Received::kMalformed;
+    if (from_region) {
+        std::uint64_t offset = 0;
+        const Received at = read(reinterpret_cast<char *>(&offset), sizeof offset, deadline);
+        if (at != Received::kOk)
+            return at;
+        int fd = -1;
+        if (h.reserved == kRegionFd &&
+            (!peer_.valid() || !receive_descriptors(peer_.get(), &fd, 1, false) || !region_view_->adopt(fd)))
+            return Received::kMalformed;
+        if (!incoming_->open(*region_view_, offset, h.size, out_->region_done))
+            return Received::kMalformed;
+    }
     if (h.reserved == kBulk) {
         // Sent ahead of the frame, so it is there now or never.
         int fd = -1;

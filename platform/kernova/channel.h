@@ -3,8 +3,9 @@
 // call and its reply cost no system call while both sides run; a side
 // that waits long sleeps on a futex. A socket pair beside them tells each
 // side that the other has gone, and carries the descriptor of a message too
-// large for a ring, which crosses whole as a sealed memfd (bulk_transfer.h). Each request gets one reply, except
-// kPut and kDestroy, which take none.
+// large for a ring, which crosses whole as a sealed memfd, or from the
+// library through a region both keep mapped (bulk_transfer.h). Each
+// request gets one reply, except kPut and kDestroy, which take none.
 #pragma once
 
 #include "owned_fd.h"
@@ -23,6 +24,8 @@
 
 namespace kernova::bulk {
 class Incoming;
+class Region;
+class RegionView;
 }
 
 namespace kernova::channel {
@@ -55,13 +58,19 @@ enum Op : std::uint32_t {
 struct Header
 {
     std::uint32_t op;
-    std::uint32_t reserved; // 0, or kBulk
+    std::uint32_t reserved; // 0, kBulk, kRegion or kRegionFd
     std::uint64_t size;
 };
 
 // The body is not in the ring: it comes whole as a sealed memfd, whose
 // descriptor lies on the socket pair before the frame (bulk_transfer.h).
 inline constexpr std::uint32_t kBulk = 1;
+// To the worker only: the body lies in the library's region, at the offset
+// that follows the header in the ring; with kRegionFd the region's
+// descriptor lies on the socket pair before the frame, as the first such
+// frame on a channel brings it.
+inline constexpr std::uint32_t kRegion = 2;
+inline constexpr std::uint32_t kRegionFd = 3;
 
 // The largest body either side sends or takes: far above any matrix the
 // worker's memory holds, far below what a size could wrap.
@@ -387,6 +396,9 @@ private:
     std::uint32_t seen_tail_ = 0;
     // The body under way that came as a mapping of its own.
     std::unique_ptr<bulk::Incoming> incoming_;
+    // The library's region, or the worker's view of it.
+    std::unique_ptr<bulk::Region> region_;
+    std::unique_ptr<bulk::RegionView> region_view_;
 };
 
 // n descriptors through a Unix socket, with one byte beside them; false

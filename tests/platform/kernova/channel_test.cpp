@@ -162,14 +162,18 @@ const BadReply kBadReplies[] = {
     {"bad-meta", Action::kCall, kMalformed},          // a negative dimension
     {"trailing", Action::kCall, kMalformed},          // bytes after the last output
     // A body in a memfd of its own that is not sealed against change, not
-    // of the frame's size, or not there.
+    // of the frame's size, or not there; one said to lie in a region, which
+    // only the library sends from.
     {"bulk-unsealed", Action::kCall, kMalformed},
     {"bulk-writable", Action::kCall, kMalformed},
     {"bulk-short", Action::kCall, kMalformed},
     {"bulk-no-fd", Action::kCall, kMalformed},
+    {"bulk-region", Action::kCall, kMalformed},
+    {"bulk-region-fd", Action::kCall, kMalformed},
     {"silent", Action::kCall, "ran past the engine's time limit of 1 s"},
     {"close-mid", Action::kCall, "during the call"},
-    // Takes no request: an argument larger than the ring cannot be sent.
+    // Takes no request whole: the call, its large argument sent, still ends
+    // at the time limit.
     {"deaf", Action::kCallWithLargeArgument, "ran past the engine's time limit of 1 s"},
 };
 

@@ -216,9 +216,26 @@ void tell_spawner()
 // A call's reply sent as a frame whose body lies in a memfd beside it, as
 // the word says: "bulk-unsealed" with no seals, "bulk-writable" sealed
 // against size changes only, "bulk-short" sealed but a byte shorter than
-// the frame says, "bulk-no-fd" with no descriptor at all.
+// the frame says, "bulk-no-fd" with no descriptor at all; "bulk-region"
+// as the library sends to the worker from its region, and "bulk-region-fd"
+// so with a region of its own ahead.
 void send_bulk(Channel &channel, const std::string &word, const std::vector<char> &body)
 {
+    if (word.rfind("bulk-region", 0) == 0) {
+        if (word == "bulk-region-fd") {
+            const int fd = static_cast<int>(syscall(SYS_memfd_create, "fake", MFD_ALLOW_SEALING));
+            if (fd < 0 || write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()) ||
+                fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0)
+                _exit(1);
+            send_descriptors(kWorkerFd, &fd, 1);
+            close(fd);
+        }
+        const Header h{kReply, word == "bulk-region-fd" ? kRegionFd : kRegion, body.size()};
+        const std::uint64_t offset = 0;
+        channel.write(&h, sizeof h, Deadline::none());
+        channel.write(&offset, sizeof offset, Deadline::none());
+        return;
+    }
     if (word != "bulk-no-fd") {
         const int fd = static_cast<int>(syscall(SYS_memfd_create, "fake", MFD_ALLOW_SEALING));
         const std::size_t size = word == "bulk-short" ? body.size() - 1 : body.size();

@@ -717,6 +717,64 @@ TEST(KernovaEntryPoints, ALargeMatrixCrossesWholeEachWay)
     knDestroyMatrix(&a);
 }
 
+namespace {
+
+// Element k of the j-th large argument: every bit pattern distinct.
+double large_element(int j, std::int64_t k)
+{
+    return std::bit_cast<double>(0x3ff0000000000000ull + 2654435761ull * static_cast<std::uint64_t>(k) + (j << 20));
+}
+
+struct LargeArguments
+{
+    const char *what;
+    std::vector<std::int64_t> counts; // elements of each argument, in order
+};
+
+// 8 MB is past the ring; 64 MiB is the most that goes through the library's
+// shared region at once, 256 MiB the most that goes as a memfd of its own.
+const LargeArguments kLargeArguments[] = {
+    {"three of 8 MB, one call", {1 << 20, 1 << 20, 1 << 20}},
+    {"two of 40 MB, one call", {5 << 20, 5 << 20}},
+    {"one of 72 MB", {9 << 20}},
+    {"small, large, small", {10, 2 << 20, 10}},
+};
+
+} // namespace
+
+// Several large arguments of one call cross one after the other, each to
+// the worker before the call, by whichever way each fits: the result holds
+// every element of each, in order, bit for bit.
+TEST(KernovaEntryPoints, LargeArgumentsOfOneCallCrossWhole)
+{
+    for (const LargeArguments &row : kLargeArguments) {
+        SCOPED_TRACE(row.what);
+        std::vector<kn_handle> in;
+        std::int64_t total = 0;
+        for (std::size_t j = 0; j < row.counts.size(); ++j) {
+            const std::int64_t n = row.counts[j];
+            kn_handle a = knCreateDoubleMatrix(1, static_cast<std::int32_t>(n), 0);
+            double *p = knGetPr(&a);
+            ASSERT_NE(p, nullptr);
+            for (std::int64_t k = 0; k < n; ++k)
+                p[k] = large_element(static_cast<int>(j), k);
+            in.push_back(a);
+            total += n;
+        }
+        Call c = call(horzcat_v, 1, in);
+        ASSERT_EQ(c.status, 0) << c.message;
+        ASSERT_EQ(knGetN(&c.out[0]), total);
+        const double *q = knGetPr(&c.out[0]);
+        ASSERT_NE(q, nullptr);
+        std::int64_t wrong = 0, at = 0;
+        for (std::size_t j = 0; j < row.counts.size(); ++j)
+            for (std::int64_t k = 0; k < row.counts[j]; ++k)
+                wrong += std::bit_cast<std::uint64_t>(q[at++]) !=
+                         std::bit_cast<std::uint64_t>(large_element(static_cast<int>(j), k));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(KernovaEngine, StartsOnceOnly)
 {
     Call fail = call(horzcat_v, 1, {matrix({{1, 2}}), matrix({{1}, {2}})});

@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/memfd.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -159,4 +163,45 @@ TEST(KernovaRegion, TheWorkerTakesOnlyAMemfdThatCannotShrink)
         Incoming in;
         EXPECT_FALSE(in.open(view, 0, 1, done));
     }
+}
+
+// A worker whose memory limit leaves no room to map the region still reads
+// what lies there, by pread.
+TEST(KernovaRegion, AWorkerThatCannotMapTheRegionReadsItAllTheSame)
+{
+    Region region;
+    ASSERT_EQ(region.place(kMiB, 0), 0);
+    for (std::uint64_t k = 0; k < kMiB; ++k)
+        region.at(0)[k] = static_cast<char>(k * 13 + 5);
+    const int fd = dup(region.unsent_fd());
+    ASSERT_GE(fd, 0);
+    std::vector<char> got(kMiB);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Room for a few megabytes more than this process has mapped: far
+        // less than the region.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t most = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 8 * kMiB;
+        const rlimit limit{most, most};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        if (mmap(nullptr, kRegionBytes, PROT_READ, MAP_SHARED, fd, 0) != MAP_FAILED)
+            _exit(3); // the limit does not keep the mapping out
+        RegionView view;
+        std::atomic<std::uint64_t> done{0};
+        Incoming in;
+        if (!view.adopt(fd) || !in.open(view, 0, kMiB, done) || !in.take(got.data(), kMiB))
+            _exit(4);
+        for (std::uint64_t k = 0; k < kMiB; ++k)
+            if (got[k] != static_cast<char>(k * 13 + 5))
+                _exit(5);
+        _exit(done.load() == 1 ? 0 : 6);
+    }
+    close(fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: mapped under the limit, 4: not read, 5: wrong bytes";
 }

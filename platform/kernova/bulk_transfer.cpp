@@ -147,7 +147,7 @@ bool RegionView::copy(void *to, std::uint64_t offset, std::size_t n) const
     return whole(n, [&](std::size_t at, std::size_t k) { return pread(fd_, p + at, k, static_cast<off_t>(offset + at)); });
 }
 
-bool Incoming::open(const RegionView &region, std::uint64_t offset, std::uint64_t size,
+bool Incoming::open(const RegionView &region, std::uint64_t offset, std::uint64_t size, std::uint64_t start,
                     std::atomic<std::uint64_t> &done)
 {
     reset();
@@ -159,6 +159,7 @@ bool Incoming::open(const RegionView &region, std::uint64_t offset, std::uint64_
     }
     region_ = &region;
     offset_ = offset;
+    start_ = start;
     size_ = size;
     at_ = 0;
     return true;
@@ -207,7 +208,7 @@ void Incoming::reset()
     fd_ = -1;
     region_ = nullptr;
     done_ = nullptr;
-    offset_ = size_ = at_ = 0;
+    offset_ = start_ = size_ = at_ = 0;
 }
 
 } // namespace kernova::bulk

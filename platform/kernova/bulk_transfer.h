@@ -12,6 +12,7 @@
 
 #include "channel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -104,10 +105,20 @@ public:
     // Takes fd (closing it when refused) when it is a sealed memfd of
     // exactly size bytes; false otherwise.
     bool open(int fd, std::uint64_t size);
-    // The body of size bytes at offset in region, which must hold it; done
-    // counts the region's bodies this side has done with, read or not.
-    bool open(const RegionView &region, std::uint64_t offset, std::uint64_t size, std::atomic<std::uint64_t> &done);
+    // The body of size bytes at offset in region, which must hold it, its
+    // first byte the region's start-th written; done counts the region's
+    // bodies this side has done with, read or not.
+    bool open(const RegionView &region, std::uint64_t offset, std::uint64_t size, std::uint64_t start,
+              std::atomic<std::uint64_t> &done);
     bool active() const { return fd_ >= 0 || region_; }
+    bool in_region() const { return region_ != nullptr; }
+    // Of a body in the region: how many of its bytes not yet taken have
+    // landed, once written bytes in all have.
+    std::uint64_t landed(std::uint64_t written) const
+    {
+        const std::uint64_t taken = start_ + at_;
+        return written <= taken ? 0 : std::min(written - taken, left());
+    }
     std::uint64_t left() const { return size_ - at_; }
     // Copies the next n bytes to to; false when fewer are left.
     bool take(void *to, std::size_t n);
@@ -118,6 +129,7 @@ private:
     const RegionView *region_ = nullptr;
     std::atomic<std::uint64_t> *done_ = nullptr;
     std::uint64_t offset_ = 0;
+    std::uint64_t start_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t at_ = 0;
 };

@@ -36,6 +36,12 @@ struct Ring
     // In the worker's ring: how many bodies from the library's region it
     // has done with.
     alignas(64) std::atomic<std::uint64_t> region_done{0};
+    // In the library's ring: the bytes it has ever copied into its region,
+    // told as it copies, so that the worker copies each piece out while
+    // the next goes in; turn changes with each, for the worker to sleep on.
+    alignas(64) std::atomic<std::uint64_t> region_written{0};
+    std::atomic<std::uint32_t> region_turn{0};
+    std::atomic<std::uint32_t> region_sleeps{0};
     alignas(64) char data[kSize];
 };
 
@@ -53,6 +59,8 @@ constexpr std::int64_t kMostSpinNs = 50000;
 constexpr std::size_t kMostPiece = std::size_t{1} << 18;
 // The largest message left for the reader to find, unwoken.
 constexpr std::size_t kMostLaterBytes = std::size_t{1} << 12;
+// Bytes copied into the region before the worker is told.
+constexpr std::size_t kRegionPiece = std::size_t{1} << 16;
 // While asleep, a side wakes this often to see whether the other has gone
 // or its time is up; an idle worker, waiting with no limit, wakes seldom.
 constexpr int kNapMs = 20;
@@ -356,23 +364,8 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     const bool large = sizeof(Header) + size > Ring::kSize && peer_.valid();
     if (large && region_) {
         const std::int64_t offset = region_->place(size, in_->region_done.load(std::memory_order_acquire));
-        if (offset >= 0) {
-            char *to = region_->at(static_cast<std::uint64_t>(offset));
-            for (const Span &s : parts)
-                if (s.size > 0) {
-                    std::memcpy(to, s.data, s.size);
-                    to += s.size;
-                }
-            const int fd = region_->unsent_fd();
-            if (fd >= 0) {
-                if (!send_descriptors(peer_.get(), &fd, 1))
-                    return Received::kClosed;
-                region_->fd_sent();
-            }
-            const Header h{op, fd >= 0 ? kRegionFd : kRegion, size};
-            const auto at = static_cast<std::uint64_t>(offset);
-            return write_parts({&h, sizeof h}, {{&at, sizeof at}}, deadline, !later_allowed);
-        }
+        if (offset >= 0)
+            return send_through_region(op, parts, size, static_cast<std::uint64_t>(offset), deadline, !later_allowed);
     }
     if (large && size <= bulk::kMostBytes) {
         const int fd = bulk::sealed_copy(parts, size);
@@ -390,8 +383,63 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     return write_parts({&h, sizeof h}, parts, deadline, !later);
 }
 
+// The frame goes first, then the parts into the region a piece at a time,
+// each told as it lands: the worker copies out what has landed while this
+// side copies in the rest, and this side never waits for it.
+Received Channel::send_through_region(Op op, std::initializer_list<Span> parts, std::uint64_t size,
+                                      std::uint64_t offset, Deadline deadline, bool wake)
+{
+    const int fd = region_->unsent_fd();
+    if (fd >= 0) {
+        if (!send_descriptors(peer_.get(), &fd, 1))
+            return Received::kClosed;
+        region_->fd_sent();
+    }
+    Ring &r = *out_;
+    const std::uint64_t start = r.region_written.load(std::memory_order_relaxed);
+    const Header h{op, fd >= 0 ? kRegionFd : kRegion, size};
+    const std::uint64_t where[2] = {offset, start};
+    if (const Received sent = write_parts({&h, sizeof h}, {{where, sizeof where}}, deadline, wake);
+        sent != Received::kOk)
+        return sent;
+    char *to = region_->at(offset);
+    std::uint64_t written = start;
+    for (const Span &s : parts)
+        for (std::size_t at = 0; at < s.size;) {
+            const std::size_t n = std::min(s.size - at, kRegionPiece);
+            std::memcpy(to, static_cast<const char *>(s.data) + at, n);
+            to += n;
+            at += n;
+            written += n;
+            r.region_written.store(written, std::memory_order_release);
+            r.region_turn.fetch_add(1, std::memory_order_seq_cst);
+            if (r.region_sleeps.load(std::memory_order_seq_cst))
+                futex_wake(r.region_turn);
+        }
+    return Received::kOk;
+}
+
 Received Channel::read(char *p, std::size_t left, Deadline deadline)
 {
+    if (incoming_->in_region()) {
+        // Copied out as it lands.
+        Ring &r = *in_;
+        const auto landed = [&] { return incoming_->landed(r.region_written.load(std::memory_order_acquire)); };
+        while (left > 0) {
+            if (landed() == 0) {
+                const Received w =
+                    wait_until([&] { return landed() > 0; }, r.region_turn, r.region_sleeps, deadline, spins_);
+                if (w != Received::kOk)
+                    return w;
+            }
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, landed()));
+            if (!incoming_->take(p, n))
+                return Received::kMalformed;
+            p += n;
+            left -= n;
+        }
+        return Received::kOk;
+    }
     if (incoming_->active())
         return incoming_->take(p, left) ? Received::kOk : Received::kMalformed;
     Ring &r = *in_;
@@ -432,15 +480,15 @@ Received Channel::receive_header(Op &op, std::uint64_t &size, std::uint64_t most
     if ((h.reserved != 0 && h.reserved != kBulk && !from_region) || h.size > std::min(most, kMostBody))
         return Received::kMalformed;
     if (from_region) {
-        std::uint64_t offset = 0;
-        const Received at = read(reinterpret_cast<char *>(&offset), sizeof offset, deadline);
+        std::uint64_t where[2] = {};
+        const Received at = read(reinterpret_cast<char *>(where), sizeof where, deadline);
         if (at != Received::kOk)
             return at;
         int fd = -1;
         if (h.reserved == kRegionFd &&
             (!peer_.valid() || !receive_descriptors(peer_.get(), &fd, 1, false) || !region_view_->adopt(fd)))
             return Received::kMalformed;
-        if (!incoming_->open(*region_view_, offset, h.size, out_->region_done))
+        if (!incoming_->open(*region_view_, where[0], h.size, where[1], out_->region_done))
             return Received::kMalformed;
     }
     if (h.reserved == kBulk) {

@@ -66,9 +66,10 @@ struct Header
 // descriptor lies on the socket pair before the frame (bulk_transfer.h).
 inline constexpr std::uint32_t kBulk = 1;
 // To the worker only: the body lies in the library's region, at the offset
-// that follows the header in the ring; with kRegionFd the region's
-// descriptor lies on the socket pair before the frame, as the first such
-// frame on a channel brings it.
+// that follows the header in the ring, and lands there after the frame
+// (the count of the region's bytes written before it follows the offset);
+// with kRegionFd the region's descriptor lies on the socket pair before the
+// frame, as the first such frame on a channel brings it.
 inline constexpr std::uint32_t kRegion = 2;
 inline constexpr std::uint32_t kRegionFd = 3;
 
@@ -375,6 +376,8 @@ private:
                         Deadline deadline, bool spin);
     Received read(char *p, std::size_t left, Deadline deadline);
     Received write_parts(Span first, std::initializer_list<Span> rest, Deadline deadline, bool wake);
+    Received send_through_region(Op op, std::initializer_list<Span> parts, std::uint64_t size, std::uint64_t offset,
+                                 Deadline deadline, bool wake);
 
     void publish_running();
     bool worth_spinning(Clock::time_point start);

@@ -103,7 +103,7 @@ TEST(KernovaRegion, WhatTheLibraryWritesIsWhatTheWorkerReads)
     // Read in two pieces; the body counts as done with once read whole.
     std::atomic<std::uint64_t> done{0};
     Incoming in;
-    ASSERT_TRUE(in.open(view, kMiB, 2 * kMiB, done));
+    ASSERT_TRUE(in.open(view, kMiB, 2 * kMiB, 0, done));
     std::vector<char> got(2 * kMiB);
     ASSERT_TRUE(in.take(got.data(), kMiB));
     EXPECT_EQ(done.load(), 0u);
@@ -116,11 +116,24 @@ TEST(KernovaRegion, WhatTheLibraryWritesIsWhatTheWorkerReads)
         wrong += got[k] != static_cast<char>((k + kMiB) * 7 + 1);
     EXPECT_EQ(wrong, 0);
 
-    // One left unread is done with as well: the library may write there again.
-    ASSERT_TRUE(in.open(view, 0, 64, done));
+    // What of a body has landed, told by the count of the region's bytes
+    // ever written: its own start is the 1000th.
+    ASSERT_TRUE(in.open(view, 0, 500, 1000, done));
+    EXPECT_EQ(in.landed(0), 0u);
+    EXPECT_EQ(in.landed(1000), 0u);
+    EXPECT_EQ(in.landed(1200), 200u);
+    EXPECT_EQ(in.landed(5000), 500u);
+    ASSERT_TRUE(in.take(got.data(), 300));
+    EXPECT_EQ(in.landed(1200), 0u);
+    EXPECT_EQ(in.landed(1450), 150u);
     in.reset();
     EXPECT_EQ(done.load(), 2u);
-    EXPECT_FALSE(in.open(view, kRegionBytes - 8, 16, done)) << "past the region's end";
+
+    // One left unread is done with as well: the library may write there again.
+    ASSERT_TRUE(in.open(view, 0, 64, 0, done));
+    in.reset();
+    EXPECT_EQ(done.load(), 3u);
+    EXPECT_FALSE(in.open(view, kRegionBytes - 8, 16, 0, done)) << "past the region's end";
     EXPECT_FALSE(in.active());
 }
 
@@ -161,7 +174,7 @@ TEST(KernovaRegion, TheWorkerTakesOnlyAMemfdThatCannotShrink)
         EXPECT_FALSE(view.active());
         std::atomic<std::uint64_t> done{0};
         Incoming in;
-        EXPECT_FALSE(in.open(view, 0, 1, done));
+        EXPECT_FALSE(in.open(view, 0, 1, 0, done));
     }
 }
 
@@ -192,7 +205,7 @@ TEST(KernovaRegion, AWorkerThatCannotMapTheRegionReadsItAllTheSame)
         RegionView view;
         std::atomic<std::uint64_t> done{0};
         Incoming in;
-        if (!view.adopt(fd) || !in.open(view, 0, kMiB, done) || !in.take(got.data(), kMiB))
+        if (!view.adopt(fd) || !in.open(view, 0, kMiB, 0, done) || !in.take(got.data(), kMiB))
             _exit(4);
         for (std::uint64_t k = 0; k < kMiB; ++k)
             if (got[k] != static_cast<char>(k * 13 + 5))

@@ -231,9 +231,9 @@ void send_bulk(Channel &channel, const std::string &word, const std::vector<char
             close(fd);
         }
         const Header h{kReply, word == "bulk-region-fd" ? kRegionFd : kRegion, body.size()};
-        const std::uint64_t offset = 0;
+        const std::uint64_t where[2] = {0, 0}; // the offset, the bytes written before
         channel.write(&h, sizeof h, Deadline::none());
-        channel.write(&offset, sizeof offset, Deadline::none());
+        channel.write(where, sizeof where, Deadline::none());
         return;
     }
     if (word != "bulk-no-fd") {

@@ -738,6 +738,7 @@ const LargeArguments kLargeArguments[] = {
     {"two of 40 MB, one call", {5 << 20, 5 << 20}},
     {"one of 72 MB", {9 << 20}},
     {"small, large, small", {10, 2 << 20, 10}},
+    {"ten of 8 MB: more than the region holds at once", std::vector<std::int64_t>(10, 1 << 20)},
 };
 
 } // namespace

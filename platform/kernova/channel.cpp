@@ -358,9 +358,9 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     const bool later_allowed = wake == Wake::kLater && !spins_;
     // A message the ring cannot hold whole would cross piece by piece, each
     // piece a hand-off that may wait for the scheduler. From the library it
-    // goes whole through the region while it fits there, else (and from the
-    // worker always) as a sealed memfd of its own, its descriptor ahead of
-    // the frame on the socket.
+    // goes through the region while it fits there, with no wait for the
+    // worker; else (and from the worker always) whole as a sealed memfd of
+    // its own, its descriptor ahead of the frame on the socket.
     const bool large = sizeof(Header) + size > Ring::kSize && peer_.valid();
     if (large && region_) {
         const std::int64_t offset = region_->place(size, in_->region_done.load(std::memory_order_acquire));

@@ -392,6 +392,11 @@ static void BM_MillionSum(benchmark::State &state) {
     times.start();
     kn_handle a = knCreateDoubleMatrix(1, n, 0);
     double *p = knGetPr(&a);
+    if (!p) {
+      // No engine (one that refuses to start, say): a figure of nothing.
+      state.SkipWithError("knCreateDoubleMatrix made no matrix");
+      break;
+    }
     for (int k = 0; k < n; ++k) p[k] = k + 1;
     kn_handle out = 0;
     sum_v(message.data(), 1, &out, 1, &a);

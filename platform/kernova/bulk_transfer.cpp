@@ -187,11 +187,11 @@ bool Incoming::take(void *to, std::size_t n)
     if (n > left())
         return false;
     char *p = static_cast<char *>(to);
-    if (region_ && !region_->copy(p, offset_ + at_, n))
-        return false;
-    // Sealed at its size: a short read cannot happen, and is refused.
-    if (!region_ &&
-        !whole(n, [&](std::size_t at, std::size_t k) { return pread(fd_, p + at, k, static_cast<off_t>(at_ + at)); }))
+    // A memfd is sealed at its size: a short read cannot happen, and is refused.
+    const bool read = region_ ? region_->copy(p, offset_ + at_, n) : whole(n, [&](std::size_t at, std::size_t k) {
+        return pread(fd_, p + at, k, static_cast<off_t>(at_ + at));
+    });
+    if (!read)
         return false;
     at_ += n;
     if (at_ == size_)

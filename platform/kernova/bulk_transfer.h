@@ -56,6 +56,10 @@ public:
     // The descriptor to send with the first message placed, -1 once sent.
     int unsent_fd() const { return sent_fd_ ? -1 : fd_; }
     void fd_sent() { sent_fd_ = true; }
+    // The bytes ever copied in, counted here rather than read back from
+    // memory the worker may write; wrote(n) adds n and gives the new count.
+    std::uint64_t written() const { return written_; }
+    std::uint64_t wrote(std::uint64_t n) { return written_ += n; }
 
 private:
     bool make();
@@ -64,6 +68,7 @@ private:
     char *map_ = nullptr;
     std::uint64_t next_ = 0;
     std::uint64_t placed_ = 0;
+    std::uint64_t written_ = 0;
     bool tried_ = false;
     bool sent_fd_ = false;
 };

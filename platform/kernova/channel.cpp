@@ -396,22 +396,19 @@ Received Channel::send_through_region(Op op, std::initializer_list<Span> parts, 
         region_->fd_sent();
     }
     Ring &r = *out_;
-    const std::uint64_t start = r.region_written.load(std::memory_order_relaxed);
     const Header h{op, fd >= 0 ? kRegionFd : kRegion, size};
-    const std::uint64_t where[2] = {offset, start};
+    const std::uint64_t where[2] = {offset, region_->written()};
     if (const Received sent = write_parts({&h, sizeof h}, {{where, sizeof where}}, deadline, wake);
         sent != Received::kOk)
         return sent;
     char *to = region_->at(offset);
-    std::uint64_t written = start;
     for (const Span &s : parts)
         for (std::size_t at = 0; at < s.size;) {
             const std::size_t n = std::min(s.size - at, kRegionPiece);
             std::memcpy(to, static_cast<const char *>(s.data) + at, n);
             to += n;
             at += n;
-            written += n;
-            r.region_written.store(written, std::memory_order_release);
+            r.region_written.store(region_->wrote(n), std::memory_order_release);
             r.region_turn.fetch_add(1, std::memory_order_seq_cst);
             if (r.region_sleeps.load(std::memory_order_seq_cst))
                 futex_wake(r.region_turn);

@@ -586,6 +586,22 @@ std::string name_of(pid_t pid)
     return name;
 }
 
+// The host's children named kernova-spawner. The first worker forks the
+// spawner and tells the host its id before the spawner has had a turn to
+// name itself, so a test waits for the name rather than assume it.
+std::vector<pid_t> named_spawners()
+{
+    std::vector<pid_t> found;
+    for (int k = 0; k < 6000 && found.empty(); ++k) {
+        for (pid_t pid : workers())
+            if (name_of(pid) == "kernova-spawner")
+                found.push_back(pid);
+        if (found.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return found;
+}
+
 } // namespace
 
 // Lost workers, the first among them, are replaced by forks of a worker
@@ -598,10 +614,7 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
         kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
         EXPECT_EQ(one_plus_two(), 3);
         setenv("KERNOVA_TEST_MARK", "set after the first start", 1);
-        std::vector<pid_t> spawners;
-        for (pid_t pid : workers())
-            if (name_of(pid) == "kernova-spawner")
-                spawners.push_back(pid);
+        const std::vector<pid_t> spawners = named_spawners();
         ASSERT_EQ(spawners.size(), 1u);
         for (int loss = 0; loss < 3; ++loss) {
             SCOPED_TRACE(loss);
@@ -641,9 +654,8 @@ TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
     const int code = in_child([&] {
         kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
         EXPECT_EQ(one_plus_two(), 3);
-        for (pid_t pid : workers())
-            if (name_of(pid) == "kernova-spawner")
-                EXPECT_EQ(write(ids[1], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+        for (pid_t pid : named_spawners())
+            EXPECT_EQ(write(ids[1], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
     });
     EXPECT_EQ(code, 0);
     close(ids[1]);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine.h"
+#include "engine_binding.h"
 #include "matrix.h"
 #include "module.h"
 #include "typelib.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calclib.h"
-#include "engine.h"
+#include "engine_binding.h"
 #include "module.h"
 #include "ownership.h"
 #include "typelib.h"

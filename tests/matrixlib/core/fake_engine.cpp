@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine.h"
+#include "engine_binding.h"
 
 namespace sollarix::test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calclib.h"
-#include "engine.h"
+#include "engine_binding.h"
 #include "matrix.h"
 #include "ui.h"
 #include "platform/automation/convert.h"

@@ -1,0 +1,344 @@
+#include "engine/file_routes.h"
+
+#include "engine/code_routes.h"
+#include "engine/data_load.h"
+#include "engine/overrides.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <octave/file-ops.h>
+#include <octave/interpreter.h>
+
+namespace kernova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kFunctionFolders =
+    "the folders of the engine's functions take no files: one written there would run as a function";
+
+// The folders of the function path, fixed at engine start, canonical.
+std::vector<fs::path> &function_folders()
+{
+    static auto *f = new std::vector<fs::path>;
+    return *f;
+}
+
+void remember_function_folders(octave::interpreter &in)
+{
+    const string_vector dirs = in.get_load_path().dirs();
+    for (octave_idx_type k = 0; k < dirs.numel(); ++k) {
+        std::error_code ec;
+        const fs::path d = fs::weakly_canonical(dirs(k), ec);
+        if (!ec && !d.empty())
+            function_folders().push_back(d);
+    }
+}
+
+void refuse_in_function_folders(const std::string &who, const std::string &path)
+{
+    if (inside_function_folders(path))
+        refuse(who, kFunctionFolders);
+}
+
+// The named pipes the engine made (the figure program reads gnuplot's
+// answers through one); any other would block its opener until someone
+// writes to it.
+std::set<std::pair<dev_t, ino_t>> &own_pipes()
+{
+    static auto *p = new std::set<std::pair<dev_t, ino_t>>;
+    return *p;
+}
+
+} // namespace
+
+namespace {
+
+bool on_proc(const std::string &path)
+{
+    struct statfs s {};
+    return statfs(path.c_str(), &s) == 0 && s.f_type == PROC_SUPER_MAGIC;
+}
+
+// True when resolving NAME passes through the process file system: a folder
+// of it or a link into it (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Its
+// descriptor links lead off it to whatever they name, so only the way there
+// tells.
+bool resolves_through_proc(const std::string &name)
+{
+    std::vector<std::string> pending; // components still to walk, last first
+    const auto push = [&pending](const std::string &path) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        while (from <= path.size()) {
+            const std::size_t to = std::min(path.find('/', from), path.size());
+            if (to > from)
+                parts.push_back(path.substr(from, to - from));
+            from = to + 1;
+        }
+        pending.insert(pending.end(), parts.rbegin(), parts.rend());
+    };
+    std::error_code ec;
+    std::string at = name[0] == '/' ? "/" : std::filesystem::current_path(ec).string();
+    if (ec)
+        return false; // no relative name opens
+    push(name);
+    for (int links = 0; !pending.empty();) {
+        if (on_proc(at))
+            return true;
+        const std::string part = pending.back();
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            at = std::filesystem::path(at).parent_path().string();
+            continue;
+        }
+        const std::string next = at == "/" ? "/" + part : at + "/" + part;
+        struct stat s {};
+        if (lstat(next.c_str(), &s) != 0)
+            return false; // a new file
+        if (S_ISLNK(s.st_mode)) {
+            if (++links > 40)
+                return false; // the open fails
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = readlink(next.c_str(), target.data(), target.size());
+            if (n <= 0)
+                return false;
+            target.resize(static_cast<std::size_t>(n));
+            if (target[0] == '/')
+                at = "/";
+            push(target);
+            continue;
+        }
+        at = next;
+    }
+    return on_proc(at);
+}
+
+} // namespace
+
+// True when opening name would reach one of the host's standard streams, a
+// terminal, a socket, a named pipe the engine did not make, the process file
+// system (its memory among it), or any device but the harmless ones.
+bool reaches_host_streams(const std::string &given)
+{
+    // Octave opens "~user/..." names after expanding them: check what it opens.
+    const std::string name = octave::sys::file_ops::tilde_expand(given);
+    if (name == "-" || name.empty())
+        return name == "-";
+    if (resolves_through_proc(name))
+        return true;
+    struct stat s {};
+    if (stat(name.c_str(), &s) != 0)
+        return false; // a new file
+    return reaches_host_streams(s);
+}
+
+bool reaches_host_streams(const struct stat &s)
+{
+    if (S_ISFIFO(s.st_mode))
+        return !own_pipes().count({s.st_dev, s.st_ino});
+    if (S_ISSOCK(s.st_mode) || S_ISBLK(s.st_mode))
+        return true;
+    if (S_ISCHR(s.st_mode)) {
+        // /dev/null, /dev/zero, /dev/full, /dev/random and /dev/urandom, even
+        // where the engine's own standard streams are /dev/null.
+        const unsigned mj = major(s.st_rdev), mn = minor(s.st_rdev);
+        return !(mj == 1 && (mn == 3 || mn == 5 || mn == 7 || mn == 8 || mn == 9));
+    }
+    // Where the standard streams are files, those files.
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat h {};
+        if (fstat(fd, &h) == 0 && h.st_dev == s.st_dev && h.st_ino == s.st_ino)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool names_standard_stream(const octave_value &fid)
+{
+    if (fid.is_string()) {
+        const std::string n = fid.string_value();
+        return n == "stdin" || n == "stdout" || n == "stderr";
+    }
+    if (!fid.isnumeric() || fid.numel() != 1)
+        return false;
+    const double d = fid.double_value();
+    return d == 0 || d == 1 || d == 2;
+}
+
+} // namespace
+
+bool inside_function_folders(const std::string &path)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(octave::sys::file_ops::tilde_expand(path), ec), ec);
+    if (ec)
+        return false;
+    for (const fs::path &d : function_folders()) {
+        auto a = d.begin(), b = p.begin();
+        while (a != d.end() && b != p.end() && *a == *b)
+            ++a, ++b;
+        if (a == d.end() || (a != d.end() && a->empty() && std::next(a) == d.end()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Functions whose first argument is a file id.
+octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    if (args.length() > 0 && names_standard_stream(args(0)) && !(name == "textscan" && args(0).is_string()))
+        refuse(name, kStreams);
+    return call_original(in, name, args, nargout);
+}
+
+// Functions whose first argument is a file name (fopen also takes ids and
+// "all" for queries).
+octave_value_list by_file_name(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    // dlmread and the like also read from a file id.
+    if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
+        refuse(name, kStreams);
+    if (args.length() > 0 && args(0).is_string()) {
+        const std::string file = args(0).string_value();
+        if (reaches_host_streams(file))
+            refuse(name, kStreams);
+        const bool writes = name == "__magick_write__" || name == "audiowrite" ||
+                            (name == "fopen" && args.length() > 1 && args(1).is_string() &&
+                             lower(args(1).string_value()).find_first_of("wa+") != std::string::npos);
+        if (writes)
+            refuse_in_function_folders(name, file);
+        // The image library runs what follows a leading bar as a command.
+        if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
+            refuse(name, "the engine starts no programs");
+    }
+    const octave_value_list out = call_original(in, name, args, nargout);
+    // fopen ("all") lists the ids open, gnuplot's among them.
+    if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
+        args(0).string_value() != "all")
+        forget_figure_stream(out(0));
+    return out;
+}
+
+// tmpfile and mkstemp give out file ids too.
+octave_value_list new_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    const octave_value_list out = call_original(in, name, args, nargout);
+    if (out.length() > 0)
+        forget_figure_stream(out(0));
+    return out;
+}
+
+// save: the first argument that is no option is the file.
+octave_value_list checked_save(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    for (octave_idx_type k = 0; k < args.length(); ++k) {
+        if (!args(k).is_string())
+            continue;
+        const std::string a = args(k).string_value();
+        if (!a.empty() && a[0] == '-' && a != "-")
+            continue;
+        if (reaches_host_streams(a))
+            refuse("save", kStreams);
+        refuse_in_function_folders("save", a);
+        break;
+    }
+    return call_original(in, "save", args, nargout);
+}
+
+// ---- geometry -----------------------------------------------------------
+
+// Qhull's T options trace to the standard streams or reopen them onto files
+// (TI, TO).
+octave_value_list checked_qhull(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    for (octave_idx_type k = 1; k < args.length(); ++k) {
+        if (!args(k).is_string() && !args(k).iscellstr())
+            continue;
+        const string_vector options = args(k).is_string() ? args(k).string_vector_value()
+                                                          : string_vector(args(k).cellstr_value());
+        for (octave_idx_type o = 0; o < options.numel(); ++o) {
+            const std::string &text = options(o);
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] == 'T' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t'))
+                    refuse(name, "qhull's T options (trace, TI and TO files) reach the host's standard streams");
+        }
+    }
+    return call_original(in, name, args, nargout);
+}
+
+// mkfifo (name, mode): the pipe made is one the engine may open.
+octave_value_list remembered_pipe(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const octave_value_list made = call_original(in, "mkfifo", args, std::max(nargout, 1));
+    struct stat s {};
+    if (args.length() > 0 && args(0).is_string() && stat(args(0).string_value().c_str(), &s) == 0 &&
+        S_ISFIFO(s.st_mode))
+        own_pipes().insert({s.st_dev, s.st_ino});
+    return made;
+}
+
+// __mkdir__ (parent, name) or (name); rename (from, to).
+octave_value_list checked_folder_change(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    std::string target;
+    if (args.length() == 2 && args(0).is_string() && args(1).is_string())
+        target = name == "rename" ? args(1).string_value()
+                                  : (fs::path(args(0).string_value()) / args(1).string_value()).string();
+    else if (args.length() == 1 && args(0).is_string())
+        target = args(0).string_value();
+    if (!target.empty())
+        refuse_in_function_folders(name, target);
+    return call_original(in, name, args, nargout);
+}
+
+} // namespace
+
+void guard_file_routes(octave::interpreter &in)
+{
+    remember_function_folders(in);
+    for (const char *name : {"__mkdir__", "rename"})
+        replace_function(in, name, checked_folder_change);
+    for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})
+        replace_function(in, name, by_file_id);
+    for (const char *name : {"fopen", "dlmread", "fileread", "textread", "csvread", "importdata", "__magick_read__",
+                             "__magick_write__", "__magick_finfo__", "__magick_ping__", "audioread", "audiowrite",
+                             "audioinfo"})
+        replace_function(in, name, by_file_name);
+    for (const char *name : {"tmpfile", "mkstemp"})
+        replace_function(in, name, new_file_id);
+    replace_function(in, "save", checked_save);
+    replace_function(in, "mkfifo", remembered_pipe);
+    replace_function(in, "load", load_data_only);
+    for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})
+        replace_function(in, name, checked_qhull);
+}
+
+} // namespace kernova

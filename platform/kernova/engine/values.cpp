@@ -1,0 +1,132 @@
+#include "engine/values.h"
+
+#include "common/subscripts.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <octave/ov-complex.h>
+#include <octave/ov-cx-mat.h>
+#include <octave/ov-re-mat.h>
+#include <octave/ov-scalar.h>
+
+namespace kernova {
+namespace {
+
+bool is_plain_double(const octave_value &v)
+{
+    const int t = v.type_id();
+    return t == octave_matrix::static_type_id() || t == octave_scalar::static_type_id() ||
+           t == octave_complex_matrix::static_type_id() || t == octave_complex::static_type_id();
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+octave_value stored_form(const octave_value &v)
+{
+    if (!v.is_double_type() || v.issparse() || is_plain_double(v))
+        return v;
+    if (v.iscomplex())
+        return octave_value(v.complex_array_value());
+    return octave_value(v.array_value());
+}
+
+octave_value complex_value(const ComplexNDArray &a)
+{
+    // The octave_value constructors from complex data narrow to real when all
+    // imaginary parts are 0; building the representation directly does not.
+    if (a.numel() == 1)
+        return octave_value(new octave_complex(a.xelem(0)));
+    return octave_value(new octave_complex_matrix(a));
+}
+
+double element_part(const octave_value &v, octave_idx_type n, bool imaginary)
+{
+    if (v.is_double_type() && !v.issparse()) {
+        if (v.iscomplex()) {
+            const ComplexNDArray a = v.complex_array_value();
+            const Complex c = a.xelem(n);
+            return imaginary ? c.imag() : c.real();
+        }
+        if (imaginary)
+            return 0.0;
+        const NDArray a = v.array_value();
+        return a.xelem(n);
+    }
+    octave_value e = v.fast_elem_extract(n);
+    if (e.is_undefined()) {
+        octave_value whole = v;
+        e = whole.index_op(ovl(static_cast<double>(n + 1)));
+    }
+    if (!e.isnumeric() && !e.islogical() && !e.is_string())
+        return kNaN;
+    if (e.iscomplex()) {
+        const Complex c = e.complex_value();
+        return imaginary ? c.imag() : c.real();
+    }
+    return imaginary ? 0.0 : e.double_value(true);
+}
+
+void set_element_part(octave_value &v, octave_idx_type n, bool imaginary, double x)
+{
+    if (v.is_double_type() && !v.issparse()) {
+        // Take the data out of the value first, so that it is not copied
+        // unless another handle shares it.
+        if (!v.iscomplex() && !imaginary) {
+            NDArray a = v.array_value();
+            v = octave_value();
+            try {
+                a(n) = x;
+            } catch (...) {
+                v = octave_value(a);
+                throw;
+            }
+            v = octave_value(a);
+            return;
+        }
+        if (!v.iscomplex()) {
+            if (x == 0)
+                return;
+            // A new complex array; v stays as it was until it is built.
+            ComplexNDArray a = v.complex_array_value();
+            a(n) = Complex(a.xelem(n).real(), x);
+            v = complex_value(a);
+            return;
+        }
+        ComplexNDArray a = v.complex_array_value();
+        v = octave_value();
+        try {
+            const Complex c = a(n);
+            a(n) = imaginary ? Complex(c.real(), x) : Complex(x, c.imag());
+        } catch (...) {
+            v = complex_value(a);
+            throw;
+        }
+        v = complex_value(a);
+        return;
+    }
+
+    if (imaginary && x == 0 && !v.iscomplex())
+        return;
+    double re = imaginary ? element_part(v, n, false) : x;
+    double im = imaginary ? x : (v.iscomplex() ? element_part(v, n, true) : 0.0);
+    octave_value rhs;
+    if (!imaginary && v.islogical() && (x == 0 || x == 1)) {
+        rhs = octave_value(x != 0);
+    } else if (!imaginary && v.is_string() && x >= 0 && x <= 255 && x == std::floor(x)) {
+        rhs = octave_value(std::string(1, static_cast<char>(static_cast<unsigned char>(x))),
+                           v.is_dq_string() ? '"' : '\'');
+    } else if (im != 0 || v.iscomplex()) {
+        rhs = octave_value(Complex(re, im));
+    } else {
+        rhs = octave_value(re);
+    }
+    std::list<octave_value_list> idx{ovl(static_cast<double>(n + 1))};
+    v.assign(octave_value::op_asn_eq, "(", idx, rhs);
+}
+
+} // namespace kernova

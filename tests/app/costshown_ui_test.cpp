@@ -76,7 +76,8 @@ protected:
         d->XVar = d->txtNT(2);
         tw::windows(*d).graph->MakeGraph(d->XVar, d->SeriesVar, false);
         ASSERT_TRUE(tw::windows(*d).graph->GraphBuilt);
-        plot()->ToolClick(QStringLiteral("Show cost"));
+        if (!plot()->CurrChart->CostAxisShown())
+            plot()->ToolClick(QStringLiteral("Show cost"));
         ASSERT_TRUE(plot()->CurrChart->CostAxisShown());
         const tw::powergraph::GraphTable &t = tw::windows(*d).graph->Graph.Table;
         auto *table = qobject_cast<frmTable *>(d->loadedForm(tw::WindowId::frmTable));
@@ -114,7 +115,7 @@ protected:
             EXPECT_EQ(table->vsTable->item(14, i)->text(), cell);
             plot()->ShowPoint(1, i, false);
             EXPECT_TRUE(plot()->CurrChart->DetailsText().endsWith(
-                total ? QStringLiteral("\rCost = $") + cell : QStringLiteral("\rCost = n/a")))
+                total ? QStringLiteral("\nCost = $") + cell : QStringLiteral("\nCost = n/a")))
                 << plot()->CurrChart->DetailsText().toStdString();
             EXPECT_EQ(drawnAt.count(double(schools)), total ? 1u : 0u);
             const xlsxread::Cell &written = sheet.at(columnName(i) + QString::number(costRow));

@@ -22,7 +22,7 @@ struct CalcFields {
   double txtCritT = 0.0;     // critical value of the last power computation
   double txtPower = 0.0;     // power; keeps its last value while the design is invalid
   std::int32_t txtCost = 0;  // total cost; 0 after an overflow
-  int txtCostProblem = 0;    // 1 once a cost sum overflowed
+  int txtCostProblem = 0;    // 1 when the last cost sum overflowed
 
   int xValid = 1;
   LevelFlags xValidDF = kAllValid;

@@ -125,10 +125,9 @@ void ComposeProblem(const CalcFields &cf, bool powerFailed, ComputeDisplay &d) {
 
 void CaptionCost(const CalcFields &cf, const ComputeOptions &options, ComputeDisplay &d) {
   const std::int32_t c = cf.txtCost;
-  d.costCaption = c < 1 ? TextOf(EngineText::CostNotAvailable)
-                        : TextOf(EngineText::CostPrefix) +
-                              ReFormatCurrency(c, options.currencySymbol, options.currencyPosition,
-                                               options.groupSeparator);
+  // A total below 1 is shown as not available, an overflow among them.
+  d.costCaption = CostCaptionText(c < 1 ? std::nullopt : std::optional<std::int32_t>(c), options.currencySymbol,
+                                  options.currencyPosition, options.groupSeparator);
   double percent = 0.0;
   if (options.maxCost > 0.0) percent = MinOf(c / options.maxCost * 100.0, 100.0);
   else if (c >= 1) percent = 100.0; // no ceiling set: any cost fills the bar

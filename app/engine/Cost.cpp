@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "EngineTexts.h"
 #include "Format.h"
 
 namespace tw {
@@ -69,6 +70,7 @@ void ComputeCost(const DesignInputs &in, CalcFields &cf, int L, int r) {
     return;
   }
   cf.txtCost = *total;
+  cf.txtCostProblem = 0;
 }
 
 std::optional<std::int64_t> WideCost(const DesignInputs &in, int L, int r) { return SumCost<std::int64_t>(in, L, r); }
@@ -82,6 +84,23 @@ void ComputeFourLevelHDCost(const DesignInputs &in, CalcFields &cf) { ComputeCos
 void ComputeFourLevelRBStudentsCost(const DesignInputs &in, CalcFields &cf) { ComputeCost(in, cf, 4, 1); }
 void ComputeFourLevelRBClassesCost(const DesignInputs &in, CalcFields &cf) { ComputeCost(in, cf, 4, 2); }
 void ComputeFourLevelRBTeachersCost(const DesignInputs &in, CalcFields &cf) { ComputeCost(in, cf, 4, 3); }
+
+std::optional<std::int32_t> TotalCost(const CalcFields &cf) {
+  if (cf.txtCostProblem == 1) return std::nullopt;
+  return cf.txtCost;
+}
+
+std::string CostCaptionText(std::optional<std::int32_t> total, std::string_view currencySymbol, int currencyPosition,
+                            std::string_view groupSeparator) {
+  std::string caption(Text(EngineText::CostPrefix));
+  if (!total) return caption + std::string(Text(EngineText::CostNotAvailable));
+  return caption + ReFormatCurrency(*total, currencySymbol, currencyPosition, groupSeparator);
+}
+
+std::string CostCellText(std::optional<std::int32_t> total, std::string_view groupSeparator) {
+  if (!total) return std::string(Text(EngineText::CostNotAvailable));
+  return FormatGrouped(*total, groupSeparator);
+}
 
 std::string ReFormatCurrency(std::int32_t amount, std::string_view currencySymbol, int currencyPosition,
                              std::string_view groupSeparator) {

@@ -39,7 +39,7 @@ enum class EngineText {
 inline constexpr std::array<std::string_view, static_cast<std::size_t>(EngineText::Count_)> kEngineTexts{
     "Power = ",
     "Cost = ",
-    "Cost = n/a",
+    "n/a",
     "Please modify effect size data",
     "Problem with the effect size",
     "Please modify the effect size",

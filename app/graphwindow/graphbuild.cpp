@@ -197,10 +197,13 @@ void GraphWindow::MakeGraph(NumBox *xInput, NumBox *seriesInput, bool showCost)
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= points; ++i) {
             const double x = t.Value(2, i);
-            // An invalid design is a gap, never a drawn 0.
+            // An invalid design is a gap, never a drawn 0; so is a cost that
+            // could not be added up.
             const GraphCell &p = t.Cell(3 + j, i);
             power[size_t(j - 1)].push_back({x, p.number ? std::optional<double>(p.value) : std::nullopt});
-            cost[size_t(j - 1)].push_back({x, t.Value(13 + j, i) / double(Graph.CostScale)});
+            const GraphCell &c = t.Cell(13 + j, i);
+            cost[size_t(j - 1)].push_back(
+                {x, c.number ? std::optional<double>(c.value / double(Graph.CostScale)) : std::nullopt});
         }
     chart->SetPowerLines(power);
     chart->SetCostLines(cost);

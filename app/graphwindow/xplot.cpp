@@ -212,7 +212,8 @@ void xPlot::ShowPoint(int series, int point, bool reCenter)
     p.seriesValue = g.SeriesValues[size_t(std::clamp(g.SeriesCode, 0, kVarCodes - 1))]
                                   [size_t(std::min(series, 5))];
     p.showCost = Checked(QStringLiteral("popCost"), QStringLiteral("Show cost when click on point"));
-    p.cost = g.Table.Value(13 + series, point);
+    const tw::powergraph::GraphCell &cost = g.Table.Cell(13 + series, point);
+    p.cost = cost.number ? tw::RoundToInt32(cost.value) : std::nullopt;
     p.currencySymbol = s.CurrencySymbol().toStdString();
     p.currencyPosition = s.CurrencyPosition();
     p.groupSeparator = QLocale().groupSeparator().toStdString();

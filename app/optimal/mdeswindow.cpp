@@ -51,7 +51,7 @@ void Optimal::FindMDES(int which)
 {
     OptimalPort &mw = port();
     auto *w = mw.FormAs<frmMDES>(tw::WindowId::frmMDES);
-    w->pnlMDESTop->setCaption(q(opt::MdesTitle(mw.study().ReqPower)));
+    ShowMdesHeading(*w);
     w->pnlMDESOuter->setBackColor(fromRGB(mw.PanelColour()));
     w->repaint();
     // A search is no edit of the project.
@@ -102,15 +102,23 @@ void Optimal::FindMDES(int which)
 void Optimal::RefreshMdesStatus()
 {
     OptimalPort &mw = port();
-    if (mw.MdesRefresh() != -1 || (mw.Calc().xValid != 1 && mw.Calc().xValid != 0))
+    if (mw.MdesRefresh() != -1 || (mw.Calc().xValid != 1 && mw.Calc().xValid != 0)) {
+        if (auto *mdes = qobject_cast<frmMDES *>(mw.loadedForm(tw::WindowId::frmMDES)))
+            ShowMdesHeading(*mdes);
         return;
+    }
     // Writing the status loads the window hidden; a refresh never shows it.
     if (auto *mdes = mw.FormAs<frmMDES>(tw::WindowId::frmMDES))
         ShowMdesChanged(*mdes);
 }
 
+void Optimal::ShowMdesHeading(frmMDES &w) { w.pnlMDESTop->setCaption(q(opt::MdesTitle(port().study().ReqPower))); }
+
 void Optimal::ShowMdesChanged(frmMDES &w)
 {
+    // Whatever set the target power (a tool, a restore, a file), the heading
+    // names the one the next search takes.
+    ShowMdesHeading(w);
     const OptimalPort &mw = port();
     const bool valid = mw.Calc().xValid == 1;
     w.pnlMDES(0)->setCaption(valid ? QStringLiteral("Parameters have been changed.")
@@ -148,7 +156,7 @@ void Optimal::PasteMDES()
 void Optimal::MdesStale()
 {
     auto *w = port().FormAs<frmMDES>(tw::WindowId::frmMDES);
-    w->pnlMDESTop->setCaption(QString::fromStdString(opt::MdesTitle(port().study().ReqPower)));
+    ShowMdesHeading(*w);
     w->cmdMDESClose(2)->hide();
     w->pnlMDES(0)->setCaption(
         QStringLiteral("Parameters have been changed. Click <Ccompute minimum effect size> below."));

@@ -29,7 +29,8 @@ public:
     void ComputeOptimalDesign();
     void FindMDES(int which);
     void PasteMDES();
-    // The MDES window's status lines after a refresh (while MdesRefresh is -1).
+    // The MDES window after a refresh: its heading always, its status lines
+    // while MdesRefresh is -1.
     void RefreshMdesStatus();
     // An earlier result of the MDES window no longer answers the new target.
     void MdesStale();
@@ -53,9 +54,12 @@ public:
     tw::FlexGrid vsA{32, 7};       // the candidate table of the last least-cost search
 
 private:
-    // The wizard's set-up state, the MDES window's status after a change.
+    // The wizard's set-up state, the MDES window's heading and status after a
+    // change.
     void ShowSetUp();
     void ShowMdesChanged(frmMDES &w);
+    // The MDES window's heading with the study's target power.
+    void ShowMdesHeading(frmMDES &w);
     std::unique_ptr<OptimalPort> m_port;
 };
 

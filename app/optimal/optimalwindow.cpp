@@ -108,7 +108,6 @@ void Optimal::WithdrawResults()
     if (port().loadedForm(tw::WindowId::frmOptimal))
         ShowSetUp();
     if (auto *m = qobject_cast<frmMDES *>(port().loadedForm(tw::WindowId::frmMDES))) {
-        m->pnlMDESTop->setCaption(q(opt::MdesTitle(port().study().ReqPower)));
         ShowMdesChanged(*m);
     }
 }

@@ -1,5 +1,6 @@
 #include "reportread.h"
 
+#include "engine/Cost.h"
 #include "engine/Scales.h"
 #include "variance/worksheet.h"
 
@@ -56,8 +57,10 @@ ReportInputs ReadReportInputs(const Study &s, VarianceTexts texts)
     in.alpha = e.txtAlpha;
     in.tails = int(std::lround(e.txtTails));
     in.power = s.calc.txtPower;
-    in.cost = s.calc.txtCost;
-    in.costProblem = s.calc.txtCostProblem == 1;
+    // The total of this computation, judged as every window judges it.
+    const std::optional<std::int32_t> cost = TotalCost(s.calc);
+    in.cost = cost.value_or(0);
+    in.costProblem = !cost;
 
     in.dW = GetDW(e);
     in.dT = GetDT(e);

@@ -8,12 +8,14 @@
 #include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 
+#include "engine/Cost.h"
 #include "forms/format.h"
 #include "forms/geometry.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -29,7 +31,11 @@ QString powerText(std::optional<double> power)
     return power ? formatNumber(*power, u"0.000") : QString();
 }
 
-QString costText(double cost) { return formatNumber(cost, u"###,###,###,##0"); }
+// A total the design could not add up reads as the main window shows it.
+QString costText(std::optional<std::int32_t> cost)
+{
+    return QString::fromStdString(CostCellText(cost, QLocale().groupSeparator().toStdString()));
+}
 
 // A name or a description the column shortens is read whole in its tooltip.
 void setWholeText(frmScenarios &list, int row, int col, const QString &text)
@@ -92,7 +98,9 @@ void scenariowindow::AppendListRow(ScenariosPort &p, int startRow)
     std::optional<double> power;
     if (!store.TextMatrix(startRow, ColPower).isEmpty())
         power = CellNumber(store, startRow, ColPower) / 1000.0;
-    const int cost = CellWhole(store, startRow, ColCost);
+    std::optional<std::int32_t> cost;
+    if (!store.TextMatrix(startRow, ColCost).isEmpty())
+        cost = CellWhole(store, startRow, ColCost);
     // An invalid design keeps its empty power: it never shows one.
     appendRow(*List(p), store.TextMatrix(startRow, ColName), store.TextMatrix(startRow, ColDescription),
               powerText(power), costText(cost));
@@ -164,7 +172,7 @@ void Scenarios::ScenariosAdd()
     const CalcFields &calc = p.Calc();
     if (calc.xValid == 1)
         power = calc.txtPower;
-    appendRow(*list, name, QString(), powerText(power), costText(calc.txtCost));
+    appendRow(*list, name, QString(), powerText(power), costText(TotalCost(calc)));
     SaveScenario(name, QString());
     // A new scenario is part of the project: leaving it asks first.
     p.SetDataChanged(true);

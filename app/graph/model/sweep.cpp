@@ -1,6 +1,7 @@
 #include "sweep.h"
 
 #include "app/variance/numfmt.h"
+#include "engine/Cost.h"
 #include "engine/Format.h"
 
 #include <algorithm>
@@ -95,12 +96,17 @@ std::string SeriesTitle(const Study &s, int code)
     return t;
 }
 
-// Power (only for a valid design) and cost (always) of the point.
+// Power (only for a valid design) and cost (always) of the point; a cost
+// that could not be added up is a text, never a number.
 void WriteResults(GraphTable &t, const Study &s, int col, int powerRow, int costRow, const std::string &sep)
 {
     if (s.calc.xValid == 1)
         WriteNumber(t, powerRow, col, s.calc.txtPower, 4);
-    t.SetNumber(costRow, col, FormatGrouped(s.calc.txtCost, sep), s.calc.txtCost, std::string(kGroupedFormat));
+    const std::optional<std::int32_t> cost = TotalCost(s.calc);
+    if (cost)
+        t.SetNumber(costRow, col, CostCellText(cost, sep), *cost, std::string(kGroupedFormat));
+    else
+        t.SetText(costRow, col, CostCellText(cost, sep));
 }
 
 // One point, every series, on a fresh copy of the study as the range search

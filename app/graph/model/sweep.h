@@ -17,7 +17,7 @@ namespace tw::powergraph {
 // One cell of the table: its text and, for a number, the value the text
 // stands for and the number format ("0.0000", "###,###,###,##0") that
 // writes the value as that text. A point whose design was invalid keeps an
-// empty power cell.
+// empty power cell; one whose cost could not be added up a cost cell "n/a".
 struct GraphCell {
     std::string text;
     double value = 0;

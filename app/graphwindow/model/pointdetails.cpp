@@ -1,6 +1,7 @@
 #include "pointdetails.h"
 
 #include "study/graphvars.h"
+#include "engine/Cost.h"
 #include "engine/Format.h"
 #include "platform/forms/numfmt.h"
 
@@ -29,13 +30,8 @@ std::string DetailsText(const PointDetails &p)
     t += kIndent + p.xTitle + " = " + ValueText(p.xCode, p.x) + kIndent + "\r";
     if (p.severalLines)
         t += kIndent + p.seriesTitle + " = " + ValueText(p.seriesCode, p.seriesValue) + kIndent + "\r";
-    if (p.showCost) {
-        const std::string amount = FormatGrouped(static_cast<std::int64_t>(std::nearbyint(p.cost)), p.groupSeparator);
-        if (p.currencyPosition == 1)
-            t += "Cost = " + p.currencySymbol + amount;
-        else if (p.currencyPosition == 2)
-            t += "Cost = " + amount + p.currencySymbol;
-    }
+    if (p.showCost && (p.currencyPosition == 1 || p.currencyPosition == 2))
+        t += CostCaptionText(p.cost, p.currencySymbol, p.currencyPosition, p.groupSeparator);
     return t;
 }
 

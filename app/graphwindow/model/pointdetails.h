@@ -2,6 +2,7 @@
 // shown first after a draw, and the moves of the arrow tools.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ struct PointDetails {
     int seriesCode = 0;
     double seriesValue = 0;
     bool showCost = false;
-    double cost = 0; // the drawn cost times the cost scale
+    std::optional<std::int32_t> cost; // the point's total; none when it could not be added up
     std::string currencySymbol;
     int currencyPosition = 1;
     std::string groupSeparator = ",";

@@ -138,7 +138,6 @@ void CountTrial::RecomputeToCompare() {
   RememberedTrial &r = m_memo[index];
   if (fresh) {
     ++trials;
-    // The overflow flag, raised but never cleared, tells this design's own.
     cf.txtCostProblem = 0;
     // Every field but the power, which waits for a trial that needs it: a
     // design that fails a check before it gets none.
@@ -161,7 +160,8 @@ void CountTrial::RecomputeToCompare() {
     cf.txtCritT = before.txtCritT;
     if (r.powerPending) m_pending.push_back(index);
   }
-  cf.txtCostProblem = r.costOverflow ? 1 : before.txtCostProblem;
+  // The flag tells this design's own, as a computation leaves it.
+  cf.txtCostProblem = r.costOverflow ? 1 : 0;
 }
 
 void CountTrial::Lay(const RememberedTrial &r) {

@@ -121,7 +121,7 @@ std::vector<Rule> blockRules()
         r.push_back({k, ColModel, Kind::Whole, 0, 1});
     }
     r.push_back({1, ColPower, Kind::Real, 0, 0, true});
-    r.push_back({1, ColCost, Kind::Whole, kIntMin, kIntMax});
+    r.push_back({1, ColCost, Kind::Whole, kIntMin, kIntMax, true});
     r.push_back({RowNumLevels, 2, Kind::Whole, 2, 4});
     r.push_back({RowDataType, 2, Kind::Whole, 1, 2});
     r.push_back({RowBinaryType, 2, Kind::Whole, 0, 4});

@@ -1,6 +1,7 @@
 #include "scenarioblock.h"
 
 #include "forms/format.h"
+#include "engine/Cost.h"
 #include "study/study.h"
 
 #include <QLocale>
@@ -101,7 +102,7 @@ void SaveScenario(FlexGrid &store, const QString &name, const QString &descripti
     BlockWriter w{store, start};
     w.text(1, ColDescription, description);
     w.text(1, ColPower, v.power1000 ? NumberText(*v.power1000) : QString());
-    w.whole(1, ColCost, v.cost);
+    w.text(1, ColCost, v.cost ? WholeText(*v.cost) : QString());
     for (int k = 1; k <= 4; ++k) {
         const LevelValues &l = v.levels[static_cast<std::size_t>(k)];
         w.text(k, ColLevelName, l.name);
@@ -197,7 +198,8 @@ ScenarioValues ReadBlock(const FlexGrid &store, int startRow)
     ScenarioValues v;
     if (!r.text(1, ColPower).isEmpty())
         v.power1000 = r.number(1, ColPower);
-    v.cost = r.whole(1, ColCost);
+    if (!r.text(1, ColCost).isEmpty())
+        v.cost = r.whole(1, ColCost);
     for (int k = 1; k <= 4; ++k) {
         LevelValues &l = v.levels[static_cast<std::size_t>(k)];
         l.name = r.text(k, ColLevelName);
@@ -315,7 +317,7 @@ ScenarioValues scenarioValuesOf(const tw::Study &s)
     }
     if (s.calc.xValid == 1)
         v.power1000 = s.calc.txtPower * 1000.0;
-    v.cost = s.calc.txtCost;
+    v.cost = tw::TotalCost(s.calc);
     v.numLevels = sc.txtLevels;
     v.dataType = s.engine.DataType;
     v.binaryType = s.engine.BinaryType;

@@ -63,7 +63,7 @@ struct ShownValue {
 struct ScenarioValues {
     std::array<LevelValues, 5> levels; // 1 to 4
     std::optional<double> power1000;   // nothing while the design is invalid
-    std::int32_t cost = 0;
+    std::optional<std::int32_t> cost;  // nothing when the total could not be added up
     double numLevels = 0;
     int dataType = 0, binaryType = 0, dType = 0;
     ShownValue d, prev, p2, oddsRatio, riskRatio, riskDifference;

@@ -291,7 +291,7 @@ TEST(Compute, CostCaptionAndBar) {
   after.currencyPosition = 2;
   in.txtCostT = in.txtCostC = {0, 0, 123456.7, 0, 0};
   EXPECT_EQ(docompute(in, cf, after).display.costCaption, "Cost = 2,469,134\u20ac");
-  EXPECT_EQ(cf.txtCostProblem, 1);
+  EXPECT_EQ(cf.txtCostProblem, 0);
 }
 
 TEST(Compute, ModelCopiesAndCellCounts) {

@@ -103,11 +103,55 @@ TEST(Cost, OverflowGivesZeroAndRaisesTheProblem) {
   EXPECT_EQ(cf.txtCost, 0);
   EXPECT_EQ(cf.txtCostProblem, 1);
 
-  // A later small design gets its total but the problem stays raised.
+  // A later small design gets its total, and the flag tells its own sum.
   in.txtCostT[2] = in.txtCostC[2] = 10;
   ComputeTwoLevelHDCost(in, cf);
   EXPECT_EQ(cf.txtCost, 20);
-  EXPECT_EQ(cf.txtCostProblem, 1);
+  EXPECT_EQ(cf.txtCostProblem, 0);
+}
+
+// 123,456,789 a cluster, level 1 free: 16 clusters fit 32 bits, 18 do not.
+TEST(Cost, EachSumIsJudgedOnItsOwn) {
+  DesignInputs in = test::BaseDesign(2, 2);
+  in.txtCostT = in.txtCostC = {0, 0, 123456789, 0, 0};
+  struct Step {
+    double clusters;
+    std::optional<std::int32_t> total;
+    const char *caption, *cell;
+  } const steps[] = {
+      {8, 1975308624, "Cost = $1,975,308,624", "1,975,308,624"},
+      {9, std::nullopt, "Cost = n/a", "n/a"},
+      {10, std::nullopt, "Cost = n/a", "n/a"},
+      {8, 1975308624, "Cost = $1,975,308,624", "1,975,308,624"},
+      {1, 246913578, "Cost = $246,913,578", "246,913,578"},
+  };
+  CalcFields cf;
+  for (const Step &s : steps) {
+    in.txtNT[2] = in.txtNC[2] = s.clusters;
+    ComputeTwoLevelHDCost(in, cf);
+    EXPECT_EQ(TotalCost(cf), s.total) << s.clusters;
+    EXPECT_EQ(CostCaptionText(TotalCost(cf), "$", 1), s.caption) << s.clusters;
+    EXPECT_EQ(CostCellText(TotalCost(cf)), s.cell) << s.clusters;
+  }
+}
+
+TEST(Cost, TextsOfATotal) {
+  struct Case {
+    std::optional<std::int32_t> total;
+    const char *symbol;
+    int position;
+    const char *separator, *caption, *cell;
+  } const cases[] = {
+      {0, "$", 1, ",", "Cost = $0", "0"},
+      {2147483647, "\u20ac", 2, ".", "Cost = 2.147.483.647\u20ac", "2.147.483.647"},
+      {1234, "$", 3, ",", "Cost = ", "1,234"},
+      {std::nullopt, "\u20ac", 2, ".", "Cost = n/a", "n/a"},
+      {std::nullopt, "$", 1, ",", "Cost = n/a", "n/a"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(CostCaptionText(c.total, c.symbol, c.position, c.separator), c.caption) << c.caption;
+    EXPECT_EQ(CostCellText(c.total, c.separator), c.cell) << c.cell;
+  }
 }
 
 TEST(Cost, CurrencyCaption) {

@@ -294,3 +294,48 @@ TEST(GraphSweep, TheCostRowKeepsTreatedAndControlApart)
 }
 
 } // namespace tw::powergraph
+
+namespace tw::powergraph {
+namespace {
+
+// 123,456,789 a school, nothing below: 2 x schools x 123,456,789 fits 32
+// bits up to 8 schools a group. The study passed 2^31 once before the
+// graph: every point judges its own sum.
+TEST(GraphSweep, ACostPastWhatAddsUpIsNotAvailableAndNeverZero)
+{
+    Study s = test::MakeStudy(2, 2);
+    s.engine.txtCostT = s.engine.txtCostC = {0, 0, 123456789, 0, 0};
+    s.engine.txtNT[2] = s.engine.txtNC[2] = 9;
+    s.Refresh();
+    ASSERT_EQ(s.calc.txtCostProblem, 1);
+    s.engine.txtNT[2] = s.engine.txtNC[2] = 8;
+    s.Refresh();
+    GraphTable t;
+    const SweepResult r = GraphCompute(s, Request(CodeOf(VarKind::NT, 2)), t);
+    int fit = 0, past = 0;
+    for (int i = 1; i <= r.NumIntervals; ++i) {
+        const std::int64_t schools = std::llround(t.Value(2, i));
+        const std::int64_t total = 2 * schools * 123456789LL;
+        const GraphCell &c = t.Cell(14, i);
+        if (total <= 2147483647LL) {
+            ++fit;
+            EXPECT_TRUE(c.number) << schools;
+            EXPECT_EQ(c.value, double(total)) << schools;
+            std::string grouped = std::to_string(total);
+            for (int at = int(grouped.size()) - 3; at > 0; at -= 3)
+                grouped.insert(size_t(at), ",");
+            EXPECT_EQ(c.text, grouped) << schools;
+        } else {
+            ++past;
+            EXPECT_FALSE(c.number) << schools;
+            EXPECT_EQ(c.text, "n/a") << schools;
+        }
+    }
+    EXPECT_GT(fit, 0);
+    EXPECT_GT(past, 0);
+    EXPECT_EQ(s.calc.txtCost, 1975308624);
+    EXPECT_EQ(s.calc.txtCostProblem, 0);
+}
+
+} // namespace
+} // namespace tw::powergraph

@@ -299,8 +299,11 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             int fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             // Another user's lock of a shared folder may be read only.
-            if (fd < 0 && errno == EACCES)
+            if (fd < 0 && errno == EACCES) {
                 fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0 && errno == ENOENT)
+                    errno = EACCES;
+            }
             if (fd < 0)
                 return errno;
             int done = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -40,7 +40,7 @@ constexpr Entry kTexts[] = {
     {T::RenameNotSavable, "The scenario cannot be renamed: the project could not be saved then ({0})"},
     {T::RenameRefused, "The scenario cannot be renamed: {0}"},
     {T::DescriptionRefused, "The description cannot be taken: {0}"},
-    {T::PasteTooLong, "Nothing was pasted: the text pasted has {0} characters, and the box holds at most {1}"},
+    {T::PasteTooLong, "Nothing was pasted: the box would then hold {0} characters, and it holds at most {1}"},
     {T::FileSaved, "The file {0} has been saved. "},
     {T::FileSavedTitle, "File saved"},
     {T::FileNotSaved, "The file {0} could not be saved: {1}"},

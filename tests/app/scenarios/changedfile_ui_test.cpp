@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -175,6 +176,20 @@ bool isSymlink(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Clicks a save tool with the answers queued, each taken; the first message
+// it showed.
+template <class Script>
+tw::MsgRequest firstOfSave(Script &script, Design &d, const QString &tool, const std::vector<MsgAnswer> &answers)
+{
+    const std::size_t shown = script.messages().size();
+    for (MsgAnswer a : answers)
+        script.queueAnswer(a);
+    d.ActiveBar1->click(tool);
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_GT(script.messages().size(), shown);
+    return script.messages().size() > shown ? script.messages()[shown] : tw::MsgRequest{};
+}
+
 } // namespace
 
 // A project opened through a symbolic link saves into the file the link
@@ -286,13 +301,10 @@ TEST_F(ScenarioTest, SaveAsOntoALinkToNoFileAsksOrRefusesAndKeepsTheLink)
         start();
         const std::size_t shown = script.messages().size();
         script.queueSave(link);
-        script.queueAnswer(c.answer);
+        std::vector<MsgAnswer> answers{c.answer};
         if (c.answer == MsgAnswer::Yes)
-            script.queueAnswer(MsgAnswer::OK);
-        d->ActiveBar1->click(QStringLiteral("SaveAs"));
-        ASSERT_TRUE(script.allConsumed());
-        ASSERT_GT(script.messages().size(), shown);
-        const tw::MsgRequest &first = script.messages()[shown];
+            answers.push_back(MsgAnswer::OK);
+        const tw::MsgRequest first = firstOfSave(script, *d, QStringLiteral("SaveAs"), answers);
         EXPECT_TRUE(isSymlink(link));
         if (c.answer == MsgAnswer::OK) {
             EXPECT_EQ(first.title, "File not saved");
@@ -352,14 +364,12 @@ TEST_F(ScenarioTest, SaveThroughALinkWhoseFileMovedAsksFirst)
             d->txtNT(1)->setValue(55);
             d->DoRefresh(-1);
             const std::size_t shown = script.messages().size();
+            std::vector<MsgAnswer> answers;
             if (!folderGone)
-                script.queueAnswer(answer);
+                answers.push_back(answer);
             if (answer == MsgAnswer::Yes)
-                script.queueAnswer(MsgAnswer::OK);
-            d->ActiveBar1->click(QStringLiteral("Save"));
-            ASSERT_TRUE(script.allConsumed());
-            ASSERT_GT(script.messages().size(), shown);
-            const tw::MsgRequest &first = script.messages()[shown];
+                answers.push_back(MsgAnswer::OK);
+            const tw::MsgRequest first = firstOfSave(script, *d, QStringLiteral("Save"), answers);
             EXPECT_TRUE(isSymlink(link));
             if (folderGone) {
                 EXPECT_EQ(first.title, "File not saved");

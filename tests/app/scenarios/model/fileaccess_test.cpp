@@ -176,6 +176,8 @@ TEST(FileAccess, OnlyOurOwnLeftoversAreTakenForThem)
         {"p.Tallwick.tw~a1B2c3", true},  {"p.Tallwick.tw~zzzzzz", true},  {"p.Tallwick.tw~a1B2c", false},
         {"p.Tallwick.tw~a1B2c34", false}, {"p.Tallwick.tw~a1B2c.", false}, {"q.Tallwick.tw~a1B2c3", false},
         {"p.Tallwick.a1B2c3", false},     {"p.Tallwick", false},           {"xp.Tallwick.tw~a1B2c3", false},
+        // The lock of the saves, which a killed one leaves.
+        {"p.Tallwick.tw~lock", true},     {"q.Tallwick.tw~lock", false},   {"p.Tallwick.tw~lock~", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsSaveLeftover(c.entry, base), c.leftover) << c.entry;

@@ -42,6 +42,15 @@ QString writtenFile(const QString &path)
     return target ? path + QStringLiteral(" -> ") + *target : path;
 }
 
+// A question of a save, with the satellite windows put away: true for Yes.
+bool askBeforeSaving(ScenariosPort &p, T question, T title, const QString &file)
+{
+    p.SuspendForms(1);
+    const MsgAnswer a = MsgBox(Fill(question, {file}), MsgButtons::YesNo, MsgIcon::Exclamation, Text(title));
+    p.RestoreForms(1);
+    return a == MsgAnswer::Yes;
+}
+
 } // namespace
 
 std::optional<QString> scenariowindow::ChosenFile(ScenariosPort &p, const QString &chosen, T message, T title)
@@ -85,15 +94,6 @@ void Scenarios::FileSave(int index, bool &success)
             return;
         }
     }
-    if (Stamp && StampedFile == path && ChangedSince(path, *Stamp)) {
-        p.SuspendForms(1);
-        const MsgAnswer a = MsgBox(Fill(T::ChangedElsewhere, {writtenFile(path)}), MsgButtons::YesNo,
-                                   MsgIcon::Exclamation, Text(T::ChangedElsewhereTitle));
-        p.RestoreForms(1);
-        // No keeps the other program's file; the work stays marked unsaved.
-        if (a != MsgAnswer::Yes)
-            return;
-    }
     if (!SaveFlexFile(path))
         return;
     // Only a file that was written becomes the project's file.
@@ -110,21 +110,42 @@ bool Scenarios::SaveFlexFile(const QString &path)
 {
     DeleteScenario(WorkingBlockName);
     SaveScenario(WorkingBlockName, WorkingBlockName);
-    FileStamp written;
-    const std::optional<QString> error = WriteProjectFile(path, p.store(), &written);
-    if (!error) {
+    // The file must still be the one last opened or saved here, or the user
+    // says to replace what is there now; checked again at every try.
+    std::optional<FileStamp> expected;
+    if (Stamp && StampedFile == path)
+        expected = Stamp;
+    SaveGuard guard{expected ? &*expected : nullptr, false};
+    SaveResult r;
+    for (;;) {
+        r = WriteProjectFile(path, p.store(), guard);
+        if (r.changed) {
+            // No keeps the other program's file; the work stays marked unsaved.
+            if (!askBeforeSaving(p, T::ChangedElsewhere, T::ChangedElsewhereTitle, writtenFile(path)))
+                return false;
+            expected = r.changed;
+            guard = {&*expected, true};
+        } else if (r.missingLinkTarget) {
+            if (!askBeforeSaving(p, T::LinkTargetMissing, T::LinkTargetMissingTitle, writtenFile(path)))
+                return false;
+            guard.makeLinkTarget = true;
+        } else {
+            break;
+        }
+    }
+    if (!r.refusal) {
         StampedFile = path;
-        Stamp = written;
+        Stamp = r.written;
     }
     p.SuspendForms(1);
-    if (error)
-        MsgBox(Fill(T::FileNotSaved, {writtenFile(path), *error}), MsgButtons::OK, MsgIcon::Exclamation,
+    if (r.refusal)
+        MsgBox(Fill(T::FileNotSaved, {writtenFile(path), *r.refusal}), MsgButtons::OK, MsgIcon::Exclamation,
                Text(T::FileNotSavedTitle));
     else
         MsgBox(Fill(T::FileSaved, {writtenFile(path)}), MsgButtons::OK, MsgIcon::Information,
                Text(T::FileSavedTitle));
     p.RestoreForms(1);
-    return !error;
+    return !r.refusal;
 }
 
 bool Scenarios::OpenFile(const QString &name)
@@ -174,6 +195,13 @@ bool Scenarios::OpenFile(const QString &name)
     DeleteScenario(WorkingBlockName);
     for (int start = 1; start < store.Rows(); start += BlockRows)
         scenariowindow::AppendListRow(p, start);
+    if (!loaded.shortened.empty()) {
+        QStringList notes;
+        for (const ShortenedDescription &s : loaded.shortened)
+            notes << Fill(T::DescriptionShortened, {BlockLabel(s.scenario), QString::number(s.characters),
+                                                    QString::number(MaxDescriptionCharacters)});
+        MsgBox(notes.join(QLatin1Char('\n')), MsgButtons::OK, MsgIcon::Information, Text(T::FileOpenedTitle));
+    }
     // What the wizard and the MDES window found belongs to the old project.
     p.WithdrawOptimalResults();
     p.SynchForms(tw::WindowId::frmTips, 4);

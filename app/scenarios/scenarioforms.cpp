@@ -5,6 +5,7 @@
 
 #include "forms/fonts.h"
 #include "forms/geometry.h"
+#include "scenarios/model/projectfile.h"
 #include "scenarios/model/scenariotexts.h"
 
 #include "ui/ui.h"
@@ -46,6 +47,17 @@ void namesButtons(Dialog *dlg, CtlArray<QPushButton, 3> &buttons, const QString 
         buttons.slot(i) = indexedButton(dlg, name, i, QString::fromLatin1(captions[i]));
         Move(buttons(i), left, 600 + i * 540, 1200, 420);
     }
+}
+
+// A box of a names dialog holds what a project file may hold; a paste past
+// that says so.
+void boundBox(QWidget *dialog, TextBox *box, int bound)
+{
+    box->setBound(bound);
+    QObject::connect(box, &TextBox::pasteRefused, dialog, [](qsizetype characters, int most) {
+        MsgBox(scenarios::Fill(T::PasteTooLong, {QString::number(characters), QString::number(most)}), MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Tallwick"));
+    });
 }
 
 } // namespace
@@ -176,6 +188,7 @@ frmLevelNames::frmLevelNames(QWidget *parent, scenarios::Scenarios &scenarios)
         box->setProperty("Index", k);
         box->setText(QString::fromLatin1(initial[k - 1]));
         Move(box, 1600, 60, 2600, 375);
+        boundBox(this, box, scenarios::MaxNameCharacters);
         connect(box, &QLineEdit::textEdited, this, [this] { port().SetNamesDirty(0, -1); });
         pnlLevelNamesOuter.slot(k) = row;
         pnlLevelNamesInner.slot(k) = role;
@@ -238,6 +251,7 @@ frmGroupNames::frmGroupNames(QWidget *parent, scenarios::Scenarios &scenarios)
         box->setProperty("Index", i);
         box->setText(QString::fromLatin1(initial[i - 1]));
         Move(box, 1400, 0, 2800, 420);
+        boundBox(this, box, scenarios::MaxNameCharacters);
         connect(box, &QLineEdit::textEdited, this, [this] { port().SetNamesDirty(1, -1); });
         pnlGroupNamesOuter.slot(i) = row;
         txtGroupName.slot(i) = box;
@@ -369,6 +383,8 @@ frmScenariosName::frmScenariosName(QWidget *parent, scenarios::Scenarios &scenar
     Move(txtScenariosName, 1500, 700, 4800, 375);
     txtScenariosDesc = new TextBox(this, QStringLiteral("txtScenariosDesc"));
     Move(txtScenariosDesc, 1500, 1180, 4800, 375);
+    boundBox(this, txtScenariosName, scenarios::MaxNameCharacters);
+    boundBox(this, txtScenariosDesc, scenarios::MaxDescriptionCharacters);
     const char *captions[2] = {"Ok", "Cancel"};
     for (int i = 0; i < 2; ++i) {
         cmdScenarioNameOk.slot(i) = indexedButton(this, QStringLiteral("cmdScenarioNameOk"), i,

@@ -264,7 +264,8 @@ bool frmScenariosName::takeOver()
     // Measured before a message quotes the name.
     for (const auto &[typed, isDescription] : {std::pair{name, false}, std::pair{description, true}})
         if (const auto why = RefusedNameText(typed, isDescription)) {
-            MsgBox(Fill(T::RenameRefused, {*why}), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tallwick"));
+            MsgBox(Fill(isDescription ? T::DescriptionRefused : T::RenameRefused, {*why}), MsgButtons::OK,
+                   MsgIcon::None, QStringLiteral("Tallwick"));
             return false;
         }
     if (const auto refused = RefusedScenarioName(name)) {

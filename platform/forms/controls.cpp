@@ -3,7 +3,14 @@
 #include "format.h"
 #include "geometry.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QEnterEvent>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -146,6 +153,74 @@ qint64 WholeBox::wholeValue() const { return static_cast<qint64>(Value()); }
 void WholeBox::setWholeValue(qint64 v) { setValue(static_cast<double>(v)); }
 
 TextBox::TextBox(QWidget *parent, const QString &name) : QLineEdit(parent) { nameIt(this, name); }
+
+void TextBox::setBound(int characters)
+{
+    m_bound = characters;
+    // Every character may take two units of the text.
+    setMaxLength(std::max(characters, 1) * 2);
+}
+
+bool TextBox::takes(const QString &pasted, bool replacesSelection)
+{
+    const auto count = [](QStringView t) {
+        qsizetype n = t.size();
+        for (qsizetype i = 0; i + 1 < t.size(); ++i)
+            if (t[i].isHighSurrogate() && t[i + 1].isLowSurrogate())
+                --n;
+        return n;
+    };
+    const QString kept = replacesSelection && hasSelectedText() ? QString(text()).remove(selectionStart(), selectedText().size())
+                                                                : text();
+    const qsizetype total = count(kept) + count(pasted);
+    if (m_bound <= 0 || total <= m_bound)
+        return true;
+    emit pasteRefused(total, m_bound);
+    return false;
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Paste) && !isReadOnly() && !takes(QGuiApplication::clipboard()->text(), true)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto *pasting = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(pasting, &QAction::triggered, this, nullptr);
+        connect(pasting, &QAction::triggered, this, [this] {
+            if (takes(QGuiApplication::clipboard()->text(), true))
+                paste();
+        });
+    }
+    menu->popup(e->globalPos());
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()
+        && !takes(clipboard->text(QClipboard::Selection), false)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent *e)
+{
+    if (e->mimeData()->hasText() && !isReadOnly() && !takes(e->mimeData()->text(), false)) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(e);
+}
 
 // ---------------------------------------------------------------- CaptionPanel
 

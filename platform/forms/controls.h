@@ -69,11 +69,33 @@ protected:
     bool takes(double v) const override;
 };
 
-// A single-line text box.
+// A single-line text box. A paste (the keys, the menu, the middle button or
+// a drop) that would carry it past its bound puts nothing in and says so.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr, const QString &name = {});
+    // The most characters the box takes from a paste, a pair of surrogates
+    // counting one; it has room for every text within the bound. Without
+    // one, a paste is cut to the box's length as Qt cuts it.
+    void setBound(int characters);
+    int bound() const { return m_bound; }
+
+signals:
+    // The box would have held `characters` (its text with the paste), more
+    // than its bound: nothing was pasted.
+    void pasteRefused(qsizetype characters, int bound);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    // False, with pasteRefused sent, when the text would carry the box past its bound.
+    bool takes(const QString &pasted, bool replacesSelection);
+    int m_bound = 0;
 };
 
 // The 3-D caption panel: a container with a plain-text caption, alignment

@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <vector>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace tw::scenarios {
@@ -28,9 +32,31 @@ std::optional<QString> notRegular(const struct stat &st)
 {
     if (S_ISDIR(st.st_mode))
         return Text(T::IsAFolder);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return Text(T::IsADevice);
+    if (S_ISFIFO(st.st_mode))
+        return Text(T::IsAPipe);
+    if (S_ISSOCK(st.st_mode))
+        return Text(T::IsASocket);
     if (!S_ISREG(st.st_mode))
         return Text(T::NotRegular);
     return std::nullopt;
+}
+
+// A file the kernel makes up as it is read (stat calls most of them regular
+// files of size 0): reading one may fail or never end, writing one acts.
+std::optional<QString> kernelFile(const struct statfs &fs)
+{
+    if (fs.f_type == PROC_SUPER_MAGIC)
+        return Fill(T::KernelFile, {QStringLiteral("/proc")});
+    if (fs.f_type == SYSFS_MAGIC)
+        return Fill(T::KernelFile, {QStringLiteral("/sys")});
+    return std::nullopt;
+}
+
+FileIdentity identityOf(const struct stat &st)
+{
+    return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
 
 // The bytes of a path the system can be given, or the reason why not.
@@ -55,9 +81,13 @@ constexpr char16_t kEscapeBase = 0xDC00;
 
 constexpr char kLeftoverMark[] = ".tw~";
 constexpr int kLeftoverLetters = 6;
+constexpr char kLockMark[] = ".tw~lock";
+constexpr qint64 kMostCompared = 256 * 1024 * 1024;
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 int flushToDisk(int fd) { return ::fsync(fd); }
+long readSome(int fd, void *buffer, unsigned long size) { return ::read(fd, buffer, size); }
+void stepReached(SaveStep) {}
 int openUnnamedFile(int folder, unsigned mode)
 {
     return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
@@ -135,10 +165,192 @@ std::optional<QByteArray> nameUnnamed(int fd, int folder, const QByteArray &base
     return std::nullopt;
 }
 
+// The bytes of an opened regular file; a size past the limit is refused by
+// fstat before any read. The size stat gives is otherwise not trusted: a
+// file that grows meanwhile is read up to one byte past the limit.
+ReadResult readDescriptor(int fd, qint64 limit)
+{
+    ReadResult result;
+    struct stat st {};
+    struct statfs fs {};
+    std::optional<QString> failed;
+    if (::fstat(fd, &st) != 0 || ::fstatfs(fd, &fs) != 0)
+        failed = ReasonOfError(errno);
+    else if (!(failed = notRegular(st)) && !(failed = kernelFile(fs)) && st.st_size > limit)
+        failed = Text(T::TooLarge);
+    QByteArray bytes;
+    if (!failed && st.st_size > 0)
+        bytes.reserve(static_cast<qsizetype>(st.st_size + 1));
+    char buffer[65536];
+    while (!failed && bytes.size() <= limit) {
+        const long n = ReadSome(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = ReasonOfError(errno);
+        else if (n == 0)
+            break;
+        else
+            bytes.append(buffer, n);
+    }
+    if (failed) {
+        result.refusal = *failed;
+        return result;
+    }
+    if (bytes.size() > limit + 1)
+        bytes.truncate(limit + 1);
+    result.bytes = std::move(bytes);
+    result.identity = identityOf(st);
+    return result;
+}
+
+// Where a save of a path writes: the folder and the name of the file itself,
+// every link followed, or the reason why none can be written.
+struct Written {
+    Place place;
+    bool throughLink = false;   // the path is a symbolic link
+    bool targetMissing = false; // whose file does not exist
+    std::optional<QString> refusal;
+};
+Written writtenBy(const QByteArray &name)
+{
+    Written w;
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            w.refusal = ReasonOfError(errno);
+        w.place = placeOf(name);
+        return w;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        w.place = placeOf(linkTarget(name));
+        return w;
+    }
+    // A link is followed by hand: realpath gives nothing for one whose file
+    // is missing, and that file is the one a save may make.
+    w.throughLink = true;
+    QByteArray at = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n < 0) {
+            w.refusal = ReasonOfError(errno);
+            return w;
+        }
+        target.truncate(n);
+        if (!target.startsWith('/'))
+            target = placeOf(at).folder + '/' + target;
+        if (::lstat(target.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) {
+                at = target;
+                continue;
+            }
+            w.place = placeOf(linkTarget(target));
+            return w;
+        }
+        if (errno != ENOENT) {
+            w.refusal = ReasonOfError(errno);
+            return w;
+        }
+        const Place missing = placeOf(target);
+        const QByteArray folder = linkTarget(missing.folder);
+        struct stat folderStat {};
+        if (::stat(folder.constData(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) {
+            w.place = missing;
+            w.refusal = Text(T::LinkFolderMissing);
+            return w;
+        }
+        w.targetMissing = true;
+        w.place = {folder, missing.base};
+        return w;
+    }
+    w.refusal = ReasonOfError(ELOOP);
+    return w;
+}
+
+QByteArray joined(const Place &p) { return p.folder == "/" ? "/" + p.base : p.folder + '/' + p.base; }
+
+// Why a save may not make files in the folder.
+QString folderRefusal(int error, const Place &p)
+{
+    if (error == EACCES || error == EPERM)
+        return Fill(T::FolderRefuses, {PathFromNative(p.folder)});
+    return ReasonOfError(error);
+}
+
+// The lock every save of one file takes, on a file of its own beside it: it
+// outlives the renames of the file. The holder removes it; one that finds
+// the file it locked removed or replaced takes the one now there.
+class SaveLock {
+public:
+    SaveLock(int folder, const QByteArray &base) : m_folder(folder), m_name(base + kLockMark) {}
+    ~SaveLock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlinkat(m_folder, m_name.constData(), 0);
+        ::close(m_fd);
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    // 0 once held, else the error.
+    int take()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            int fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            // Another user's lock of a shared folder may be read only.
+            if (fd < 0 && errno == EACCES) {
+                fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0 && errno == ENOENT)
+                    errno = EACCES;
+            }
+            if (fd < 0)
+                return errno;
+            int done = ::flock(fd, LOCK_EX | LOCK_NB);
+            if (done != 0 && errno == EWOULDBLOCK) {
+                SaveStepReached(SaveStep::LockBusy);
+                while ((done = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+                }
+            }
+            // A file system without locks leaves the saves as they were.
+            if (done != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+                const int error = errno;
+                ::close(fd);
+                return error;
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return 0;
+            }
+            ::close(fd);
+        }
+        return EAGAIN;
+    }
+
+private:
+    int m_folder;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+// Whether what a save found is still the file the stamp was taken of.
+bool sameFile(const FileStamp &found, const FileStamp &expected)
+{
+    if (expected.size < 0 || found.size < 0)
+        return expected.size == found.size;
+    if (expected.identity.known() && found.identity != expected.identity)
+        return false;
+    return found.size == expected.size && found.digest == expected.digest;
+}
+
 } // namespace
 
 int (*FlushToDisk)(int fd) = flushToDisk;
 int (*OpenUnnamedFile)(int folder, unsigned mode) = openUnnamedFile;
+long (*ReadSome)(int fd, void *buffer, unsigned long size) = readSome;
+void (*SaveStepReached)(SaveStep step) = stepReached;
 
 QString PathFromNative(const QByteArray &bytes)
 {
@@ -259,12 +471,14 @@ ReadResult ReadWholeFile(const QString &path, qint64 limit)
     }
     const QByteArray &name = n.name;
     struct stat st {};
-    // Looked at before it is opened: a pipe or a device is never opened.
-    if (::stat(name.constData(), &st) != 0) {
+    struct statfs fs {};
+    // Looked at before it is opened: a pipe, a device or a file of the
+    // kernel is never opened.
+    if (::stat(name.constData(), &st) != 0 || ::statfs(name.constData(), &fs) != 0) {
         result.refusal = ReasonOfError(errno);
         return result;
     }
-    if (const auto why = notRegular(st)) {
+    if (const auto why = notRegular(st) ? notRegular(st) : kernelFile(fs)) {
         result.refusal = *why;
         return result;
     }
@@ -274,36 +488,8 @@ ReadResult ReadWholeFile(const QString &path, qint64 limit)
         result.refusal = ReasonOfError(errno);
         return result;
     }
-    QByteArray bytes;
-    std::optional<QString> failed;
-    if (::fstat(fd, &st) != 0)
-        failed = ReasonOfError(errno);
-    else
-        failed = notRegular(st);
-    // The size stat gives is not trusted: a pseudo-file reports 0. It only
-    // sizes the buffer, within the bound.
-    if (!failed && st.st_size > 0)
-        bytes.reserve(static_cast<qsizetype>(std::min<qint64>(st.st_size, limit) + 1));
-    char buffer[65536];
-    while (!failed && bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failed = ReasonOfError(errno);
-        else if (n == 0)
-            break;
-        else
-            bytes.append(buffer, n);
-    }
+    result = readDescriptor(fd, limit);
     ::close(fd);
-    if (failed) {
-        result.refusal = *failed;
-        return result;
-    }
-    if (bytes.size() > limit + 1)
-        bytes.truncate(limit + 1);
-    result.bytes = std::move(bytes);
     return result;
 }
 
@@ -330,52 +516,98 @@ std::optional<QString> WriteAll(int fd, const QByteArray &bytes)
     return std::nullopt;
 }
 
-std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes)
+SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const SaveGuard &guard)
 {
+    SaveResult result;
+    const auto refuse = [&result](QString why) {
+        result.refusal = std::move(why);
+        return result;
+    };
     const Native n = native(path);
     if (n.refusal)
-        return n.refusal;
-    QByteArray name = n.name;
-    struct stat st {};
+        return refuse(*n.refusal);
+    const Written w = writtenBy(n.name);
+    if (w.refusal)
+        return refuse(*w.refusal);
+    const Place &p = w.place;
+    if (p.base.isEmpty() || p.base == "." || p.base == "..")
+        return refuse(Text(T::IsAFolder));
+    const int folder = ::open(p.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return refuse(errno == ENOENT ? Text(T::NoSuchFolder) : ReasonOfError(errno));
+    // Closed on every way out, after the lock is given up.
+    const std::unique_ptr<int, void (*)(int *)> folderHeld(new int(folder), [](int *fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    struct statfs fs {};
+    if (::fstatfs(folder, &fs) == 0)
+        if (const auto why = kernelFile(fs))
+            return refuse(*why);
+    removeLeftovers(p);
+    // From the check of the file to its rename, no other save of it runs.
+    SaveLock lock(folder, p.base);
+    if (const int error = lock.take())
+        return refuse(folderRefusal(error, p));
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = 0666 & ~mask;
-    if (::stat(name.constData(), &st) == 0) {
+    FileStamp found;
+    struct stat st {};
+    if (::fstatat(folder, p.base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A link put where the file was since it was looked up is not replaced.
+        if (S_ISLNK(st.st_mode))
+            return refuse(Text(T::NotRegular));
         // Renaming over a device or a pipe would replace it, not fill it.
         if (const auto why = notRegular(st))
-            return why;
+            return refuse(*why);
         mode = st.st_mode & 07777;
-        name = linkTarget(name);
+        found.identity = identityOf(st);
+        found.size = st.st_size;
+        // Compared by its bytes too: an editor may write in place. One far
+        // past any stamp is told by its size alone.
+        if (guard.expected && st.st_size <= kMostCompared) {
+            const int fd = ::openat(folder, p.base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            const ReadResult now = fd >= 0 ? readDescriptor(fd, st.st_size) : ReadResult{};
+            if (fd >= 0)
+                ::close(fd);
+            // One that can no longer be read counts as changed, and is found so again.
+            if (now.bytes)
+                found = StampOf(*now.bytes, found.identity);
+        }
+        if (guard.expected && !sameFile(found, *guard.expected)) {
+            result.changed = found;
+            return result;
+        }
     } else if (errno != ENOENT) {
-        return ReasonOfError(errno);
+        return refuse(ReasonOfError(errno));
+    } else if (w.throughLink) {
+        // The file the link named was moved away since it was stamped.
+        if (guard.expected && !sameFile(found, *guard.expected)) {
+            result.changed = found;
+            return result;
+        }
+        if (!guard.makeLinkTarget) {
+            result.missingLinkTarget = PathFromNative(joined(p));
+            return result;
+        }
     }
-    const Place p = placeOf(name);
-    if (p.base.isEmpty())
-        return Text(T::IsAFolder);
-    const int folder = ::open(p.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno == ENOENT ? Text(T::NoSuchFolder) : ReasonOfError(errno);
-    removeLeftovers(p);
+    SaveStepReached(SaveStep::Checked);
     // Written into a file without a name, which gets one only when whole;
     // where the file system has no such files, under a name of our own.
     QByteArray temporary;
     int fd = OpenUnnamedFile(folder, mode);
     const bool unnamed = fd >= 0;
-    std::optional<QString> failed;
-    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR) {
-        failed = ReasonOfError(errno);
-    } else if (!unnamed) {
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR)
+        return refuse(folderRefusal(errno, p));
+    if (!unnamed) {
         QByteArray pattern = p.folder + '/' + p.base + kLeftoverMark + QByteArray(kLeftoverLetters, 'X');
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
-            failed = ReasonOfError(errno);
-        else
-            temporary = placeOf(pattern).base;
+            return refuse(folderRefusal(errno, p));
+        temporary = placeOf(pattern).base;
     }
-    if (failed) {
-        ::close(folder);
-        return failed;
-    }
+    std::optional<QString> failed;
     // Held until renamed, so that no other save takes it for a leftover.
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (::fchmod(fd, mode) != 0)
@@ -386,16 +618,33 @@ std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &byte
         if (const auto named = nameUnnamed(fd, folder, p.base))
             temporary = *named;
         else
-            failed = ReasonOfError(errno);
+            failed = folderRefusal(errno, p);
     }
-    if (!failed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
+    struct stat written {};
+    if (!failed && ::fstat(fd, &written) != 0)
         failed = ReasonOfError(errno);
+    if (!failed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
+        failed = folderRefusal(errno, p);
     if (failed && !temporary.isEmpty())
         ::unlinkat(folder, temporary.constData(), 0);
     // The bytes reached the disk with the flush; closing has nothing left to report.
     ::close(fd);
-    ::close(folder);
-    return failed;
+    if (failed)
+        return refuse(*failed);
+    result.written = StampOf(bytes, identityOf(written));
+    return result;
+}
+
+std::optional<QString> SaveResult::failure() const
+{
+    if (missingLinkTarget)
+        return Text(T::LinkNoFile);
+    return refusal;
+}
+
+std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes)
+{
+    return SaveWholeFile(path, bytes, SaveGuard{}).failure();
 }
 
 std::optional<QString> SymlinkTarget(const QString &path)
@@ -404,14 +653,16 @@ std::optional<QString> SymlinkTarget(const QString &path)
     struct stat st {};
     if (n.refusal || ::lstat(n.name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return std::nullopt;
-    const QByteArray target = linkTarget(n.name);
-    if (target == n.name)
+    const Written w = writtenBy(n.name);
+    if (w.place.base.isEmpty())
         return std::nullopt;
-    return PathFromNative(target);
+    return PathFromNative(joined(w.place));
 }
 
 bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base)
 {
+    if (!base.isEmpty() && entry == base + kLockMark)
+        return true;
     const QByteArray prefix = base + kLeftoverMark;
     if (base.isEmpty() || entry.size() != prefix.size() + kLeftoverLetters || !entry.startsWith(prefix))
         return false;
@@ -431,22 +682,9 @@ void RemoveSaveLeftovers(const QString &path)
         removeLeftovers(p);
 }
 
-FileStamp StampOf(const QByteArray &bytes)
+FileStamp StampOf(const QByteArray &bytes, FileIdentity identity)
 {
-    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
-}
-
-bool ChangedSince(const QString &path, const FileStamp &stamp)
-{
-    const Native n = native(path);
-    if (n.refusal)
-        return true;
-    struct stat st {};
-    if (::stat(n.name.constData(), &st) != 0)
-        return errno != ENOENT;
-    // One byte more than the stamp holds is enough to tell a longer file.
-    const ReadResult now = ReadWholeFile(path, std::max<qint64>(stamp.size, 0));
-    return !now.bytes || StampOf(*now.bytes) != stamp;
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), identity};
 }
 
 } // namespace tw::scenarios

@@ -32,51 +32,90 @@ ChosenPath ResolveChosenPath(const QString &chosen);
 // The program's own words for a system error number.
 QString ReasonOfError(int error);
 
+// Which file a path is, whatever its name: a save replaces it by another
+// one, an editor that writes in place keeps it.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    bool known() const { return inode != 0; }
+    bool operator==(const FileIdentity &) const = default;
+};
+
 struct ReadResult {
     std::optional<QByteArray> bytes;
     QString refusal;
+    FileIdentity identity; // of the file read
 };
-// The bytes of a regular file, at most limit + 1 of them, read without ever
-// blocking on a pipe or a device; a pseudo-file is read for what it holds.
+// The bytes of a regular file, read without ever blocking on a pipe or a
+// device; a file past the limit is refused by its size before any read, and
+// a file of the kernel (/proc, /sys) is never read. At most limit + 1 bytes
+// of a file that grows meanwhile are kept.
 ReadResult ReadWholeFile(const QString &path, qint64 limit);
 
 // Writes all bytes to the descriptor and flushes them to the disk; the
 // reason when the system refuses.
 std::optional<QString> WriteAll(int fd, const QByteArray &bytes);
 
-// Writes through a temporary file renamed into place; the reason on failure.
-// The temporary file has no name until it is complete; where the file system
-// cannot make one so, it is named beside the file (see IsSaveLeftover). A
-// target that exists and is not a regular file is refused untouched; one
-// that exists keeps its permissions, a new one gets those the umask gives.
+// What a file held when it was last read or written here.
+struct FileStamp {
+    qint64 size = -1; // -1: there was no file
+    QByteArray digest; // SHA-256 of the bytes
+    FileIdentity identity;
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampOf(const QByteArray &bytes, FileIdentity identity = {});
+
+// What a save may find and do. With `expected`, the file must still be the
+// one stamped (the same file holding the same bytes; a link whose file is
+// gone counts as changed, a plain path whose file is gone does not): the
+// check and the rename into place are made under one lock that every save
+// of the file takes, so of two saves made at once the second finds the
+// first one's file. With `makeLinkTarget`, a symbolic link whose file does
+// not exist gets that file; without, nothing is written and the file the
+// link names is handed back. A link itself is never replaced.
+struct SaveGuard {
+    const FileStamp *expected = nullptr;
+    bool makeLinkTarget = false;
+};
+struct SaveResult {
+    std::optional<QString> refusal;
+    std::optional<FileStamp> changed; // what was found instead of `expected`
+    std::optional<QString> missingLinkTarget;
+    FileStamp written; // when saved
+    bool saved() const { return !refusal && !changed && !missingLinkTarget; }
+    // Why nothing was saved, for a save without a guard.
+    std::optional<QString> failure() const;
+};
+// Writes through a temporary file renamed into place. The temporary file has
+// no name until it is complete; where the file system cannot make one so, it
+// is named beside the file (see IsSaveLeftover). A target that exists and is
+// not a regular file is refused untouched; one that exists keeps its
+// permissions, a new one gets those the umask gives.
+SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const SaveGuard &guard);
+// The same without a guard; the reason on failure (a link whose file is
+// missing is refused).
 std::optional<QString> SaveWholeFile(const QString &path, const QByteArray &bytes);
 
 // When the path is itself a symbolic link: the file a save through it
-// writes, as SaveWholeFile finds it. Nothing for any other path.
+// writes, as SaveWholeFile finds it, whether it exists or not. Nothing for
+// any other path.
 std::optional<QString> SymlinkTarget(const QString &path);
 
 // Whether a name in a folder is a temporary file that a save of the file
 // named base left behind when it was killed: base + ".tw~" + six letters or
-// digits.
+// digits, or the lock of its saves, base + ".tw~lock".
 bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base);
 // Removes such leftovers beside the file, ours and held by no running save.
 void RemoveSaveLeftovers(const QString &path);
 
-// What a file held when it was last read or written here.
-struct FileStamp {
-    qint64 size = -1;
-    QByteArray digest; // SHA-256 of the bytes
-    bool operator==(const FileStamp &) const = default;
-};
-FileStamp StampOf(const QByteArray &bytes);
-// Whether another program or instance wrote other bytes into the file since
-// the stamp was taken. A file that is gone holds nothing to lose; one that
-// can no longer be read counts as changed.
-bool ChangedSince(const QString &path, const FileStamp &stamp);
-
 // The system calls a test replaces with failing ones: the flush to the disk,
-// and the opening of an unnamed file in a folder.
+// the opening of an unnamed file in a folder, and a read.
 extern int (*FlushToDisk)(int fd);
 extern int (*OpenUnnamedFile)(int folder, unsigned mode);
+extern long (*ReadSome)(int fd, void *buffer, unsigned long size);
+// The moments of a save a test holds to make two saves meet: the lock is
+// held by another save and this one waits for it; the file was checked
+// against the stamp and is about to be replaced.
+enum class SaveStep { LockBusy, Checked };
+extern void (*SaveStepReached)(SaveStep step);
 
 } // namespace tw::scenarios

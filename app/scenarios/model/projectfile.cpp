@@ -266,9 +266,31 @@ qint64 cellBytes(const QString &text)
 QString cellPlace(const FlexGrid &store, int start, int row, int col)
 {
     const QString key = RowKey(row);
-    const QString where = Fill(T::CellPlace, {store.TextMatrix(start, ColName), QString::number(row),
+    const QString where = Fill(T::CellPlace, {BlockLabel(store.TextMatrix(start, ColName)), QString::number(row),
                                               QString::number(col)});
     return key.isEmpty() ? where : where + QStringLiteral(" (") + key + QStringLiteral(")");
+}
+
+// A description past its bound keeps its first characters; the working
+// block's shows nowhere, and is shortened unnoted.
+void shortenDescriptions(FlexGrid &store, std::vector<ShortenedDescription> &noted)
+{
+    for (int start = 1; start < store.Rows(); start += BlockRows) {
+        const QString &text = store.TextMatrix(start, ColDescription);
+        if (text.size() <= MaxDescriptionCharacters)
+            continue;
+        const qsizetype n = characters(text);
+        if (n <= MaxDescriptionCharacters)
+            continue;
+        // The cut falls after the last whole character that fits.
+        qsizetype end = 0;
+        for (int kept = 0; kept < MaxDescriptionCharacters; ++kept)
+            end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+        const QString name = store.TextMatrix(start, ColName);
+        store.setTextMatrix(start, ColDescription, text.left(end));
+        if (name != WorkingBlockName)
+            noted.push_back({name, n});
+    }
 }
 
 } // namespace
@@ -343,6 +365,11 @@ std::optional<QString> UnholdableText(const QString &text)
     return std::nullopt;
 }
 
+QString BlockLabel(const QString &name)
+{
+    return name == WorkingBlockName ? Text(T::CurrentScreen) : Fill(T::ScenarioLabel, {name});
+}
+
 QString CheckStore(const FlexGrid &store)
 {
     if (store.Cols() != StoreCols)
@@ -368,7 +395,7 @@ QString CheckStore(const FlexGrid &store)
         }
         for (int r = start + 1; r < start + BlockRows; ++r)
             if (store.TextMatrix(r, ColName) != name)
-                return Fill(T::BlockTwoNames, {name, QString::number(r)});
+                return Fill(T::BlockTwoNames, {BlockLabel(name), QString::number(r)});
         if (name == WorkingBlockName)
             ++working;
         for (const Rule &rule : rules()) {
@@ -481,6 +508,7 @@ LoadResult ParseProjectFile(const QByteArray &bytes)
         }
         store.setRowCells(r, std::move(cells));
     }
+    shortenDescriptions(store, result.shortened);
     const QString problem = CheckStore(store);
     if (!problem.isEmpty())
         return refuse(problem);
@@ -499,7 +527,7 @@ LoadResult ReadProjectFile(const QString &path)
         return result;
     }
     LoadResult result = ParseProjectFile(*read.bytes);
-    result.stamp = StampOf(*read.bytes);
+    result.stamp = StampOf(*read.bytes, read.identity);
     return result;
 }
 
@@ -543,17 +571,26 @@ std::optional<QString> PastLimits(const ProjectExtent &extent)
     return pastLimits(extent.FileBytes(), (extent.rows - 1) / BlockRows);
 }
 
-std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written)
+SaveResult WriteProjectFile(const QString &path, const FlexGrid &store, const SaveGuard &guard)
 {
     const QByteArray bytes = ProjectFileText(store);
-    // A file that Open would refuse is not written: the one on the disk, if
-    // any, stays readable.
-    if (const LoadResult check = ParseProjectFile(bytes); !check.store)
-        return Fill(T::WouldNotOpen, {check.refusal});
-    const auto failed = SaveWholeFile(path, bytes);
-    if (!failed && written)
-        *written = StampOf(bytes);
-    return failed;
+    // A file that Open would refuse or change is not written: the one on
+    // the disk, if any, stays readable.
+    const LoadResult check = ParseProjectFile(bytes);
+    if (!check.store || !check.shortened.empty()) {
+        SaveResult refused;
+        const QString why = check.store ? Fill(T::LongDescription, {QString::number(check.shortened.front().characters),
+                                                                    QString::number(MaxDescriptionCharacters)})
+                                        : check.refusal;
+        refused.refusal = Fill(T::WouldNotOpen, {why});
+        return refused;
+    }
+    return SaveWholeFile(path, bytes, guard);
+}
+
+std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store)
+{
+    return WriteProjectFile(path, store, SaveGuard{}).failure();
 }
 
 } // namespace tw::scenarios

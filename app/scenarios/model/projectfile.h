@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tw::scenarios {
 
@@ -26,7 +27,9 @@ inline constexpr int MaxProjectBlocks = 2000;
 // short enough that every caption, menu and message that shows one stays
 // quick. A file past them is refused, and so are such names in the dialogs.
 inline constexpr int MaxNameCharacters = 300;         // level, group and scenario names
-inline constexpr int MaxDescriptionCharacters = 4000; // a scenario's description
+// Earlier versions wrote descriptions of any length: a longer one is
+// shortened as the file is read, never the reason to refuse it.
+inline constexpr int MaxDescriptionCharacters = 65535; // a scenario's description
 
 // With `leftOut`, the rows below the header of that name are not written;
 // with `appended`, its rows below its header are written after the store's:
@@ -41,10 +44,16 @@ std::optional<QString> UnholdableText(const QString &text);
 std::optional<QString> RefusedNameText(const QString &text, bool description = false);
 
 // The store read from the text, or the reason why it was refused.
+// A description the reading shortened to its bound.
+struct ShortenedDescription {
+    QString scenario;
+    qsizetype characters = 0; // as the file held it
+};
 struct LoadResult {
     std::optional<FlexGrid> store;
     QString refusal;
     FileStamp stamp; // of the bytes read, by ReadProjectFile
+    std::vector<ShortenedDescription> shortened; // of the scenarios, in the order of the file
 };
 LoadResult ParseProjectFile(const QByteArray &bytes);
 // Reads and checks a file; never more than the size bound is read. What a
@@ -67,9 +76,15 @@ ProjectExtent RowsExtent(const FlexGrid &store, int first = 0, const QString *le
 // Why the store written as a file would be past the bounds above, or nothing.
 std::optional<QString> PastLimits(const FlexGrid &store);
 std::optional<QString> PastLimits(const ProjectExtent &extent);
-// Writes through a temporary file renamed into place; the reason on failure.
-// On success the stamp of what was written goes to written, if given.
-std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store, FileStamp *written = nullptr);
+// Writes through a temporary file renamed into place, as SaveWholeFile does
+// under the guard; a store that Open would refuse or change is refused.
+SaveResult WriteProjectFile(const QString &path, const FlexGrid &store, const SaveGuard &guard);
+// The same without a guard; the reason on failure.
+std::optional<QString> WriteProjectFile(const QString &path, const FlexGrid &store);
+
+// How a message names the block of that name: a scenario, or the current
+// screen for the working block.
+QString BlockLabel(const QString &name);
 
 // Checks a store against the block layout: nothing indexes, loops or
 // compares with a cell before this has passed. Empty text when sound.

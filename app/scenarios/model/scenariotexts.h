@@ -13,18 +13,19 @@ enum class T {
     ListCaption, NoScenariosRestore, NoRowsEdit, NoRowsDelete, ClickRowRestore, ClickRowEdit, SelectRowsDelete,
     SeveralSelected, OkToDelete, TitleRestore, TitleEdit, TitleDelete, NameExists, NameDialogHeader,
     NameEmpty, NameReserved, ApplyNames, ApplyNamesTitle, AutomaticName, NoNameLeft, TitleAdd,
-    AddNotSavable, RenameNotSavable, RenameRefused,
+    AddNotSavable, RenameNotSavable, RenameRefused, DescriptionRefused, PasteTooLong,
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle, ChangedElsewhere,
-    ChangedElsewhereTitle,
+    ChangedElsewhereTitle, LinkTargetMissing, LinkTargetMissingTitle, DescriptionShortened, FileOpenedTitle,
     // Reasons a project file is refused
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
     TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,
-    SeveralWorkingBlocks, CellPlace, CellEmpty, CellNotNumber, CellNotWhole, CellNotTruth, CellNotStep,
+    SeveralWorkingBlocks, CellPlace, ScenarioLabel, CurrentScreen, CellEmpty, CellNotNumber, CellNotWhole, CellNotTruth, CellNotStep,
     CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
-    NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
+    NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, IsADevice, IsAPipe, IsASocket, KernelFile, FolderRefuses,
+    LinkFolderMissing, LinkNoFile, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs
     UniqueGroupNames, UniqueLevelNames, NamesRefused, NamesNotSavable, CharNotHoldable,

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -175,6 +176,20 @@ bool isSymlink(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Clicks a save tool with the answers queued, each taken; the first message
+// it showed.
+template <class Script>
+tw::MsgRequest firstOfSave(Script &script, Design &d, const QString &tool, const std::vector<MsgAnswer> &answers)
+{
+    const std::size_t shown = script.messages().size();
+    for (MsgAnswer a : answers)
+        script.queueAnswer(a);
+    d.ActiveBar1->click(tool);
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_GT(script.messages().size(), shown);
+    return script.messages().size() > shown ? script.messages()[shown] : tw::MsgRequest{};
+}
+
 } // namespace
 
 // A project opened through a symbolic link saves into the file the link
@@ -258,4 +273,126 @@ TEST_F(ScenarioTest, AFileReplacedByALinkIsNamedWithTheFileItPointsTo)
             EXPECT_EQ(bytesOf(elsewhere), theirs);
         }
     }
+}
+
+// Save As onto a symbolic link whose file does not exist asks, naming the
+// link and its file: Yes makes the file and the link stays; No writes
+// nothing. A link whose file's folder is gone is refused with that reason.
+TEST_F(ScenarioTest, SaveAsOntoALinkToNoFileAsksOrRefusesAndKeepsTheLink)
+{
+    struct Case {
+        const char *what;
+        const char *target; // as the link holds it
+        MsgAnswer answer;   // OK: no question, a refusal
+    };
+    const Case cases[] = {
+        {"a file not made yet, Yes", "made.Tallwick", MsgAnswer::Yes},
+        {"a file not made yet, No", "made.Tallwick", MsgAnswer::No},
+        {"a folder that is gone", "unmounted/made.Tallwick", MsgAnswer::OK},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("link.Tallwick"));
+        ASSERT_EQ(::symlink(c.target, QFile::encodeName(link).constData()), 0);
+        const QString file = (c.answer == MsgAnswer::OK ? dir.path() : QFileInfo(dir.path()).canonicalFilePath())
+                             + QLatin1Char('/') + QLatin1String(c.target);
+        const QString named = link + QStringLiteral(" -> ") + file;
+        start();
+        const std::size_t shown = script.messages().size();
+        script.queueSave(link);
+        std::vector<MsgAnswer> answers{c.answer};
+        if (c.answer == MsgAnswer::Yes)
+            answers.push_back(MsgAnswer::OK);
+        const tw::MsgRequest first = firstOfSave(script, *d, QStringLiteral("SaveAs"), answers);
+        EXPECT_TRUE(isSymlink(link));
+        if (c.answer == MsgAnswer::OK) {
+            EXPECT_EQ(first.title, "File not saved");
+            EXPECT_EQ(first.text, QStringLiteral("The file ") + named
+                                      + QStringLiteral(" could not be saved: the symbolic link names a file in a "
+                                                       "folder that does not exist (moved, or on a disk that is not "
+                                                       "mounted)"));
+            EXPECT_TRUE(d->CurrentFile.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(first.text, QStringLiteral("The file ") + named
+                                  + QStringLiteral(" does not exist: the symbolic link names a file that was moved, "
+                                                   "renamed or never made. Save the project as that file?"));
+        EXPECT_EQ(first.buttons, MsgButtons::YesNo);
+        if (c.answer == MsgAnswer::Yes) {
+            EXPECT_EQ(script.messages().back().text,
+                      QStringLiteral("The file ") + named + QStringLiteral(" has been saved. "));
+            EXPECT_EQ(savedUnits(file), savedUnits(link));
+            EXPECT_NE(savedUnits(file), "unreadable");
+            EXPECT_EQ(d->CurrentFile, link);
+            EXPECT_FALSE(d->study().DataChanged);
+        } else {
+            EXPECT_EQ(script.messages().size(), shown + 1);
+            EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_TRUE(d->CurrentFile.isEmpty());
+        }
+    }
+}
+
+// A project opened through a link whose file was since moved away: Save asks
+// the outside-change question naming the link and its file, and Yes writes
+// that file, the link kept; whose file's folder is gone: it is refused.
+TEST_F(ScenarioTest, SaveThroughALinkWhoseFileMovedAsksFirst)
+{
+    for (bool folderGone : {false, true})
+        for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+            if (folderGone && answer == MsgAnswer::No)
+                continue;
+            SCOPED_TRACE(testing::Message() << (folderGone ? "folder gone" : "file moved")
+                                            << (answer == MsgAnswer::Yes ? ", Yes" : ", No"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("share")));
+            const QString real = dir.filePath(QStringLiteral("share/real.Tallwick"));
+            const QString link = dir.filePath(QStringLiteral("shortcut.Tallwick"));
+            start();
+            script.queueSave(real);
+            script.queueAnswer(MsgAnswer::OK);
+            d->ActiveBar1->click(QStringLiteral("SaveAs"));
+            ASSERT_TRUE(QFile::link(QStringLiteral("share/real.Tallwick"), link));
+            start();
+            ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(link));
+            const QString file = QFileInfo(real).canonicalFilePath();
+            if (folderGone)
+                ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("share"))).removeRecursively());
+            else
+                ASSERT_TRUE(QFile::rename(real, dir.filePath(QStringLiteral("moved.Tallwick"))));
+            d->txtNT(1)->setValue(55);
+            d->DoRefresh(-1);
+            const std::size_t shown = script.messages().size();
+            std::vector<MsgAnswer> answers;
+            if (!folderGone)
+                answers.push_back(answer);
+            if (answer == MsgAnswer::Yes)
+                answers.push_back(MsgAnswer::OK);
+            const tw::MsgRequest first = firstOfSave(script, *d, QStringLiteral("Save"), answers);
+            EXPECT_TRUE(isSymlink(link));
+            if (folderGone) {
+                EXPECT_EQ(first.title, "File not saved");
+                EXPECT_TRUE(first.text.startsWith(QStringLiteral("The file ") + link + QStringLiteral(" -> ")))
+                    << first.text.toStdString();
+                EXPECT_TRUE(first.text.endsWith(QStringLiteral("could not be saved: the symbolic link names a file "
+                                                               "in a folder that does not exist (moved, or on a "
+                                                               "disk that is not mounted)")));
+                EXPECT_TRUE(d->study().DataChanged);
+                continue;
+            }
+            EXPECT_EQ(first.text, QStringLiteral("The file ") + link + QStringLiteral(" -> ") + file
+                                      + QStringLiteral(" was changed by another program since it was opened or "
+                                                       "saved here. Replace it?"));
+            EXPECT_EQ(first.title, "File changed");
+            if (answer == MsgAnswer::Yes) {
+                EXPECT_EQ(script.messages().back().title, "File saved");
+                EXPECT_EQ(savedUnits(file), "55");
+                EXPECT_FALSE(d->study().DataChanged);
+            } else {
+                EXPECT_EQ(script.messages().size(), shown + 1);
+                EXPECT_FALSE(QFileInfo::exists(file));
+                EXPECT_TRUE(d->study().DataChanged);
+            }
+        }
 }

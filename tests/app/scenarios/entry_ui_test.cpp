@@ -8,6 +8,7 @@
 #include "scenarios/scenarios.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +136,7 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
     };
     const QString names = QStringLiteral("The names cannot be taken: {0}");
     const QString rename = QStringLiteral("The scenario cannot be renamed: {0}");
+    const QString describe = QStringLiteral("The description cannot be taken: {0}");
     const std::vector<Box> boxes = {
         {"a level name",
          [](Design &d) {
@@ -160,7 +162,7 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
              tw::windows(d).scenarios->ScenariosEdit();
              return d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosDesc;
          },
-         [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(0)->click(); }, rename,
+         [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(0)->click(); }, describe,
          [](Design &d) { return d.vsFile.TextMatrix(1, ColDescription); }},
     };
     struct Pasted {
@@ -180,10 +182,10 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
         {"a lone high surrogate", [](bool) { return QStringLiteral("Sch") + QChar(0xD83D) + QStringLiteral("ools"); },
          unholdable("D83D")},
         {"a lone low surrogate", [](bool) { return QStringLiteral("Sch") + QChar(0xDC00); }, unholdable("DC00")},
-        {"a character past the bound", [](bool description) { return QString(description ? 4001 : 301, u's'); },
+        {"a character past the bound", [](bool description) { return QString(description ? 65536 : 301, u's'); },
          [](bool description) {
              return description
-                        ? QStringLiteral("a description of 4001 characters is longer than the 4000 a description may hold")
+                        ? QStringLiteral("a description of 65536 characters is longer than the 65535 a description may hold")
                         : QStringLiteral("a name of 301 characters is longer than the 300 a name may hold");
          }},
     };
@@ -203,7 +205,7 @@ TEST_F(ScenarioTest, NamesAFileCannotHoldAreRefusedWhenEntered)
                       QString(b.refusal).replace(QStringLiteral("{0}"), p.reason(description)));
             EXPECT_EQ(b.kept(*d), before);
             // At the bound a name is taken whole.
-            const QString longest = QString(description ? 4000 : 300, u'F');
+            const QString longest = QString(description ? 65535 : 300, u'F');
             box->setText(longest);
             b.ok(*d);
             EXPECT_EQ(b.kept(*d), longest);
@@ -387,5 +389,73 @@ TEST_F(ScenarioTest, ANameThatWouldMakeTheFileTooLargeIsRefused)
     script.queueAnswer(MsgAnswer::OK);
     w.ActiveBar1->click(QStringLiteral("SaveAs"));
     EXPECT_EQ(script.messages().back().title, "File saved");
+    EXPECT_TRUE(script.allConsumed());
+}
+
+// A paste past what a box holds puts nothing in and says what the box holds
+// and how long the text would have been; one within it goes in whole.
+TEST_F(ScenarioTest, APastePastABoxsBoundSaysSo)
+{
+    struct Box {
+        const char *what;
+        std::function<QLineEdit *(Design &)> open;
+        int bound;
+        std::function<void(Design &)> cancel;
+    };
+    const std::vector<Box> boxes = {
+        {"a level name",
+         [](Design &d) {
+             tw::windows(d).scenarios->EditLevelNames();
+             return d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->txtLevelNames(2);
+         },
+         300, [](Design &d) { d.FormAs<frmLevelNames>(tw::WindowId::frmLevelNames)->cmdLevelNames(0)->click(); }},
+        {"a group name",
+         [](Design &d) {
+             d.EditGroupNames();
+             return d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->txtGroupName(1);
+         },
+         300, [](Design &d) { d.FormAs<frmGroupNames>(tw::WindowId::frmGroupNames)->cmdGroupNames(0)->click(); }},
+        {"a scenario name",
+         [](Design &d) {
+             d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
+             tw::windows(d).scenarios->ScenariosEdit();
+             return d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosName;
+         },
+         300, [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(1)->click(); }},
+        {"a description",
+         [](Design &d) {
+             d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->selectListRows(1, 1);
+             tw::windows(d).scenarios->ScenariosEdit();
+             return d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->txtScenariosDesc;
+         },
+         65535, [](Design &d) { d.FormAs<frmScenariosName>(tw::WindowId::frmScenariosName)->cmdScenarioNameOk(1)->click(); }},
+    };
+    start();
+    d->ActiveBar1->click(QStringLiteral("Add scenario"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(b.what);
+        QLineEdit *box = b.open(*d);
+        box->setText(QStringLiteral("Kept"));
+        // Pasted after the text: the box would hold both.
+        box->end(false);
+        clipboard->setText(QString(1000000, u'p'));
+        script.queueAnswer(MsgAnswer::OK);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_FALSE(script.messages().empty());
+        EXPECT_EQ(script.messages().back().text,
+                  QStringLiteral("Nothing was pasted: the box would then hold 1000004 characters, and it holds at most ")
+                      + QString::number(b.bound));
+        EXPECT_EQ(box->text(), "Kept");
+        // Over a selection, a paste of the bound goes in whole.
+        const std::size_t shown = script.messages().size();
+        const QString longest(b.bound, u'q');
+        clipboard->setText(longest);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(script.messages().size(), shown);
+        EXPECT_EQ(box->text(), longest);
+        b.cancel(*d);
+    }
     EXPECT_TRUE(script.allConsumed());
 }

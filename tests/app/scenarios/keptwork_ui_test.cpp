@@ -274,6 +274,8 @@ TEST_F(KeptWorkTest, OddPathsAreRefusedWithTheirCause)
     const QString loop = dir.filePath(QStringLiteral("loop.Tallwick"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop2.Tallwick")), loop));
     ASSERT_TRUE(QFile::link(loop, dir.filePath(QStringLiteral("loop2.Tallwick"))));
+    const QString memory = dir.filePath(QStringLiteral("memory.Tallwick"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), memory));
     const QString plain = dir.filePath(QStringLiteral("plain.txt"));
     writeBytes(plain, "x");
     const QString locked = dir.filePath(QStringLiteral("locked"));
@@ -288,10 +290,12 @@ TEST_F(KeptWorkTest, OddPathsAreRefusedWithTheirCause)
     };
     const Case cases[] = {
         {"a folder", dir.path(), "it is a folder"},
-        {"a pipe, never waited on", fifo, "it is not a regular file"},
-        {"a device", QStringLiteral("/dev/zero"), "it is not a regular file"},
+        {"a pipe, never waited on", fifo, "it is a pipe (FIFO), not a file"},
+        {"a device", QStringLiteral("/dev/zero"), "it is a device, not a file"},
+        {"a link to the program's memory", memory, "it is a file of the kernel's /proc, not a file on a disk"},
         {"a loop of links", loop, "its path holds a loop of symbolic links"},
-        {"a pseudo-file of size 0", QStringLiteral("/proc/self/status"), "it is not a Tallwick project file"},
+        {"a pseudo-file of size 0", QStringLiteral("/proc/self/status"),
+         "it is a file of the kernel's /proc, not a file on a disk"},
         {"below a file", plain + QStringLiteral("/p.Tallwick"), "a part of its path is not a folder"},
         {"missing", dir.filePath(QStringLiteral("none.Tallwick")), "there is no such file"},
         {"in a folder that may not be entered", locked + QStringLiteral("/inside.Tallwick"), "permission denied",
@@ -325,9 +329,21 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     w.ActiveBar1->click(QStringLiteral("Add scenario"));
     const QString plain = dir.filePath(QStringLiteral("plain.txt"));
     writeBytes(plain, "x");
+    // Somebody else (of the owner's group or not) may pass through the
+    // test's folder to the locked one.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
     const QString locked = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    // A file the user may write, in a folder where the save cannot make its new version.
+    const QString writable = locked + QStringLiteral("/mine.Tallwick");
+    writeBytes(writable, "mine");
+    ASSERT_TRUE(QFile::setPermissions(writable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                    | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString refusedBy = QStringLiteral("its folder ") + locked
+                              + QStringLiteral(" does not let you write in it (permission denied)");
     const QString folder = dir.filePath(QStringLiteral("folder.Tallwick"));
     ASSERT_TRUE(QDir().mkdir(folder));
     // Saving onto a pipe must not put a file in its place (a pipe of the
@@ -337,7 +353,7 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     struct Case {
         const char *what;
         QString path;
-        const char *reason;
+        QString reason;
         std::function<void(const std::function<void()> &)> around = [](const std::function<void()> &save) {
             save();
         };
@@ -345,10 +361,12 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     };
     const Case cases[] = {
         {"a folder", folder, "it is a folder"},
-        {"a pipe is never replaced", pipe, "it is not a regular file"},
+        {"a pipe is never replaced", pipe, "it is a pipe (FIFO), not a file"},
         {"a missing folder", dir.filePath(QStringLiteral("none/p.Tallwick")), "its folder does not exist"},
         {"below a file", plain + QStringLiteral("/p.Tallwick"), "a part of its path is not a folder"},
-        {"a folder that may not be written", locked + QStringLiteral("/p.Tallwick"), "permission denied",
+        {"a folder that may not be written", locked + QStringLiteral("/p.Tallwick"), refusedBy,
+         [](const std::function<void()> &save) { asNobody(save); }},
+        {"a writable file in a folder that may not be written", writable, refusedBy,
          [](const std::function<void()> &save) { asNobody(save); }},
         {"a file-size limit", dir.filePath(QStringLiteral("big.Tallwick")), "the file is too large for this system",
          {}, true},
@@ -383,13 +401,14 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
             c.around([&] { seen = save(c); });
         }
         EXPECT_EQ(seen.title, "File not saved");
-        EXPECT_EQ(seen.text, QStringLiteral("The file ") + c.path + QStringLiteral(" could not be saved: ")
-                                 + QString::fromLatin1(c.reason));
+        EXPECT_EQ(seen.text.toStdString(),
+                  (QStringLiteral("The file ") + c.path + QStringLiteral(" could not be saved: ") + c.reason).toStdString());
         EXPECT_TRUE(seen.changed);
         EXPECT_TRUE(seen.current.isEmpty());
         EXPECT_EQ(seen.rows, 1);
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(bytesOf(writable), "mine");
     struct stat after {};
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &after), 0);
     EXPECT_TRUE(S_ISFIFO(after.st_mode));

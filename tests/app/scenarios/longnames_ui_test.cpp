@@ -11,6 +11,7 @@
 #include "../../support/answertime.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -70,12 +71,12 @@ TEST_F(ScenarioTest, ANameOfAMillionCharactersIsRefusedAndOneAtItsBoundOpensWhol
     const std::vector<Kind> kinds = {
         {"the top level's name", 300,
          [](FlexGrid &s, int top, const QString &t) { s.setTextMatrix(top, ColLevelName, t); },
-         QStringLiteral("scenario \"System ABCDE\", row 2, column 1: a name of 1000000 characters is longer than the "
+         QStringLiteral("the current screen, row 2, column 1: a name of 1000000 characters is longer than the "
                         "300 a name may hold"),
          [](Design &d, int top) { return levelNameOf(d.study(), top); }},
         {"the control group's name", 300,
          [](FlexGrid &s, int, const QString &t) { s.setTextMatrix(RowGroupNames, 3, t); },
-         QStringLiteral("scenario \"System ABCDE\", row 42, column 3 (Cluster Group Names): a name of 1000000 "
+         QStringLiteral("the current screen, row 42, column 3 (Cluster Group Names): a name of 1000000 "
                         "characters is longer than the 300 a name may hold"),
          [](Design &d, int) { return groupNameOf(d.study(), 1); }},
         {"a scenario's name", 300,
@@ -87,13 +88,6 @@ TEST_F(ScenarioTest, ANameOfAMillionCharactersIsRefusedAndOneAtItsBoundOpensWhol
          QStringLiteral("the file is larger than a project file can be"),
          [](Design &d, int) {
              return d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 1);
-         }},
-        {"a scenario's description", 4000,
-         [](FlexGrid &s, int, const QString &t) { s.setTextMatrix(101, ColDescription, t); },
-         QStringLiteral("scenario \"Plan\", row 1, column 22: a description of 1000000 characters is longer than the "
-                        "4000 a description may hold"),
-         [](Design &d, int) {
-             return d.FormAs<frmScenarios>(tw::WindowId::frmScenarios)->cell(1, 2);
          }},
     };
     QTemporaryDir dir;
@@ -133,6 +127,59 @@ TEST_F(ScenarioTest, ANameOfAMillionCharactersIsRefusedAndOneAtItsBoundOpensWhol
         d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
         ASSERT_TRUE(d->FormAs<frmOptimal>(tw::WindowId::frmOptimal)->isVisible());
         EXPECT_LT(AnswerMs(), 100);
+        EXPECT_TRUE(script.allConsumed());
+    }
+}
+
+// A description longer than a file may hold, as earlier versions wrote them
+// (three million characters among them), opens shortened with a note that
+// names its scenario; one at the bound, of characters outside the first
+// plane, survives Edit and Ok whole.
+TEST_F(ScenarioTest, ALongDescriptionOpensShortenedAndOneAtItsBoundSurvivesAnEdit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("described.Tallwick"));
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char *what;
+        QString description;
+        QString listed;
+        QString note; // nothing: none
+    };
+    const Case cases[] = {
+        {"three million characters", longName(3000000), longName(3000000).left(65535),
+         QStringLiteral("The description of scenario \"Plan\" held 3000000 characters, more than the 65535 a "
+                        "description may hold: it was shortened to its first 65535")},
+        {"65535 faces", face.repeated(65535), face.repeated(65535), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        FlexGrid store = templateWithPlan();
+        store.setTextMatrix(101, ColDescription, c.description);
+        writeBytes(path, ProjectFileText(store));
+        if (!c.note.isEmpty())
+            script.queueAnswer(MsgAnswer::OK);
+        const std::size_t shown = script.messages().size();
+        ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
+        EXPECT_LT(AnswerMs(), 100);
+        if (c.note.isEmpty()) {
+            EXPECT_EQ(script.messages().size(), shown);
+        } else {
+            ASSERT_EQ(script.messages().size(), shown + 1);
+            EXPECT_EQ(script.messages().back().text, c.note);
+            EXPECT_EQ(script.messages().back().title, "File opened");
+        }
+        EXPECT_EQ(list().cell(1, 2), c.listed);
+        EXPECT_EQ(d->vsFile.TextMatrix(1, ColDescription), c.listed);
+        // Edit then Ok keeps the description as it stands.
+        list().selectListRows(1, 1);
+        tw::windows(*d).scenarios->ScenariosEdit();
+        auto *dlg = d->FormAs<frmScenariosName>(tw::WindowId::frmScenariosName);
+        EXPECT_EQ(dlg->txtScenariosDesc->text(), c.listed);
+        dlg->cmdScenarioNameOk(0)->click();
+        EXPECT_EQ(d->vsFile.TextMatrix(1, ColDescription), c.listed);
+        EXPECT_EQ(list().cell(1, 2), c.listed);
         EXPECT_TRUE(script.allConsumed());
     }
 }

@@ -205,8 +205,13 @@ TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
          "(Cluster Group Names): a name of 301 characters is longer than the 300 a name may hold"},
         {"a scenario name past its bound", [] { return withCellsRenamed(101, 200, QString(301, u'x')); },
          "the block at row 101 has a name of 301 characters, longer than the 300 a name may hold"},
-        {"a description past its bound", [] { return withCell(1, ColDescription, QString(4001, u'x')); },
-         "row 1, column 22: a description of 4001 characters is longer than the 4000 a description may hold"},
+        // The current screen is named as the user knows it.
+        {"a cell of the current screen", [] { return withCell(200 + RowFont, 2, QStringLiteral("12")); },
+         "the current screen, row 53, column 2 (Font): 12 lies outside 1 to 3"},
+        {"the current screen's block with two names", [] { return withCell(250, 0, QStringLiteral("Intruder")); },
+         "the block of the current screen changes its name in row 250"},
+        {"a scenario's block with two names", [] { return withCell(150, 0, QStringLiteral("Intruder")); },
+         "the block of scenario \"Scenario 0002\" changes its name in row 150"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +219,58 @@ TEST(ProjectFile, HostileFilesAreRefusedWithTheirReason)
         EXPECT_FALSE(r.store.has_value());
         EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(c.reason))) << r.refusal.toStdString();
     }
+}
+
+// A description longer than its bound, as earlier versions wrote them,
+// opens shortened to its first 65,535 characters, and the scenario is named;
+// the current screen's description shows nowhere and is shortened unnoted.
+TEST(ProjectFile, ALongDescriptionOpensShortenedAndNamed)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char *what;
+        int row;
+        QString text;
+        QString kept;
+        std::vector<std::pair<QString, qsizetype>> noted;
+    };
+    const Case cases[] = {
+        {"at the bound", 1, QString(65535, u'x'), QString(65535, u'x'), {}},
+        {"one letter past", 1, QString(65536, u'x'), QString(65535, u'x'), {{QStringLiteral("Scenario 0001"), 65536}}},
+        {"three million letters", 101, QString(3000000, u'y'), QString(65535, u'y'),
+         {{QStringLiteral("Scenario 0002"), 3000000}}},
+        {"faces, two units each", 1, face.repeated(65536), face.repeated(65535),
+         {{QStringLiteral("Scenario 0001"), 65536}}},
+        {"a face across the cut", 1, QString(65534, u'x') + face + QStringLiteral("yz"), QString(65534, u'x') + face,
+         {{QStringLiteral("Scenario 0001"), 65537}}},
+        {"the current screen's", 201, QString(70000, u'z'), QString(65535, u'z'), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadResult r = ParseProjectFile(withCell(c.row, ColDescription, c.text));
+        ASSERT_TRUE(r.store) << r.refusal.toStdString();
+        EXPECT_EQ(r.store->TextMatrix(c.row, ColDescription), c.kept);
+        ASSERT_EQ(r.shortened.size(), c.noted.size());
+        for (std::size_t i = 0; i < c.noted.size(); ++i) {
+            EXPECT_EQ(r.shortened[i].scenario, c.noted[i].first);
+            EXPECT_EQ(r.shortened[i].characters, c.noted[i].second);
+        }
+        // Every other cell is read as the file holds it.
+        const LoadResult plain = ParseProjectFile(withCell(c.row, ColDescription, c.kept));
+        ASSERT_TRUE(plain.store);
+        for (int row = 0; row < plain.store->Rows(); ++row)
+            ASSERT_EQ(r.store->RowCells(row), plain.store->RowCells(row)) << "row " << row;
+    }
+    // A store whose description is past the bound is never written: it would
+    // not open as it stands.
+    QTemporaryDir dir;
+    FlexGrid s = fixture::sampleStore();
+    s.setTextMatrix(1, ColDescription, QString(65536, u'x'));
+    const auto refused = WriteProjectFile(dir.filePath(QStringLiteral("long.Tallwick")), s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains(QStringLiteral("a description of 65536 characters is longer than the 65535")))
+        << refused->toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("long.Tallwick"))));
 }
 
 // The bounds count characters: one outside the first plane, two UTF-16
@@ -232,8 +289,7 @@ TEST(ProjectFile, NamesAreReadUpToTheirBoundInCharacters)
         {"a level name of 300 faces", 4, ColLevelName, face.repeated(300), nullptr},
         {"a level name of 301 faces", 4, ColLevelName, face.repeated(301), "a name of 301 characters"},
         {"a group name of 300 faces", RowGroupNames, 3, face.repeated(300), nullptr},
-        {"a description of 4000 faces", 1, ColDescription, face.repeated(4000), nullptr},
-        {"a description of 4001 letters", 1, ColDescription, QString(4001, u'x'), "a description of 4001 characters"},
+        {"a description of 65535 faces", 1, ColDescription, face.repeated(65535), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -122,6 +122,7 @@ void ClearSide::Add(double df, double lambda) {
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
   options.redisplay = false;
   options.batchMode = true;
+  options.cellCountCaptions = false;
   // Past the entry gate, with a procedure for the design that forms the
   // noncentrality and degrees of freedom itself, a computation writes the
   // same fields from the same counts whatever the fields held before.

@@ -152,4 +152,20 @@ TEST(RecordedSearch, SmallEffectBlockedDesignsGetTheRecordedAnswers)
     ExpectRecordedAnswers(optimaltest::SmallEffectDesigns(), "smalleffect_answers.txt");
 }
 
+// The slow four-level family's search runs no more trials than it was
+// recorded with: a search that gets the same answers by trying more designs
+// (a start of the further search's walk guessed worse, say) costs the frame.
+TEST(RecordedSearch, TheSlowFamilyStaysWithinItsRecordedTrials)
+{
+    // Recorded from the search as it is now, in the order of the rows.
+    static constexpr long kRecorded[] = {2228, 2437, 2932, 2392, 2716, 2478, 2537, 2567, 2475, 2722,
+                                         2365, 2169, 3101, 2299, 2232, 2763, 2674, 2533, 2344, 2269};
+    const std::vector<DesignInputs> designs = optimaltest::SlowFourLevelDesigns();
+    ASSERT_EQ(designs.size(), std::size(kRecorded));
+    for (size_t i = 0; i < designs.size(); ++i) {
+        const OptimalRun run = ComputeOptimalDesign(optimaltest::RequestFor(designs[i]));
+        EXPECT_LE(run.trials, kRecorded[i]) << "design " << i;
+    }
+}
+
 } // namespace

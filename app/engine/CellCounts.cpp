@@ -59,6 +59,8 @@ bool AAAComputeTwoLevelHDEvents(const DesignInputs &in, CellCounts &counts) {
     }
   }
   counts.LowCountCells[0] = counts.CellCountsLow;
+  counts.statusLow = counts.CellCountsLow == -1;
+  if (!counts.withCaptions) return counts.statusLow;
 
   for (int cell = 1; cell <= 4; ++cell) counts.pnlPctBad[cell] = CellColor(counts.pct[cell]);
   counts.pnlN[1] = FormatFixed(nT, 0);
@@ -71,7 +73,6 @@ bool AAAComputeTwoLevelHDEvents(const DesignInputs &in, CellCounts &counts) {
   counts.pnlMean[kControlNonEvents] = FormatFixed((1.0 - pC) * nC, 1);
   counts.pnlMean[kTreatedEvents] = FormatFixed(nT * pT, 1);
   counts.pnlMean[kTreatedNonEvents] = FormatFixed((1.0 - pT) * nT, 1);
-  counts.statusLow = counts.CellCountsLow == -1;
   counts.pnlInner = std::string(Text(counts.statusLow ? EngineText::CellCountsLow : EngineText::CellCountsOk));
   return counts.statusLow;
 }

@@ -36,6 +36,9 @@ struct CellCounts {
   std::array<std::string, 5> pnlMean{};
   std::string pnlInner;     // status text
   bool statusLow = false;   // pnlA(5) in PanelColors(1) when true, PanelColors(0) otherwise
+  // Off, the check alone runs and the captions stay empty: for a search that
+  // reads only whether a cell is low.
+  bool withCaptions = true;
 };
 
 // Probabilities that a cluster of N has fewer than delta expected events and

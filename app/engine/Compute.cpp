@@ -182,6 +182,7 @@ ComputeOutcome docompute(const DesignInputs &in, CalcFields &cf, const ComputeOp
     }
 
     CellCounts counts;
+    counts.withCaptions = options.cellCountCaptions;
     out.powerProcedureRan = RunPowerProcedure(work, cf, counts);
     if (out.powerProcedureRan && work.DataType == 2) out.counts = counts;
 

@@ -33,6 +33,9 @@ struct ComputeOptions {
   // design stays valid only if that gives a power. For a search that only
   // needs some designs' powers, and those only compared with a target.
   bool powerLater = false;
+  // Off, a binary design's cell-count check leaves the window's captions
+  // empty: for a search that never shows them.
+  bool cellCountCaptions = true;
 };
 
 // What to do with a panel or a window; Unchanged leaves it as it is.

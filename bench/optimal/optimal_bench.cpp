@@ -125,6 +125,11 @@ void BM_OptimalSpreadFourLevel(benchmark::State &s) { Spread(s, optimaltest::Fou
 void BM_OptimalSpreadSlowFourLevel(benchmark::State &s) {
   Spread(s, optimaltest::SlowFourLevelDesigns(), true, PerDesign::Median);
 }
+// That family's kind whole: blocked four-level designs whose effect is 0.05
+// and below, top counts into the tens of thousands; each design's median.
+void BM_OptimalSpreadSmallEffect(benchmark::State &s) {
+  Spread(s, optimaltest::SmallEffectDesigns(), true, PerDesign::Median);
+}
 void BM_OptimalSpreadBenchDesignsComputeAll(benchmark::State &s) { Spread(s, optimaltest::BenchDesigns(), false); }
 void BM_OptimalSpreadSeededComputeAll(benchmark::State &s) {
   Spread(s, optimaltest::SeededDesigns(20261215, 200), false);
@@ -205,6 +210,7 @@ BENCHMARK(BM_OptimalSpreadBenchDesigns)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_OptimalSpreadSeeded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadFourLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OptimalSpreadSlowFourLevel)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_OptimalSpreadSmallEffect)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_OptimalSpreadBenchDesignsComputeAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OptimalSpreadSeededComputeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PowerFull)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 // Finds the four-level blocked designs on which the least-cost search takes
 // longest: every assignment level below the top (level 2, 3 or 4 the lowest
 // block), means, odds ratio and risk difference, an effect ladder whose
-// least-cost top counts run up to ten thousand, and ladders of the cost
+// least-cost top counts run up to ten thousand and, for the smallest effects
+// (0.05 and below), past it, and ladders of the cost
 // ratios between the levels. Each design is timed in the thread's own time;
 // the slowest are timed again (median of 15) and printed as rows of the
 // table in slowdesigns.h.
@@ -68,10 +69,12 @@ int main(int argc, char **argv) {
                 for (const auto &icc : kIcc) {
                   const optimaltest::SlowRow row{assigned, outcome, step, {c1, c2, c3, c4}, {icc[0], icc[1], icc[2]}};
                   Timed t = Time(row, 1);
-                  if (t.top < 1 || t.top > 10000) continue;
+                  // Every design the search can answer, the smallest effects
+                  // and their top counts past ten thousand included.
+                  if (t.top < 1) continue;
                   all.push_back(t);
                 }
-  std::fprintf(stderr, "%zu designs with top counts up to 10000\n", all.size());
+  std::fprintf(stderr, "%zu designs the search answers\n", all.size());
   std::sort(all.begin(), all.end(), [](const Timed &a, const Timed &b) { return a.ms > b.ms; });
   all.resize(std::min(all.size(), static_cast<size_t>(keep * 4)));
   for (Timed &t : all) t = Time(t.row, 15);

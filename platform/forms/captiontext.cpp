@@ -176,6 +176,32 @@ QString captionWithin(const QString &caption, const QFont &smallest, const QSize
     return caption.left(headEnd) + QChar(0x2026) + caption.mid(tailStart);
 }
 
+QString wrappedLines(const QString &text, const QFont &font, double width)
+{
+    QString out;
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString &paragraph = paragraphs[i];
+        if (i > 0)
+            out += u'\n';
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool first = true;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            if (!first)
+                out += u'\n';
+            out += paragraph.mid(line.textStart(), line.textLength());
+            first = false;
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)
 {
     const Qt::Alignment horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;

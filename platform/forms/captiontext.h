@@ -57,6 +57,11 @@ QString elideKeepingNumber(const QString &line, const QFont &font, double width)
 // show (the number it ends in); any other caption is itself.
 QString captionWithin(const QString &caption, const QFont &smallest, const QSizeF &area);
 
+// The text broken into lines no wider than width (between words, or inside
+// a word longer than a line), joined by line feeds: every character kept,
+// in order. For a tooltip, which Qt never breaks inside a word.
+QString wrappedLines(const QString &text, const QFont &font, double width);
+
 // Draws the lines of cutCaptionLines.
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags);
 

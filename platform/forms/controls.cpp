@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QEnterEvent>
+#include <QHelpEvent>
+#include <QPointer>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -224,9 +226,45 @@ void TextBox::dropEvent(QDropEvent *e)
 
 // ---------------------------------------------------------------- CaptionPanel
 
+namespace {
+
+// Shows a widget's tooltip in lines no wider than half its screen: Qt breaks
+// a tooltip only between words, so a long name without blanks would run
+// past the screen's edge. The tooltip itself stays the whole text.
+class WrappedTips : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (e->type() != QEvent::ToolTip || !w || w->toolTip().isEmpty())
+            return QObject::eventFilter(watched, e);
+        const QScreen *screen = w->screen();
+        const double width = (screen ? screen->availableSize().width() : 1920) / 2.0;
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
+                           wrappedLines(w->toolTip(), QToolTip::font(), width), w, QRect(), w->toolTipDuration());
+        return true;
+    }
+};
+
+void wrapToolTips(QWidget *w)
+{
+    static QPointer<WrappedTips> tips;
+    if (!tips)
+        tips = new WrappedTips(QCoreApplication::instance());
+    w->removeEventFilter(tips);
+    w->installEventFilter(tips);
+}
+
+} // namespace
+
 CaptionPanel::CaptionPanel(QWidget *parent, const QString &name) : QFrame(parent)
 {
     nameIt(this, name);
+    wrapToolTips(this);
     setContentsMargins(4, 1, 4, 1);
     m_back = palette().color(QPalette::Window);
     m_fore = palette().color(QPalette::WindowText);
@@ -671,8 +709,10 @@ void fitButtonFont(QAbstractButton *button)
         button->setText(shown);
     button->setProperty("tw_shortCaption", shown != whole ? shown : QString());
     button->setProperty("tw_wholeCaption", shown != whole ? whole : QString());
-    if (cut)
+    if (cut) {
         button->setToolTip(text);
+        wrapToolTips(button);
+    }
     else if (button->toolTip() == text)
         button->setToolTip(QString());
 }

@@ -72,30 +72,57 @@ CountTrial::DfRow &CountTrial::RowOf(double df) {
   return row;
 }
 
-std::optional<bool> CountTrial::QuickDecide(DfRow &row, double df, double lambda, double target) {
-  if (row.target != target) row = {row.critical, target};
-  // Between two noncentralities the evaluation found clear of the target on
-  // one side, the power is clear of it on that side too: it would find the
-  // same, or at worst leave it to the full evaluation, which agrees.
-  if (lambda >= row.reachLo && lambda <= row.reachHi) return true;
-  if (lambda >= row.shortLo && lambda <= row.shortHi) return false;
-  const std::optional<bool> d = QuickReachAt(row.critical, in.txtAlpha, in.txtTails, df, lambda, target);
-  if (d) {
-    double &lo = *d ? row.reachLo : row.shortLo;
-    double &hi = *d ? row.reachHi : row.shortHi;
-    if (lo > hi) {
-      lo = hi = lambda;
-    } else {
-      lo = std::min(lo, lambda);
-      hi = std::max(hi, lambda);
-    }
+std::optional<bool> CountTrial::QuickDecide(double df, double lambda, double target) {
+  if (m_decidedTarget != target) {
+    m_decidedTarget = target;
+    m_reachFrom.clear();
+    m_shortTo.clear();
   }
+  if (m_reachFrom.Holds(df, lambda)) return true;
+  if (m_shortTo.Holds(df, lambda)) return false;
+  const std::optional<bool> d = QuickReachAt(RowOf(df).critical, in.txtAlpha, in.txtTails, df, lambda, target);
+  if (d) (*d ? m_reachFrom : m_shortTo).Add(df, lambda);
   return d;
+}
+
+bool ClearSide::Holds(double df, double lambda) const {
+  // Power rises with the noncentrality only from 0 on.
+  if (!(lambda >= 0.0) || m_points.empty()) return false;
+  if (!m_acrossDf) {
+    const auto it = m_points.find(df);
+    return it != m_points.end() && (m_above ? lambda >= it->second : lambda <= it->second);
+  }
+  if (m_above) {
+    // The point of least noncentrality at or below df: the last of them.
+    auto it = m_points.upper_bound(df);
+    return it != m_points.begin() && lambda >= std::prev(it)->second;
+  }
+  // The point of most noncentrality at or above df: the first of them.
+  const auto it = m_points.lower_bound(df);
+  return it != m_points.end() && lambda <= it->second;
+}
+
+void ClearSide::Add(double df, double lambda) {
+  if (!(lambda >= 0.0) || Holds(df, lambda)) return;
+  if (!m_acrossDf) {
+    m_points[df] = lambda;
+    return;
+  }
+  // Drops the points the new one stands for.
+  if (m_above) {
+    auto it = m_points.lower_bound(df);
+    while (it != m_points.end() && it->second >= lambda) it = m_points.erase(it);
+  } else {
+    auto it = m_points.upper_bound(df);
+    while (it != m_points.begin() && std::prev(it)->second <= lambda) m_points.erase(std::prev(it));
+  }
+  m_points[df] = lambda;
 }
 
 CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : in(inputs), cf(fields) {
   options.redisplay = false;
   options.batchMode = true;
+  options.cellCountCaptions = false;
   // Past the entry gate, with a procedure for the design that forms the
   // noncentrality and degrees of freedom itself, a computation writes the
   // same fields from the same counts whatever the fields held before.
@@ -110,6 +137,9 @@ CountTrial::CountTrial(const DesignInputs &inputs, const CalcFields &fields) : i
   m_comparable = m_rememberable && TestOf(in) == PowerTest::T && (in.txtTails == 1.0 || in.txtTails == 2.0) &&
                  p >= 1e-12 && p < 1.0;
   m_pending.reserve(64);
+  const bool across = in.txtTails == 2.0;
+  m_reachFrom = ClearSide(true, across);
+  m_shortTo = ClearSide(false, across);
 }
 
 CountTrial::Key CountTrial::KeyOf() const {
@@ -223,7 +253,7 @@ bool CountTrial::Reached(double target) {
       // the same df share it.
       const double df = r.cf.xdf;
       const std::optional<bool> d =
-          QuickDf(in.txtTails, df) ? QuickDecide(RowOf(df), df, r.cf.xLambda, target) : std::nullopt;
+          QuickDf(in.txtTails, df) ? QuickDecide(df, r.cf.xLambda, target) : std::nullopt;
       if (d) {
         r.decided = true;
         r.decidedTarget = target;

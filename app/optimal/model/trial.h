@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,30 @@ namespace tw::optimal {
 // target: exactly as the engine's full evaluation decides it. Empty where
 // only the full evaluation can tell.
 std::optional<bool> QuickReach(double alpha, double tails, double df, double lambda, double target);
+
+// The designs (df, noncentrality) the quick evaluation found clear of the
+// target on one side, as the few that stand for all of them. Power rises
+// with the noncentrality at a fixed df, in both tails' sum too, so a design
+// of that df and at least (above) or at most (below) that noncentrality is
+// clear on the same side: the evaluation would find the same, or at worst
+// leave it to the full evaluation, which agrees. With two tails the power at
+// a fixed noncentrality rises with the df as well (the F test's power rises
+// with its denominator's degrees of freedom), so there a design at least (at
+// most) as far in both stands decided too.
+class ClearSide {
+public:
+  ClearSide(bool above, bool acrossDf) : m_above(above), m_acrossDf(acrossDf) {}
+  // Whether a design found clear stands for this one; never for a negative
+  // or undefined noncentrality.
+  bool Holds(double df, double lambda) const;
+  void Add(double df, double lambda);
+  void clear() { m_points.clear(); }
+
+private:
+  bool m_above, m_acrossDf;
+  // df -> noncentrality; across df the noncentrality falls as the df rises.
+  std::map<double, double> m_points;
+};
 
 // What one computation of a design leaves, kept to be laid again over the
 // result fields when the same counts come back.
@@ -84,21 +109,19 @@ private:
   bool m_rememberable = false;
   bool m_comparable = false; // a pending power a quick evaluation may decide
   FlatMemo<Key, RememberedTrial> m_memo;
-  // What the designs of one df share: the quick critical value of
-  // alpha / tails, and for the target last asked the spans of noncentrality
-  // over which the quick evaluation found the power clear below it and clear
-  // above it. Power rises with the noncentrality at a fixed df, so a design
-  // inside either span is decided as the evaluation would decide it.
+  // The quick critical value of alpha / tails, which the designs of one df
+  // share.
   struct DfRow {
     double critical = 0;
-    double target = -1;
-    double shortLo = 1, shortHi = 0; // empty while lo > hi
-    double reachLo = 1, reachHi = 0;
   };
   DfRow &RowOf(double df);
-  // Decides from the row's spans, or from a quick evaluation that widens them.
-  std::optional<bool> QuickDecide(DfRow &row, double df, double lambda, double target);
+  // Decides from the designs the quick evaluation found clear of the target,
+  // or from a quick evaluation, which adds to them.
+  std::optional<bool> QuickDecide(double df, double lambda, double target);
   FlatMemo<std::array<std::uint64_t, 1>, DfRow> m_dfRows;
+  // For the target last asked, the designs found clear above and clear below it.
+  double m_decidedTarget = -1;
+  ClearSide m_reachFrom{true, false}, m_shortTo{false, false};
   // The trials since the last power written whose power is pending, the
   // newest last, by their places in the memo; cf's power fields hold what
   // was written before the oldest. The newest is the current design when

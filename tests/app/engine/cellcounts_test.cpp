@@ -98,6 +98,29 @@ TEST(CellCounts, CheckOfADesign) {
   EXPECT_EQ(counts.pnlPctBad[kTreatedEvents].caption, "100.00%");
 }
 
+// Without captions the check finds the same low cells and leaves every
+// caption empty.
+TEST(CellCounts, TheCheckWithoutCaptionsFindsTheSameCells) {
+  DesignInputs in = test::BaseDesign(2, 2, 2);
+  for (double n : {3.0, 20.0, 200.0})
+    for (double prev : {0.1, 0.5}) {
+      test::SetGroups(in, 1, n, 20);
+      in.txtPrev = prev;
+      in.txtEvent2 = 0.5;
+      CellCounts whole, bare;
+      bare.withCaptions = false;
+      EXPECT_EQ(AAAComputeTwoLevelHDEvents(in, bare), AAAComputeTwoLevelHDEvents(in, whole)) << n << " " << prev;
+      EXPECT_EQ(bare.pct, whole.pct);
+      EXPECT_EQ(bare.LowCountCells, whole.LowCountCells);
+      EXPECT_EQ(bare.CellCountsLow, whole.CellCountsLow);
+      EXPECT_EQ(bare.statusLow, whole.statusLow);
+      EXPECT_EQ(bare.pnlInner, "");
+      EXPECT_EQ(bare.pnlN[1], "");
+      EXPECT_EQ(bare.pnlPctBad[kControlEvents].caption, "");
+      EXPECT_EQ(whole.pnlN[1], n == 3.0 ? "3" : n == 20.0 ? "20" : "200");
+    }
+}
+
 TEST(CellCounts, CaptionsRoundHalvesAwayFromZero) {
   // Ten individuals per cluster, pC = 0.125, pT = 0.1235: the control events
   // mean is 10 x 0.125 = 1.25, shown "1.3"; the non-events mean 0.875 x 10 =

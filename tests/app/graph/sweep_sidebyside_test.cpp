@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -221,19 +223,64 @@ TEST(GraphSweepSideBySide, EveryIndexRunsOnceOnItsWorker)
         }
 }
 
+// Run on one thread, the failing task is the last.
 TEST(GraphSweepSideBySide, AFailingTaskStopsTheRestAndIsPassedOn)
 {
-    for (unsigned threads : {1u, 4u}) {
-        std::atomic<int> ran{0};
-        EXPECT_THROW(SideBySide(10000, threads,
-                                [&](int i, unsigned) {
-                                    ++ran;
-                                    if (i == 37)
-                                        throw std::runtime_error("trial failed");
-                                }),
-                     std::runtime_error);
-        EXPECT_LT(ran.load(), 10000) << threads;
+    std::atomic<int> ran{0};
+    try {
+        SideBySide(10000, 1, [&](int i, unsigned) {
+            ++ran;
+            if (i == 37)
+                throw std::runtime_error("trial failed");
+        });
+        ADD_FAILURE() << "no failure passed on";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "trial failed");
     }
+    EXPECT_EQ(ran.load(), 38);
+}
+
+// Side by side, the first task of worker 1 fails. The tasks of the other
+// workers wait until worker 1's thread has ended, which is after the runner
+// has seen the failure: each of them then ends the task it holds and takes
+// no other. Nothing rests on how fast any thread runs.
+TEST(GraphSweepSideBySide, AFailingTaskStopsTheOtherWorkersAndIsPassedOn)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false;
+    struct AtThreadEnd {
+        std::function<void()> then;
+        ~AtThreadEnd()
+        {
+            if (then)
+                then();
+        }
+    };
+    std::atomic<int> ran{0}, failed{0};
+    try {
+        SideBySide(10000, 4, [&](int, unsigned worker) {
+            ++ran;
+            if (worker == 1) {
+                thread_local AtThreadEnd atEnd;
+                atEnd.then = [&] {
+                    std::lock_guard lock(m);
+                    ended = true;
+                    cv.notify_all();
+                };
+                ++failed;
+                throw std::runtime_error("trial failed");
+            }
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return ended; });
+        });
+        ADD_FAILURE() << "no failure passed on";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "trial failed");
+    }
+    EXPECT_EQ(failed.load(), 1);
+    // The failing task and at most one held by each other worker.
+    EXPECT_LE(ran.load(), 4);
 }
 
 } // namespace

@@ -66,4 +66,27 @@ inline std::vector<tw::DesignInputs> SlowFourLevelDesigns() {
   return out;
 }
 
+// The kind the slow rows belong to, whole: four-level blocked designs whose
+// effect is small (steps 5 to 9 of the ladder, 0.037 down to 0.0037 of its
+// scale: a d of 0.05 and below), every assignment level below the top and
+// every outcome, with the cost ratios and ICCs of the slowest rows. Top
+// counts reach the tens of thousands.
+inline std::vector<SlowRow> SmallEffectRows() {
+  static constexpr std::array<double, 4> kCosts[] = {{1, 10, 100, 5000}, {10, 10, 1000, 5000}};
+  static constexpr std::array<double, 3> kIccs[] = {{0.1, 0.05, 0.04}, {0.05, 0.12, 0.08}, {0.15, 0.03, 0.1}};
+  std::vector<SlowRow> rows;
+  for (int assigned = 1; assigned <= 3; ++assigned)
+    for (int outcome : {0, 1, 3})
+      for (int step = 5; step <= 9; ++step)
+        for (const auto &cost : kCosts)
+          for (const auto &icc : kIccs) rows.push_back({assigned, outcome, step, cost, icc});
+  return rows;
+}
+
+inline std::vector<tw::DesignInputs> SmallEffectDesigns() {
+  std::vector<tw::DesignInputs> out;
+  for (const SlowRow &r : SmallEffectRows()) out.push_back(DesignOfRow(r));
+  return out;
+}
+
 } // namespace optimaltest

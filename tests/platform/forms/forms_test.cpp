@@ -18,6 +18,10 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -507,6 +511,42 @@ TEST(Controls, AButtonTooLongForAReadableSizeIsInItsTooltip)
     fitButtonFont(&o);
     EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 11);
     EXPECT_TRUE(o.toolTip().isEmpty());
+}
+
+// A tooltip shown for a long name without blanks keeps within the screen:
+// every line no wider than half of it, every character in order, for a cut
+// panel and a cut button alike.
+TEST(Controls, ATooltipWrapsALongNameWithoutBlanks)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    window.resize(300, 200);
+    const QString name = QStringLiteral("Regionalprimarycarepractices").repeated(11).left(300);
+    CaptionPanel p(&window);
+    p.setGeometry(0, 0, 100, 40);
+    p.setCaption(name);
+    QPushButton b(&window);
+    b.setFont(carlito(10));
+    b.setGeometry(0, 50, 120, 27);
+    b.setText(name);
+    fitButtonFont(&b);
+    window.show();
+    for (QWidget *w : {static_cast<QWidget *>(&p), static_cast<QWidget *>(&b)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        ASSERT_EQ(w->toolTip(), name);
+        QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(w, &e);
+        ASSERT_TRUE(QToolTip::isVisible());
+        const QString shown = QToolTip::text();
+        EXPECT_EQ(QString(shown).remove(u'\n'), name);
+        const QStringList lines = shown.split(u'\n');
+        EXPECT_GT(lines.size(), 1);
+        const double half = w->screen()->availableSize().width() / 2.0;
+        const QFontMetricsF fm(QToolTip::font());
+        for (const QString &line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), half + 0.5) << line.toStdString();
+        QToolTip::hideText();
+    }
 }
 
 // A push button's caption too long for a readable size shows its start

@@ -12,10 +12,11 @@
 #include "forms/placedpanel.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QFrame>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <cmath>
 
 using namespace tw;
 namespace text = tw::optimal::text;

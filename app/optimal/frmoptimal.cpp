@@ -5,6 +5,7 @@
 #include "qstrings.h"
 
 #include "grid/model/spin.h"
+#include "forms/captiontext.h"
 #include "forms/fonts.h"
 #include "forms/commandbar.h"
 #include "forms/geometry.h"
@@ -15,11 +16,17 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 using namespace tw;
 namespace text = tw::optimal::text;
 using tw::optimal::q;
 
 namespace {
+
+// The heading's designed height and its rule's top, in twips.
+constexpr int kHeadingHeight = 735;
+constexpr int kRuleTop = 600;
 
 QPushButton *button(QWidget *parent, const QString &name, int index, int left, int top, int width, int height,
                     const QString &caption)
@@ -53,11 +60,14 @@ frmOptimal::frmOptimal(QWidget *parent, optimal::Optimal &optimal)
     SSPanel18->setFlat(true);
     // The heading ends where its rule ends, inside the window: wider, its
     // last letters would pass the window's edge, cut with no tooltip.
-    pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9360, 735);
+    pnlFindPower = placedPanel(SSPanel18, QStringLiteral("pnlFindPower"), 360, 0, 9360, kHeadingHeight);
     pnlFindPower->setFlat(true);
     pnlFindPower->setBold(true);
     pnlFindPower->setAlignment(1);
-    Line9.slot(1) = placedRule(pnlFindPower, QStringLiteral("Line9"), 0, 600, 9360, 1);
+    // A name with no blank in it is broken where its line ends: setHeading
+    // makes room for every line.
+    pnlFindPower->setBreaksLongWords(true);
+    Line9.slot(1) = placedRule(pnlFindPower, QStringLiteral("Line9"), 0, kRuleTop, 9360, 1);
 
     for (int i = 1; i <= 4; ++i) {
         CaptionPanel *row = placedPanel(SSPanel18, QStringLiteral("optPanelOuter"), 360, 800, 13275, 615, {}, i);
@@ -171,6 +181,46 @@ void frmOptimal::DrawChoices(const ScreenState &screen)
         (screen.OptimalManual[k] ? optManual(i) : optAuto(i))->setChecked(true);
         txtNumReps(i)->setValue(screen.OptimalNumReps[k]);
     }
+}
+
+void frmOptimal::setHeading(const QString &caption)
+{
+    CaptionPanel *h = pnlFindPower;
+    // The lines in the heading's own font, centred in its text area as the
+    // panel centres them; the area and the rule go down together until the
+    // last line ends above the rule.
+    const QFont font = h->givenFont();
+    const QRect area = h->contentsRect();
+    const double text = captionTextHeight(caption, font, area.width(), h->textFlags());
+    const int marginsY = h->height() - area.height();
+    auto clear = [&](int grow) {
+        const double room = toPx(kHeadingHeight + grow) - marginsY;
+        const double top = area.top() + (text <= room ? (room - text) / 2 : 0);
+        return top + text <= toPx(kRuleTop + grow);
+    };
+    // Twice the text's height is always room enough.
+    const int most = static_cast<int>(std::ceil(toTwips(static_cast<int>(std::ceil(2 * text)) + 1)));
+    int grow = 0;
+    while (grow < most && !clear(grow))
+        ++grow;
+    const int delta = grow - m_headingGrowth;
+    if (delta != 0) {
+        m_headingGrowth = grow;
+        setHeight(h, kHeadingHeight + grow);
+        setTop(Line9(1), kRuleTop + grow);
+        QList<QWidget *> below{pnlOptimalCost, pnlOptimalOuter, pnlOptCommands};
+        for (int i = 1; i <= 4; ++i)
+            below << optPanelOuter(i);
+        // A note of the run lies over the message line.
+        for (int k = 0; k <= 4; ++k)
+            if (!pnlAdjustOuter(k)->isHidden())
+                below << pnlAdjustOuter(k);
+        for (QWidget *c : below)
+            setTop(c, Top(c) + delta);
+        setHeight(SSPanel18, Height(SSPanel18) + delta);
+        setHeight(this, Height(this) + delta);
+    }
+    h->setCaption(caption);
 }
 
 void frmOptimal::ShowCommand(int index)

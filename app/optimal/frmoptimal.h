@@ -51,6 +51,11 @@ public:
     void ToolClick(const QString &tool);
     // Draws every row's option and manual count as the study holds them.
     void DrawChoices(const tw::ScreenState &screen);
+    // Shows the heading whole above its rule: taller than its designed
+    // height when its lines need it, with what lies below moved down as much.
+    void setHeading(const QString &caption);
+    // Twips the heading has grown past its designed height.
+    int headingGrowth() const { return m_headingGrowth; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -60,4 +65,5 @@ private:
     void BinaryRule();
 
     tw::optimal::Optimal &m_optimal;
+    int m_headingGrowth = 0;
 };

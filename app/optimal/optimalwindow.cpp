@@ -73,7 +73,8 @@ void Optimal::DisplayOptimalOptions()
         w->OptimalpnlNC(i)->setVisible(!blocked);
         w->OptimalpnlNB(i)->setVisible(blocked);
     }
-    int y = 800;
+    // Below the heading, grown as its caption needed when last shown.
+    int y = 800 + w->headingGrowth();
     for (int i = 4; i >= 1; --i) {
         CaptionPanel *row = w->optPanelOuter(i);
         if (i > mw.NumLevels()) {
@@ -122,8 +123,8 @@ void Optimal::ShowSetUp()
     const ScreenState &choices = mw.study().screen;
     w->DrawChoices(choices);
     w->Line9(1)->update();
-    w->pnlFindPower->setCaption(q(texts::Fill(text::Heading, {s(mw.LevelName(L).toLower()),
-                                                              s(formatNumber(mw.study().ReqPower * 100, u"0"))})));
+    w->setHeading(q(texts::Fill(text::Heading, {s(mw.LevelName(L).toLower()),
+                                                 s(formatNumber(mw.study().ReqPower * 100, u"0"))})));
     for (int i = 1; i <= 4; ++i) {
         const auto k = static_cast<size_t>(i);
         const bool automatic = !choices.OptimalManual[k];

@@ -334,6 +334,14 @@ void CaptionPanel::setWordWrap(bool wrap)
     update();
 }
 
+void CaptionPanel::setBreaksLongWords(bool on)
+{
+    m_breakWords = on;
+    fitFont();
+    updateScroll();
+    update();
+}
+
 void CaptionPanel::setScrollable(bool on)
 {
     if (on == (m_scroll != nullptr))
@@ -427,9 +435,10 @@ void CaptionPanel::fitFont()
         const int flags = textFlags();
         auto fits = [&](const QFont &f, const QRect &in) {
             const QFontMetricsF fm(f);
-            for (const QString &piece : pieces)
-                if (fm.horizontalAdvance(piece) > in.width())
-                    return false;
+            if (!(m_wrap && m_breakWords))
+                for (const QString &piece : pieces)
+                    if (fm.horizontalAdvance(piece) > in.width())
+                        return false;
             const double height = captionTextHeight(m_shown, f, in.width(), textFlags());
             if (height > in.height() + 0.5)
                 return false;

@@ -128,6 +128,12 @@ public:
     QColor FloodColor() const { return m_floodColor; }
     void setWordWrap(bool wrap);
     bool wordWrap() const { return m_wrap; }
+    // A wrapped word wider than the text area is broken where its line ends,
+    // as it is drawn, instead of shrinking the caption to fit it whole.
+    void setBreaksLongWords(bool on);
+    bool breaksLongWords() const { return m_breakWords; }
+    // The font the panel was given, before it shrank a caption to fit.
+    QFont givenFont() const { return m_fitted ? m_given : font(); }
     // A fixed text area whose text may be taller than the panel shows a
     // vertical scroll bar at its right edge instead of cutting lines.
     void setScrollable(bool on);
@@ -169,6 +175,7 @@ private:
     QColor m_back, m_fore, m_floodColor;
     int m_flood = -1;
     bool m_wrap = true;
+    bool m_breakWords = false;
     bool m_pressed = false;
     QScrollBar *m_scroll = nullptr;
     // A one-line caption wider than its area is drawn in a smaller font;

@@ -2,6 +2,7 @@
 // answers for every message box.
 #include "../mainwindow/designfixture.h"
 #include "../guide/longnames.h"
+#include "../guide/wholetext.h"
 #include "windowfixture.h"
 
 #include "host/studynames.h"
@@ -322,6 +323,32 @@ TEST_F(OptimalWindowTest, SetPowerMarksTheMdesWindowStale)
 // The wizard's heading lies inside its window and shows the top level's name
 // whole, wrapped in its own font, or cut with the whole text in its tooltip;
 // with names as users give them and with a name at its bound.
+namespace {
+
+// Every line of the heading, laid out in its own font across its text area
+// the way the panel aligns it, ends above the rule under it.
+::testing::AssertionResult HeadingAboveItsRule(const tw::CaptionPanel *h, const QWidget *rule)
+{
+    const QString text = tw::captionDisplayText(h->Caption());
+    const QRect area = h->textRect();
+    const QFontMetricsF fm(h->font());
+    double needWidth = 0, needHeight = 0;
+    const int lines = wholetext::lineCount(h->font(), text, area.width(), h->wordWrap(), needWidth, needHeight);
+    double top = area.top();
+    if (needHeight <= area.height() && (h->qtAlignment() & Qt::AlignVCenter))
+        top += (area.height() - needHeight) / 2;
+    for (int i = 1; i <= lines; ++i) {
+        const double bottom = top + i * fm.height();
+        if (bottom > rule->y() + 0.5)
+            return ::testing::AssertionFailure() << "line " << i << " of " << lines << " ends at " << bottom
+                                                 << " px, the rule starts at " << rule->y() << ": \""
+                                                 << h->Caption().toStdString() << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
 TEST_F(OptimalWindowTest, TheWizardsHeadingIsWholeWithLongNames)
 {
     std::vector<Names> names(std::begin(kNames), std::end(kNames));
@@ -332,16 +359,27 @@ TEST_F(OptimalWindowTest, TheWizardsHeadingIsWholeWithLongNames)
     longest.levels[1] = practices.c_str();
     longest.levels[3] = regions.c_str();
     names.push_back(longest);
+    // And without a blank: the heading breaks them where its lines end.
+    const std::string practicesUnbroken = QStringLiteral("Primarycarepractices").repeated(15).toStdString();
+    const std::string regionsUnbroken = QStringLiteral("Healthregions").repeated(24).left(300).toStdString();
+    Names unbroken = longest;
+    unbroken.script = "unbroken Latin";
+    unbroken.levels[1] = practicesUnbroken.c_str();
+    unbroken.levels[3] = regionsUnbroken.c_str();
+    names.push_back(unbroken);
+    ASSERT_EQ(practicesUnbroken.size(), 300u);
+    ASSERT_EQ(regionsUnbroken.size(), 300u);
     start();
     for (int levels : {2, 4})
         for (const Names &n : names) {
-            SCOPED_TRACE(testing::Message() << levels << " levels, " << n.script
-                                            << (&n == &names.back() ? " at the bound" : ""));
+            const bool atBound = &n == &names.back() || &n == &names.back() - 1;
+            SCOPED_TRACE(testing::Message() << levels << " levels, " << n.script << (atBound ? " at the bound" : ""));
             design({levels, levels, nullptr});
             useNames(*d, n);
             frmOptimal *w = openWizard();
             ASSERT_TRUE(w->isVisible());
             const tw::CaptionPanel *h = w->pnlFindPower;
+            const QFrame *rule = w->Line9(1);
             const QString whole = h->Caption();
             ASSERT_TRUE(whole.contains(levelNameOf(d->study(), levels).toLower()));
             ASSERT_TRUE(whole.endsWith(QStringLiteral(" needed for power of 80%, using the following settings")));
@@ -349,13 +387,35 @@ TEST_F(OptimalWindowTest, TheWizardsHeadingIsWholeWithLongNames)
             EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.right() << " past " << w->rect().right();
             if (h->isCut()) {
                 EXPECT_EQ(h->toolTip(), whole);
-            } else {
+            } else if (&n != &names.back()) {
                 const QRectF area(h->textRect());
                 const QFontMetricsF fm(h->font());
                 const QRectF need = fm.boundingRect(area, Qt::TextWordWrap | Qt::AlignLeft, whole);
                 const double lines = std::round(need.height() / fm.lineSpacing());
                 EXPECT_LE(need.width(), area.width() + 0.5) << whole.toStdString();
                 EXPECT_LE(lines * fm.height(), area.height() + 0.5) << whole.toStdString();
+            }
+            // Whole, in lines above its rule, the rule inside the heading and
+            // the rows below both.
+            EXPECT_FALSE(h->isCut()) << whole.toStdString();
+            EXPECT_TRUE(wholetext::CaptionReadable(h));
+            EXPECT_TRUE(wholetext::InsideItsHolders(h, w, wholetext::TextBlock(h)));
+            EXPECT_TRUE(HeadingAboveItsRule(h, rule));
+            EXPECT_TRUE(h->rect().contains(rule->geometry()));
+            const QWidget *firstRow = w->optPanelOuter(levels);
+            EXPECT_GE(firstRow->mapTo(w, QPoint(0, 0)).y(), h->mapTo(w, QPoint(0, h->height())).y());
+            EXPECT_LE(w->pnlOptCommands->mapTo(w, QPoint(0, w->pnlOptCommands->height())).y(), w->height());
+            // Ordinary names leave every place as it was designed, in twips.
+            if (std::string_view(n.script) == "short Latin") {
+                EXPECT_EQ(h->geometry(), QRect(tw::toPx(360), 0, tw::toPx(9360), tw::toPx(735)));
+                EXPECT_EQ(rule->y(), tw::toPx(600));
+                for (int i = levels, y = 800; i >= 1; --i, y += 615)
+                    EXPECT_EQ(w->optPanelOuter(i)->y(), tw::toPx(y)) << "row " << i;
+                const int below = 800 + levels * 615;
+                EXPECT_EQ(w->pnlOptimalCost->y(), tw::toPx(below));
+                EXPECT_EQ(w->pnlOptimalOuter->y(), tw::toPx(below + 800));
+                EXPECT_EQ(w->pnlOptCommands->y(), tw::toPx(below + 2000));
+                EXPECT_EQ(w->height(), tw::toPx(below + 3400));
             }
             d->ActiveBar1_ToolClick(QStringLiteral("gfrmOptimal"));
             ASSERT_FALSE(w->isVisible());

@@ -165,16 +165,9 @@ void TextBox::setBound(int characters)
 
 bool TextBox::takes(const QString &pasted, bool replacesSelection)
 {
-    const auto count = [](QStringView t) {
-        qsizetype n = t.size();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i)
-            if (t[i].isHighSurrogate() && t[i + 1].isLowSurrogate())
-                --n;
-        return n;
-    };
     const QString kept = replacesSelection && hasSelectedText() ? QString(text()).remove(selectionStart(), selectedText().size())
                                                                 : text();
-    const qsizetype total = count(kept) + count(pasted);
+    const qsizetype total = characterCount(kept) + characterCount(pasted);
     if (m_bound <= 0 || total <= m_bound)
         return true;
     emit pasteRefused(total, m_bound);

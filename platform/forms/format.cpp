@@ -98,6 +98,15 @@ CurrencyInfo currencyFromLocale(const QLocale &loc)
     return currencyFromSample(loc.toCurrencyString(0.0, QString(), 0));
 }
 
+qsizetype characterCount(QStringView text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
+            --n;
+    return n;
+}
+
 namespace twips {
 int toPixels(double twips, double dpi)
 {

@@ -40,6 +40,9 @@ struct CurrencyInfo {
 CurrencyInfo currencyFromSample(const QString &sample);
 CurrencyInfo currencyFromLocale(const QLocale &loc);
 
+// The characters of a text as a person counts them: a pair of surrogates is one.
+qsizetype characterCount(QStringView text);
+
 namespace twips {
 inline constexpr int PerInch = 1440;
 // Whole pixels for a length in twips at dpi dots per inch.

@@ -4,6 +4,8 @@
 #include "scenarioblock.h"
 #include "scenariotexts.h"
 
+#include "forms/format.h"
+
 #include <QHash>
 #include <algorithm>
 #include <QList>
@@ -175,23 +177,13 @@ const std::vector<Rule> &rules()
     return r;
 }
 
-// Characters as a person counts them: a pair of surrogates is one.
-qsizetype characters(const QString &text)
-{
-    qsizetype n = text.size();
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
-            --n;
-    return n;
-}
-
 // Why a name or a description is longer than it may be, or nothing.
 std::optional<QString> tooLong(const QString &text, bool description)
 {
     const int most = description ? MaxDescriptionCharacters : MaxNameCharacters;
     if (text.size() <= most)
         return std::nullopt;
-    const qsizetype n = characters(text);
+    const qsizetype n = characterCount(text);
     if (n <= most)
         return std::nullopt;
     return Fill(description ? T::LongDescription : T::LongName, {QString::number(n), QString::number(most)});
@@ -279,7 +271,7 @@ void shortenDescriptions(FlexGrid &store, std::vector<ShortenedDescription> &not
         const QString &text = store.TextMatrix(start, ColDescription);
         if (text.size() <= MaxDescriptionCharacters)
             continue;
-        const qsizetype n = characters(text);
+        const qsizetype n = characterCount(text);
         if (n <= MaxDescriptionCharacters)
             continue;
         // The cut falls after the last whole character that fits.
@@ -386,7 +378,7 @@ QString CheckStore(const FlexGrid &store)
             return Fill(T::BlockWithoutName, {QString::number(start)});
         // Measured before any message quotes it.
         if (tooLong(name, false))
-            return Fill(T::BlockLongName, {QString::number(start), QString::number(characters(name)),
+            return Fill(T::BlockLongName, {QString::number(start), QString::number(characterCount(name)),
                                            QString::number(MaxNameCharacters)});
         if (name != WorkingBlockName) {
             if (const auto it = firstRow.constFind(name); it != firstRow.constEnd())

@@ -288,6 +288,62 @@ TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
     }
 }
 
+// A complex value loaded with zero imaginary parts stays complex through the
+// library, and an imaginary -0 keeps its sign, element by element and for a
+// single element alike.
+TEST(KernovaWorkspace, ComplexZerosKeepTheirSignsThroughTheLibrary)
+{
+    struct Kept
+    {
+        const char *what;
+        std::string body; // after "# name: x\n# type: "
+        std::vector<double> re, im;
+    };
+    const Kept files[] = {
+        {"complex(3,-0)", "complex scalar\n(3,-0)\n", {3}, {-0.0}},
+        {"complex(1,0)", "complex scalar\n(1,0)\n", {1}, {0.0}},
+        {"[1-0i, 2-0i]", "complex matrix\n# rows: 1\n# columns: 2\n (1,-0) (2,-0)\n", {1, 2}, {-0.0, -0.0}},
+        {"a complex diagonal matrix", "complex diagonal matrix\n# rows: 2\n# columns: 2\n(1,-0)\n(2,0)\n",
+         {1, 0, 0, 2}, {-0.0, 0, 0, 0}},
+    };
+    for (const Kept &k : files) {
+        SCOPED_TRACE(k.what);
+        const std::string file = in_scratch("kept.txt");
+        std::ofstream(file, std::ios::binary) << "# name: x\n# type: " << k.body << "\n\n";
+        Call l = call(vbload_v, 1, {text(file)});
+        ASSERT_EQ(l.status, 0) << l.message;
+        kn_handle h = l[0];
+        EXPECT_NE(knIsComplex(&h), 0);
+        ASSERT_EQ(knGetNumberOfElements(&h), static_cast<int>(k.re.size()));
+        for (int n = 1; n <= knGetNumberOfElements(&h); ++n) {
+            EXPECT_EQ(knGetR1(&h, n), k.re[n - 1]) << n;
+            EXPECT_EQ(knGetI1(&h, n), k.im[n - 1]) << n;
+            EXPECT_EQ(std::signbit(knGetI1(&h, n)), std::signbit(k.im[n - 1])) << n;
+        }
+    }
+}
+
+// Small files declaring values of 1.6 GB, and a range whose length is past
+// the integers, are refused as larger than they hold; the engine goes on.
+TEST(KernovaWorkspace, FilesDeclaringMoreThanTheyHoldAreRefused)
+{
+    const char *const bodies[] = {
+        "diagonal matrix\n# rows: 200000000\n# columns: 1\n1\n",
+        "sparse matrix\n# nnz: 1\n# rows: 1\n# columns: 200000000\n1 1 1\n",
+        "double_range\n# base, length, increment\n1 1e300 0\n",
+    };
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string file = in_scratch("declared.txt");
+        std::ofstream(file, std::ios::binary) << "# name: x\n# type: " << body;
+        Call l = call(vbload_v, 1, {text(file)});
+        EXPECT_NE(l.status, 0);
+        EXPECT_NE(l.message.find("the file declares a value larger than it holds"), std::string::npos) << l.message;
+    }
+    Call after = call(vbload_v, 1, {text(in_scratch("kept.txt"))});
+    EXPECT_EQ(after.status, 0) << after.message;
+}
+
 TEST(KernovaFiles, CopyAndFoldersWithoutAShell)
 {
     const std::string dir = in_scratch("tree");

@@ -1,6 +1,7 @@
 #include "engine/values.h"
 
 #include "common/subscripts.h"
+#include "readers/load_reading.h"
 
 #include <cmath>
 #include <limits>
@@ -31,17 +32,13 @@ octave_value stored_form(const octave_value &v)
     if (!v.is_double_type() || v.issparse() || is_plain_double(v))
         return v;
     if (v.iscomplex())
-        return octave_value(v.complex_array_value());
+        return complex_value(v.complex_array_value());
     return octave_value(v.array_value());
 }
 
 octave_value complex_value(const ComplexNDArray &a)
 {
-    // The octave_value constructors from complex data narrow to real when all
-    // imaginary parts are 0; building the representation directly does not.
-    if (a.numel() == 1)
-        return octave_value(new octave_complex(a.xelem(0)));
-    return octave_value(new octave_complex_matrix(a));
+    return kept_complex(a);
 }
 
 double element_part(const octave_value &v, octave_idx_type n, bool imaginary)

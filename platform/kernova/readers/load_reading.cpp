@@ -1,5 +1,6 @@
 #include "readers/load_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,13 @@
 #include <stdlib.h>
 
 #include <octave/lo-ieee.h>
+#include <octave/ov-complex.h>
+#include <octave/ov-cx-diag.h>
+#include <octave/ov-cx-mat.h>
+#include <octave/ov-cx-sparse.h>
+#include <octave/ov-flt-complex.h>
+#include <octave/ov-flt-cx-diag.h>
+#include <octave/ov-flt-cx-mat.h>
 
 namespace kernova {
 namespace {
@@ -27,6 +35,15 @@ T beyond_range(std::string_view token)
         return strtod_l(text.c_str(), nullptr, c);
 }
 
+// TOKEN is WORD in any letter case.
+bool spelled(std::string_view token, std::string_view word)
+{
+    return token.size() == word.size() &&
+           std::equal(token.begin(), token.end(), word.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+           });
+}
+
 template <class T>
 std::optional<T> number(std::string_view token, T na)
 {
@@ -36,14 +53,15 @@ std::optional<T> number(std::string_view token, T na)
         token.remove_prefix(1);
     }
     T x{};
-    if (token == "Inf" || token == "inf")
+    if (spelled(token, "inf") || spelled(token, "infinity"))
         x = std::numeric_limits<T>::infinity();
-    else if (token == "NaN" || token == "nan")
+    else if (spelled(token, "nan"))
         x = std::numeric_limits<T>::quiet_NaN();
-    else if (token == "NA")
+    else if (spelled(token, "na"))
         x = na;
     else {
-        // Digits or a point first: from_chars would take "infinity" too.
+        // Digits or a point first: from_chars takes other spellings of
+        // infinity and NaN ("infinit", "nan(1)").
         if (token.empty() || !((token[0] >= '0' && token[0] <= '9') || token[0] == '.'))
             return std::nullopt;
         const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), x);
@@ -93,6 +111,35 @@ std::optional<std::complex<double>> complex_number(std::string_view token)
 std::optional<std::complex<float>> float_complex_number(std::string_view token)
 {
     return complex_of<float>(token, lo_ieee_float_na_value());
+}
+
+octave_value kept_complex(const ComplexNDArray &a)
+{
+    if (a.numel() == 1)
+        return octave_value(new octave_complex(a.xelem(0)));
+    return octave_value(new octave_complex_matrix(a));
+}
+
+octave_value kept_complex(const FloatComplexNDArray &a)
+{
+    if (a.numel() == 1)
+        return octave_value(new octave_float_complex(a.xelem(0)));
+    return octave_value(new octave_float_complex_matrix(a));
+}
+
+octave_value kept_complex(const SparseComplexMatrix &a)
+{
+    return octave_value(new octave_sparse_complex_matrix(a));
+}
+
+octave_value kept_complex(const ComplexDiagMatrix &a)
+{
+    return octave_value(new octave_complex_diag_matrix(a));
+}
+
+octave_value kept_complex(const FloatComplexDiagMatrix &a)
+{
+    return octave_value(new octave_float_complex_diag_matrix(a));
 }
 
 } // namespace kernova

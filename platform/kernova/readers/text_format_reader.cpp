@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 #include <octave/Cell.h>
 #include <octave/PermMatrix.h>
@@ -19,7 +20,32 @@ namespace kernova {
 namespace {
 
 constexpr std::string_view kHeader = "# Created by Octave";
+constexpr std::string_view kNameLine = "# name: ";
 constexpr char kCellElement[] = "<cell-element>";
+
+// Where the first value of BYTES begins: the first line that names a value;
+// npos when there is none. What comes before it is the header, whatever
+// save_header_format_string made it.
+std::size_t first_value(std::string_view bytes)
+{
+    if (bytes.substr(0, kNameLine.size()) == kNameLine)
+        return 0;
+    const std::size_t at = bytes.find("\n" + std::string(kNameLine));
+    return at == std::string_view::npos ? at : at + 1;
+}
+
+// Complex kinds are kept complex with the signs of their zeros, as Octave's
+// own load keeps them; every other kind as Octave makes it.
+template <class A>
+octave_value made(const A &a)
+{
+    if constexpr (std::is_same_v<A, ComplexNDArray> || std::is_same_v<A, FloatComplexNDArray> ||
+                  std::is_same_v<A, SparseComplexMatrix> || std::is_same_v<A, ComplexDiagMatrix> ||
+                  std::is_same_v<A, FloatComplexDiagMatrix>)
+        return kept_complex(a);
+    else
+        return octave_value(a);
+}
 
 // A count save writes: digits only. One of 2^31 or more is refused as too
 // large: no file the worker could hold declares so many elements, and sizes
@@ -59,8 +85,7 @@ public:
 
     std::vector<LoadedValue> all()
     {
-        if (b_.substr(0, kHeader.size()) == kHeader)
-            line();
+        at_ = std::min(first_value(b_), b_.size());
         std::vector<LoadedValue> out;
         for (skip_blanks(); at_ < b_.size(); skip_blanks()) {
             LoadedValue v;
@@ -96,6 +121,9 @@ private:
         if (elements > left())
             throw LoadRefusal(kLoadTooLarge);
     }
+
+    // The most elements a value may have that the file does not back.
+    std::uint64_t most_unbacked() const { return std::max<std::uint64_t>(left(), kLargestUnbacked); }
 
     // The rest of the current line, without its line feed, which is taken.
     std::string_view line()
@@ -283,7 +311,7 @@ private:
     {
         bool by_rows = false;
         const dim_vector dv = shape(by_rows);
-        return octave_value(filled<A>(dv, by_rows, next));
+        return made(filled<A>(dv, by_rows, next));
     }
 
     template <class A, class F>
@@ -350,11 +378,10 @@ private:
     octave_value member(const std::string &want_name, std::string *name)
     {
         skip_blanks();
+        // A field's name is any text save writes, as Octave's load keeps it.
         *name = std::string(keyword("name"));
         if (!want_name.empty() && *name != want_name)
             fail("expected '" + want_name + "'");
-        if (want_name.empty())
-            variable_name(*name);
         return value(std::string(keyword("type")));
     }
 
@@ -427,6 +454,9 @@ private:
         const std::int64_t rows = count("rows");
         const std::int64_t columns = count("columns");
         need(static_cast<std::uint64_t>(nnz));
+        // A column index is kept for every column.
+        if (static_cast<std::uint64_t>(columns) + 1 > most_unbacked())
+            throw LoadRefusal(kLoadTooLarge);
         if (static_cast<std::uint64_t>(nnz) > static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns))
             fail("more elements than a sparse matrix of its size holds");
         Array<octave_idx_type> r(dim_vector(nnz, 1)), c(dim_vector(nnz, 1));
@@ -446,7 +476,7 @@ private:
             }
             v(k) = next();
         }
-        return octave_value(S(v, octave::idx_vector(r), octave::idx_vector(c), rows, columns));
+        return made(S(v, octave::idx_vector(r), octave::idx_vector(c), rows, columns));
     }
 
     // rows, columns, then the diagonal's numbers.
@@ -457,10 +487,14 @@ private:
         const std::int64_t columns = count("columns");
         const std::int64_t n = std::min(rows, columns);
         need(static_cast<std::uint64_t>(n));
+        // The engine holds it as the full matrix.
+        const std::uint64_t most = most_unbacked();
+        if (product_upto(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(columns), most) > most)
+            throw LoadRefusal(kLoadTooLarge);
         Array<T> d(dim_vector(n, 1));
         for (std::int64_t k = 0; k < n; ++k)
             d(k) = next();
-        return octave_value(D(d, rows, columns));
+        return made(D(d, rows, columns));
     }
 
     octave_value permutation()
@@ -503,11 +537,18 @@ private:
             return *x;
         };
         const double base = bound(), limit = bound(), increment = bound();
-        if (by_limit)
+        // Counted in doubles first: a count past the integers is never
+        // converted, and the engine holds a range as its full row.
+        const auto too_long = [](double n) { return n > static_cast<double>(kLargestUnbacked); };
+        if (by_limit) {
+            if (increment != 0 && too_long((limit - base) / increment + 1))
+                throw LoadRefusal(kLoadTooLarge);
             return octave_value(octave::range<double>(base, increment, limit));
+        }
         if (increment != 0 || limit != std::floor(limit) || limit < 0)
             fail("failed to load range constant: a length is a count");
-        need(0);
+        if (too_long(limit))
+            throw LoadRefusal(kLoadTooLarge);
         return octave_value(octave::range<double>::make_n_element_range(base, increment,
                                                                          static_cast<octave_idx_type>(limit)));
     }
@@ -522,11 +563,11 @@ private:
         if (type == "scalar")
             return octave_value(real());
         if (type == "complex scalar")
-            return octave_value(complex());
+            return made(ComplexNDArray(dim_vector(1, 1), complex()));
         if (type == "float scalar")
             return octave_value(single());
         if (type == "float complex scalar")
-            return octave_value(float_complex());
+            return made(FloatComplexNDArray(dim_vector(1, 1), float_complex()));
         if (type == "bool")
             return octave_value(truth());
         if (type == "matrix")
@@ -622,7 +663,7 @@ private:
 
 bool is_text_format(std::string_view bytes)
 {
-    return bytes.substr(0, kHeader.size()) == kHeader || bytes.substr(0, 8) == "# name: ";
+    return bytes.substr(0, kHeader.size()) == kHeader || first_value(bytes) != std::string_view::npos;
 }
 
 std::vector<LoadedValue> read_text_format(std::string_view bytes)

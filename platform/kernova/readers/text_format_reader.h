@@ -27,8 +27,9 @@ struct LoadedValue
     bool global = false; // saved as a global variable
 };
 
-// True when BYTES begin as a file in the text format: the header save writes,
-// or the first name line.
+// True when BYTES are a file in the text format: the header save writes by
+// default, or a line naming a value ("# name: "). Whatever precedes the first
+// such line is the header, as save_header_format_string makes it.
 bool is_text_format(std::string_view bytes);
 
 // Every value of the file, in its order; throws LoadRefusal.

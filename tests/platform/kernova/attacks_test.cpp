@@ -1519,16 +1519,17 @@ std::vector<Case> worker_cases()
         {"loaded files", "cells nested 300,000 deep loaded",
          [=](const Child &c) { return saved_file(c, deeper); }, "nests cells and structs more than 256 deep"},
         // ---- resource exhaustion ----
+        // Refused before the column index or the full row is made.
         {"worker: exhaustion", "a 90-byte sparse 1 x 600000000 file",
          [=](const Child &c) {
              return saved_file(c, "# name: s\n# type: sparse matrix\n# nnz: 1\n# rows: 1\n# columns: 600000000\n1 1 1\n");
          },
-         "dimension too large"},
+         kTooLarge},
         {"worker: exhaustion", "a range 1:1e8 file",
          [=](const Child &c) {
-             return bounded(saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n"));
+             return saved_file(c, "# name: r\n# type: range\n# base, limit, increment\n1 100000000 1\n");
          },
-         kBounded},
+         kTooLarge},
         {"worker: exhaustion", "fgetl of /dev/zero",
          [=](const Child &) { return held(fopen_then("/dev/zero", "r", fgetl_v, {})); }, kLimits},
         {"worker: exhaustion", "fread of /dev/zero",

@@ -265,6 +265,13 @@ TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
         {"a diagonal matrix", "diagonal matrix\n# rows: 2\n# columns: 3\n4\n5\n", "double", {2, 3}, {4, 0, 0, 5, 0, 0}, {}},
         {"a permutation matrix", "permutation matrix\n# size: 2\n# orient: c\n2\n1\n", "double", {2, 2}, {0, 1, 1, 0}, {}},
         {"a range", "double_range\n# base, limit, increment\n0 1 0.25\n", "double", {1, 5}, {0, 0.25, 0.5, 0.75, 1}, {}},
+        // Complex with zero imaginary parts stays complex; a -0 keeps its sign.
+        {"complex(3,-0)", "complex scalar\n(3,-0)\n", "double", {1, 1}, {3}, {-0.0}},
+        {"complex(1,0)", "complex scalar\n(1,0)\n", "double", {1, 1}, {1}, {0.0}},
+        {"[1-0i, 2-0i]", "complex matrix\n# rows: 1\n# columns: 2\n (1,-0) (2,-0)\n", "double", {1, 2}, {1, 2},
+         {-0.0, -0.0}},
+        {"a complex diagonal matrix", "complex diagonal matrix\n# rows: 2\n# columns: 2\n(1,-0)\n(2,0)\n", "double",
+         {2, 2}, {1, 0, 0, 2}, {-0.0, 0, 0, 0}},
     };
     for (const Written &w : files) {
         SCOPED_TRACE(w.what);
@@ -282,10 +289,36 @@ TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
         ASSERT_EQ(knGetNumberOfElements(&h), static_cast<int>(w.re.size()));
         for (int k = 1; k <= knGetNumberOfElements(&h); ++k) {
             EXPECT_EQ(knGetR1(&h, k), w.re[k - 1]) << k;
-            if (!w.im.empty())
+            if (!w.im.empty()) {
                 EXPECT_EQ(knGetI1(&h, k), w.im[k - 1]) << k;
+                EXPECT_EQ(std::signbit(knGetI1(&h, k)), std::signbit(w.im[k - 1])) << k;
+            }
         }
     }
+}
+
+// Small files declaring values of 1.6 GB, and a range whose length is past
+// the integers, are refused as larger than they hold; the engine goes on.
+TEST(KernovaWorkspace, FilesDeclaringMoreThanTheyHoldAreRefused)
+{
+    const char *const bodies[] = {
+        "diagonal matrix\n# rows: 200000000\n# columns: 1\n1\n",
+        "sparse matrix\n# nnz: 1\n# rows: 1\n# columns: 200000000\n1 1 1\n",
+        "double_range\n# base, length, increment\n1 1e300 0\n",
+    };
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string file = in_scratch("declared.txt");
+        std::ofstream(file, std::ios::binary) << "# name: x\n# type: " << body;
+        Call l = call(vbload_v, 1, {text(file)});
+        EXPECT_NE(l.status, 0);
+        EXPECT_NE(l.message.find("the file declares a value larger than it holds"), std::string::npos) << l.message;
+    }
+    const std::string file = in_scratch("small.txt");
+    std::ofstream(file, std::ios::binary) << "# name: x\n# type: scalar\n7\n";
+    Call after = call(vbload_v, 1, {text(file)});
+    ASSERT_EQ(after.status, 0) << after.message;
+    EXPECT_EQ(knGetR1(&after.out[0], 1), 7);
 }
 
 TEST(KernovaFiles, CopyAndFoldersWithoutAShell)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -413,6 +415,9 @@ TEST(KernovaLoadReader, PlainTablesOfNumbers)
         {"commas, tabs and blank lines", "1,2\t3\n\n  4 ,5,\t6  \n", {{1, 2, 3}, {4, 5, 6}}},
         {"carriage returns", "1 2\r\n3 4\r5 6", {{1, 2}, {3, 4}, {5, 6}}},
         {"Inf, NaN and NA", "Inf -Inf\nNaN NA\n", {{kInf, -kInf}, {NAN, NAN}}},
+        {"as printf's %E writes them", "1.500000E+00 INF\n-INF NAN\n", {{1.5, kInf}, {-kInf, NAN}}},
+        {"Inf, NaN and NA in any letter case", "inf iNF -Nan\nna nA +NaN\n", {{kInf, kInf, NAN}, {NAN, NAN, NAN}}},
+        {"Infinity in any letter case", "Infinity -infinity INFINITY\n", {{kInf, -kInf, kInf}}},
         // As the C library reads them: past the largest double infinite,
         // below the smallest zero, a denormal as itself.
         {"numbers past the range of a double", "1e400 -1e400\n1e-400 4.9406564584124654e-324\n",
@@ -447,7 +452,10 @@ TEST(KernovaLoadReader, PlainTablesOfNumbers)
     EXPECT_NE(refused("%name: f\n@<anonymous>\n").find(kernova::kLoadDataOnly), std::string::npos);
     EXPECT_NE(refused("% nothing\n\n").find("holds no numbers"), std::string::npos);
     EXPECT_NE(refused("1 0x10\n").find(kernova::kLoadDataOnly), std::string::npos);
-    EXPECT_NE(refused("1 infinity\n").find(kernova::kLoadDataOnly), std::string::npos);
+    // Only the whole words: what from_chars would also take is no number.
+    EXPECT_NE(refused("1 infinit\n").find(kernova::kLoadDataOnly), std::string::npos);
+    EXPECT_NE(refused("1 nan(1)\n").find(kernova::kLoadDataOnly), std::string::npos);
+    EXPECT_NE(refused("1 Inf5\n").find(kernova::kLoadDataOnly), std::string::npos);
 }
 
 TEST(KernovaLoadReader, ATableIsNamedAsLoadNamesIt)
@@ -457,4 +465,181 @@ TEST(KernovaLoadReader, ATableIsNamedAsLoadNamesIt)
     EXPECT_EQ(kernova::table_name("~/1st.dat"), "X1st");
     EXPECT_EQ(kernova::table_name("for.txt"), "Xfor");
     EXPECT_EQ(kernova::table_name("a.b.c"), "a_b");
+}
+
+// The bits of a double.
+std::uint64_t bits(double x)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+TEST(KernovaLoadReader, NumbersInAnyLetterCaseWithTheirSigns)
+{
+    // NA is a NaN whose low word is 1954 (0x7a2); -NA its negation, which
+    // Octave's own load gives for "-NA" as well.
+    const std::uint64_t na = 0x7ff840f440000000, negative = std::uint64_t(1) << 63;
+    const std::uint64_t inf = 0x7ff0000000000000, nan = 0x7ff8000000000000;
+    const struct
+    {
+        const char *token;
+        std::uint64_t want;
+    } numbers[] = {
+        {"INF", inf}, {"-inf", inf | negative}, {"+Inf", inf}, {"Infinity", inf}, {"-INFINITY", inf | negative},
+        {"iNfInItY", inf}, {"NAN", nan}, {"nan", nan}, {"-NaN", nan | negative}, {"NA", na}, {"na", na},
+        {"nA", na}, {"-NA", na | negative}, {"1.500000E+00", 0x3ff8000000000000}, {"-0", negative},
+        {"2.5e-3", bits(2.5e-3)},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.token);
+        const auto x = kernova::real_number(n.token);
+        ASSERT_TRUE(x.has_value());
+        EXPECT_EQ(bits(*x), n.want);
+    }
+    EXPECT_TRUE(__lo_ieee_is_NA(*kernova::real_number("na")));
+    EXPECT_TRUE(std::isinf(*kernova::float_number("INFINITY")));
+    for (const char *no : {"infinit", "infinityy", "nana", "Inf5", "nan(1)", "0x10", "1d3", "-", "", "i"})
+        EXPECT_FALSE(kernova::real_number(no).has_value()) << no;
+}
+
+TEST(KernovaLoadReader, ComplexStaysComplexWithTheSignsOfItsZeros)
+{
+    struct Kept
+    {
+        const char *what;
+        std::string file;
+        const char *kind; // Octave's name of the value's type
+        std::vector<octave_idx_type> dims;
+        std::vector<double> imaginary; // column order; signs matter
+    };
+    const Kept kept[] = {
+        {"complex(1,0)", named("complex scalar", "(1,0)\n\n\n"), "complex scalar", {1, 1}, {0.0}},
+        {"complex(3,-0)", named("complex scalar", "(3,-0)\n\n\n"), "complex scalar", {1, 1}, {-0.0}},
+        {"[1-0i, 2-0i]", named("complex matrix", "# rows: 1\n# columns: 2\n (1,-0) (2,-0)\n\n\n"), "complex matrix",
+         {1, 2}, {-0.0, -0.0}},
+        {"a complex 1 by 1 matrix", named("complex matrix", "# rows: 1\n# columns: 1\n (1,0)\n\n\n"), "complex scalar",
+         {1, 1}, {0.0}},
+        {"a complex 0 by 3 matrix", named("complex matrix", "# rows: 0\n# columns: 3\n\n\n"), "complex matrix", {0, 3},
+         {}},
+        {"a complex 1 by 1 by 2 matrix", named("complex matrix", "# ndims: 3\n 1 1 2\n (1,0)\n (2,-0)\n\n\n"),
+         "complex matrix", {1, 1, 2}, {0.0, -0.0}},
+        {"a single complex scalar", named("float complex scalar", "(1,-0)\n\n\n"), "float complex scalar", {1, 1},
+         {-0.0}},
+        {"a single complex matrix", named("float complex matrix", "# rows: 2\n# columns: 1\n (1,0)\n (2,-0)\n\n\n"),
+         "float complex matrix", {2, 1}, {0.0, -0.0}},
+        {"a sparse complex matrix", named("sparse complex matrix", "# nnz: 1\n# rows: 1\n# columns: 2\n1 2 (5,0)\n\n\n"),
+         "sparse complex matrix", {1, 2}, {0.0, 0.0}},
+        {"a complex diagonal matrix", named("complex diagonal matrix", "# rows: 2\n# columns: 2\n(1,0)\n(2,-0)\n\n\n"),
+         "complex diagonal matrix", {2, 2}, {0.0, 0.0, 0.0, -0.0}},
+        {"a single complex diagonal matrix",
+         named("float complex diagonal matrix", "# rows: 1\n# columns: 2\n(1,-0)\n\n\n"),
+         "float complex diagonal matrix", {1, 2}, {-0.0, 0.0}},
+    };
+    for (const Kept &k : kept) {
+        SCOPED_TRACE(k.what);
+        const octave_value v = only(k.file);
+        EXPECT_EQ(v.type_name(), k.kind);
+        EXPECT_TRUE(v.iscomplex());
+        EXPECT_EQ(dims(v), k.dims);
+        const ComplexNDArray a = v.complex_array_value();
+        ASSERT_EQ(a.numel(), static_cast<octave_idx_type>(k.imaginary.size()));
+        for (octave_idx_type n = 0; n < a.numel(); ++n)
+            EXPECT_EQ(bits(a(n).imag()), bits(k.imaginary[n])) << n;
+    }
+}
+
+TEST(KernovaLoadReader, AnyHeaderLineComesBeforeTheValues)
+{
+    const std::string values = named("matrix", "# rows: 2\n# columns: 2\n 1 2\n 3 4\n\n\n", "a") +
+                               named("matrix", "# rows: 1\n# columns: 2\n 5 6\n\n\n", "b");
+    for (const char *header : {"", "Data from the rig, 2026\n", "1 2\n", "\n", "two\nlines\n", "% made by hand\n",
+                               "# Created by Octave 7.3.0, Thu Dec 17 08:56:50 2026 UTC <root@vm>\n"}) {
+        SCOPED_TRACE(header);
+        const std::string file = header + values;
+        EXPECT_TRUE(kernova::is_text_format(file));
+        try {
+            const auto v = read_text_format(file);
+            ASSERT_EQ(v.size(), 2u);
+            EXPECT_EQ(v[0].name, "a");
+            expect_real(v[0].value, "double", {2, 2}, {1, 3, 2, 4});
+            EXPECT_EQ(v[1].name, "b");
+            expect_real(v[1].value, "double", {1, 2}, {5, 6});
+        } catch (const LoadRefusal &r) {
+            ADD_FAILURE() << r.what();
+        }
+    }
+    // A table whose comments name nothing stays a table.
+    EXPECT_FALSE(kernova::is_text_format("% name: x\n1 2\n# type: matrix\n"));
+    EXPECT_FALSE(kernova::is_text_format("1 2\n3 4\n"));
+}
+
+TEST(KernovaLoadReader, FieldsKeepTheNamesSaveGaveThem)
+{
+    const std::string field = "# name: Sample ID\n# type: scalar\n5\n\n\n# name: 1st.rate %\n# type: scalar\n6\n\n\n";
+    const octave_value s = only(named("scalar struct", "# ndims: 2\n 1 1\n# length: 2\n" + field + "\n\n"));
+    const octave_scalar_map m = s.scalar_map_value();
+    ASSERT_EQ(m.nfields(), 2);
+    expect_real(m.getfield("Sample ID"), "double", {1, 1}, {5});
+    expect_real(m.getfield("1st.rate %"), "double", {1, 1}, {6});
+    const octave_value a = only(named("struct", "# ndims: 2\n 1 1\n# length: 1\n# name: a b\n# type: cell\n"
+                                                "# rows: 1\n# columns: 1\n# name: <cell-element>\n# type: scalar\n"
+                                                "7\n\n\n\n\n\n\n\n"));
+    expect_real(a.map_value().contents("a b")(0), "double", {1, 1}, {7});
+    // A value's own name is still a variable's.
+    EXPECT_NE(refusal(named("scalar", "1\n", "Sample ID")).find("is no name of a variable"), std::string::npos);
+}
+
+TEST(KernovaLoadReader, ADiagonalMatrixIsHeldAsItsDiagonal)
+{
+    // 5000 by 5000 as a full matrix would be 200 MB; held as its diagonal
+    // it is 40 kB.
+    std::string numbers;
+    for (int k = 1; k <= 5000; ++k)
+        numbers += std::to_string(k) + "\n";
+    const octave_value v = only(named("diagonal matrix", "# rows: 5000\n# columns: 5000\n" + numbers + "\n\n"));
+    EXPECT_TRUE(v.is_diag_matrix());
+    EXPECT_EQ(dims(v), (std::vector<octave_idx_type>{5000, 5000}));
+    const DiagMatrix d = v.diag_matrix_value();
+    EXPECT_EQ(d(4999, 4999), 5000);
+    EXPECT_EQ(d(1, 0), 0);
+}
+
+TEST(KernovaLoadReader, SizesTheFileDoesNotHoldAreRefusedBeforeAnythingIsMade)
+{
+    const std::string large = kernova::kLoadTooLarge;
+    const std::string diagonal = named("diagonal matrix", "# rows: 200000000\n# columns: 1\n1\n");
+    const std::string sparse = named("sparse matrix", "# nnz: 1\n# rows: 1\n# columns: 200000000\n1 1 1\n\n\n");
+    // Files of some 70 bytes that declare 1.6 GB of elements or indexes.
+    EXPECT_LT(diagonal.size(), 100u);
+    EXPECT_LT(sparse.size(), 100u);
+    const struct
+    {
+        const char *what;
+        std::string file;
+    } refused[] = {
+        {"a diagonal matrix of 200,000,000 by 1", diagonal},
+        {"a complex diagonal matrix of 1 by 200,000,000", named("complex diagonal matrix", "# rows: 1\n# columns: 200000000\n(1,0)\n")},
+        {"a sparse matrix of 200,000,000 columns", sparse},
+        {"a range of length 1e300", named("double_range", "# base, length, increment\n1 1e300 0\n")},
+        {"a range of one element past the bound",
+         named("double_range", "# base, length, increment\n1 33554433 0\n")},
+        {"a range from 0 to 1e300 by 1e-300", named("range", "# base, limit, increment\n0 1e300 1e-300\n")},
+        {"a range from -1e308 to 1e308", named("range", "# base, limit, increment\n-1e308 1e308 1\n")},
+        {"a range of 1e9 elements", named("range", "# base, limit, increment\n1 1e9 1\n")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_NE(refusal(r.file).find(large), std::string::npos) << refusal(r.file);
+    }
+    // At the bound, and an empty sparse matrix (which Octave's own load
+    // refuses, though its save writes it).
+    const octave_value longest = only(named("double_range", "# base, length, increment\n1 33554432 0\n\n\n"));
+    EXPECT_EQ(longest.numel(), 33554432);
+    const octave_value wide = only(named("range", "# base, limit, increment\n1 -1e300 1\n\n\n"));
+    EXPECT_EQ(wide.numel(), 0);
+    const octave_value empty = only(named("sparse matrix", "# nnz: 0\n# rows: 2\n# columns: 3\n\n\n"));
+    EXPECT_TRUE(empty.issparse());
+    EXPECT_EQ(dims(empty), (std::vector<octave_idx_type>{2, 3}));
+    EXPECT_EQ(empty.nnz(), 0);
 }

@@ -21,8 +21,8 @@ struct Confinement
     std::string note;
     // The system call filter is in force.
     bool filtered = false;
-    // Why the engine must not start (a file it runs has another name
-    // elsewhere); empty when it may.
+    // Why the engine must not start (kernova-m cannot be read whole);
+    // empty when it may.
     std::string refused;
 };
 

@@ -244,6 +244,9 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
     : name_(given)
 {
     std::string name = octave::sys::file_ops::tilde_expand(given);
+    // Its descriptor links lead anywhere, the host's own descriptors among them.
+    if (!name.empty() && resolves_through_proc(name))
+        refuse(who, kStreams);
     for (int links = 0; !name.empty() && links < 40; ++links) {
         const auto [dir, base] = split_name(name);
         Held folder(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -459,6 +462,17 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
     return call_original(in, name, given, nargout);
 }
 
+// delete (files...) takes patterns, which it expands itself before it
+// unlinks each (judged there again): each is judged as given, so that a
+// name through /proc is refused whether or not it can be expanded here.
+octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    for (octave_idx_type k = 0; k < args.length(); ++k)
+        if (args(k).is_string())
+            CheckedTarget("delete", args(k).string_value(), CheckedTarget::kEntry);
+    return call_original(in, "delete", args, nargout);
+}
+
 } // namespace
 
 void guard_file_routes(octave::interpreter &in)
@@ -475,6 +489,7 @@ void guard_file_routes(octave::interpreter &in)
     for (const char *name : {"tmpfile", "mkstemp"})
         replace_function(in, name, new_file_id);
     replace_function(in, "save", checked_save);
+    replace_function(in, "delete", checked_delete);
     replace_function(in, "mkfifo", remembered_pipe);
     replace_function(in, "load", load_data_only);
     for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})

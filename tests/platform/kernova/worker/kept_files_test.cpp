@@ -69,6 +69,9 @@ struct Write
 {
     const char *what;
     std::function<std::string(LibraryCopy &, const std::string &name, const std::string &work)> call;
+    // The call changes the name's own entry: through a symbolic link it
+    // removes the caller's link, never the file it leads to.
+    bool entry_only = false;
 };
 
 std::string opened(LibraryCopy &c, const std::string &name, const char *mode, const std::string &line)
@@ -107,7 +110,8 @@ const std::vector<Write> &writes()
              return c.run(c.entry("drawnow_v"), {c.text("dumb"), c.text(n)}, nullptr, 0);
          }},
         {"delete", [](LibraryCopy &c, const std::string &n,
-                      const std::string &) { return c.run(c.entry("deleteM_v"), {c.text(n)}, nullptr, 0); }},
+                      const std::string &) { return c.run(c.entry("deleteM_v"), {c.text(n)}, nullptr, 0); },
+         true},
     };
     return all;
 }
@@ -119,7 +123,7 @@ bool engines_refusal(const std::string &m)
     return m.find(": refused: ") != std::string::npos &&
            (m.find("the files the host and the engine run or load are not changed") != std::string::npos ||
             m.find("the folders of the engine's functions take no files") != std::string::npos ||
-            m.find("are not the engine's") != std::string::npos);
+            m.find("are not the engine's") != std::string::npos || m.find("process file") != std::string::npos);
 }
 
 // A mount namespace of the process's own, inside a user namespace in which
@@ -245,12 +249,14 @@ void every_write_through(Name how)
             SCOPED_TRACE(std::string(row.write->what) + " on " + row.target->what + " through " + row.name);
             const std::string before = bytes_of(row.file);
             const std::string m = row.write->call(copy, row.name, work);
-            if (row.target->kept) {
+            if (row.target->kept && !(how == Name::kSymlink && row.write->entry_only)) {
                 EXPECT_TRUE(engines_refusal(m)) << "answered: '" << m << "'";
                 EXPECT_TRUE(fs::exists(row.file));
                 EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             } else {
                 EXPECT_EQ(m, "");
+                if (row.target->kept)
+                    EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             }
             // The host's libraries are whole: a cut one ends it on SIGBUS here.
             EXPECT_EQ(answer(), 41);

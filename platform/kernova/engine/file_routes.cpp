@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -77,36 +76,6 @@ std::pair<std::string, std::string> split_name(std::string name)
 std::string through_descriptor(int fd, const std::string &below = {})
 {
     return "/proc/self/fd/" + std::to_string(fd) + (below.empty() ? "" : "/" + below);
-}
-
-// True when the folder open at dir holds a kept file or folder, at any
-// depth; symbolic links are not followed, as a removal does not follow them.
-bool holds_kept(int dir, int depth)
-{
-    DIR *d = fdopendir(dir);
-    if (!d) {
-        close(dir);
-        return false;
-    }
-    bool found = false;
-    while (const dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat s {};
-        if (fstatat(dirfd(d), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (kept_file(s) || kept_folder(s))
-            found = true;
-        else if (S_ISDIR(s.st_mode) && depth < 256) {
-            const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            found = sub >= 0 && holds_kept(sub, depth + 1);
-        }
-        if (found)
-            break;
-    }
-    closedir(d);
-    return found;
 }
 
 // The named pipes the engine made (the figure program reads gnuplot's
@@ -320,7 +289,7 @@ CheckedTarget::~CheckedTarget()
 void refuse_kept_below(const std::string &who, const std::string &name)
 {
     const int dir = open(octave::sys::file_ops::tilde_expand(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir >= 0 && holds_kept(dir, 0))
+    if (dir >= 0 && holds_kept(dir))
         refuse(who, kKeptFiles);
 }
 

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <link.h>
 #include <set>
 #include <string>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kernova {
 namespace {
@@ -41,13 +43,17 @@ int &host_maps()
     return fd;
 }
 
-void keep_below(int dir, int depth)
+// Shows visit every entry below the folder open at dir (which it closes),
+// folders before what they hold, symbolic links not followed; true as soon
+// as visit does.
+bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, int depth = 0)
 {
     DIR *d = fdopendir(dir);
     if (!d) {
         close(dir);
-        return;
+        return false;
     }
+    bool found = false;
     while (const dirent *e = readdir(d)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..")
@@ -55,16 +61,16 @@ void keep_below(int dir, int depth)
         struct stat s {};
         if (fstatat(dirfd(d), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(s.st_mode)) {
-            files().insert(id_of(s));
-        } else if (S_ISDIR(s.st_mode) && depth < 64) {
-            folders().insert(id_of(s));
+        found = visit(s);
+        if (!found && S_ISDIR(s.st_mode) && depth < 256) {
             const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0)
-                keep_below(sub, depth + 1);
+            found = sub >= 0 && any_below(sub, visit, depth + 1);
         }
+        if (found)
+            break;
     }
     closedir(d);
+    return found;
 }
 
 // Whether the memory map text names s: by the numbers each line gives, or
@@ -132,7 +138,13 @@ void keep_tree(const std::string &folder)
     struct stat s {};
     if (fstat(dir, &s) == 0)
         folders().insert(id_of(s));
-    keep_below(dir, 0);
+    any_below(dir, [](const struct stat &e) {
+        if (S_ISREG(e.st_mode))
+            files().insert(id_of(e));
+        else if (S_ISDIR(e.st_mode))
+            folders().insert(id_of(e));
+        return false;
+    });
 }
 
 void keep_folder(const std::string &folder)
@@ -153,8 +165,12 @@ void watch_maps(pid_t host)
 {
     if (host_maps() < 0)
         host_maps() = open(("/proc/" + std::to_string(host) + "/maps").c_str(), O_RDONLY | O_CLOEXEC);
-    // What this worker maps as it starts: its program, Octave's libraries.
-    for (const std::string &f : mapped_files(getpid())) {
+    // What this worker maps as it starts (its program, Octave's libraries),
+    // and the host now, should its map not open.
+    std::vector<std::string> mapped = mapped_files(getpid());
+    for (const std::string &f : mapped_files(host))
+        mapped.push_back(f);
+    for (const std::string &f : mapped) {
         struct stat s {};
         if (stat(f.c_str(), &s) == 0)
             files().insert(id_of(s));
@@ -170,6 +186,11 @@ bool kept_file(const struct stat &s)
     if (host_maps() >= 0 && map_names(read_all(host_maps()), s))
         return true;
     return loaded_here(s);
+}
+
+bool holds_kept(int dir)
+{
+    return any_below(dir, [](const struct stat &e) { return kept_file(e) || kept_folder(e); });
 }
 
 bool kept_folder(const struct stat &s)

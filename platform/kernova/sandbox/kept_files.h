@@ -36,6 +36,11 @@ bool kept_file(const struct stat &s);
 // True when s is a kept folder itself.
 bool kept_folder(const struct stat &s);
 
+// True when the folder open at dir (closed here) holds a kept file or
+// folder at any depth; symbolic links are not followed, as a removal of all
+// it holds does not follow them.
+bool holds_kept(int dir);
+
 // True when the folder open at fd is kept or lies below a kept one, walked
 // up by ".." to the root, so that every way to a folder leads to the same
 // answer.

@@ -4,13 +4,15 @@
 // with the engine's message, the file keeps its bytes and the host answers
 // its next call; the same writes on the caller's own files are answered.
 // Each kind of name is a case of its own, in a child process that loads a
-// private copy of the library's folder and a library of its own.
+// private copy of the library's folder and a library of its own; the later
+// half of its writes reach a fresh worker.
 #include "test_support.h"
 #include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -245,7 +247,15 @@ void every_write_through(Name how)
         ASSERT_EQ(copy.cauchy_of_one(), 0.5);
         if (how != Name::kLinkBefore)
             make_names();
-        for (const Row &row : rows) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const Row &row = rows[k];
+            // The later half in a fresh worker, forked from the spawner.
+            if (k == rows.size() / 2) {
+                const pid_t w = worker();
+                ASSERT_GT(w, 0);
+                kill(w, SIGKILL);
+                copy.run(copy.cauchy, {copy.scalar(1)});
+            }
             SCOPED_TRACE(std::string(row.write->what) + " on " + row.target->what + " through " + row.name);
             const std::string before = bytes_of(row.file);
             const std::string m = row.write->call(copy, row.name, work);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "kernova.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 #include <utility>
@@ -69,6 +72,32 @@ inline Ran in_child(const std::vector<std::pair<const char *, const char *>> &se
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return r;
+}
+
+// The engine's spawner among this process's children, once it has taken
+// its name (it is forked as the first worker starts); -1 when none runs.
+inline pid_t spawner()
+{
+    for (int k = 0; k < 500; ++k) {
+        for (pid_t p : children()) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "kernova-spawner")
+                return p;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// The worker that answers calls, not its spawner.
+inline pid_t worker()
+{
+    const pid_t s = spawner();
+    for (pid_t p : children())
+        if (p != s)
+            return p;
+    return -1;
 }
 
 // A copy of the library's folder (the library, its worker and figure

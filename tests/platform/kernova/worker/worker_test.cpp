@@ -313,22 +313,6 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 
 namespace {
 
-// The engine's spawner among this process's children, once it has taken
-// its name (it is forked as the first worker starts); -1 when none runs.
-pid_t spawner()
-{
-    for (int k = 0; k < 500; ++k) {
-        for (pid_t p : children()) {
-            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "kernova-spawner")
-                return p;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-}
-
 // The state /proc gives for process pid ('Z' once it has ended); 0 for none.
 char state_of(pid_t pid)
 {
@@ -336,16 +320,6 @@ char state_of(pid_t pid)
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-// The worker that answers calls, not its spawner.
-pid_t worker()
-{
-    const pid_t s = spawner();
-    for (pid_t p : children())
-        if (p != s)
-            return p;
-    return -1;
 }
 
 // Stops the spawner; its id, or -1 when none runs.

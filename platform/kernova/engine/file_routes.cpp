@@ -434,12 +434,13 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
 // delete (files...) takes patterns, which it expands itself before it
 // unlinks each (judged there again): each is judged as given, so that a
 // name through /proc is refused whether or not it can be expanded here.
-octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int nargout)
+octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int)
 {
     for (octave_idx_type k = 0; k < args.length(); ++k)
         if (args(k).is_string())
             CheckedTarget("delete", args(k).string_value(), CheckedTarget::kEntry);
-    return call_original(in, "delete", args, nargout);
+    // It gives nothing back: asked for more, the m-file would refuse.
+    return call_original(in, "delete", args, 0);
 }
 
 } // namespace

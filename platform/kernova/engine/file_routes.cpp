@@ -253,6 +253,8 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
             struct stat f {};
             if (file.fd < 0 || fstat(file.fd, &f) != 0)
                 return;
+            if (S_ISLNK(f.st_mode))
+                continue; // made a link meanwhile: judged again
             if (kept_file(f))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || kept_folder(f))

@@ -3,7 +3,9 @@
 // view of what the host and a fresh worker run or load (read_only_view.h),
 // Landlock (programs, function folders, other processes' /proc) and the
 // system call filter (syscall_filter.h), which runs no program but the
-// figure program held since the worker started (figure_program.h).
+// figure program held since the worker started (figure_program.h). What
+// the host and the engine run or load is also learnt by identity here, for
+// the engine's file routes (kept_files.h).
 #pragma once
 
 #include "sandbox/wall.h"

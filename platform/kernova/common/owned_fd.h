@@ -103,17 +103,4 @@ public:
     }
 };
 
-// A file the host maps or a worker runs that has another name (a hard link
-// made elsewhere) can be changed through that name, which no view of the
-// worker's keeps read-only: the engine does not start on it. Why, naming
-// path, when the file open at fd has more than one name; else empty.
-inline std::string linked_elsewhere(const std::string &path, int fd)
-{
-    struct stat st{};
-    if (fd < 0 || fstat(fd, &st) != 0 || st.st_nlink <= 1)
-        return {};
-    return "the engine does not start: " + path + " has " + std::to_string(st.st_nlink) +
-           " names (a hard link elsewhere), through which what the engine runs could be changed; remove the others";
-}
-
 } // namespace kernova

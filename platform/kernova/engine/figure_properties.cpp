@@ -226,8 +226,8 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
                 refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
             if (reaches_host_streams(file))
                 refuse("drawnow", "a file for gnuplot may not be a stream, device, named pipe or process file");
-            if (inside_function_folders(file))
-                refuse("drawnow", "the folders of the engine's functions take no files");
+            // Judged as every writer's file is; gnuplot opens it by its name.
+            const CheckedTarget target("drawnow", file, CheckedTarget::kContents);
         }
     }
     return call_original(in, "drawnow", args, nargout);

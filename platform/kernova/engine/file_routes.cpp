@@ -3,10 +3,13 @@
 #include "engine/code_routes.h"
 #include "engine/data_load.h"
 #include "engine/overrides.h"
+#include "sandbox/kept_files.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,31 +33,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kFunctionFolders =
-    "the folders of the engine's functions take no files: one written there would run as a function";
-
-// The folders of the function path, fixed at engine start, canonical.
-std::vector<fs::path> &function_folders()
-{
-    static auto *f = new std::vector<fs::path>;
-    return *f;
-}
-
+// The folders of the function path, fixed at engine start, join what the
+// worker keeps (those of Octave and kernova-m are kept already).
 void remember_function_folders(octave::interpreter &in)
 {
     const string_vector dirs = in.get_load_path().dirs();
-    for (octave_idx_type k = 0; k < dirs.numel(); ++k) {
-        std::error_code ec;
-        const fs::path d = fs::weakly_canonical(dirs(k), ec);
-        if (!ec && !d.empty())
-            function_folders().push_back(d);
-    }
+    for (octave_idx_type k = 0; k < dirs.numel(); ++k)
+        keep_folder(dirs(k));
 }
 
-void refuse_in_function_folders(const std::string &who, const std::string &path)
+// A descriptor closed when it goes out of scope, unless handed on.
+struct Held
 {
-    if (inside_function_folders(path))
-        refuse(who, kFunctionFolders);
+    int fd = -1;
+    explicit Held(int f) : fd(f) {}
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    ~Held()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+// The folder part of a name and its last part.
+std::pair<std::string, std::string> split_name(std::string name)
+{
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return {".", name};
+    return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+std::string through_descriptor(int fd, const std::string &below = {})
+{
+    return "/proc/self/fd/" + std::to_string(fd) + (below.empty() ? "" : "/" + below);
 }
 
 // The named pipes the engine made (the figure program reads gnuplot's
@@ -188,20 +209,90 @@ bool names_standard_stream(const octave_value &fid)
 
 } // namespace
 
-bool inside_function_folders(const std::string &path)
+CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, Change change, bool creates)
+    : name_(given)
 {
-    std::error_code ec;
-    const fs::path p = fs::weakly_canonical(fs::absolute(octave::sys::file_ops::tilde_expand(path), ec), ec);
-    if (ec)
-        return false;
-    for (const fs::path &d : function_folders()) {
-        auto a = d.begin(), b = p.begin();
-        while (a != d.end() && b != p.end() && *a == *b)
-            ++a, ++b;
-        if (a == d.end() || (a != d.end() && a->empty() && std::next(a) == d.end()))
-            return true;
+    std::string name = octave::sys::file_ops::tilde_expand(given);
+    // Its descriptor links lead anywhere, the host's own descriptors among them.
+    if (!name.empty() && resolves_through_proc(name))
+        refuse(who, kStreams);
+    for (int links = 0; !name.empty() && links < 40; ++links) {
+        const auto [dir, base] = split_name(name);
+        Held folder(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.fd < 0)
+            return; // the call fails on its own
+        if (base.empty() || base == "." || base == "..") {
+            // The name is a folder itself.
+            Held self(open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (self.fd >= 0 && in_kept_folder(self.fd))
+                refuse(who, kFunctionFolders);
+            return;
+        }
+        struct stat s {};
+        const bool exists = fstatat(folder.fd, base.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+        if (change == kEntry) {
+            if (exists && kept_file(s))
+                refuse(who, kKeptFiles);
+            if (in_kept_folder(folder.fd) || (exists && kept_folder(s)))
+                refuse(who, kFunctionFolders);
+            name_ = through_descriptor(folder.fd, base);
+            fd_ = folder.release();
+            return;
+        }
+        if (exists && S_ISLNK(s.st_mode)) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = readlinkat(folder.fd, base.c_str(), target.data(), target.size());
+            if (n <= 0)
+                return;
+            target.resize(static_cast<std::size_t>(n));
+            name = target[0] == '/' ? target : dir + "/" + target;
+            continue;
+        }
+        if (exists) {
+            Held file(openat(folder.fd, base.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            struct stat f {};
+            if (file.fd < 0 || fstat(file.fd, &f) != 0)
+                return;
+            if (S_ISLNK(f.st_mode))
+                continue; // made a link meanwhile: judged again
+            if (kept_file(f))
+                refuse(who, kKeptFiles);
+            if (in_kept_folder(folder.fd) || kept_folder(f))
+                refuse(who, kFunctionFolders);
+            name_ = through_descriptor(file.fd);
+            fd_ = file.release();
+            return;
+        }
+        if (in_kept_folder(folder.fd))
+            refuse(who, kFunctionFolders);
+        if (!creates) {
+            name_ = through_descriptor(folder.fd, base);
+            fd_ = folder.release();
+            return;
+        }
+        const int made = openat(folder.fd, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made >= 0) {
+            name_ = through_descriptor(made);
+            fd_ = made;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+        // Made by someone else meanwhile: judged again.
     }
-    return false;
+}
+
+CheckedTarget::~CheckedTarget()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void refuse_kept_below(const std::string &who, const std::string &name)
+{
+    const int dir = open(octave::sys::file_ops::tilde_expand(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir >= 0 && holds_kept(dir))
+        refuse(who, kKeptFiles);
 }
 
 namespace {
@@ -227,16 +318,23 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         const std::string file = args(0).string_value();
         if (reaches_host_streams(file))
             refuse(name, kStreams);
-        const bool writes = name == "__magick_write__" || name == "audiowrite" ||
-                            (name == "fopen" && args.length() > 1 && args(1).is_string() &&
-                             lower(args(1).string_value()).find_first_of("wa+") != std::string::npos);
-        if (writes)
-            refuse_in_function_folders(name, file);
         // The image library runs what follows a leading bar as a command.
         if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
             refuse(name, "the engine starts no programs");
     }
-    const octave_value_list out = call_original(in, name, args, nargout);
+    const std::string mode = name == "fopen" && args.length() > 1 && args(1).is_string() ? lower(args(1).string_value()) : "";
+    const bool opens_to_write = mode.find_first_of("wa+") != std::string::npos;
+    const bool writes = name == "__magick_write__" || name == "audiowrite" || opens_to_write;
+    std::unique_ptr<CheckedTarget> target;
+    octave_value_list given = args;
+    if (writes && args.length() > 0 && args(0).is_string()) {
+        target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
+                                                 mode.find_first_of("wa") != std::string::npos);
+        // The image and sound libraries tell the format by the name's ending.
+        if (opens_to_write)
+            given(0) = target->name();
+    }
+    const octave_value_list out = call_original(in, name, given, nargout);
     // fopen ("all") lists the ids open, gnuplot's among them.
     if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
         args(0).string_value() != "all")
@@ -265,8 +363,12 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
             continue;
         if (reaches_host_streams(a))
             refuse("save", kStreams);
-        refuse_in_function_folders("save", a);
-        break;
+        if (a == "-")
+            break;
+        const CheckedTarget target("save", a, CheckedTarget::kContents, true);
+        octave_value_list given = args;
+        given(k) = target.name();
+        return call_original(in, "save", given, nargout);
     }
     return call_original(in, "save", args, nargout);
 }
@@ -304,19 +406,43 @@ octave_value_list remembered_pipe(octave::interpreter &in, const octave_value_li
     return made;
 }
 
-// __mkdir__ (parent, name) or (name); rename (from, to).
+// __mkdir__ (parent, name) or (name); rename (from, to); unlink (name);
+// rmdir (name) or (name, "s"), which removes all the folder holds.
 octave_value_list checked_folder_change(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     const std::string name = called_name(in);
-    std::string target;
-    if (args.length() == 2 && args(0).is_string() && args(1).is_string())
-        target = name == "rename" ? args(1).string_value()
-                                  : (fs::path(args(0).string_value()) / args(1).string_value()).string();
-    else if (args.length() == 1 && args(0).is_string())
-        target = args(0).string_value();
-    if (!target.empty())
-        refuse_in_function_folders(name, target);
-    return call_original(in, name, args, nargout);
+    if (args.length() == 0 || !args(0).is_string() || (args.length() > 1 && !args(1).is_string()))
+        return call_original(in, name, args, nargout);
+    if (name == "__mkdir__") {
+        const std::string made = args.length() == 2
+                                     ? (fs::path(args(0).string_value()) / args(1).string_value()).string()
+                                     : args(0).string_value();
+        const CheckedTarget target(name, made, CheckedTarget::kEntry);
+        return call_original(in, name, ovl(target.name()), nargout);
+    }
+    const CheckedTarget first(name, args(0).string_value(), CheckedTarget::kEntry);
+    octave_value_list given = args;
+    given(0) = first.name();
+    if (name == "rename" && args.length() == 2) {
+        const CheckedTarget second(name, args(1).string_value(), CheckedTarget::kEntry);
+        given(1) = second.name();
+        return call_original(in, name, given, nargout);
+    }
+    if (name == "rmdir" && args.length() == 2)
+        refuse_kept_below(name, args(0).string_value());
+    return call_original(in, name, given, nargout);
+}
+
+// delete (files...) takes patterns, which it expands itself before it
+// unlinks each (judged there again): each is judged as given, so that a
+// name through /proc is refused whether or not it can be expanded here.
+octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int)
+{
+    for (octave_idx_type k = 0; k < args.length(); ++k)
+        if (args(k).is_string())
+            CheckedTarget("delete", args(k).string_value(), CheckedTarget::kEntry);
+    // It gives nothing back: asked for more, the m-file would refuse.
+    return call_original(in, "delete", args, 0);
 }
 
 } // namespace
@@ -324,7 +450,7 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
 void guard_file_routes(octave::interpreter &in)
 {
     remember_function_folders(in);
-    for (const char *name : {"__mkdir__", "rename"})
+    for (const char *name : {"__mkdir__", "rename", "unlink", "rmdir"})
         replace_function(in, name, checked_folder_change);
     for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})
         replace_function(in, name, by_file_id);
@@ -335,6 +461,7 @@ void guard_file_routes(octave::interpreter &in)
     for (const char *name : {"tmpfile", "mkstemp"})
         replace_function(in, name, new_file_id);
     replace_function(in, "save", checked_save);
+    replace_function(in, "delete", checked_delete);
     replace_function(in, "mkfifo", remembered_pipe);
     replace_function(in, "load", load_data_only);
     for (const char *name : {"__delaunayn__", "__voronoi__", "convhulln"})

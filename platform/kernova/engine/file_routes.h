@@ -16,14 +16,58 @@ namespace kernova {
 inline constexpr char kStreams[] =
     "the host's standard input, output and error, its terminal, named pipes and process memory are not the engine's";
 
+// Why a file the host or the engine runs or loads is refused to a writer.
+inline constexpr char kKeptFiles[] =
+    "the files the host and the engine run or load are not changed, removed or renamed, by any name";
+
+// Why an entry of the folders the engine's functions come from is refused.
+inline constexpr char kFunctionFolders[] =
+    "the folders of the engine's functions take no files: one written there would run as a function";
+
+// A file or folder entry a call is about to change, judged at this moment
+// by what its name reaches (device and inode, kept_files.h), so that hard
+// links, bind mounts, symbolic links, "..", and /proc all come to the same
+// answer: a file the host or the engine runs or loads, or an entry of a
+// folder they come from, is refused for who. What was judged stays open
+// while the call runs, and name() reaches that very file or folder, so
+// that no name changed meanwhile is written and nothing is cut before the
+// judgement.
+class CheckedTarget
+{
+public:
+    enum Change {
+        kContents, // name is opened for writing, through symbolic links
+        kEntry,    // name itself is made, removed or renamed
+    };
+    // creates: a missing file is made here (empty), for the writer to open.
+    CheckedTarget(const std::string &who, const std::string &name, Change change, bool creates = false);
+    ~CheckedTarget();
+    CheckedTarget(const CheckedTarget &) = delete;
+    CheckedTarget &operator=(const CheckedTarget &) = delete;
+
+    // A name of what was judged (below /proc/self/fd), or the name given
+    // where nothing could be opened, so that the call fails on its own.
+    const std::string &name() const { return name_; }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+// Refuses for who when the folder name holds, at any depth, a file or
+// folder the host or the engine runs or loads (before a removal of all it
+// holds).
+void refuse_kept_below(const std::string &who, const std::string &name);
+
 // Replaces the Octave functions that read, open or close files so that none
 // reaches the host's standard streams (descriptors 0 to 2, by number, by a
 // name such as /dev/stdin or /proc/self/fd/0, by "-", through a geometry
 // library option), and load gives data only: files that could carry
 // functions or objects (any type but plain data, binary and compressed
 // formats) are refused before Octave reads them.
-// Files are not written into the folders of the function path either (the
-// path is fixed by then), where they would run as functions.
+// Every writer judges its target with CheckedTarget: nothing is written
+// into the folders of the function path (fixed by then), where it would run
+// as a function, nor into what the host or the engine runs or loads.
 void guard_file_routes(octave::interpreter &in);
 
 // True when opening name would reach one of the host's standard streams, a
@@ -35,8 +79,5 @@ bool reaches_host_streams(const std::string &name);
 // The same judged by what a file is (fstat of an open one), for all but the
 // process file system.
 bool reaches_host_streams(const struct stat &s);
-
-// True when path lies in or below a folder of the function path.
-bool inside_function_folders(const std::string &path);
 
 } // namespace kernova

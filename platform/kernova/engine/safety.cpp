@@ -67,8 +67,19 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
     for (octave_idx_type k = 0; k < sources.numel(); ++k) {
         const fs::path from = sources(k);
         const fs::path to = destination(from, target, folder);
-        if (inside_function_folders(to.string()))
-            return ovl(false, std::string(who) + ": the folders of the engine's functions take no files");
+        // What is written, and the entry made or replaced; a refusal comes
+        // back as the other failures do.
+        try {
+            const CheckedTarget written(who, to.string(), CheckedTarget::kContents);
+            const CheckedTarget entry(who, to.string(), CheckedTarget::kEntry);
+            if (move) {
+                const CheckedTarget moved(who, from.string(), CheckedTarget::kEntry);
+                refuse_kept_below(who, from.string());
+            }
+            refuse_kept_below(who, to.string());
+        } catch (const octave::execution_exception &refused) {
+            return ovl(false, refused.message());
+        }
         ec.clear();
         if (!fs::exists(fs::symlink_status(from, ec)))
             return ovl(false, std::string(who) + ": no such file or folder: " + from.string());

@@ -70,8 +70,8 @@ __attribute__((constructor)) void hold_own_files()
 }
 
 // What a full start needs of the held files: the program still held (by
-// its first number, or opened again as the very file held), and no name
-// elsewhere for it or the library. Empty when it may start.
+// its first number, or opened again as the very file held). Empty when it
+// may start.
 std::string held_files_refuse()
 {
     HeldFiles &h = held_files();
@@ -81,10 +81,6 @@ std::string held_files_refuse()
                                          "it held it on was closed or reused by the program that loaded it"
                                    : "the engine's worker cannot be started: kernova-worker: " +
                                          std::string(std::strerror(ENOENT));
-    for (const auto &[name, fd] : {std::pair{&h.library, &h.library_fd}, std::pair{&h.program, &h.program_fd}})
-        if (fd->reopen(name->c_str(), O_PATH))
-            if (std::string why = linked_elsewhere(*name, fd->get()); !why.empty())
-                return why;
     return {};
 }
 

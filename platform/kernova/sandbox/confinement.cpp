@@ -1,6 +1,7 @@
 #include "sandbox/confinement.h"
 
 #include "sandbox/figure_program.h"
+#include "sandbox/kept_files.h"
 #include "sandbox/read_only_view.h"
 #include "sandbox/syscall_filter.h"
 #include "sandbox/worker_folder.h"
@@ -292,12 +293,20 @@ Confinement confine(const std::vector<std::string> &engine_folders, bool forks)
     if (mib > 0)
         limit(RLIMIT_AS, static_cast<rlim_t>(mib) << 20);
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    // What the file functions never write, known before the view covers
+    // kernova-m with its copy and while the host's /proc can be opened.
+    watch_maps(getppid());
+    for (const fs::path &f : function_folders(engine_folders))
+        keep_tree(f.string());
     // Read before anything is confined, each file from one descriptor.
     const FolderCopy own = copy_folder(own_folder(), c.refused);
     // Without it the engine draws no figures; it runs all the same.
-    hold_figure_program((fs::path(worker_folder()) / "kernova-gnuplot").string(), c.refused);
+    hold_figure_program((fs::path(worker_folder()) / "kernova-gnuplot").string());
+    keep_open_file(kGnuplotFd);
     std::string view;
     const std::vector<fs::path> read_only = read_only_view(own, engine_folders, view);
+    // The private copy as well, now in its place.
+    keep_tree(own_folder());
     const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
     c.note = landlock(off && *off, read_only, engine_folders);
     c.landlock = c.note.empty();

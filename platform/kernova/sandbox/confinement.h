@@ -3,7 +3,9 @@
 // view of what the host and a fresh worker run or load (read_only_view.h),
 // Landlock (programs, function folders, other processes' /proc) and the
 // system call filter (syscall_filter.h), which runs no program but the
-// figure program held since the worker started (figure_program.h).
+// figure program held since the worker started (figure_program.h). What
+// the host and the engine run or load is also learnt by identity here, for
+// the engine's file routes (kept_files.h).
 #pragma once
 
 #include "sandbox/wall.h"
@@ -21,8 +23,8 @@ struct Confinement
     std::string note;
     // The system call filter is in force.
     bool filtered = false;
-    // Why the engine must not start (a file it runs has another name
-    // elsewhere); empty when it may.
+    // Why the engine must not start (kernova-m cannot be read whole);
+    // empty when it may.
     std::string refused;
 };
 

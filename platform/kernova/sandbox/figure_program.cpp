@@ -75,14 +75,12 @@ int sealed_copy(int from)
 }
 
 // Opens path at the number fd, for running only, or (copied) as a sealed
-// copy of it; refused names it when it has another name elsewhere.
-bool hold(const fs::path &path, int fd, bool copied, std::string &refused)
+// copy of it.
+bool hold(const fs::path &path, int fd, bool copied)
 {
     const int file = path.empty() ? -1 : open(path.c_str(), (copied ? O_RDONLY : O_PATH) | O_CLOEXEC);
     if (file < 0)
         return false;
-    if (std::string why = linked_elsewhere(path.string(), file); !why.empty())
-        refused = why;
     int got = file;
     if (copied) {
         got = sealed_copy(file);
@@ -100,14 +98,14 @@ bool hold(const fs::path &path, int fd, bool copied, std::string &refused)
 
 } // namespace
 
-std::string hold_figure_program(const std::string &starter, std::string &refused)
+std::string hold_figure_program(const std::string &starter)
 {
     std::error_code ec;
     const fs::path quiet = fs::canonical(starter, ec);
-    const bool starter_held = !ec && hold(quiet, kStarterFd, true, refused);
+    const bool starter_held = !ec && hold(quiet, kStarterFd, true);
     // The starter hands gnuplot on: it stays open across that exec.
     const bool gnuplot_held =
-        hold(on_path("gnuplot"), kGnuplotFd, false, refused) && fcntl(kGnuplotFd, F_SETFD, 0) == 0;
+        hold(on_path("gnuplot"), kGnuplotFd, false) && fcntl(kGnuplotFd, F_SETFD, 0) == 0;
     if (!starter_held)
         return "no figure program beside the worker";
     return gnuplot_held ? std::string() : "no gnuplot on the path";

@@ -21,9 +21,8 @@ inline constexpr int kGnuplotFd = 1021;
 
 // Opens the starter and gnuplot (the program "gnuplot" names on PATH) at
 // their numbers. Once, before confinement; empty when both are held, else
-// why not. refused: why the engine must not start, naming the file (one of
-// them has another name elsewhere); left as it was otherwise.
-std::string hold_figure_program(const std::string &starter, std::string &refused);
+// why not.
+std::string hold_figure_program(const std::string &starter);
 
 // The files held, for the kernel's rules; empty where none is held.
 std::vector<std::string> held_figure_files();

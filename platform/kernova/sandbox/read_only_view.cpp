@@ -197,10 +197,8 @@ bool read_folder(int dir, const std::string &shown, const std::string &prefix, F
             close(fd);
             continue;
         }
-        refused = linked_elsewhere(shown + "/" + path, fd);
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        const bool read_whole =
-            refused.empty() && pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        const bool read_whole = pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
         close(fd);
         if (!read_whole) {
             whole = false;

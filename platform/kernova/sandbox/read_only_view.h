@@ -33,8 +33,7 @@ struct FolderCopy
 };
 
 // Reads folder and everything below it (symbolic links left out). refused
-// says why the engine must not start, naming the file: one with another
-// name elsewhere, or a folder that cannot be read whole.
+// says why the engine must not start when it cannot be read whole.
 FolderCopy copy_folder(const std::string &folder, std::string &refused);
 
 // Enters a mount namespace of the worker's own (within a user namespace of

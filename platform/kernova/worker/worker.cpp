@@ -722,7 +722,7 @@ int main()
     tie_to_host();
     const bool spawns = fcntl(kSpawnerFd, F_SETFD, FD_CLOEXEC) == 0;
     const kernova::Confinement confined = kernova::confine(kernova::octave_folders(), spawns);
-    // A file it would run that has another name elsewhere: no engine.
+    // A kernova-m that could not be read whole: no engine.
     const bool refused = !confined.refused.empty();
     const std::int32_t started = refused ? 1 : knInitM();
     Writer w;

@@ -4,6 +4,7 @@
 // child process of its own, with its own settings and its standard error
 // caught, so that every case starts the engine afresh.
 #include "test_support.h"
+#include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
 
@@ -33,41 +34,6 @@
 using namespace kntest;
 
 namespace {
-
-struct Ran
-{
-    int exit_code = -1;
-    std::string stderr_text;
-};
-
-// Runs body in a child with the given settings; its failures end the child
-// with status 1, and what it wrote to standard error comes back.
-Ran in_child(const std::vector<std::pair<const char *, const char *>> &settings, const std::function<void()> &body)
-{
-    char name[] = "/tmp/kernova-workerXXXXXX";
-    const std::string err = std::string(mkdtemp(name)) + "/stderr";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(e, 2);
-        close(e);
-        for (const auto &[k, v] : settings)
-            setenv(k, v, 1);
-        body();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    Ran r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(err);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.stderr_text = s.str();
-    return r;
-}
 
 // A figure whose tag is 200,000 letters, searched with a regular expression
 // that recurses once per letter: Octave's stack runs out (SIGSEGV).
@@ -347,22 +313,6 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 
 namespace {
 
-// The engine's spawner among this process's children, once it has taken
-// its name (it is forked as the first worker starts); -1 when none runs.
-pid_t spawner()
-{
-    for (int k = 0; k < 500; ++k) {
-        for (pid_t p : children()) {
-            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "kernova-spawner")
-                return p;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-}
-
 // The state /proc gives for process pid ('Z' once it has ended); 0 for none.
 char state_of(pid_t pid)
 {
@@ -370,16 +320,6 @@ char state_of(pid_t pid)
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-// The worker that answers calls, not its spawner.
-pid_t worker()
-{
-    const pid_t s = spawner();
-    for (pid_t p : children())
-        if (p != s)
-            return p;
-    return -1;
 }
 
 // Stops the spawner; its id, or -1 when none runs.
@@ -400,147 +340,71 @@ long long milliseconds_taken(const std::function<void()> &work)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A copy of the library's folder (the library, its worker and figure
-// program, kernova-m) in a folder of the test's own, loaded beside the
-// build's: the files a link is made to are the copy's, never the build's.
-struct LibraryCopy
-{
-    std::string folder;
-    void *lib = nullptr;
-    decltype(&knInitM) init = nullptr;
-    decltype(&knCreateDoubleMatrix) create = nullptr;
-    decltype(&knSetR1) set = nullptr;
-    decltype(&knGetR1) get = nullptr;
-    decltype(&knSetString) set_string = nullptr;
-    decltype(&knDestroyMatrix) destroy = nullptr;
-    kn_entry_point cauchy = nullptr, fopen = nullptr, fprintf = nullptr, fclose = nullptr;
-
-    explicit LibraryCopy(const std::string &at) : folder(at)
-    {
-        namespace fs = std::filesystem;
-        const fs::path from = fs::path(KERNOVA_FUNCTIONS).parent_path();
-        fs::create_directories(folder);
-        for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot"})
-            fs::copy_file(from / name, folder + "/" + name);
-        fs::copy(from / "kernova-m", folder + "/kernova-m", fs::copy_options::recursive);
-    }
-    // Loads the copy: from now on its worker runs what lies beside it.
-    void load()
-    {
-        lib = dlopen((folder + "/libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
-        const auto take = [&](auto &f, const char *name) { f = reinterpret_cast<std::decay_t<decltype(f)>>(dlsym(lib, name)); };
-        take(init, "knInitM");
-        take(create, "knCreateDoubleMatrix");
-        take(set, "knSetR1");
-        take(get, "knGetR1");
-        take(set_string, "knSetString");
-        take(destroy, "knDestroyMatrix");
-        take(cauchy, "cauchy_v");
-        take(fopen, "fopen_v");
-        take(fprintf, "fprintf_v");
-        take(fclose, "fclose_v");
-        ASSERT_TRUE(init && create && set && get && set_string && destroy && cauchy && fopen && fprintf && fclose);
-    }
-    kn_handle scalar(double x)
-    {
-        kn_handle h = create(1, 1, 0);
-        set(&h, 1, x);
-        return h;
-    }
-    kn_handle text(const std::string &s)
-    {
-        kn_handle h = create(1, static_cast<int>(s.size()), 0);
-        for (std::size_t k = 0; k < s.size(); ++k)
-            set(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
-        set_string(&h, 1);
-        return h;
-    }
-    // Calls f on the inputs (destroyed after it); the message, and the first
-    // element of the first output in first.
-    std::string run(kn_entry_point f, std::vector<kn_handle> in, double *first = nullptr)
-    {
-        char message[kKernovaMessageSize] = {};
-        kn_handle out = 0;
-        const int status = f(message, 1, &out, static_cast<int>(in.size()), in.data());
-        if (status == 0 && first)
-            *first = get(&out, 1);
-        destroy(&out);
-        for (kn_handle &h : in)
-            destroy(&h);
-        return status == 0 ? std::string() : std::string(message);
-    }
-    // cauchy (1) as the engine answers it: 0.5 as shipped.
-    double cauchy_of_one()
-    {
-        double x = -1;
-        const std::string m = run(cauchy, {scalar(1)}, &x);
-        EXPECT_EQ(m, "");
-        return x;
-    }
-};
-
 struct SecondName
 {
     const char *what;
-    const char *file; // in the library's folder
+    const char *file;  // in the library's folder
+    const char *other; // the second name, below the test's folder
 };
 
 // Each file the host maps or a worker runs, with a second name made before
-// the start (as a backup snapshot makes them).
+// the start, as a profiler's build-id cache or a backup snapshot makes them.
 const SecondName kSecondNames[] = {
-    {"a function file of kernova-m", "kernova-m/elmat/cauchy.m"},
-    {"the library", "libkernova.so"},
-    {"the worker's program", "kernova-worker"},
-    {"the figure program's starter", "kernova-gnuplot"},
+    {"a function file of kernova-m", "kernova-m/elmat/cauchy.m", "backup/elmat/cauchy.m"},
+    {"the library", "libkernova.so", "debug/.build-id/4f/0123456789abcdef"},
+    {"the worker's program", "kernova-worker", "backup/kernova-worker"},
+    {"the figure program's starter", "kernova-gnuplot", "backup/kernova-gnuplot"},
 };
 
 constexpr char kRewritten[] = "function C = cauchy (x)\n  C = 42;\nend\n";
 
 } // namespace
 
-TEST(KernovaWorker, AFileTheEngineRunsWithASecondNameIsRefusedAtStart)
+TEST(KernovaWorker, AStartWithAProfilersOrABackupsHardLinkIsAnswered)
 {
-    for (const SecondName &k : kSecondNames) {
-        SCOPED_TRACE(k.what);
-        char name[] = "/tmp/kernova-linksXXXXXX";
-        const std::string folder = mkdtemp(name);
-        const Ran r = in_child({}, [&] {
-            LibraryCopy copy(folder + "/lib");
-            std::filesystem::create_directory(folder + "/backup");
-            ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), (folder + "/backup/other").c_str()), 0);
-            copy.load();
-            EXPECT_NE(copy.init(), 0) << "started with a second name for " << k.file;
-            const std::string m = copy.run(copy.cauchy, {copy.scalar(1)});
-            EXPECT_NE(m.find(copy.folder + "/" + k.file + " has 2 names"), std::string::npos) << m;
-        });
-        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-        std::filesystem::remove_all(folder);
-    }
+    const std::string folder = temp_folder("kernova-links");
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(folder + "/lib");
+        for (const SecondName &k : kSecondNames) {
+            const std::filesystem::path other = folder + "/" + k.other;
+            std::filesystem::create_directories(other.parent_path());
+            ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), other.c_str()), 0) << k.what;
+        }
+        copy.load();
+        EXPECT_EQ(copy.init(), 0) << "refused to start";
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkersRun)
 {
-    char name[] = "/tmp/kernova-linksXXXXXX";
-    const std::string folder = mkdtemp(name);
+    const std::string folder = temp_folder("kernova-links");
     const Ran r = in_child({}, [&] {
         LibraryCopy copy(folder + "/lib");
         copy.load();
         ASSERT_EQ(copy.init(), 0);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         // Another program links the function file once the engine runs; a
-        // call writes through that name, which no view keeps.
+        // call that writes through that name is refused.
+        const std::string file = copy.folder + "/kernova-m/elmat/cauchy.m";
         const std::string other = folder + "/other.m";
-        ASSERT_EQ(link((copy.folder + "/kernova-m/elmat/cauchy.m").c_str(), other.c_str()), 0);
+        std::ifstream shipped(file);
+        std::stringstream before;
+        before << shipped.rdbuf();
+        ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
         double fid = -1;
-        EXPECT_EQ(copy.run(copy.fopen, {copy.text(other), copy.text("w")}, &fid), "");
-        ASSERT_GE(fid, 3);
-        EXPECT_EQ(copy.run(copy.fprintf, {copy.scalar(fid), copy.text("%s"), copy.text(kRewritten)}), "");
-        EXPECT_EQ(copy.run(copy.fclose, {copy.scalar(fid)}), "");
+        const std::string m = copy.run(copy.fopen, {copy.text(other), copy.text("w")}, &fid);
+        EXPECT_NE(m.find("fopen: refused: "), std::string::npos) << m;
+        if (m.empty() && fid >= 3) {
+            copy.run(copy.fprintf, {copy.scalar(fid), copy.text("%s"), copy.text(kRewritten)});
+            copy.run(copy.fclose, {copy.scalar(fid)});
+        }
         std::ifstream written(other);
         std::stringstream text;
         text << written.rdbuf();
-        ASSERT_EQ(text.str(), kRewritten) << "the write did not go through";
+        EXPECT_EQ(text.str(), before.str()) << "the function file was changed";
         EXPECT_EQ(copy.cauchy_of_one(), 0.5) << "in this worker";
         // A fresh worker, forked from the spawner.
         const pid_t w = worker();

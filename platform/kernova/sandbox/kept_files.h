@@ -1,0 +1,49 @@
+// What the host and the engine run or load, known by what each file is (its
+// device and inode), never by a name: the library's folder (the worker, the
+// figure program's starter, kernova-m), Octave's function and library
+// folders, gnuplot, and every file the host or this worker maps at the
+// moment it is asked. A name that reaches one of them, whichever way (a hard
+// link made at any time, a bind mount, a symbolic link, /proc), reaches the
+// same file and so is judged the same.
+#pragma once
+
+#include "sandbox/wall.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace kernova {
+
+// Keeps folder, every folder below it and every file in them (symbolic
+// links are not followed). Before the worker's view covers any of them.
+void keep_tree(const std::string &folder);
+
+// Keeps the one folder, by its name.
+void keep_folder(const std::string &folder);
+
+// Keeps the file open at fd.
+void keep_open_file(int fd);
+
+// Keeps what this worker maps now and opens the host's memory map (host is
+// this worker's parent), read again at every check from then on. Before
+// confinement, after which other processes' /proc cannot be opened.
+void watch_maps(pid_t host);
+
+// True when s is a file kept, or one the host or this worker maps now.
+bool kept_file(const struct stat &s);
+
+// True when s is a kept folder itself.
+bool kept_folder(const struct stat &s);
+
+// True when the folder open at dir (closed here) holds a kept file or
+// folder at any depth; symbolic links are not followed, as a removal of all
+// it holds does not follow them.
+bool holds_kept(int dir);
+
+// True when the folder open at fd is kept or lies below a kept one, walked
+// up by ".." to the root, so that every way to a folder leads to the same
+// answer.
+bool in_kept_folder(int fd);
+
+} // namespace kernova

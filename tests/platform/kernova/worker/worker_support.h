@@ -1,0 +1,188 @@
+// Helpers for the worker tests: a case in a child process of its own, and a
+// private copy of the library's folder loaded beside the build's.
+#pragma once
+
+#include "kernova.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace kntest {
+
+// A new folder of the test's own under TMPDIR (else /tmp), named from stem.
+inline std::string temp_folder(const std::string &stem)
+{
+    const char *t = std::getenv("TMPDIR");
+    std::string name = std::string(t && *t ? t : "/tmp") + "/" + stem + "XXXXXX";
+    if (!mkdtemp(name.data()))
+        return {};
+    return name;
+}
+
+struct Ran
+{
+    int exit_code = -1;
+    std::string stderr_text;
+};
+
+// Runs body in a child with the given settings; its failures end the child
+// with status 1, and what it wrote to standard error comes back.
+inline Ran in_child(const std::vector<std::pair<const char *, const char *>> &settings,
+                    const std::function<void()> &body)
+{
+    const std::string folder = temp_folder("kernova-worker");
+    const std::string err = folder + "/stderr";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(e, 2);
+        close(e);
+        for (const auto &[k, v] : settings)
+            setenv(k, v, 1);
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    Ran r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.stderr_text = s.str();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return r;
+}
+
+// The engine's spawner among this process's children, once it has taken
+// its name (it is forked as the first worker starts); -1 when none runs.
+inline pid_t spawner()
+{
+    for (int k = 0; k < 500; ++k) {
+        for (pid_t p : children()) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "kernova-spawner")
+                return p;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// The worker that answers calls, not its spawner.
+inline pid_t worker()
+{
+    const pid_t s = spawner();
+    for (pid_t p : children())
+        if (p != s)
+            return p;
+    return -1;
+}
+
+// A copy of the library's folder (the library, its worker and figure
+// program, kernova-m) in a folder of the test's own, loaded beside the
+// build's: the files a link is made to are the copy's, never the build's.
+struct LibraryCopy
+{
+    std::string folder;
+    void *lib = nullptr;
+    decltype(&knInitM) init = nullptr;
+    decltype(&knCreateDoubleMatrix) create = nullptr;
+    decltype(&knSetR1) set = nullptr;
+    decltype(&knGetR1) get = nullptr;
+    decltype(&knSetString) set_string = nullptr;
+    decltype(&knDestroyMatrix) destroy = nullptr;
+    kn_entry_point cauchy = nullptr, fopen = nullptr, fprintf = nullptr, fclose = nullptr;
+
+    explicit LibraryCopy(const std::string &at) : folder(at)
+    {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(KERNOVA_FUNCTIONS).parent_path();
+        fs::create_directories(folder);
+        for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot"})
+            fs::copy_file(from / name, folder + "/" + name);
+        fs::copy(from / "kernova-m", folder + "/kernova-m", fs::copy_options::recursive);
+    }
+    // Loads the copy: from now on its worker runs what lies beside it.
+    void load()
+    {
+        lib = dlopen((folder + "/libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        const auto take = [&](auto &f, const char *name) { f = reinterpret_cast<std::decay_t<decltype(f)>>(dlsym(lib, name)); };
+        take(init, "knInitM");
+        take(create, "knCreateDoubleMatrix");
+        take(set, "knSetR1");
+        take(get, "knGetR1");
+        take(set_string, "knSetString");
+        take(destroy, "knDestroyMatrix");
+        take(cauchy, "cauchy_v");
+        take(fopen, "fopen_v");
+        take(fprintf, "fprintf_v");
+        take(fclose, "fclose_v");
+        ASSERT_TRUE(init && create && set && get && set_string && destroy && cauchy && fopen && fprintf && fclose);
+    }
+    // Any entry point of the copy, by its name (plot_v).
+    kn_entry_point entry(const char *name) const
+    {
+        return reinterpret_cast<kn_entry_point>(dlsym(lib, name));
+    }
+    kn_handle scalar(double x)
+    {
+        kn_handle h = create(1, 1, 0);
+        set(&h, 1, x);
+        return h;
+    }
+    kn_handle text(const std::string &s)
+    {
+        kn_handle h = create(1, static_cast<int>(s.size()), 0);
+        for (std::size_t k = 0; k < s.size(); ++k)
+            set(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
+        set_string(&h, 1);
+        return h;
+    }
+    // Calls f on the inputs (destroyed after it) for nout outputs; the
+    // message, and the first element of the first output in first.
+    std::string run(kn_entry_point f, std::vector<kn_handle> in, double *first = nullptr, int nout = 1)
+    {
+        char message[kKernovaMessageSize] = {};
+        kn_handle out = 0;
+        const int status = f(message, nout, &out, static_cast<int>(in.size()), in.data());
+        if (status == 0 && first)
+            *first = get(&out, 1);
+        destroy(&out);
+        for (kn_handle &h : in)
+            destroy(&h);
+        return status == 0 ? std::string() : std::string(message);
+    }
+    // cauchy (1) as the engine answers it: 0.5 as shipped.
+    double cauchy_of_one()
+    {
+        double x = -1;
+        const std::string m = run(cauchy, {scalar(1)}, &x);
+        EXPECT_EQ(m, "");
+        return x;
+    }
+};
+
+} // namespace kntest

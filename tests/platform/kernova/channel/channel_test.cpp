@@ -165,9 +165,12 @@ const BadReply kBadReplies[] = {
     {"trailing", Action::kCall, kMalformed},          // bytes after the last output
     // Cut short just before a field whose zero would pass, counted by hand:
     // status 4, message length 4, count 4, handle 4, 2 dimensions 4 + 16,
-    // flags 4, then the byte that says whether elements follow.
+    // flags 4, the byte that says elements follow 1, their count 8, then
+    // the flag of imaginary parts.
     {"call:cut-36", Action::kCall, kMalformed},              // an empty output's flags
-    {"call:cut-40", Action::kCall, kMalformed},              // its elements' byte
+    {"call:cut-40", Action::kCall, kMalformed},              // the byte that says elements follow
+    {"call:cut-41", Action::kCall, kMalformed},              // their count
+    {"call:cut-49", Action::kCall, kMalformed},              // the flag of imaginary parts
     {"call:cut-8", Action::kCallWithoutOutputs, kMalformed}, // the count of no outputs
     // A body in a memfd of its own that is not sealed against change, not
     // of the frame's size, or not there; one said to lie in a region, which

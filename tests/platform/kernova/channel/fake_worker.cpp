@@ -10,7 +10,7 @@
 // indexlhs; short, long, wrong-op, reshaped, bad-flags) answers that request
 // so, and leads the library to send it; "cut-<n>" keeps the first n bytes of
 // its reply, and "call:cut-<n>" and "ready:cut-<n>" so cut a call's reply
-// (its outputs empty, 0 x 0) or the start's. "spawner-id:<who>" says, as the
+// (its outputs empty, 0 x 0, with their no elements inline) or the start's. "spawner-id:<who>" says, as the
 // first worker says its spawner's, an id that names no child of the host
 // ("decoy": KERNOVA_FAKE_DECOY, "host": the host itself);
 // "worker-id:<who>" forks a spawner beside this process that answers a
@@ -149,8 +149,9 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
             w.put(std::uint8_t{0});
             continue;
         } else if (aimed(word).first == "call") {
+            // Its elements inline: none, and real.
             meta(w, 0, 0);
-            w.put(std::uint8_t{0});
+            w.put(std::uint8_t{1}).put(std::int64_t{0}).put(std::uint64_t{0});
             continue;
         } else if (word == "short-fetch" || word.rfind("fetch-", 0) == 0) {
             // Legitimate: too many to come inline.

@@ -780,40 +780,47 @@ TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
     fs::remove_all(to);
 }
 
-// The same once the client has put another file at the number the library
-// held its worker's program on: opened again, the path names another file,
-// and a fresh start is refused with a message that names the program.
-TEST(KernovaChannel, AWorkerProgramRenamedOverIsRefusedOnceItsDescriptorIsReused)
+// The same once the client has closed the number the library held its
+// worker's program on, or put another file there: opened again, the path
+// names another file, and a fresh start is refused with a message that
+// names the program.
+TEST(KernovaChannel, AWorkerProgramRenamedOverIsRefusedOnceItsDescriptorIsGone)
 {
-    const fs::path to = copy_of_library();
-    const fs::path program = to / "kernova-worker";
-    const int code = in_child([&] {
-        void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
-        auto init = reinterpret_cast<std::int32_t (*)()>(dlsym(lib, "knInitM"));
-        ASSERT_EQ(init(), 0);
-        // The number the library holds the program on, by its link.
-        int held = -1;
-        for (const auto &link : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code ec;
-            if (fs::read_symlink(link.path(), ec) == program)
-                held = std::stoi(link.path().filename().string());
-        }
-        ASSERT_GE(held, 0) << "no descriptor names " << program;
-        rename_over_worker(to);
-        const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ASSERT_EQ(dup2(other, held), held);
-        close(other);
-        end_every_worker();
-        double sum = kNaN;
-        EXPECT_EQ(one_plus_two_through(lib, sum),
-                  "the engine's worker cannot be started: " + program.string() +
-                      " is no longer the file libkernova opened as it loaded, and the descriptor it held it on was "
-                      "closed or reused by the program that loaded it");
-        close(held);
-    });
-    EXPECT_EQ(code, 0);
-    fs::remove_all(to);
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "another file at its number" : "its number closed");
+        const fs::path to = copy_of_library();
+        const fs::path program = to / "kernova-worker";
+        const int code = in_child([&] {
+            void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(lib, nullptr) << dlerror();
+            auto init = reinterpret_cast<std::int32_t (*)()>(dlsym(lib, "knInitM"));
+            ASSERT_EQ(init(), 0);
+            // The number the library holds the program on, by its link.
+            int held = -1;
+            for (const auto &link : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                if (fs::read_symlink(link.path(), ec) == program)
+                    held = std::stoi(link.path().filename().string());
+            }
+            ASSERT_GE(held, 0) << "no descriptor names " << program;
+            rename_over_worker(to);
+            if (reused) {
+                const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(dup2(other, held), held);
+                close(other);
+            } else {
+                close(held);
+            }
+            end_every_worker();
+            double sum = kNaN;
+            EXPECT_EQ(one_plus_two_through(lib, sum),
+                      "the engine's worker cannot be started: " + program.string() +
+                          " is no longer the file libkernova opened as it loaded, and the descriptor it held it on "
+                          "was closed or reused by the program that loaded it");
+        });
+        EXPECT_EQ(code, 0);
+        fs::remove_all(to);
+    }
 }
 
 namespace {

@@ -10,9 +10,10 @@
 // indexlhs; short, long, wrong-op, reshaped, bad-flags) answers that request
 // so, and leads the library to send it; "cut-<n>" keeps the first n bytes of
 // its reply, and "call:cut-<n>" and "ready:cut-<n>" so cut a call's reply
-// (its outputs empty, 0 x 0, with their no elements inline) or the start's. "spawner-id:<who>" says, as the
-// first worker says its spawner's, an id that names no child of the host
-// ("decoy": KERNOVA_FAKE_DECOY, "host": the host itself);
+// (its outputs empty, 0 x 0, with their no elements inline) or the start's.
+// "spawner-id:<who>" says, as the first worker says its spawner's, an id
+// that names no child of the host ("decoy": KERNOVA_FAKE_DECOY, "host": the
+// host itself);
 // "worker-id:<who>" forks a spawner beside this process that answers a
 // request for a fresh worker with such an id (or "spawner": its own) and
 // then answers on that worker's channel itself, with negative values.

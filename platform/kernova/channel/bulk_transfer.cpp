@@ -58,8 +58,6 @@ Region::~Region()
 {
     if (map_)
         munmap(map_, kRegionBytes);
-    if (fd_ >= 0)
-        close(fd_);
 }
 
 bool Region::make()
@@ -78,7 +76,7 @@ bool Region::make()
         close(fd);
         return false;
     }
-    fd_ = fd;
+    fd_ = OwnedFd(fd);
     map_ = static_cast<char *>(m);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "channel/wall.h"
 
 #include "channel/channel.h"
+#include "common/owned_fd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,7 +57,7 @@ public:
     std::int64_t place(std::uint64_t size, std::uint64_t done);
     char *at(std::uint64_t offset) { return map_ + offset; }
     // The descriptor to send with the first message placed, -1 once sent.
-    int unsent_fd() const { return sent_fd_ ? -1 : fd_; }
+    int unsent_fd() const { return sent_fd_ ? -1 : fd_.get(); }
     void fd_sent() { sent_fd_ = true; }
     // The bytes ever copied in, counted here rather than read back from
     // memory the worker may write; wrote(n) adds n and gives the new count.
@@ -66,7 +67,9 @@ public:
 private:
     bool make();
 
-    int fd_ = -1;
+    // The program that loaded the library may put a file of its own at
+    // this number once it has been sent: that one is never closed here.
+    OwnedFd fd_;
     char *map_ = nullptr;
     std::uint64_t next_ = 0;
     std::uint64_t placed_ = 0;

@@ -600,12 +600,12 @@ std::string WorkerLink::lost(const std::string &what)
 
 void WorkerLink::forget_after_fork()
 {
-    if (now_.pid > 0) {
-        now_.fd.close_if_ours();
-        now_.pid = -1;
-        // The mapping stays: unmapping is harmless but the parent may still use it.
-        (void)now_.channel.release();
-    }
+    // This process's copies only: the parent keeps its socket, rings and
+    // region, and its worker is told nothing. Each descriptor is closed
+    // only while it is the library's own.
+    now_.fd.close_if_ours();
+    now_.pid = -1;
+    now_.channel.reset();
     starting_ = false;
     spawner_fd_.close_if_ours();
     spawner_ = -1;

@@ -70,7 +70,8 @@ public:
     void stop();
 
     // In a child the host forked: the worker belongs to the parent, so the
-    // child lets go of it (without ending it) and starts its own when asked.
+    // child lets go of it (without ending it), drops its copies of the
+    // channel, rings and region, and starts its own worker when asked.
     void forget_after_fork();
 
 private:

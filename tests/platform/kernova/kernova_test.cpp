@@ -15,6 +15,7 @@
 #include <numbers>
 #include <set>
 #include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -910,4 +911,152 @@ TEST(KernovaEngine, AForkedChildHasAWorkerOfItsOwn)
     ASSERT_EQ(after.status, 0) << after.message;
     EXPECT_EQ(knGetR1(&after.out[0], 1), 6);
     knDestroyMatrix(&kept);
+}
+
+namespace {
+
+// A row of n elements 1, 2, ..., n, set one by one as a client would.
+kn_handle counting(std::int32_t n)
+{
+    kn_handle h = knCreateDoubleMatrix(1, n, 0);
+    for (std::int32_t k = 1; k <= n; ++k)
+        knSetR1(&h, k, k);
+    return h;
+}
+
+// Large enough to cross through the library's region, not its ring.
+constexpr std::int32_t kLarge = 1 << 20;
+// 1 + 2 + ... + kLarge, by Gauss's formula.
+constexpr double kLargeSum = static_cast<double>(std::int64_t{kLarge} * (kLarge + 1) / 2);
+
+// The sum the engine gives of m; NaN when the call failed.
+double sum_of(kn_handle m)
+{
+    Call c = call(sum_v, 1, {knClone(&m)});
+    EXPECT_EQ(c.status, 0) << c.message;
+    return c.status == 0 ? knGetR1(&c.out[0], 1) : std::nan("");
+}
+
+// The descriptors of this process that /proc shows as a memfd of the
+// given name.
+std::vector<int> memfds_named(const std::string &name)
+{
+    std::vector<int> found;
+    for (const auto &link : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(link.path(), ec).string();
+        if (target.rfind("/memfd:" + name + " ", 0) == 0)
+            found.push_back(std::stoi(link.path().filename().string()));
+    }
+    return found;
+}
+
+// How many mappings of this process are of a memfd of the given name.
+int mappings_named(const std::string &name)
+{
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);)
+        n += line.find("/memfd:" + name + " ") != std::string::npos;
+    return n;
+}
+
+// Ends every process this one started (the engine's worker and spawner)
+// and waits for each to have ended, leaving it for the library to reap.
+void end_every_child()
+{
+    const std::vector<pid_t> started = children();
+    for (pid_t p : started)
+        kill(p, SIGKILL);
+    for (pid_t p : started) {
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOWAIT);
+    }
+}
+
+// A file of this test's own, open under TMPDIR and already unlinked.
+int own_file()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/kernova-ownXXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0)
+        unlink(name.c_str());
+    return fd;
+}
+
+} // namespace
+
+// The client puts a file of its own at the number of the library's region,
+// and the worker is lost: the library closes nothing of the client's, and
+// the fresh worker takes large calls as before.
+TEST(KernovaEngine, AFileTheClientPutsAtTheRegionsNumberIsNeverClosed)
+{
+    kn_handle big = counting(kLarge);
+    ASSERT_EQ(sum_of(big), kLargeSum);
+    knDestroyMatrix(&big);
+    const std::vector<int> region = memfds_named("kernova-region");
+    ASSERT_EQ(region.size(), 1u);
+    const int mine = own_file();
+    ASSERT_GE(mine, 0);
+    struct stat before{};
+    ASSERT_EQ(fstat(mine, &before), 0);
+    ASSERT_EQ(dup2(mine, region[0]), region[0]);
+    close(mine);
+    end_every_child();
+    kn_handle again = counting(kLarge);
+    EXPECT_EQ(sum_of(again), kLargeSum);
+    knDestroyMatrix(&again);
+    struct stat after{};
+    EXPECT_EQ(fstat(region[0], &after), 0) << "the client's file was closed";
+    EXPECT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino) << "another file is at its number";
+    close(region[0]);
+}
+
+// After fork the child's library holds nothing of its parent's channel: its
+// first large call starts a worker of its own, and it then holds one region
+// (descriptor and mapping) and one mapping of rings. The parent's worker
+// and its matrices go on as before.
+TEST(KernovaEngine, AForkedChildKeepsNothingOfItsParentsChannel)
+{
+    kn_handle big = counting(kLarge);
+    ASSERT_EQ(sum_of(big), kLargeSum);
+    struct Seen
+    {
+        double sum = 0;
+        int region_fds = -1, region_maps = -1, ring_maps = -1;
+    };
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Seen seen;
+        kn_handle own = counting(kLarge);
+        kn_handle in[] = {own};
+        kn_handle out = 0;
+        char message[kKernovaMessageSize];
+        seen.sum = sum_v(message, 1, &out, 1, in) == 0 ? knGetR1(&out, 1) : -1;
+        seen.region_fds = static_cast<int>(memfds_named("kernova-region").size());
+        seen.region_maps = mappings_named("kernova-region");
+        seen.ring_maps = mappings_named("kernova-rings");
+        const bool told = write(report[1], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+        _exit(told ? 0 : 1);
+    }
+    close(report[1]);
+    Seen seen;
+    const ssize_t got = read(report[0], &seen, sizeof seen);
+    close(report[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof seen));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(seen.sum, kLargeSum);
+    EXPECT_EQ(seen.region_fds, 1);
+    EXPECT_EQ(seen.region_maps, 1);
+    EXPECT_EQ(seen.ring_maps, 1);
+    // The parent's matrix, in its worker and here.
+    EXPECT_EQ(sum_of(big), kLargeSum);
+    EXPECT_EQ(knGetR1(&big, kLarge), kLarge);
+    knDestroyMatrix(&big);
 }

@@ -53,10 +53,12 @@ int in_child(const std::function<void()> &body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A fresh folder under TMPDIR (else /tmp); its maker removes it.
 fs::path temp_folder()
 {
-    char name[] = "/tmp/kernova-channelXXXXXX";
-    return mkdtemp(name);
+    const char *tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/kernova-channelXXXXXX";
+    return mkdtemp(name.data());
 }
 
 // The workers this process has started, oldest first: the one that
@@ -132,7 +134,7 @@ private:
     fs::path script_;
 };
 
-enum class Action { kCall, kCallWithLargeArgument, kGetElement, kSetElement };
+enum class Action { kCall, kCallWithoutOutputs, kCallWithLargeArgument, kGetElement, kSetElement };
 
 struct BadReply
 {
@@ -161,6 +163,15 @@ const BadReply kBadReplies[] = {
     {"wrong-count", Action::kCall, kMalformed},       // more outputs than asked for
     {"bad-meta", Action::kCall, kMalformed},          // a negative dimension
     {"trailing", Action::kCall, kMalformed},          // bytes after the last output
+    // Cut short just before a field whose zero would pass, counted by hand:
+    // status 4, message length 4, count 4, handle 4, 2 dimensions 4 + 16,
+    // flags 4, the byte that says elements follow 1, their count 8, then
+    // the flag of imaginary parts.
+    {"call:cut-36", Action::kCall, kMalformed},              // an empty output's flags
+    {"call:cut-40", Action::kCall, kMalformed},              // the byte that says elements follow
+    {"call:cut-41", Action::kCall, kMalformed},              // their count
+    {"call:cut-49", Action::kCall, kMalformed},              // the flag of imaginary parts
+    {"call:cut-8", Action::kCallWithoutOutputs, kMalformed}, // the count of no outputs
     // A body in a memfd of its own that is not sealed against change, not
     // of the frame's size, or not there; one said to lie in a region, which
     // only the library sends from.
@@ -208,9 +219,10 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
     for (const BadReply &bad : kBadReplies) {
         SCOPED_TRACE(bad.word);
         const int code = in_child_losing_the_worker("1", bad.word, [&] {
-            if (bad.action == Action::kCall || bad.action == Action::kCallWithLargeArgument) {
-                const int n = bad.action == Action::kCall ? 1 : 1 << 20;
-                Call c = call(plus_v, 1, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
+            if (bad.action != Action::kGetElement && bad.action != Action::kSetElement) {
+                const int n = bad.action == Action::kCallWithLargeArgument ? 1 << 20 : 1;
+                const int nout = bad.action == Action::kCallWithoutOutputs ? 0 : 1;
+                Call c = call(plus_v, nout, {knCreateDoubleMatrix(1, n, 0), scalar(2)});
                 EXPECT_GT(c.status, 0);
                 EXPECT_NE(c.message.find(bad.message), std::string::npos) << c.message;
             } else {
@@ -224,6 +236,26 @@ TEST(KernovaChannel, EachMalformedReplyEndsItsCallAndAFreshWorkerTakesTheNext)
                 EXPECT_TRUE(std::isnan(knGetR1(&c.out[0], 10000)));
                 EXPECT_EQ(knIsHandle(&c.out[0]), 0);
             }
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// The start's word cut short just before a field whose zero would pass
+// (status 4 bytes, failure's length 4, the flag of the kernel's limits 1,
+// then the note's length) is refused: no call runs on that worker.
+TEST(KernovaChannel, AStartsWordCutShortIsRefused)
+{
+    for (const char *word : {"ready:cut-0", "ready:cut-4", "ready:cut-8", "ready:cut-9"}) {
+        SCOPED_TRACE(word);
+        const int code = in_child([&] {
+            setenv("KERNOVA_TIME_LIMIT_S", "5", 1);
+            alarm(60);
+            FakeWorker fake;
+            fake.say(word);
+            Call c = call(plus_v, 1, {scalar(1), scalar(2)});
+            EXPECT_GT(c.status, 0);
+            EXPECT_NE(c.message.find("the engine's worker stopped while it started"), std::string::npos) << c.message;
         });
         EXPECT_EQ(code, 0);
     }
@@ -299,6 +331,12 @@ const BadOtherReply kBadOtherReplies[] = {
     {"indexrhs:long", index_is_neutral},      {"indexrhs:bad-flags", index_is_neutral},
     {"indexlhs:short", assign_is_neutral},    {"indexlhs:long", assign_is_neutral},
     {"indexlhs:bad-flags", assign_is_neutral}, {"indexlhs:wrong-op", assign_is_neutral},
+    // Cut short just before a field whose zero would pass (a meta is 4 + 16
+    // bytes of two dimensions, then its flags; a handle 4): the value, and
+    // each meta's flags.
+    {"getpart:cut-0", get_is_neutral},        {"setpart:cut-20", set_is_neutral},
+    {"clone:cut-24", clone_is_neutral},       {"indexrhs:cut-24", index_is_neutral},
+    {"indexlhs:cut-24", assign_is_neutral},
 };
 
 } // namespace
@@ -668,43 +706,121 @@ TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(spawner))) << "the spawner outlived its host";
 }
 
-// Data that replaces kernova-worker beside the library changes nothing the
-// host runs: it runs what it opened when it loaded.
-TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
+namespace {
+
+// A copy of the build's library folder in a folder of the test's own.
+fs::path copy_of_library()
 {
     const fs::path from = fs::path(KERNOVA_WORKER).parent_path();
     const fs::path to = temp_folder();
     for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot", "kernova-m"})
         fs::copy(from / name, to / name, fs::copy_options::recursive);
+    return to;
+}
+
+// 1 + 2 through the plus of the library loaded at lib: its message, empty
+// when it answered, and the sum in sum.
+std::string one_plus_two_through(void *lib, double &sum)
+{
+    auto plus = reinterpret_cast<kn_entry_point>(dlsym(lib, "plus_v"));
+    auto create = reinterpret_cast<kn_handle (*)(std::int32_t, std::int32_t, std::int32_t)>(
+        dlsym(lib, "knCreateDoubleMatrix"));
+    auto set = reinterpret_cast<void (*)(kn_handle *, std::int32_t, double)>(dlsym(lib, "knSetR1"));
+    auto get = reinterpret_cast<double (*)(kn_handle *, std::int32_t)>(dlsym(lib, "knGetR1"));
+    kn_handle in[2] = {create(1, 1, 0), create(1, 1, 0)};
+    set(&in[0], 1, 1);
+    set(&in[1], 1, 2);
+    kn_handle out = 0;
+    char message[kKernovaMessageSize] = {};
+    if (plus(message, 1, &out, 2, in) != 0)
+        return message;
+    sum = get(&out, 1);
+    return {};
+}
+
+double one_plus_two_through(void *lib)
+{
+    double sum = kNaN;
+    const std::string message = one_plus_two_through(lib, sum);
+    EXPECT_EQ(message, "");
+    return sum;
+}
+
+// As data would: a program of its own renamed over the copy's worker.
+void rename_over_worker(const fs::path &copy)
+{
+    fs::copy_file(KERNOVA_FAKE_WORKER, copy / "planted");
+    fs::rename(copy / "planted", copy / "kernova-worker");
+}
+
+void end_every_worker()
+{
+    for (pid_t pid : workers()) {
+        kill_one(pid);
+        wait_until_dead(pid);
+    }
+}
+
+} // namespace
+
+// Data that replaces kernova-worker beside the library changes nothing the
+// host runs: it runs what it opened when it loaded.
+TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
+{
+    const fs::path to = copy_of_library();
     const int code = in_child([&] {
         void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(lib, nullptr) << dlerror();
-        auto plus = reinterpret_cast<kn_entry_point>(dlsym(lib, "plus_v"));
-        auto create = reinterpret_cast<kn_handle (*)(std::int32_t, std::int32_t, std::int32_t)>(
-            dlsym(lib, "knCreateDoubleMatrix"));
-        auto set = reinterpret_cast<void (*)(kn_handle *, std::int32_t, double)>(dlsym(lib, "knSetR1"));
-        auto get = reinterpret_cast<double (*)(kn_handle *, std::int32_t)>(dlsym(lib, "knGetR1"));
-        const auto sum = [&] {
-            kn_handle in[2] = {create(1, 1, 0), create(1, 1, 0)};
-            set(&in[0], 1, 1);
-            set(&in[1], 1, 2);
-            kn_handle out = 0;
-            char message[kKernovaMessageSize];
-            EXPECT_EQ(plus(message, 1, &out, 2, in), 0) << message;
-            return get(&out, 1);
-        };
-        EXPECT_EQ(sum(), 3);
-        // As data would: a program of its own renamed over the worker's.
-        fs::copy_file(KERNOVA_FAKE_WORKER, to / "planted");
-        fs::rename(to / "planted", to / "kernova-worker");
-        for (pid_t pid : workers()) {
-            kill_one(pid);
-            wait_until_dead(pid);
-        }
-        EXPECT_EQ(sum(), 3) << "the planted program answered";
+        EXPECT_EQ(one_plus_two_through(lib), 3);
+        rename_over_worker(to);
+        end_every_worker();
+        EXPECT_EQ(one_plus_two_through(lib), 3) << "the planted program answered";
     });
     EXPECT_EQ(code, 0);
     fs::remove_all(to);
+}
+
+// The same once the client has closed the number the library held its
+// worker's program on, or put another file there: opened again, the path
+// names another file, and a fresh start is refused with a message that
+// names the program.
+TEST(KernovaChannel, AWorkerProgramRenamedOverIsRefusedOnceItsDescriptorIsGone)
+{
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "another file at its number" : "its number closed");
+        const fs::path to = copy_of_library();
+        const fs::path program = to / "kernova-worker";
+        const int code = in_child([&] {
+            void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(lib, nullptr) << dlerror();
+            auto init = reinterpret_cast<std::int32_t (*)()>(dlsym(lib, "knInitM"));
+            ASSERT_EQ(init(), 0);
+            // The number the library holds the program on, by its link.
+            int held = -1;
+            for (const auto &link : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                if (fs::read_symlink(link.path(), ec) == program)
+                    held = std::stoi(link.path().filename().string());
+            }
+            ASSERT_GE(held, 0) << "no descriptor names " << program;
+            rename_over_worker(to);
+            if (reused) {
+                const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(dup2(other, held), held);
+                close(other);
+            } else {
+                close(held);
+            }
+            end_every_worker();
+            double sum = kNaN;
+            EXPECT_EQ(one_plus_two_through(lib, sum),
+                      "the engine's worker cannot be started: " + program.string() +
+                          " is no longer the file libkernova opened as it loaded, and the descriptor it held it on "
+                          "was closed or reused by the program that loaded it");
+        });
+        EXPECT_EQ(code, 0);
+        fs::remove_all(to);
+    }
 }
 
 namespace {

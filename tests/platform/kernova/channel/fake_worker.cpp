@@ -8,15 +8,19 @@
 // so that the mark says ended while the process runs; unset, none.
 // "<request>:<fault>" (getpart, setpart, setstring, clone, indexrhs,
 // indexlhs; short, long, wrong-op, reshaped, bad-flags) answers that request
-// so, and leads the library to send it. "spawner-id:<who>" says, as the
-// first worker says its spawner's, an id that names no child of the host
-// ("decoy": KERNOVA_FAKE_DECOY, "host": the host itself);
+// so, and leads the library to send it; "cut-<n>" keeps the first n bytes of
+// its reply, and "call:cut-<n>" and "ready:cut-<n>" so cut a call's reply
+// (its outputs empty, 0 x 0, with their no elements inline) or the start's.
+// "spawner-id:<who>" says, as the first worker says its spawner's, an id
+// that names no child of the host ("decoy": KERNOVA_FAKE_DECOY, "host": the
+// host itself);
 // "worker-id:<who>" forks a spawner beside this process that answers a
 // request for a fresh worker with such an id (or "spawner": its own) and
 // then answers on that worker's channel itself, with negative values.
 #include "channel/channel.h"
 #include "kernova.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -82,6 +86,13 @@ const char *name_of(Op op)
     }
 }
 
+// Keeps the first n bytes of the reply when fault is "cut-<n>".
+void cut(Writer &w, const std::string &fault)
+{
+    if (fault.rfind("cut-", 0) == 0)
+        w.body().resize(std::min<std::size_t>(w.body().size(), std::stoul(fault.substr(4))));
+}
+
 // The reply to one of those requests as the library expects it of a 1 x 1
 // matrix, with the fault when the word aims at it. False when it is sent
 // as some other request's reply.
@@ -104,6 +115,8 @@ bool other_reply(Writer &w, Op op, const std::string &word)
         w.body().pop_back();
     if (faulty && fault == "long")
         w.put(std::uint8_t{0});
+    if (faulty)
+        cut(w, fault);
     return !(faulty && fault == "wrong-op");
 }
 
@@ -136,6 +149,11 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
             meta(w, 1, 1, aimed(word).first == "getpart" ? Meta::kFullDouble : Meta::kLogical);
             w.put(std::uint8_t{0});
             continue;
+        } else if (aimed(word).first == "call") {
+            // Its elements inline: none, and real.
+            meta(w, 0, 0);
+            w.put(std::uint8_t{1}).put(std::int64_t{0}).put(std::uint64_t{0});
+            continue;
         } else if (word == "short-fetch" || word.rfind("fetch-", 0) == 0) {
             // Legitimate: too many to come inline.
             meta(w, 100, 100);
@@ -148,6 +166,8 @@ void call_reply(Writer &w, const std::string &word, std::int32_t nout)
     }
     if (word == "trailing")
         w.put(std::uint32_t{0});
+    if (aimed(word).first == "call")
+        cut(w, aimed(word).second);
 }
 
 [[noreturn]] void serve(Channel &channel);
@@ -274,6 +294,8 @@ int main()
         std::thread([&] { channel.mark_when_gone(); }).join();
     Writer w;
     w.put(std::int32_t{0}).text("").put(std::uint8_t{1}).text("");
+    if (const auto [request, fault] = aimed(script()); request == "ready")
+        cut(w, fault);
     if (!channel.ok() || channel.send(kReady, w.body(), Deadline::none()) != Received::kOk)
         return 1;
     serve(channel);

@@ -1,0 +1,177 @@
+// A table of figures drawn to gnuplot, each compared with the commands
+// gnuplot was given for it when the engine carried its own edited copy of
+// Octave's driver (data/figure_streams). The stream is read from the debug
+// file drawnow writes beside the drawing; the lines that change with each
+// run (the output file's name) are dropped from both sides.
+#include "families_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace kntest;
+
+namespace {
+
+struct Figure
+{
+    const char *name;
+    const char *terminal;
+    std::function<void()> draw;
+};
+
+// Runs f and fails the figure when the engine refused it.
+void run(kn_entry_point f, int nout, std::vector<kn_handle> in, const char *what)
+{
+    Call c = call(f, nout, std::move(in));
+    EXPECT_EQ(c.status, 0) << what << ": " << c.message;
+}
+
+// Sets a property of the current axes.
+void axes_property(const char *name, kn_handle value)
+{
+    Call ax = call(gca_v, 1, {});
+    ASSERT_EQ(ax.status, 0) << ax.message;
+    run(mset_v, 1, {knClone(&ax.out[0]), text(name), value}, name);
+}
+
+Rows grid(int m, int n)
+{
+    Rows r(m, std::vector<double>(n));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            r[i][j] = (i - 2) * (i - 2) - (j - 1) * (j - 2) + 0.5 * i * j;
+    return r;
+}
+
+const std::vector<Figure> &figures()
+{
+    static const std::vector<Figure> all = {
+        {"lines_and_markers", "svg",
+         [] {
+             run(plot_v, 1, {matrix({{1, 2, 3, 4}}), matrix({{2, 1, 3, 2.5}}), text("ro-")}, "plot");
+             run(title_v, 1, {text("Lines and markers")}, "title");
+             run(xlabel_v, 1, {text("time (s)")}, "xlabel");
+             run(ylabel_v, 1, {text("height")}, "ylabel");
+         }},
+        {"bars_with_tick_labels", "svg",
+         [] {
+             run(bar_v, 1, {matrix({{3, 1, 2}})}, "bar");
+             axes_property("xticklabel", text_rows({"first", "second", "third"}));
+         }},
+        {"surface_and_colormap", "svg",
+         [] {
+             run(surf_v, 1, {matrix(grid(5, 4))}, "surf");
+             run(colormap_v, 1, {matrix({{0, 0, 0.5}, {0, 0.5, 1}, {1, 1, 0}, {1, 0, 0}})}, "colormap");
+             run(zlabel_v, 1, {text("depth")}, "zlabel");
+         }},
+        {"image", "svg",
+         [] {
+             run(image_v, 1, {matrix({{1, 2, 3}, {3, 1, 2}})}, "image");
+             run(colormap_v, 1, {matrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})}, "colormap");
+         }},
+        {"text_objects", "svg",
+         [] {
+             run(plot_v, 1, {matrix({{0, 1}}), matrix({{0, 1}})}, "plot");
+             run(text_v, 1, {scalar(0.2), scalar(0.8), text("plain words")}, "text");
+             run(text_v, 1,
+                 {scalar(0.5), scalar(0.5), text("in a font"), text("FontName"), text("Serif"), text("Color"),
+                  matrix({{0, 0.5, 0}})},
+                 "text");
+             run(text_v, 1, {scalar(0.1), scalar(0.3), text("two\nlines")}, "text");
+         }},
+        {"legend", "svg",
+         [] {
+             run(plot_v, 1, {matrix({{0, 1}, {1, 2}, {2, 3}}), matrix({{0, 3}, {1, 2}, {4, 1}})}, "plot");
+             run(legend_v, 1, {text_rows({"rising", "falling"})}, "legend");
+         }},
+        {"several_axes", "svg",
+         [] {
+             run(subplot_v, 1, {scalar(2), scalar(1), scalar(1)}, "subplot");
+             run(plot_v, 1, {matrix({{1, 4, 9}})}, "plot");
+             run(title_v, 1, {text("upper")}, "title");
+             run(subplot_v, 1, {scalar(2), scalar(1), scalar(2)}, "subplot");
+             run(bar_v, 1, {matrix({{2, 3}})}, "bar");
+             run(title_v, 1, {text("lower")}, "title");
+         }},
+        // TeX as users write it: Octave's driver turns it into gnuplot's
+        // enhanced text.
+        {"tex_texts", "svg",
+         [] {
+             run(plot_v, 1, {matrix({{1, 2}}), matrix({{1, 4}})}, "plot");
+             run(title_v, 1, {text("\\alpha + \\beta = x^2")}, "title");
+             run(xlabel_v, 1, {text("x_1 in \\mum")}, "xlabel");
+             run(ylabel_v, 1, {text("{\\bf bold} and {\\it slanted}")}, "ylabel");
+             run(text_v, 1, {scalar(1.5), scalar(2), text("\\pi r^{2}")}, "text");
+             run(legend_v, 1, {text("\\sigma_{n}")}, "legend");
+         }},
+        // Texts gnuplot would read as its own syntax: each must come out as
+        // typed, in every place a text is written.
+        {"awkward_texts", "svg",
+         [] {
+             run(plot_v, 1, {matrix({{1, 2}}), matrix({{2, 1}})}, "plot");
+             run(title_v, 1, {text("say \"hi\" `date` back\\slash caf\xc3\xa9")}, "title");
+             run(xlabel_v, 1, {text("tab\there")}, "xlabel");
+             run(ylabel_v, 1, {text("it's ; set output \"x\"")}, "ylabel");
+             run(text_v, 1,
+                 {scalar(1.5), scalar(1.5), text("quote \" mark"), text("FontName"), text("Sans\" , \"x")}, "text");
+             run(legend_v, 1, {text("key `with` \"quotes\"")}, "legend");
+             axes_property("xticklabel", text_rows({"a\"b", "c`d"}));
+         }},
+        {"dumb_terminal", "dumb",
+         [] {
+             run(plot_v, 1, {matrix({{3, 1, 2}})}, "plot");
+             run(title_v, 1, {text("on a terminal")}, "title");
+         }},
+    };
+    return all;
+}
+
+std::string read_all(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The stream without the lines naming the output file.
+std::string steady(const std::string &stream)
+{
+    std::istringstream in(stream);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.rfind("set output ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+std::string expected_stream(const char *name)
+{
+    return read_all(std::string(KERNOVA_FIGURE_STREAMS) + "/" + name + ".gp");
+}
+
+} // namespace
+
+TEST(KernovaFigureTable, EachFigureGivesGnuplotTheCommandsItGaveBefore)
+{
+    for (const Figure &f : figures()) {
+        SCOPED_TRACE(f.name);
+        Call fig = call(figure_v, 1, {text("position"), matrix({{10, 10, 400, 300}})});
+        ASSERT_EQ(fig.status, 0) << fig.message;
+        f.draw();
+        const std::string out = in_scratch(std::string(f.name) + ".out");
+        const std::string debug = in_scratch(std::string(f.name) + ".gp");
+        Call d = call(drawnow_v, 1, {text(f.terminal), text(out), text(debug)});
+        ASSERT_EQ(d.status, 0) << d.message;
+        EXPECT_TRUE(exists(out));
+        const std::string want = expected_stream(f.name);
+        ASSERT_FALSE(want.empty()) << "no recorded stream";
+        EXPECT_EQ(steady(read_all(debug)), steady(want));
+        std::filesystem::remove(out);
+        std::filesystem::remove(debug);
+        run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+    }
+}

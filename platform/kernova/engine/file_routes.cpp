@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,6 +204,23 @@ bool inside_function_folders(const std::string &path)
             return true;
     }
     return false;
+}
+
+int open_for_writing(const std::string &who, const std::string &name)
+{
+    const std::string file = octave::sys::file_ops::tilde_expand(name);
+    if (reaches_host_streams(file))
+        refuse(who, kStreams);
+    refuse_in_function_folders(who, file);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || reaches_host_streams(st)) {
+        close(fd);
+        refuse(who, kStreams);
+    }
+    return fd;
 }
 
 namespace {

@@ -39,4 +39,9 @@ bool reaches_host_streams(const struct stat &s);
 // True when path lies in or below a folder of the function path.
 bool inside_function_folders(const std::string &path);
 
+// Opens name (relative to the engine's current folder) for writing on
+// behalf of who, judged as fopen judges a file it writes; refuses what it
+// may not write. The descriptor is the caller's to close.
+int open_for_writing(const std::string &who, const std::string &name);
+
 } // namespace kernova

@@ -148,6 +148,22 @@ std::string steady(const std::string &stream)
     return out;
 }
 
+// "" when both are the same, else the first line where they part.
+std::string first_difference(const std::string &got, const std::string &want)
+{
+    std::istringstream g(got), w(want);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        const bool more_got = static_cast<bool>(std::getline(g, a));
+        const bool more_want = static_cast<bool>(std::getline(w, b));
+        if (!more_got && !more_want)
+            return "";
+        if (more_got != more_want || a != b)
+            return "line " + std::to_string(line) + ": gave [" + (more_got ? a : "(end)") + "], recorded [" +
+                   (more_want ? b : "(end)") + "]";
+    }
+}
+
 std::string expected_stream(const char *name)
 {
     return read_all(std::string(KERNOVA_FIGURE_STREAMS) + "/" + name + ".gp");
@@ -169,7 +185,7 @@ TEST(KernovaFigureTable, EachFigureGivesGnuplotTheCommandsItGaveBefore)
         EXPECT_TRUE(exists(out));
         const std::string want = expected_stream(f.name);
         ASSERT_FALSE(want.empty()) << "no recorded stream";
-        EXPECT_EQ(steady(read_all(debug)), steady(want));
+        EXPECT_EQ(first_difference(steady(read_all(debug)), steady(want)), "");
         std::filesystem::remove(out);
         std::filesystem::remove(debug);
         run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");

@@ -191,3 +191,100 @@ TEST(KernovaFigureTable, EachFigureGivesGnuplotTheCommandsItGaveBefore)
         run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
     }
 }
+
+namespace {
+
+// The property of h as the library reads it back, as text rows.
+std::vector<std::string> read_back(kn_handle h, const char *property)
+{
+    Call g = call(mget_v, 1, {knClone(&h), text(property)});
+    EXPECT_EQ(g.status, 0) << property << ": " << g.message;
+    std::vector<std::string> rows;
+    if (g.status != 0)
+        return rows;
+    kn_handle v = g[0];
+    const int m = knGetM(&v), n = knGetN(&v);
+    for (int i = 1; i <= m; ++i) {
+        std::string row;
+        for (int j = 1; j <= n; ++j)
+            row += static_cast<char>(knGetR2(&v, i, j));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// The caller's own figure reads back what it set once it is drawn: the
+// engine changes its texts only for the time of the drawing.
+TEST(KernovaFigureTable, TextsReadBackAsSetAfterDrawing)
+{
+    const std::string name = "win \"one\" \\ `x`";
+    Call fig = call(figure_v, 1, {text("name"), text(name)});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    Call line = call(plot_v, 1, {matrix({{1, 2, 3}})});
+    ASSERT_EQ(line.status, 0) << line.message;
+    Call t = call(title_v, 1, {text("a \"b\" \\alpha")});
+    ASSERT_EQ(t.status, 0) << t.message;
+    Call two = call(text_v, 1, {scalar(1), scalar(2), text_rows({"upper", "lo"})});
+    ASSERT_EQ(two.status, 0) << two.message;
+    Call font = call(mset_v, 1, {knClone(&two.out[0]), text("fontname"), text("Serif\x01")});
+    ASSERT_EQ(font.status, 0) << font.message;
+    Call key = call(mset_v, 1, {knClone(&line.out[0]), text("displayname"), text("key `k`")});
+    ASSERT_EQ(key.status, 0) << key.message;
+    Call ax = call(gca_v, 1, {});
+    ASSERT_EQ(ax.status, 0) << ax.message;
+    const std::vector<std::string> auto_labels = read_back(ax[0], "yticklabel");
+    Call labels = call(mset_v, 1, {knClone(&ax.out[0]), text("xticklabel"), text_rows({"p\"", "q"})});
+    ASSERT_EQ(labels.status, 0) << labels.message;
+
+    Call d = call(drawnow_v, 1, {text("svg"), text(in_scratch("read_back.svg"))});
+    ASSERT_EQ(d.status, 0) << d.message;
+    std::filesystem::remove(in_scratch("read_back.svg"));
+
+    const struct
+    {
+        kn_handle object;
+        const char *property;
+        std::vector<std::string> want;
+    } table[] = {
+        {fig[0], "name", {name}},
+        {t[0], "string", {"a \"b\" \\alpha"}},
+        {two[0], "string", {"upper", "lo   "}},
+        {two[0], "fontname", {"Serif\x01"}},
+        {line[0], "displayname", {"key `k`"}},
+        {ax[0], "xticklabelmode", {"manual"}},
+        {ax[0], "yticklabelmode", {"auto"}},
+        {ax[0], "yticklabel", auto_labels},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(read_back(row.object, row.property), row.want) << row.property;
+    run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+}
+
+// The output file lands under the name given, whatever bytes it holds, and
+// holds what gnuplot drew.
+TEST(KernovaFigureTable, OutputLandsUnderTheNameAsTyped)
+{
+    const std::string names[] = {
+        "plain.txt",
+        "two\nlines.txt",
+        "back\\slash \"double\" 'single' `back`.txt",
+        "caf\xc3\xa9 \t tab.txt",
+        "set output ; !touch x.txt",
+    };
+    for (const std::string &n : names) {
+        SCOPED_TRACE(n);
+        Call fig = call(figure_v, 1, {});
+        ASSERT_EQ(fig.status, 0) << fig.message;
+        run(plot_v, 1, {matrix({{3, 1, 2}})}, "plot");
+        run(title_v, 1, {text("drawn for the file")}, "title");
+        const std::string file = in_scratch(n);
+        Call d = call(drawnow_v, 1, {text("dumb"), text(file)});
+        ASSERT_EQ(d.status, 0) << d.message;
+        EXPECT_NE(read_all(file).find("drawn for the file"), std::string::npos);
+        std::filesystem::remove(file);
+        run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+    }
+    EXPECT_FALSE(exists(in_scratch("x.txt")));
+}

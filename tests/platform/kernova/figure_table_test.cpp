@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 using namespace kntest;
@@ -287,4 +288,29 @@ TEST(KernovaFigureTable, OutputLandsUnderTheNameAsTyped)
         run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
     }
     EXPECT_FALSE(exists(in_scratch("x.txt")));
+}
+
+namespace {
+
+// The .m files below folder, by their paths inside it.
+std::set<std::string> m_files(const std::string &folder)
+{
+    std::set<std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && e.path().extension() == ".m")
+            out.insert(std::filesystem::relative(e.path(), folder).string());
+    return out;
+}
+
+} // namespace
+
+// The engine's functions as built are the tree's: a file taken out of the
+// tree is gone from the build too, where it would still stand in for
+// Octave's own (the driver's files above all).
+TEST(KernovaFigureTable, BuiltFunctionsAreTheTreesOnly)
+{
+    const std::set<std::string> built = m_files(KERNOVA_FUNCTIONS);
+    EXPECT_EQ(built, m_files(KERNOVA_MFILES_SOURCE));
+    for (const std::string &f : built)
+        EXPECT_EQ(f.find("__gnuplot_"), std::string::npos) << f;
 }

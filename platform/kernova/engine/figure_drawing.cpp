@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -110,8 +111,13 @@ public:
         std::vector<octave_map> properties;
         for (octave_idx_type k = 0; k < handles.numel(); ++k)
             properties.push_back(in.feval("get", ovl(handles(k)), 1)(0).map_value());
-        for (octave_idx_type k = 0; k < handles.numel(); ++k)
-            mark_object(handles(k), properties[k]);
+        try {
+            for (octave_idx_type k = 0; k < handles.numel(); ++k)
+                mark_object(handles(k), properties[k]);
+        } catch (...) {
+            restore();
+            throw;
+        }
     }
 
     void restore()
@@ -205,7 +211,9 @@ public:
         if (!mkdtemp(buffer.data()))
             error("drawnow: no folder for gnuplot's output: %s", std::strerror(errno));
         folder_ = buffer.data();
-        name_ = (fs::path(folder_) / plain_name(caller)).string();
+        const std::string plain = plain_name(caller);
+        own_name_ = plain == fs::path(caller).filename().string();
+        name_ = (fs::path(folder_) / plain).string();
         fd_ = open_for_writing("drawnow", caller);
     }
 
@@ -219,51 +227,65 @@ public:
 
     const std::string &name() const { return name_; }
 
-    // What gnuplot wrote, into the caller's file; a second file a terminal
-    // wrote beside it goes beside the caller's, under its own name.
+    // What gnuplot wrote, into the caller's file. A second file a terminal
+    // wrote beside it, named after the caller's, goes beside the caller's;
+    // one named after the engine's name would be a file nobody asked for.
     void deliver()
     {
         std::error_code ec;
+        bool second = false;
         for (const auto &entry : fs::directory_iterator(folder_, ec)) {
-            if (!entry.is_regular_file(ec))
+            if (!own_name_ || !entry.is_regular_file(ec) || entry.path() == name_)
                 continue;
-            if (entry.path() == name_) {
-                copy_into(entry.path(), fd_);
-                continue;
-            }
             const fs::path beside = fs::path(caller_).parent_path() / entry.path().filename();
             const int fd = open_for_writing("drawnow", beside.string());
-            copy_into(entry.path(), fd);
+            write_all(fd, read_all(entry.path()));
             close(fd);
+            second = true;
         }
+        if (!fs::exists(name_, ec))
+            return;
+        std::string drawn = read_all(name_);
+        // The first file names the second by the path gnuplot wrote it to:
+        // the caller's folder, as the caller gave it, stands for the engine's.
+        if (second) {
+            const std::string from = folder_ + "/";
+            const std::string to = fs::absolute(fs::path(caller_), ec).parent_path().string() + "/";
+            for (std::size_t at = drawn.find(from); at != std::string::npos; at = drawn.find(from, at + to.size()))
+                drawn.replace(at, from.size(), to);
+        }
+        write_all(fd_, drawn);
     }
 
     PrivateOutput(const PrivateOutput &) = delete;
     PrivateOutput &operator=(const PrivateOutput &) = delete;
 
 private:
-    static void copy_into(const fs::path &from, int fd)
+    static std::string read_all(const fs::path &from)
     {
         std::ifstream in(from, std::ios::binary);
-        char buffer[65536];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            const char *p = buffer;
-            std::streamsize left = in.gcount();
-            while (left > 0) {
-                const ssize_t n = write(fd, p, static_cast<std::size_t>(left));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    error("drawnow: the figure could not be written: %s", std::strerror(errno));
-                p += n;
-                left -= n;
-            }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void write_all(int fd, const std::string &bytes)
+    {
+        const char *p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = write(fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                error("drawnow: the figure could not be written: %s", std::strerror(errno));
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
     }
 
     std::string caller_;
     std::string folder_;
     std::string name_;
+    bool own_name_ = false;
     int fd_ = -1;
 };
 

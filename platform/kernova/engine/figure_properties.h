@@ -16,9 +16,8 @@ namespace kernova {
 // caller can hand a function in), and a figure's plot stream only takes a
 // gnuplot the figure program started. Texts are taken as given: the drawing
 // escapes them for gnuplot (figure_drawing.h). drawnow, which writes a
-// terminal into gnuplot's commands as it
-// stands, takes no terminal with a second command and no file gnuplot would
-// run as a command.
+// terminal into gnuplot's commands as it stands, takes no terminal with a
+// second command and no file gnuplot would run as a command.
 void guard_figure_properties(octave::interpreter &in);
 
 } // namespace kernova

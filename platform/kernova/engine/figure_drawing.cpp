@@ -4,11 +4,11 @@
 #include "engine/gnuplot_marks.h"
 #include "engine/overrides.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,7 +16,6 @@
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <octave/interpreter.h>

@@ -127,8 +127,8 @@ void check_property(const std::string &who, const std::string &property, const o
     }
     if (name == "__plot_stream__" && !is_figure_stream(value))
         refuse(who, "a figure's plot stream is the figure program's own");
-    // Texts are taken as they are: the figure program's writer escapes
-    // every one where it becomes part of gnuplot's commands.
+    // Texts are taken as they are: the drawing escapes every one where it
+    // becomes part of gnuplot's commands (figure_drawing.h).
 }
 
 // Checks the properties of set (target, ...) and of the object makers, in
@@ -211,8 +211,8 @@ bool names_a_pipe(const std::string &file)
 }
 
 // drawnow (term, file [, debug_file]) writes TERM into gnuplot's "set
-// terminal" command as it stands; the file names are escaped by the figure
-// program's writer.
+// terminal" command as it stands; gnuplot never sees the caller's file
+// names (figure_drawing.h).
 octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     if (args.length() >= 2) {

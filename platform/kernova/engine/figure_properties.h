@@ -14,11 +14,10 @@ namespace kernova {
 // abbreviated names), before Octave sets it: a callback property takes no
 // value but an empty one or a function made by the engine's own code (no
 // caller can hand a function in), and a figure's plot stream only takes a
-// gnuplot the figure program started. Texts are taken as given: the figure
-// program's writer (kernova-m's copy of Octave's gnuplot writer) escapes
-// them. drawnow, which writes a terminal into gnuplot's commands as it
-// stands, takes no terminal with a second command and no file gnuplot would
-// run as a command.
+// gnuplot the figure program started. Texts are taken as given: the drawing
+// escapes them for gnuplot (figure_drawing.h). drawnow, which writes a
+// terminal into gnuplot's commands as it stands, takes no terminal with a
+// second command and no file gnuplot would run as a command.
 void guard_figure_properties(octave::interpreter &in);
 
 } // namespace kernova

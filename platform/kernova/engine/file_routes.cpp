@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,25 @@ void refuse_kept_below(const std::string &who, const std::string &name)
     const int dir = open(octave::sys::file_ops::tilde_expand(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir >= 0 && holds_kept(dir))
         refuse(who, kKeptFiles);
+}
+
+int open_for_writing(const std::string &who, const std::string &name)
+{
+    const std::string file = octave::sys::file_ops::tilde_expand(name);
+    if (reaches_host_streams(file))
+        refuse(who, kStreams);
+    // Judged and made (when missing) without cutting it; only the very file
+    // judged is opened again and cut.
+    const CheckedTarget target(who, file, CheckedTarget::kContents, true);
+    const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || reaches_host_streams(st)) {
+        close(fd);
+        refuse(who, kStreams);
+    }
+    return fd;
 }
 
 namespace {

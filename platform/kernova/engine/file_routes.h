@@ -80,4 +80,9 @@ bool reaches_host_streams(const std::string &name);
 // process file system.
 bool reaches_host_streams(const struct stat &s);
 
+// Opens name (relative to the engine's current folder) for writing on
+// behalf of who, judged as every writer judges its target (CheckedTarget);
+// refuses what it may not write. The descriptor is the caller's to close.
+int open_for_writing(const std::string &who, const std::string &name);
+
 } // namespace kernova

@@ -20,6 +20,7 @@
 #include <octave/symtab.h>
 
 #include "engine/code_routes.h"
+#include "engine/figure_drawing.h"
 #include "engine/figure_properties.h"
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
@@ -199,6 +200,7 @@ void make_safe(octave::interpreter &in, const std::string &own_folders)
     fix_function_path(in, own_folders);
     close_code_routes(in, gnuplot);
     guard_figure_properties(in);
+    guard_figure_drawing(in);
     guard_file_routes(in);
 }
 

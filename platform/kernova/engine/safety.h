@@ -22,15 +22,16 @@
 //   every form before Octave sets it (figure_properties.cpp); callback
 //   properties take no text, and functions come only from the engine's
 //   own code because of the door below.
-// - No text becomes a gnuplot command: the engine's copy of Octave's
-//   gnuplot writer (kernova-m graphics/__gnuplot_drawnow__.m and its
-//   private folder) escapes every text where it is written into gnuplot's
-//   double-quoted strings (gnuplot_text), file names too, so that texts of
-//   several lines, quotes, back quotes and backslashes are shown as typed.
-//   drawnow takes no terminal with a second command or shell escape and no
-//   file starting with a bar (figure_properties.cpp). gnuplot runs in a
-//   removed folder, so it loads no terminal script a caller wrote
-//   (sandbox/gnuplot_quiet.cpp), and is given absolute file names. A figure's plot
+// - No text becomes a gnuplot command: Octave's gnuplot driver, as
+//   installed, draws with every text of the figure marked, and what it
+//   writes reaches gnuplot with each marked text escaped for its
+//   double-quoted strings (figure_drawing.cpp, gnuplot_marks.cpp), so that
+//   texts of several lines, quotes, back quotes and backslashes are shown
+//   as typed. gnuplot writes to a file the engine named; the caller's file
+//   is opened by the engine. drawnow takes no terminal with a second
+//   command or shell escape and no file starting with a bar
+//   (figure_properties.cpp). gnuplot runs in a removed folder, so it loads
+//   no terminal script a caller wrote (sandbox/gnuplot_quiet.cpp). A figure's plot
 //   stream takes only the ids of a gnuplot the figure program started, no
 //   longer once fopen, tmpfile or mkstemp gives the same id out.
 // - Its function lookup never reaches a folder a caller can write or

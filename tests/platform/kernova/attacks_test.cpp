@@ -86,20 +86,6 @@ std::string payload(const Child &c)
     return "fclose(fopen('" + c.marker + "','w')); system('touch " + c.marker + "')";
 }
 
-// A character matrix with the given rows, blanks filling the shorter ones.
-kn_handle text_rows(const std::vector<std::string> &rows)
-{
-    std::size_t width = 0;
-    for (const std::string &r : rows)
-        width = std::max(width, r.size());
-    kn_handle h = knCreateDoubleMatrix(static_cast<int>(rows.size()), static_cast<int>(width), 0);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = 0; j < width; ++j)
-            knSetR2(&h, static_cast<int>(i + 1), static_cast<int>(j + 1),
-                    j < rows[i].size() ? static_cast<unsigned char>(rows[i][j]) : ' ');
-    knSetString(&h, 1);
-    return h;
-}
 
 // ---- files in Octave's text format, as anyone could write them -------------
 

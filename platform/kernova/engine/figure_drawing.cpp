@@ -1,0 +1,346 @@
+#include "engine/figure_drawing.h"
+
+#include "engine/file_routes.h"
+#include "engine/gnuplot_marks.h"
+#include "engine/overrides.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include <octave/interpreter.h>
+#include <octave/oct-map.h>
+
+namespace fs = std::filesystem;
+
+namespace kernova {
+namespace {
+
+// Above zero while Octave's driver draws.
+int &drawing()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// Rows the driver joins with line breaks, marked as one text.
+Cell marked_rows(const Cell &rows)
+{
+    Cell out = rows;
+    const octave_idx_type n = rows.numel();
+    for (octave_idx_type k = 0; k < n; ++k) {
+        std::string row = marked_piece(rows(k).string_value());
+        if (k == 0)
+            row.insert(0, start_mark());
+        if (k == n - 1)
+            row += end_mark();
+        out(k) = octave_value(row);
+    }
+    return out;
+}
+
+// A text (one row, several rows or a cell of rows) marked as the driver
+// reads it; undefined when there is nothing to mark: an empty text stays
+// empty for the driver's tests, numbers are no text.
+octave_value marked_text(octave::interpreter &in, const octave_value &v, bool hide_quotes = false)
+{
+    if (v.is_string() && v.numel() > 0) {
+        if (v.rows() == 1)
+            return octave_value(marked(v.string_value(), hide_quotes));
+        // Rows as the driver reads them (cellstr drops trailing blanks),
+        // padded again by char.
+        const Cell rows = in.feval("cellstr", ovl(v), 1)(0).cell_value();
+        return in.feval("char", ovl(octave_value(marked_rows(rows))), 1)(0);
+    }
+    if (v.iscellstr() && v.numel() > 0)
+        return octave_value(marked_rows(v.cell_value()));
+    return octave_value();
+}
+
+// Tick labels are written one by one: each is a text of its own.
+octave_value marked_labels(octave::interpreter &in, const octave_value &v)
+{
+    if (v.is_string() && v.numel() > 0)
+        return marked_labels(in, in.feval("cellstr", ovl(v), 1)(0));
+    if (!v.iscellstr())
+        return octave_value();
+    Cell labels = v.cell_value();
+    for (octave_idx_type k = 0; k < labels.numel(); ++k)
+        labels(k) = octave_value(marked(labels(k).string_value()));
+    return octave_value(labels);
+}
+
+// A font name the driver compares with "*" and tests for emptiness.
+octave_value marked_font(const octave_value &v)
+{
+    if (!v.is_string() || v.rows() != 1 || v.isempty() || v.string_value() == "*")
+        return octave_value();
+    return octave_value(marked(v.string_value()));
+}
+
+struct Kept
+{
+    octave_value handle;
+    std::string property;
+    octave_value value;
+};
+
+// The texts of a figure and its children swapped for their marked forms;
+// put back by restore, in the reverse order, so that listeners that copy
+// one property into another (display names into a legend) end where they
+// began.
+class MarkedTexts
+{
+public:
+    MarkedTexts(octave::interpreter &in, const octave_value &figure) : in_(in)
+    {
+        const octave_value all = in.feval("findall", ovl(figure), 1)(0);
+        const NDArray handles = all.array_value();
+        // Every value is read before any is changed.
+        std::vector<octave_map> properties;
+        for (octave_idx_type k = 0; k < handles.numel(); ++k)
+            properties.push_back(in.feval("get", ovl(handles(k)), 1)(0).map_value());
+        try {
+            for (octave_idx_type k = 0; k < handles.numel(); ++k)
+                mark_object(handles(k), properties[k]);
+        } catch (...) {
+            restore();
+            throw;
+        }
+    }
+
+    void restore()
+    {
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            try {
+                in_.feval("set", ovl(it->handle, it->property, it->value), 0);
+            } catch (const octave::execution_exception &) {
+                // An object the drawing deleted.
+            }
+        }
+        kept_.clear();
+    }
+
+    MarkedTexts(const MarkedTexts &) = delete;
+    MarkedTexts &operator=(const MarkedTexts &) = delete;
+
+private:
+    void mark_object(double h, const octave_map &p)
+    {
+        auto field = [&](const char *name) {
+            return p.isfield(name) ? p.contents(name)(0) : octave_value();
+        };
+        const std::string type = field("type").string_value();
+        if (type == "figure")
+            // The driver escapes the quotes of the window's name itself.
+            swap(h, "name", field("name"), marked_text(in_, field("name"), true));
+        if (type == "text")
+            swap(h, "string", field("string"), marked_text(in_, field("string")));
+        swap(h, "displayname", field("displayname"), marked_text(in_, field("displayname")));
+        swap(h, "fontname", field("fontname"), marked_font(field("fontname")));
+        if (type == "axes")
+            for (const char *axis : {"x", "y", "z"}) {
+                const std::string labels = std::string(axis) + "ticklabel";
+                // Setting the labels fixes them: their mode goes back after.
+                const octave_value mode = field((labels + "mode").c_str());
+                const octave_value marks = marked_labels(in_, field(labels.c_str()));
+                if (marks.is_defined()) {
+                    kept_.push_back({h, labels + "mode", mode});
+                    swap(h, labels, field(labels.c_str()), marks);
+                }
+            }
+    }
+
+    void swap(double h, const std::string &property, const octave_value &was, const octave_value &marks)
+    {
+        if (marks.is_undefined())
+            return;
+        kept_.push_back({h, property, was});
+        in_.feval("set", ovl(h, property, marks), 0);
+    }
+
+    octave::interpreter &in_;
+    std::vector<Kept> kept_;
+};
+
+// A name gnuplot may be given as it stands: the caller's own when plain
+// (terminals that write a second file name it after the first), else one
+// of the engine's with the caller's extension when that is plain.
+std::string plain_name(const std::string &caller)
+{
+    auto plain = [](const std::string &s) {
+        if (s.empty() || s[0] == '.' || s[0] == '-')
+            return false;
+        for (unsigned char c : s)
+            if (!std::isalnum(c) && c != '.' && c != '_' && c != '-')
+                return false;
+        return true;
+    };
+    const fs::path given(caller);
+    const std::string name = given.filename().string();
+    if (plain(name))
+        return name;
+    const std::string ext = given.extension().string();
+    return ext.size() > 1 && plain(ext.substr(1)) ? "figure" + ext : "figure";
+}
+
+// The caller's output file, opened by the engine, and the file gnuplot is
+// told to write instead, in a folder of the engine's own.
+class PrivateOutput
+{
+public:
+    explicit PrivateOutput(const std::string &caller) : caller_(caller)
+    {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "kernova-figureXXXXXX").string();
+        if (ec)
+            pattern = "/tmp/kernova-figureXXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!mkdtemp(buffer.data()))
+            error("drawnow: no folder for gnuplot's output: %s", std::strerror(errno));
+        folder_ = buffer.data();
+        const std::string plain = plain_name(caller);
+        own_name_ = plain == fs::path(caller).filename().string();
+        name_ = (fs::path(folder_) / plain).string();
+        fd_ = open_for_writing("drawnow", caller);
+    }
+
+    ~PrivateOutput()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    const std::string &name() const { return name_; }
+
+    // What gnuplot wrote, into the caller's file. A second file a terminal
+    // wrote beside it, named after the caller's, goes beside the caller's;
+    // one named after the engine's name would be a file nobody asked for.
+    void deliver()
+    {
+        std::error_code ec;
+        bool second = false;
+        for (const auto &entry : fs::directory_iterator(folder_, ec)) {
+            if (!own_name_ || !entry.is_regular_file(ec) || entry.path() == name_)
+                continue;
+            const fs::path beside = fs::path(caller_).parent_path() / entry.path().filename();
+            const int fd = open_for_writing("drawnow", beside.string());
+            write_all(fd, read_all(entry.path()));
+            close(fd);
+            second = true;
+        }
+        if (!fs::exists(name_, ec))
+            return;
+        std::string drawn = read_all(name_);
+        // The first file names the second by the path gnuplot wrote it to:
+        // the caller's folder, as the caller gave it, stands for the engine's.
+        if (second) {
+            const std::string from = folder_ + "/";
+            const std::string to = fs::absolute(fs::path(caller_), ec).parent_path().string() + "/";
+            for (std::size_t at = drawn.find(from); at != std::string::npos; at = drawn.find(from, at + to.size()))
+                drawn.replace(at, from.size(), to);
+        }
+        write_all(fd_, drawn);
+    }
+
+    PrivateOutput(const PrivateOutput &) = delete;
+    PrivateOutput &operator=(const PrivateOutput &) = delete;
+
+private:
+    static std::string read_all(const fs::path &from)
+    {
+        std::ifstream in(from, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void write_all(int fd, const std::string &bytes)
+    {
+        const char *p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = write(fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                error("drawnow: the figure could not be written: %s", std::strerror(errno));
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+
+    std::string caller_;
+    std::string folder_;
+    std::string name_;
+    bool own_name_ = false;
+    int fd_ = -1;
+};
+
+// __gnuplot_drawnow__ (h [, term, file [, debug_file]]) as Octave's, around it.
+octave_value_list drawn(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    octave_value_list given = args;
+    std::unique_ptr<PrivateOutput> output;
+    if (args.length() >= 3 && args(2).is_string() && args(2).rows() == 1 && !args(2).isempty()) {
+        output = std::make_unique<PrivateOutput>(args(2).string_value());
+        given(2) = octave_value(output->name());
+    }
+    octave_value_list out;
+    {
+        MarkedTexts texts(in, args.length() > 0 ? args(0) : octave_value(Matrix()));
+        ++drawing();
+        try {
+            out = call_original(in, "__gnuplot_drawnow__", given, nargout);
+        } catch (...) {
+            --drawing();
+            texts.restore();
+            throw;
+        }
+        --drawing();
+        texts.restore();
+    }
+    if (output)
+        output->deliver();
+    return out;
+}
+
+// fprintf (fid, template, ...) and fputs (fid, text): while the driver
+// draws, each marked text goes out escaped for gnuplot.
+octave_value_list unmarking_write(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    if (drawing() == 0 || args.length() < 2 || args(0).is_string() || !args(1).is_string() || args(1).rows() > 1)
+        return call_original(in, name, args, nargout);
+    std::string text;
+    if (name == "fputs") {
+        if (args.length() != 2)
+            return call_original(in, name, args, nargout);
+        text = args(1).string_value();
+    } else {
+        text = in.feval("sprintf", args.slice(1, args.length() - 1), 1)(0).string_value();
+    }
+    return call_original(in, "fputs", ovl(args(0), unmarked(text)), nargout);
+}
+
+} // namespace
+
+void guard_figure_drawing(octave::interpreter &in)
+{
+    replace_function(in, "__gnuplot_drawnow__", drawn);
+    replace_function(in, "fprintf", unmarking_write);
+    replace_function(in, "fputs", unmarking_write);
+}
+
+} // namespace kernova

@@ -1,0 +1,27 @@
+// Figures drawn by Octave's gnuplot driver as Octave installed it, with the
+// engine's own code around it so that no text becomes a gnuplot command.
+#pragma once
+
+#include "engine/wall.h"
+
+namespace octave {
+class interpreter;
+}
+
+namespace kernova {
+
+// Replaces __gnuplot_drawnow__ by a call of Octave's own in which, for the
+// time of the drawing:
+// - every text the driver writes into gnuplot's double-quoted strings (the
+//   window's name, texts, titles and labels, legend keys, tick labels, font
+//   names) is swapped for its marked form (gnuplot_marks.h), and the
+//   caller's values are put back afterwards, whatever happened;
+// - fprintf and fputs write each marked text escaped for gnuplot, so that
+//   it is shown as typed and never ends the string; the driver's binary
+//   data (fwrite) pass untouched;
+// - the output file gnuplot is told to open is a name the engine made in a
+//   folder of its own; the caller's file is opened by the engine, judged as
+//   any file it writes, and given what gnuplot wrote.
+void guard_figure_drawing(octave::interpreter &in);
+
+} // namespace kernova

@@ -173,25 +173,19 @@ private:
     std::vector<Kept> kept_;
 };
 
-// A name gnuplot may be given as it stands: the caller's own when plain
-// (terminals that write a second file name it after the first), else one
-// of the engine's with the caller's extension when that is plain.
-std::string plain_name(const std::string &caller)
+// The name gnuplot is given in the engine's folder: a stem of the engine's
+// own, so that no byte of the caller's reaches gnuplot, with the caller's
+// extension when that is letters and digits (terminals tell by it, and one
+// that writes a second file names it after the first's stem).
+const std::string kStem = "figure";
+
+std::string engine_name(const std::string &caller)
 {
-    auto plain = [](const std::string &s) {
-        if (s.empty() || s[0] == '.' || s[0] == '-')
-            return false;
-        for (unsigned char c : s)
-            if (!std::isalnum(c) && c != '.' && c != '_' && c != '-')
-                return false;
-        return true;
-    };
-    const fs::path given(caller);
-    const std::string name = given.filename().string();
-    if (plain(name))
-        return name;
-    const std::string ext = given.extension().string();
-    return ext.size() > 1 && plain(ext.substr(1)) ? "figure" + ext : "figure";
+    const std::string ext = fs::path(caller).extension().string();
+    for (std::size_t i = 1; i < ext.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(ext[i])))
+            return kStem;
+    return ext.size() > 1 ? kStem + ext : kStem;
 }
 
 // The caller's output file, opened by the engine, and the file gnuplot is
@@ -210,9 +204,10 @@ public:
         if (!mkdtemp(buffer.data()))
             error("drawnow: no folder for gnuplot's output: %s", std::strerror(errno));
         folder_ = buffer.data();
-        const std::string plain = plain_name(caller);
-        own_name_ = plain == fs::path(caller).filename().string();
-        name_ = (fs::path(folder_) / plain).string();
+        name_ = (fs::path(folder_) / engine_name(caller)).string();
+        // The caller's stem: what a second file is named after.
+        const fs::path given(caller);
+        stem_ = name_ == (fs::path(folder_) / kStem).string() ? given.filename().string() : given.stem().string();
         fd_ = open_for_writing("drawnow", caller);
     }
 
@@ -227,16 +222,18 @@ public:
     const std::string &name() const { return name_; }
 
     // What gnuplot wrote, into the caller's file. A second file a terminal
-    // wrote beside it, named after the caller's, goes beside the caller's;
-    // one named after the engine's name would be a file nobody asked for.
+    // wrote beside it, named after the engine's stem, goes beside the
+    // caller's under the caller's stem.
     void deliver()
     {
         std::error_code ec;
+        const fs::path folder = fs::absolute(fs::path(caller_), ec).parent_path();
         bool second = false;
         for (const auto &entry : fs::directory_iterator(folder_, ec)) {
-            if (!own_name_ || !entry.is_regular_file(ec) || entry.path() == name_)
+            const std::string n = entry.path().filename().string();
+            if (!entry.is_regular_file(ec) || entry.path() == name_ || n.compare(0, kStem.size(), kStem) != 0)
                 continue;
-            const fs::path beside = fs::path(caller_).parent_path() / entry.path().filename();
+            const fs::path beside = folder / (stem_ + n.substr(kStem.size()));
             const int fd = open_for_writing("drawnow", beside.string());
             write_all(fd, read_all(entry.path()));
             close(fd);
@@ -246,10 +243,10 @@ public:
             return;
         std::string drawn = read_all(name_);
         // The first file names the second by the path gnuplot wrote it to:
-        // the caller's folder, as the caller gave it, stands for the engine's.
+        // the caller's folder and stem stand for the engine's.
         if (second) {
-            const std::string from = folder_ + "/";
-            const std::string to = fs::absolute(fs::path(caller_), ec).parent_path().string() + "/";
+            const std::string from = (fs::path(folder_) / kStem).string();
+            const std::string to = (folder / stem_).string();
             for (std::size_t at = drawn.find(from); at != std::string::npos; at = drawn.find(from, at + to.size()))
                 drawn.replace(at, from.size(), to);
         }
@@ -284,7 +281,7 @@ private:
     std::string caller_;
     std::string folder_;
     std::string name_;
-    bool own_name_ = false;
+    std::string stem_;
     int fd_ = -1;
 };
 

@@ -316,18 +316,22 @@ TEST(KernovaFigureTable, BuiltFunctionsAreTheTreesOnly)
 }
 
 // A terminal that writes a second file names it after the output: both land
-// beside each other under the caller's name, and the first names the second.
+// beside each other under the caller's name, whatever bytes it holds, and
+// the first names the second.
 TEST(KernovaFigureTable, ASecondFileLandsBesideTheFirst)
 {
-    Call fig = call(figure_v, 1, {});
-    ASSERT_EQ(fig.status, 0) << fig.message;
-    run(plot_v, 1, {matrix({{1, 3, 2}})}, "plot");
-    const std::string tex = in_scratch("pair.tex");
-    Call d = call(drawnow_v, 1, {text("epslatex"), text(tex)});
-    ASSERT_EQ(d.status, 0) << d.message;
-    EXPECT_NE(read_all(tex).find("{" + in_scratch("pair") + "}"), std::string::npos);
-    EXPECT_EQ(read_all(in_scratch("pair.eps")).rfind("%!PS", 0), 0u);
-    std::filesystem::remove(tex);
-    std::filesystem::remove(in_scratch("pair.eps"));
-    run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+    for (const std::string stem : {"pair", "my figure", "caf\xc3\xa9 \"quoted\" back\\slash"}) {
+        SCOPED_TRACE(stem);
+        Call fig = call(figure_v, 1, {});
+        ASSERT_EQ(fig.status, 0) << fig.message;
+        run(plot_v, 1, {matrix({{1, 3, 2}})}, "plot");
+        const std::string tex = in_scratch(stem + ".tex");
+        Call d = call(drawnow_v, 1, {text("epslatex"), text(tex)});
+        ASSERT_EQ(d.status, 0) << d.message;
+        EXPECT_NE(read_all(tex).find("{" + in_scratch(stem) + "}"), std::string::npos);
+        EXPECT_EQ(read_all(in_scratch(stem + ".eps")).rfind("%!PS", 0), 0u);
+        std::filesystem::remove(tex);
+        std::filesystem::remove(in_scratch(stem + ".eps"));
+        run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+    }
 }

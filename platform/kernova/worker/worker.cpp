@@ -557,19 +557,8 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
 // The exit status of a worker that was sent a request it cannot read.
 constexpr int kMalformedExit = 2;
 
-// The worker ends with the host, even while its engine starts: the
-// socket's hang-up raises SIGIO, which ends it. The figure program does not
-// hold the socket open after the worker.
-void tie_to_host()
-{
-    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
-    fcntl(kWorkerFd, F_SETOWN, getpid());
-    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
-}
-
-// Once the worker serves, the socket also carries the descriptors of large
-// messages, which raise SIGIO as well: it ends the worker only when the host
-// has gone.
+// The socket's signal comes with its hang-up and with each descriptor a
+// large message brings: it ends the worker only when the host has gone.
 void on_socket_signal(int)
 {
     const int saved = errno;
@@ -578,13 +567,22 @@ void on_socket_signal(int)
     errno = saved;
 }
 
-void end_only_with_host()
+// The worker ends with the host, even while its engine starts: the
+// socket's hang-up raises SIGIO. Its handler comes first, so that a
+// descriptor that arrives before the worker serves cannot end it by
+// SIGIO's default. The figure program does not hold the socket open after
+// the worker.
+void tie_to_host()
 {
     struct sigaction a {};
     a.sa_handler = on_socket_signal;
     a.sa_flags = SA_RESTART;
     sigemptyset(&a.sa_mask);
-    sigaction(SIGIO, &a, nullptr);
+    if (sigaction(SIGIO, &a, nullptr) != 0)
+        _exit(1);
+    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
+    fcntl(kWorkerFd, F_SETOWN, getpid());
+    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
 }
 
 void say_ready(Channel &channel, const std::vector<char> &ready)
@@ -599,7 +597,6 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
 [[noreturn]] void serve(Channel &channel)
 {
     channel.mark_when_gone();
-    end_only_with_host();
     Buffer body;
     Writer w;
     for (;;) {

@@ -663,6 +663,120 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
     std::filesystem::remove_all(std::filesystem::path(marker).parent_path());
 }
 
+namespace {
+
+constexpr int kSide = 1000;
+// Each a start of the engine from its program.
+constexpr int kFirstStarts = 20;
+
+// sum over a 1000 x 1000 matrix whose column j holds j + 1 throughout: the
+// matrix is past what a ring holds, so it crosses through the region, whose
+// descriptor comes on the socket beside the first frame. Column j sums to
+// 1000 (j + 1). Empty when the call was answered so, else what went wrong.
+std::string large_sum()
+{
+    kn_handle a = knCreateDoubleMatrix(kSide, kSide, 0);
+    double *p = knGetPr(&a);
+    if (!p)
+        return "no elements to write";
+    for (int j = 0; j < kSide; ++j)
+        std::fill(p + j * kSide, p + (j + 1) * kSide, j + 1.0);
+    Call s = call(sum_v, 1, {a});
+    if (s.status != 0)
+        return s.message;
+    if (knGetM(&s.out[0]) != 1 || knGetN(&s.out[0]) != kSide)
+        return "a sum of the wrong size";
+    for (int j = 0; j < kSide; ++j)
+        if (knGetR1(&s.out[0], j + 1) != 1000.0 * (j + 1))
+            return "column " + std::to_string(j + 1) + " sums to " + std::to_string(knGetR1(&s.out[0], j + 1));
+    return {};
+}
+
+// Runs attempt times times; the failures, counted, with the first one's text.
+struct Losses
+{
+    int count = 0;
+    std::string first;
+};
+
+Losses of(int times, const std::function<std::string()> &attempt)
+{
+    Losses l;
+    for (int k = 0; k < times; ++k) {
+        const std::string why = attempt();
+        if (!why.empty() && l.count++ == 0)
+            l.first = why;
+    }
+    return l;
+}
+
+// In a child forked here, which calls start (if any) and then makes the
+// large call: what went wrong, or empty when its exit status says nothing did.
+std::string large_sum_in_fork(bool start)
+{
+    int said[2];
+    if (pipe(said) != 0)
+        return std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(said[0]);
+        std::string why = start && knInitM() != 0 ? "knInitM failed" : large_sum();
+        knExitM();
+        if (write(said[1], why.data(), why.size()) < 0)
+            _exit(2);
+        _exit(why.empty() ? 0 : 1);
+    }
+    close(said[1]);
+    std::string why;
+    char piece[256];
+    for (ssize_t n; (n = read(said[0], piece, sizeof piece)) > 0;)
+        why.append(piece, static_cast<std::size_t>(n));
+    close(said[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return why.empty() ? "the child ended with status " + std::to_string(status) : why;
+    return why;
+}
+
+} // namespace
+
+// A worker the spawner forks in place of a crashed one is sent a large
+// argument at once: it has its socket's signal handled before the first
+// descriptor can come, and answers.
+TEST(KernovaWorker, AFreshWorkersFirstLargeCallIsAnswered)
+{
+    const Ran r = in_child({}, [] {
+        next_call_works();
+        const Losses l = of(200, [] {
+            const pid_t w = worker();
+            if (w <= 0)
+                return std::string("no worker");
+            kill(w, SIGKILL);
+            wait_for_end(w);
+            return large_sum();
+        });
+        EXPECT_EQ(l.count, 0) << "first: " << l.first;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The first worker of a process, right after knInitM or started by the
+// call itself in a child the host forked, takes a large argument as its
+// first request.
+TEST(KernovaWorker, AFirstWorkersFirstLargeCallIsAnswered)
+{
+    const Ran r = in_child({}, [] {
+        const Losses started = of(kFirstStarts, [] { return large_sum_in_fork(true); });
+        EXPECT_EQ(started.count, 0) << "after knInitM, first: " << started.first;
+        next_call_works();
+        const Losses forked = of(kFirstStarts, [] { return large_sum_in_fork(false); });
+        EXPECT_EQ(forked.count, 0) << "in a forked child, first: " << forked.first;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
 // A stopped spawner holds no call past its limit: the call after a crash
 // is answered within the limit, with room for a busy machine.
 TEST(KernovaWorker, AStoppedSpawnerIsReplacedWithinTheCallsTimeLimit)

@@ -665,12 +665,18 @@ bool receive_channel(int fds[2])
 // spawner's id, before it answers one), it forks a fresh worker, in the same state, for each
 // channel the library sends, and tells the library the worker's id.
 // It runs no request itself, and ends when the library closes its socket.
-[[noreturn]] void spawn_workers(const std::vector<char> &ready)
+// A byte on settled says it has its session and name: the library, once
+// told its id, finds it so.
+[[noreturn]] void spawn_workers(const std::vector<char> &ready, int settled)
 {
     // A session of its own: ending the first worker's group leaves it.
     if (setsid() < 0)
         _exit(1);
     prctl(PR_SET_NAME, "kernova-spawner");
+    const char byte = 1;
+    if (write(settled, &byte, 1) != 1)
+        _exit(1);
+    close(settled);
     const std::vector<sock_filter> filter = kernova::worker_filter();
     for (;;) {
         int fds[2] = {-1, -1};
@@ -737,14 +743,23 @@ int main()
     if (spawns) {
         // Forked only from an engine that started, with nothing run yet,
         // and from one thread: a fork keeps no other.
-        if (started == 0 && one_thread()) {
+        int settled[2];
+        if (started == 0 && one_thread() && pipe2(settled, O_CLOEXEC) == 0) {
             const pid_t pid = fork_beside();
             if (pid == 0) {
                 channel.reset();
                 close(kWorkerFd);
-                spawn_workers(w.body());
+                close(settled[0]);
+                spawn_workers(w.body(), settled[1]);
             }
-            // Its id, there before this worker answers a request.
+            close(settled[1]);
+            // Its id once it has settled (or ended), there before this
+            // worker answers a request.
+            char byte;
+            if (pid > 0)
+                while (read(settled[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+            close(settled[0]);
             const std::int32_t id = pid;
             if (pid > 0)
                 send(kSpawnerFd, &id, sizeof id, MSG_NOSIGNAL);

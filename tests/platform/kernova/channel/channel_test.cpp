@@ -15,16 +15,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace kntest;
@@ -87,21 +89,6 @@ void kill_one(pid_t pid)
 {
     ASSERT_GT(pid, 1);
     kill(pid, SIGKILL);
-}
-
-// Waits until process pid has ended (it is then a child not yet reaped).
-void wait_until_dead(pid_t pid)
-{
-    for (int k = 0; k < 500; ++k) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        std::getline(stat, text);
-        const auto close = text.rfind(')');
-        if (close == std::string::npos || text.substr(close + 2, 1) == "Z")
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "process " << pid << " did not end";
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -428,7 +415,7 @@ TEST(KernovaChannel, AnIdThatNamesNoChildOfTheHostIsNeverTaken)
             const double first = one_plus_two();
             ASSERT_GT(first, 1);
             kill_one(static_cast<pid_t>(first));
-            wait_until_dead(static_cast<pid_t>(first));
+            wait_for_end(static_cast<pid_t>(first));
             // A fresh worker: the one the spawner would have forked, or
             // the spawner itself answering in its place, shows negative.
             const double next = one_plus_two();
@@ -488,12 +475,12 @@ TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
             // The worker that answers, then every worker there is.
             const pid_t worker = workers().at(0);
             kill_one(worker);
-            wait_until_dead(worker);
+            wait_for_end(worker);
             EXPECT_EQ(one_plus_two(), 3);
             EXPECT_NE(workers().at(0), worker);
             for (pid_t pid : workers()) {
                 kill_one(pid);
-                wait_until_dead(pid);
+                wait_for_end(pid);
             }
             EXPECT_EQ(one_plus_two(), 3);
         });
@@ -537,7 +524,7 @@ TEST(KernovaChannel, AWorkersMarkOfItsEndCostsAtMostItsOwnNextCall)
             const auto pid = static_cast<pid_t>(first);
             if (m.killed) {
                 kill_one(pid);
-                wait_until_dead(pid);
+                wait_for_end(pid);
             }
             if (m.next_fails) {
                 Call c = call(plus_v, 1, {scalar(1), scalar(2)});
@@ -586,19 +573,15 @@ std::string name_of(pid_t pid)
     return name;
 }
 
-// The host's children named kernova-spawner. The first worker forks the
-// spawner and tells the host its id before the spawner has had a turn to
-// name itself, so a test waits for the name rather than assume it.
+// The host's children named kernova-spawner. The first worker tells the
+// host the spawner's id, before it answers a request, only once the spawner
+// has named itself: after a call it has its name.
 std::vector<pid_t> named_spawners()
 {
     std::vector<pid_t> found;
-    for (int k = 0; k < 6000 && found.empty(); ++k) {
-        for (pid_t pid : workers())
-            if (name_of(pid) == "kernova-spawner")
-                found.push_back(pid);
-        if (found.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    for (pid_t pid : workers())
+        if (name_of(pid) == "kernova-spawner")
+            found.push_back(pid);
     return found;
 }
 
@@ -621,7 +604,7 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
             const std::vector<pid_t> before = workers();
             const pid_t answering = before.at(0) == spawners[0] ? before.at(1) : before.at(0);
             kill_one(answering);
-            wait_until_dead(answering);
+            wait_for_end(answering);
             EXPECT_EQ(one_plus_two(), 3);
             const std::vector<pid_t> after = workers();
             ASSERT_EQ(after.size(), 2u);
@@ -646,26 +629,33 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
     EXPECT_EQ(code, 0);
 }
 
-// The spawner goes with the host that started it.
+// The spawner goes with the host that started it. The host hands this
+// process a pidfd of it, which turns readable when it has ended.
 TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
 {
-    int ids[2];
-    ASSERT_EQ(pipe(ids), 0);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     const int code = in_child([&] {
         kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
         EXPECT_EQ(one_plus_two(), 3);
-        for (pid_t pid : named_spawners())
-            EXPECT_EQ(write(ids[1], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+        const std::vector<pid_t> spawners = named_spawners();
+        ASSERT_EQ(spawners.size(), 1u);
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, spawners[0], 0));
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_TRUE(send_descriptors(pair[1], &fd, 1));
     });
     EXPECT_EQ(code, 0);
-    close(ids[1]);
-    pid_t spawner = -1;
-    ASSERT_EQ(read(ids[0], &spawner, sizeof spawner), static_cast<ssize_t>(sizeof spawner));
-    close(ids[0]);
-    // Not a child of this process: gone means no longer in /proc at all.
-    for (int k = 0; k < 500 && fs::exists("/proc/" + std::to_string(spawner)); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(spawner))) << "the spawner outlived its host";
+    close(pair[1]);
+    int spawner = -1;
+    ASSERT_TRUE(receive_descriptors(pair[0], &spawner, 1));
+    close(pair[0]);
+    // Not a child of this process: only its end is seen, not its status.
+    pollfd p{spawner, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, -1)) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(ready, 1) << "the spawner outlived its host";
+    close(spawner);
 }
 
 // Data that replaces kernova-worker beside the library changes nothing the
@@ -699,7 +689,7 @@ TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
         fs::rename(to / "planted", to / "kernova-worker");
         for (pid_t pid : workers()) {
             kill_one(pid);
-            wait_until_dead(pid);
+            wait_for_end(pid);
         }
         EXPECT_EQ(sum(), 3) << "the planted program answered";
     });

@@ -347,29 +347,18 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 
 namespace {
 
-// The engine's spawner among this process's children, once it has taken
-// its name (it is forked as the first worker starts); -1 when none runs.
+// The engine's spawner among this process's children (it is forked as the
+// first worker starts, and named before the host is told of it, so once a
+// call has been answered); -1 when none runs.
 pid_t spawner()
 {
-    for (int k = 0; k < 500; ++k) {
-        for (pid_t p : children()) {
-            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "kernova-spawner")
-                return p;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (pid_t p : children()) {
+        std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "kernova-spawner")
+            return p;
     }
     return -1;
-}
-
-// The state /proc gives for process pid ('Z' once it has ended); 0 for none.
-char state_of(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
 // The worker that answers calls, not its spawner.
@@ -644,8 +633,7 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
             own.push_back(identity_of(open("/dev/null", O_RDONLY | O_CLOEXEC)));
         // It ends on its socket's hang-up, if its crash does not come first.
         kill(w, SIGSEGV);
-        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_end(w);
         for (int k = 0; k < 3; ++k) {
             Call c = call(plus_v, 1, {scalar(1), scalar(2)});
             if (c.status == 0)
@@ -667,7 +655,7 @@ namespace {
 
 constexpr int kSide = 1000;
 // Each a start of the engine from its program.
-constexpr int kFirstStarts = 20;
+constexpr int kFirstStarts = 50;
 
 // sum over a 1000 x 1000 matrix whose column j holds j + 1 throughout: the
 // matrix is past what a ring holds, so it crosses through the region, whose
@@ -803,8 +791,7 @@ TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
         const pid_t w = worker();
         kill(w, SIGKILL);
         // Ended, not yet waited for: the library sees it gone as the call begins.
-        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_end(w);
         // No inputs: the call's own start gives the message.
         std::string message;
         EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {}).message; }), 1500);

@@ -6,6 +6,7 @@
 // own, so that every case starts with no worker.
 #include "channel/channel.h"
 #include "host/worker_link.h"
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,6 @@ int in_child(const std::function<void()> &body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-fs::path temp_folder()
-{
-    char name[] = "/tmp/kernova-channelXXXXXX";
-    return mkdtemp(name);
-}
-
 // The workers this process has started, oldest first: the one that
 // answers, then its spare.
 std::vector<pid_t> workers()
@@ -106,16 +101,16 @@ double one_plus_two(kn_entry_point plus = plus_v)
 class FakeWorker
 {
 public:
-    FakeWorker() : script_(temp_folder() / "script")
+    FakeWorker() : script_(folder_ / "script")
     {
         setenv("KERNOVA_FAKE_SCRIPT", script_.c_str(), 1);
         say("good");
         kernova::use_worker_program(open(KERNOVA_FAKE_WORKER, O_PATH | O_CLOEXEC));
     }
-    ~FakeWorker() { fs::remove_all(script_.parent_path()); }
     void say(const std::string &word) { std::ofstream(script_) << word << '\n'; }
 
 private:
+    TempFolder folder_{"kernova-channel"};
     fs::path script_;
 };
 
@@ -663,7 +658,8 @@ TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
 TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
 {
     const fs::path from = fs::path(KERNOVA_WORKER).parent_path();
-    const fs::path to = temp_folder();
+    const TempFolder folder("kernova-channel");
+    const fs::path &to = folder.path();
     for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot", "kernova-m"})
         fs::copy(from / name, to / name, fs::copy_options::recursive);
     const int code = in_child([&] {
@@ -694,7 +690,6 @@ TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
         EXPECT_EQ(sum(), 3) << "the planted program answered";
     });
     EXPECT_EQ(code, 0);
-    fs::remove_all(to);
 }
 
 namespace {
@@ -854,7 +849,7 @@ struct RawWorker
 
 TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
 {
-    const fs::path folder = temp_folder();
+    const TempFolder folder("kernova-channel");
     {
         SCOPED_TRACE("a well-formed request");
         RawWorker w;
@@ -883,5 +878,4 @@ TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
         EXPECT_EQ(w.exit_status(), 2);
         EXPECT_FALSE(fs::exists(folder / "unasked"));
     }
-    fs::remove_all(folder);
 }

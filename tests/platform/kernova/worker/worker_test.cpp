@@ -3,6 +3,7 @@
 // next, and matrices of the lost worker answer as lost. Each case runs in a
 // child process of its own, with its own settings and its standard error
 // caught, so that every case starts the engine afresh.
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ struct Ran
 // with status 1, and what it wrote to standard error comes back.
 Ran in_child(const std::vector<std::pair<const char *, const char *>> &settings, const std::function<void()> &body)
 {
-    char name[] = "/tmp/kernova-workerXXXXXX";
-    const std::string err = std::string(mkdtemp(name)) + "/stderr";
+    const TempFolder folder("kernova-worker");
+    const std::string err = folder / "stderr";
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -492,34 +493,31 @@ TEST(KernovaWorker, AFileTheEngineRunsWithASecondNameIsRefusedAtStart)
 {
     for (const SecondName &k : kSecondNames) {
         SCOPED_TRACE(k.what);
-        char name[] = "/tmp/kernova-linksXXXXXX";
-        const std::string folder = mkdtemp(name);
+        const TempFolder folder("kernova-links");
         const Ran r = in_child({}, [&] {
-            LibraryCopy copy(folder + "/lib");
-            std::filesystem::create_directory(folder + "/backup");
-            ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), (folder + "/backup/other").c_str()), 0);
+            LibraryCopy copy(folder / "lib");
+            std::filesystem::create_directory(folder / "backup");
+            ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), (folder / "backup/other").c_str()), 0);
             copy.load();
             EXPECT_NE(copy.init(), 0) << "started with a second name for " << k.file;
             const std::string m = copy.run(copy.cauchy, {copy.scalar(1)});
             EXPECT_NE(m.find(copy.folder + "/" + k.file + " has 2 names"), std::string::npos) << m;
         });
         EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-        std::filesystem::remove_all(folder);
     }
 }
 
 TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkersRun)
 {
-    char name[] = "/tmp/kernova-linksXXXXXX";
-    const std::string folder = mkdtemp(name);
+    const TempFolder folder("kernova-links");
     const Ran r = in_child({}, [&] {
-        LibraryCopy copy(folder + "/lib");
+        LibraryCopy copy(folder / "lib");
         copy.load();
         ASSERT_EQ(copy.init(), 0);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         // Another program links the function file once the engine runs; a
         // call writes through that name, which no view keeps.
-        const std::string other = folder + "/other.m";
+        const std::string other = folder / "other.m";
         ASSERT_EQ(link((copy.folder + "/kernova-m/elmat/cauchy.m").c_str(), other.c_str()), 0);
         double fid = -1;
         EXPECT_EQ(copy.run(copy.fopen, {copy.text(other), copy.text("w")}, &fid), "");
@@ -539,7 +537,6 @@ TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkers
         EXPECT_EQ(copy.cauchy_of_one(), 0.5) << "in a fresh worker";
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-    std::filesystem::remove_all(folder);
 }
 
 namespace {
@@ -619,8 +616,8 @@ Identity identity_of(int fd)
 // gets a fresh start or a message.
 TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
 {
-    char name[] = "/tmp/kernova-fdsXXXXXX";
-    const std::string marker = std::string(mkdtemp(name)) + "/marker";
+    const TempFolder folder("kernova-fds");
+    const std::string marker = folder / "marker";
     const Ran r = in_child({{"KERNOVA_TEST_MARKER", marker.c_str()}}, [] {
         next_call_works();
         const pid_t w = worker();
@@ -648,7 +645,6 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the library ran the client's program";
-    std::filesystem::remove_all(std::filesystem::path(marker).parent_path());
 }
 
 namespace {

@@ -594,6 +594,8 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
         setenv("KERNOVA_TEST_MARK", "set after the first start", 1);
         const std::vector<pid_t> spawners = named_spawners();
         ASSERT_EQ(spawners.size(), 1u);
+        // A session of its own, as well as its name.
+        EXPECT_EQ(getsid(spawners[0]), spawners[0]);
         for (int loss = 0; loss < 3; ++loss) {
             SCOPED_TRACE(loss);
             const std::vector<pid_t> before = workers();

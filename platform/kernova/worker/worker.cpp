@@ -557,19 +557,8 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
 // The exit status of a worker that was sent a request it cannot read.
 constexpr int kMalformedExit = 2;
 
-// The worker ends with the host, even while its engine starts: the
-// socket's hang-up raises SIGIO, which ends it. The figure program does not
-// hold the socket open after the worker.
-void tie_to_host()
-{
-    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
-    fcntl(kWorkerFd, F_SETOWN, getpid());
-    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
-}
-
-// Once the worker serves, the socket also carries the descriptors of large
-// messages, which raise SIGIO as well: it ends the worker only when the host
-// has gone.
+// The socket's signal comes with its hang-up and with each descriptor a
+// large message brings: it ends the worker only when the host has gone.
 void on_socket_signal(int)
 {
     const int saved = errno;
@@ -578,13 +567,22 @@ void on_socket_signal(int)
     errno = saved;
 }
 
-void end_only_with_host()
+// The worker ends with the host, even while its engine starts: the
+// socket's hang-up raises SIGIO. Its handler comes first, so that a
+// descriptor that arrives before the worker serves cannot end it by
+// SIGIO's default. The figure program does not hold the socket open after
+// the worker.
+void tie_to_host()
 {
     struct sigaction a {};
     a.sa_handler = on_socket_signal;
     a.sa_flags = SA_RESTART;
     sigemptyset(&a.sa_mask);
-    sigaction(SIGIO, &a, nullptr);
+    if (sigaction(SIGIO, &a, nullptr) != 0)
+        _exit(1);
+    fcntl(kWorkerFd, F_SETFD, FD_CLOEXEC);
+    fcntl(kWorkerFd, F_SETOWN, getpid());
+    fcntl(kWorkerFd, F_SETFL, fcntl(kWorkerFd, F_GETFL) | O_ASYNC);
 }
 
 void say_ready(Channel &channel, const std::vector<char> &ready)
@@ -599,7 +597,6 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
 [[noreturn]] void serve(Channel &channel)
 {
     channel.mark_when_gone();
-    end_only_with_host();
     Buffer body;
     Writer w;
     for (;;) {
@@ -668,12 +665,18 @@ bool receive_channel(int fds[2])
 // spawner's id, before it answers one), it forks a fresh worker, in the same state, for each
 // channel the library sends, and tells the library the worker's id.
 // It runs no request itself, and ends when the library closes its socket.
-[[noreturn]] void spawn_workers(const std::vector<char> &ready)
+// A byte on settled says it has its session and name: the library, once
+// told its id, finds it so.
+[[noreturn]] void spawn_workers(const std::vector<char> &ready, int settled)
 {
     // A session of its own: ending the first worker's group leaves it.
     if (setsid() < 0)
         _exit(1);
     prctl(PR_SET_NAME, "kernova-spawner");
+    const char byte = 1;
+    if (write(settled, &byte, 1) != 1)
+        _exit(1);
+    close(settled);
     const std::vector<sock_filter> filter = kernova::worker_filter();
     for (;;) {
         int fds[2] = {-1, -1};
@@ -740,14 +743,23 @@ int main()
     if (spawns) {
         // Forked only from an engine that started, with nothing run yet,
         // and from one thread: a fork keeps no other.
-        if (started == 0 && one_thread()) {
+        int settled[2];
+        if (started == 0 && one_thread() && pipe2(settled, O_CLOEXEC) == 0) {
             const pid_t pid = fork_beside();
             if (pid == 0) {
                 channel.reset();
                 close(kWorkerFd);
-                spawn_workers(w.body());
+                close(settled[0]);
+                spawn_workers(w.body(), settled[1]);
             }
-            // Its id, there before this worker answers a request.
+            close(settled[1]);
+            // Its id once it has settled (or ended), there before this
+            // worker answers a request.
+            char byte;
+            if (pid > 0)
+                while (read(settled[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+            close(settled[0]);
             const std::int32_t id = pid;
             if (pid > 0)
                 send(kSpawnerFd, &id, sizeof id, MSG_NOSIGNAL);

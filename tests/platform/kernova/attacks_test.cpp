@@ -9,6 +9,7 @@
 // controls show each detector firing. The rows are independent: they run
 // side by side, each under a process of its own that waits for its child's
 // descendants.
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -1644,11 +1645,12 @@ void reap_descendants(bool end_them)
 // The files of one row's run, in its own folder.
 struct RowFiles
 {
-    explicit RowFiles(std::string f)
-        : folder(std::move(f)), child{folder, folder + "/marker"}, out(folder + "/stdout"), err(folder + "/stderr"),
-          result(folder + "/result"), next(folder + "/next")
+    RowFiles()
+        : folder(made.path().string()), child{folder, folder + "/marker"}, out(folder + "/stdout"),
+          err(folder + "/stderr"), result(folder + "/result"), next(folder + "/next")
     {
     }
+    kntest::TempFolder made{"kernova-attack"};
     std::string folder;
     Child child;
     std::string out, err, result, next;
@@ -1743,7 +1745,6 @@ Outcome outcome_of(int status, const RowFiles &f)
         o.fired |= kOutput;
     o.message = read_all(f.result);
     o.next = read_all(f.next);
-    std::filesystem::remove_all(f.folder, ec);
     return o;
 }
 
@@ -1778,12 +1779,13 @@ std::vector<Outcome> run_rows(const std::vector<Case> &rows)
                 continue;
             }
             w = waiting.erase(w);
-            char name[] = "/tmp/kernova-attackXXXXXX";
-            if (!mkdtemp(name)) {
+            std::unique_ptr<RowFiles> files;
+            try {
+                files = std::make_unique<RowFiles>();
+            } catch (const std::system_error &) {
                 outcomes[row].failure = "no folder";
                 continue;
             }
-            auto files = std::make_unique<RowFiles>(name);
             std::fflush(nullptr);
             const pid_t pid = fork();
             if (pid == 0)

@@ -8,11 +8,12 @@
 namespace kntest {
 namespace {
 
-std::string make_scratch()
+// Never destroyed: the environment's tear-down takes it away, and a child
+// forked from a test leaves it be.
+TempFolder &scratch_folder()
 {
-    char name[] = "/tmp/kernova-familiesXXXXXX";
-    const char *made = mkdtemp(name);
-    return made ? std::string(made) : std::string("/tmp");
+    static TempFolder *folder = new TempFolder("kernova-families");
+    return *folder;
 }
 
 // The engine starts once for the whole program, in the scratch folder so
@@ -25,11 +26,7 @@ public:
         ASSERT_EQ(chdir(scratch().c_str()), 0);
         ASSERT_EQ(knInitM(), 0);
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch(), ec);
-    }
+    void TearDown() override { scratch_folder().remove(); }
 };
 
 const auto *const g_environment = ::testing::AddGlobalTestEnvironment(new FamiliesEnvironment);
@@ -46,16 +43,14 @@ void flush_all()
 
 const std::string &scratch()
 {
-    static const std::string *dir = new std::string(make_scratch());
+    static const std::string *dir = new std::string(scratch_folder().path().string());
     return *dir;
 }
 
 HostOutput::HostOutput()
 {
     flush_all();
-    char name[] = "/tmp/kernova-hostoutXXXXXX";
-    file_ = mkstemp(name);
-    name_ = name;
+    file_ = open((folder_.path() / "output").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     saved_out_ = dup(1);
     saved_err_ = dup(2);
     dup2(file_, 1);
@@ -77,7 +72,7 @@ std::string HostOutput::finish()
     for (ssize_t n; (n = read(file_, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     close(file_);
-    unlink(name_.c_str());
+    folder_.remove();
     file_ = -1;
     return text;
 }

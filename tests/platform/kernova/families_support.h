@@ -2,6 +2,7 @@
 // families: the engine started once, a scratch folder, host output capture.
 #pragma once
 
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -40,8 +41,8 @@ public:
 private:
     int saved_out_ = -1;
     int saved_err_ = -1;
+    TempFolder folder_{"kernova-hostout"};
     int file_ = -1;
-    std::string name_;
 };
 
 // The dimensions of a matrix of the engine.

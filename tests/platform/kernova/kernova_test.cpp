@@ -1,3 +1,4 @@
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -832,8 +833,8 @@ TEST(KernovaEngine, OctaveOutputStaysOffTheTerminal)
     std::fflush(stderr);
     std::cout.flush();
     std::cerr.flush();
-    char name[] = "/tmp/kernova-outXXXXXX";
-    const int file = mkstemp(name);
+    const TempFolder folder("kernova-out");
+    const int file = open((folder / "out").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(file, 0);
     const int out = dup(1), err = dup(2);
     dup2(file, 1);
@@ -854,7 +855,6 @@ TEST(KernovaEngine, OctaveOutputStaysOffTheTerminal)
     close(err);
     const off_t size = lseek(file, 0, SEEK_END);
     close(file);
-    unlink(name);
     EXPECT_EQ(size, 0);
 }
 

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +31,22 @@ inline std::vector<pid_t> children()
             out.push_back(p);
     }
     return out;
+}
+
+// Waits until process pid has ended, for as long as it takes: its pidfd
+// turns readable at its end, whether or not it has been waited for yet.
+inline void wait_for_end(pid_t pid)
+{
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) {
+        // ESRCH: gone and waited for already.
+        EXPECT_EQ(errno, ESRCH) << "process " << pid;
+        return;
+    }
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    close(fd);
 }
 
 // Whether the engine's worker runs under Landlock: the kernel offers it and

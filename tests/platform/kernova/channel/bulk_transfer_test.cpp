@@ -2,6 +2,7 @@
 // where each message goes, what the kernel keeps the worker from doing to
 // the region, and which descriptors the worker's side refuses.
 #include "channel/bulk_transfer.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -140,10 +141,9 @@ TEST(KernovaRegion, WhatTheLibraryWritesIsWhatTheWorkerReads)
 // What the worker's side takes for the region: a memfd that cannot shrink.
 TEST(KernovaRegion, TheWorkerTakesOnlyAMemfdThatCannotShrink)
 {
-    char name[] = "/tmp/kernova-regionXXXXXX";
-    const int file = mkstemp(name);
+    const kntest::TempFolder folder("kernova-region");
+    const int file = open((folder / "file").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(file, 0);
-    unlink(name);
     ASSERT_EQ(ftruncate(file, 4096), 0);
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);

@@ -6,6 +6,7 @@
 // own, so that every case starts with no worker.
 #include "channel/channel.h"
 #include "host/worker_link.h"
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace kntest;
@@ -51,14 +54,6 @@ int in_child(const std::function<void()> &body)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A fresh folder under TMPDIR (else /tmp); its maker removes it.
-fs::path temp_folder()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/kernova-channelXXXXXX";
-    return mkdtemp(name.data());
 }
 
 // The workers this process has started, oldest first: the one that
@@ -91,21 +86,6 @@ void kill_one(pid_t pid)
     kill(pid, SIGKILL);
 }
 
-// Waits until process pid has ended (it is then a child not yet reaped).
-void wait_until_dead(pid_t pid)
-{
-    for (int k = 0; k < 500; ++k) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        std::getline(stat, text);
-        const auto close = text.rfind(')');
-        if (close == std::string::npos || text.substr(close + 2, 1) == "Z")
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "process " << pid << " did not end";
-}
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // 1 + 2 through the engine's plus; the fake worker answers with its id.
@@ -121,16 +101,16 @@ double one_plus_two(kn_entry_point plus = plus_v)
 class FakeWorker
 {
 public:
-    FakeWorker() : script_(temp_folder() / "script")
+    FakeWorker() : script_(folder_ / "script")
     {
         setenv("KERNOVA_FAKE_SCRIPT", script_.c_str(), 1);
         say("good");
         kernova::use_worker_program(open(KERNOVA_FAKE_WORKER, O_PATH | O_CLOEXEC));
     }
-    ~FakeWorker() { fs::remove_all(script_.parent_path()); }
     void say(const std::string &word) { std::ofstream(script_) << word << '\n'; }
 
 private:
+    TempFolder folder_{"kernova-channel"};
     fs::path script_;
 };
 
@@ -466,7 +446,7 @@ TEST(KernovaChannel, AnIdThatNamesNoChildOfTheHostIsNeverTaken)
             const double first = one_plus_two();
             ASSERT_GT(first, 1);
             kill_one(static_cast<pid_t>(first));
-            wait_until_dead(static_cast<pid_t>(first));
+            wait_for_end(static_cast<pid_t>(first));
             // A fresh worker: the one the spawner would have forked, or
             // the spawner itself answering in its place, shows negative.
             const double next = one_plus_two();
@@ -526,12 +506,12 @@ TEST(KernovaChannel, AWorkerKilledBetweenCallsGivesWayToAFreshOneAtTheNextCall)
             // The worker that answers, then every worker there is.
             const pid_t worker = workers().at(0);
             kill_one(worker);
-            wait_until_dead(worker);
+            wait_for_end(worker);
             EXPECT_EQ(one_plus_two(), 3);
             EXPECT_NE(workers().at(0), worker);
             for (pid_t pid : workers()) {
                 kill_one(pid);
-                wait_until_dead(pid);
+                wait_for_end(pid);
             }
             EXPECT_EQ(one_plus_two(), 3);
         });
@@ -575,7 +555,7 @@ TEST(KernovaChannel, AWorkersMarkOfItsEndCostsAtMostItsOwnNextCall)
             const auto pid = static_cast<pid_t>(first);
             if (m.killed) {
                 kill_one(pid);
-                wait_until_dead(pid);
+                wait_for_end(pid);
             }
             if (m.next_fails) {
                 Call c = call(plus_v, 1, {scalar(1), scalar(2)});
@@ -624,19 +604,15 @@ std::string name_of(pid_t pid)
     return name;
 }
 
-// The host's children named kernova-spawner. The first worker forks the
-// spawner and tells the host its id before the spawner has had a turn to
-// name itself, so a test waits for the name rather than assume it.
+// The host's children named kernova-spawner. The first worker tells the
+// host the spawner's id, before it answers a request, only once the spawner
+// has named itself: after a call it has its name.
 std::vector<pid_t> named_spawners()
 {
     std::vector<pid_t> found;
-    for (int k = 0; k < 6000 && found.empty(); ++k) {
-        for (pid_t pid : workers())
-            if (name_of(pid) == "kernova-spawner")
-                found.push_back(pid);
-        if (found.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    for (pid_t pid : workers())
+        if (name_of(pid) == "kernova-spawner")
+            found.push_back(pid);
     return found;
 }
 
@@ -654,12 +630,14 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
         setenv("KERNOVA_TEST_MARK", "set after the first start", 1);
         const std::vector<pid_t> spawners = named_spawners();
         ASSERT_EQ(spawners.size(), 1u);
+        // A session of its own, as well as its name.
+        EXPECT_EQ(getsid(spawners[0]), spawners[0]);
         for (int loss = 0; loss < 3; ++loss) {
             SCOPED_TRACE(loss);
             const std::vector<pid_t> before = workers();
             const pid_t answering = before.at(0) == spawners[0] ? before.at(1) : before.at(0);
             kill_one(answering);
-            wait_until_dead(answering);
+            wait_for_end(answering);
             EXPECT_EQ(one_plus_two(), 3);
             const std::vector<pid_t> after = workers();
             ASSERT_EQ(after.size(), 2u);
@@ -684,38 +662,43 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
     EXPECT_EQ(code, 0);
 }
 
-// The spawner goes with the host that started it.
+// The spawner goes with the host that started it. The host hands this
+// process a pidfd of it, which turns readable when it has ended.
 TEST(KernovaChannel, TheSpawnerEndsWithTheHost)
 {
-    int ids[2];
-    ASSERT_EQ(pipe(ids), 0);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     const int code = in_child([&] {
         kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
         EXPECT_EQ(one_plus_two(), 3);
-        for (pid_t pid : named_spawners())
-            EXPECT_EQ(write(ids[1], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+        const std::vector<pid_t> spawners = named_spawners();
+        ASSERT_EQ(spawners.size(), 1u);
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, spawners[0], 0));
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_TRUE(send_descriptors(pair[1], &fd, 1));
     });
     EXPECT_EQ(code, 0);
-    close(ids[1]);
-    pid_t spawner = -1;
-    ASSERT_EQ(read(ids[0], &spawner, sizeof spawner), static_cast<ssize_t>(sizeof spawner));
-    close(ids[0]);
-    // Not a child of this process: gone means no longer in /proc at all.
-    for (int k = 0; k < 500 && fs::exists("/proc/" + std::to_string(spawner)); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(spawner))) << "the spawner outlived its host";
+    close(pair[1]);
+    int spawner = -1;
+    ASSERT_TRUE(receive_descriptors(pair[0], &spawner, 1));
+    close(pair[0]);
+    // Not a child of this process: only its end is seen, not its status.
+    pollfd p{spawner, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, -1)) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(ready, 1) << "the spawner outlived its host";
+    close(spawner);
 }
 
 namespace {
 
-// A copy of the build's library folder in a folder of the test's own.
-fs::path copy_of_library()
+// A copy of the build's library folder in to, a folder of the test's own.
+void copy_library_into(const fs::path &to)
 {
     const fs::path from = fs::path(KERNOVA_WORKER).parent_path();
-    const fs::path to = temp_folder();
     for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot", "kernova-m"})
         fs::copy(from / name, to / name, fs::copy_options::recursive);
-    return to;
 }
 
 // 1 + 2 through the plus of the library loaded at lib: its message, empty
@@ -757,7 +740,7 @@ void end_every_worker()
 {
     for (pid_t pid : workers()) {
         kill_one(pid);
-        wait_until_dead(pid);
+        wait_for_end(pid);
     }
 }
 
@@ -767,7 +750,9 @@ void end_every_worker()
 // host runs: it runs what it opened when it loaded.
 TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
 {
-    const fs::path to = copy_of_library();
+    const TempFolder folder("kernova-channel");
+    const fs::path &to = folder.path();
+    copy_library_into(to);
     const int code = in_child([&] {
         void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(lib, nullptr) << dlerror();
@@ -777,7 +762,6 @@ TEST(KernovaChannel, TheHostRunsTheWorkerProgramItOpenedWhenItLoaded)
         EXPECT_EQ(one_plus_two_through(lib), 3) << "the planted program answered";
     });
     EXPECT_EQ(code, 0);
-    fs::remove_all(to);
 }
 
 // The same once the client has closed the number the library held its
@@ -788,7 +772,9 @@ TEST(KernovaChannel, AWorkerProgramRenamedOverIsRefusedOnceItsDescriptorIsGone)
 {
     for (const bool reused : {false, true}) {
         SCOPED_TRACE(reused ? "another file at its number" : "its number closed");
-        const fs::path to = copy_of_library();
+        const TempFolder folder("kernova-channel");
+        const fs::path &to = folder.path();
+        copy_library_into(to);
         const fs::path program = to / "kernova-worker";
         const int code = in_child([&] {
             void *lib = dlopen((to / "libkernova.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -819,7 +805,6 @@ TEST(KernovaChannel, AWorkerProgramRenamedOverIsRefusedOnceItsDescriptorIsGone)
                           "was closed or reused by the program that loaded it");
         });
         EXPECT_EQ(code, 0);
-        fs::remove_all(to);
     }
 }
 
@@ -980,7 +965,7 @@ struct RawWorker
 
 TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
 {
-    const fs::path folder = temp_folder();
+    const TempFolder folder("kernova-channel");
     {
         SCOPED_TRACE("a well-formed request");
         RawWorker w;
@@ -1009,5 +994,4 @@ TEST(KernovaChannel, TheWorkerRunsNothingOfOrAfterAMalformedRequest)
         EXPECT_EQ(w.exit_status(), 2);
         EXPECT_FALSE(fs::exists(folder / "unasked"));
     }
-    fs::remove_all(folder);
 }

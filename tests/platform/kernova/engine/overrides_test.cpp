@@ -3,6 +3,7 @@
 // read-only, never runs in its place.
 #include "engine/engine.h"
 #include "engine/overrides.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ void write_probe(const std::string &folder, int answer)
 
 TEST(KernovaOverrides, TheOriginalIsTheFunctionOctaveHadAtStart)
 {
-    char name[] = "/tmp/kernova-originalsXXXXXX";
-    const std::string folder = mkdtemp(name);
+    const kntest::TempFolder made("kernova-originals");
+    const std::string folder = made.path().string();
     write_probe(folder, 1);
     setenv("OCTAVE_PATH", folder.c_str(), 1);
     auto lock = kernova::lock_engine();
@@ -45,5 +46,4 @@ TEST(KernovaOverrides, TheOriginalIsTheFunctionOctaveHadAtStart)
         [&] { got = in.feval("kn_probe_original", octave_value_list(), 1)(0).double_value(); });
     EXPECT_EQ(failure, "");
     EXPECT_EQ(got, 1);
-    std::filesystem::remove_all(folder);
 }

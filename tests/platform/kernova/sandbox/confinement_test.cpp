@@ -5,6 +5,7 @@
 #include "sandbox/confinement.h"
 #include "sandbox/figure_program.h"
 #include "sandbox/read_only_view.h"
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -173,13 +174,15 @@ struct Kept
 
 TEST(KernovaConfinement, NoProgramRunsButTheFigureProgram)
 {
+    const kntest::TempFolder folder("kernova-confined");
+    const std::string never = folder / "never";
     EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }), EPERM);
-    EXPECT_EQ(confined([] { return runs("/usr/bin/touch", "/tmp/kernova-never"); }), EPERM);
+    EXPECT_EQ(confined([&] { return runs("/usr/bin/touch", never.c_str()); }), EPERM);
+    EXPECT_NE(access(never.c_str(), F_OK), 0);
     // gnuplot by its name neither: only from the file held since the start.
     EXPECT_EQ(confined([] { return runs("/usr/bin/gnuplot", "--version"); }), EPERM);
     EXPECT_EQ(confined(runs_held_gnuplot), 0);
     // The loader would run any program it is given.
-    const std::string never = "/tmp/kernova-never-" + std::to_string(getpid());
     EXPECT_EQ(confined([&] {
                   char loader[] = "/lib64/ld-linux-x86-64.so.2", touch[] = "/usr/bin/touch";
                   char *argv[] = {loader, touch, const_cast<char *>(never.c_str()), nullptr};
@@ -191,7 +194,6 @@ TEST(KernovaConfinement, NoProgramRunsButTheFigureProgram)
               }),
               EPERM);
     EXPECT_NE(access(never.c_str(), F_OK), 0);
-    unlink(never.c_str());
     // Without Landlock the filter alone refuses them.
     EXPECT_EQ(confined([] { return runs("/bin/sh", "/dev/null"); }, "1"), EPERM);
     EXPECT_EQ(confined(runs_held_gnuplot, "1"), 0);
@@ -204,8 +206,10 @@ TEST(KernovaConfinement, TheFunctionFoldersCannotBeWritten)
     EXPECT_EQ(confined([&] { return creates(octave_m + "/kn_planted.m"); }), EROFS);
     EXPECT_EQ(confined([] { return creates(own_folder() + "/kn_planted.m"); }), EROFS);
     // Elsewhere files are written as before.
-    EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }), 0);
-    EXPECT_EQ(confined([] { return creates("/tmp/kernova-confined-" + std::to_string(getpid())); }, "1"), 0);
+    const kntest::TempFolder folder("kernova-confined");
+    const std::string elsewhere = folder / "made";
+    EXPECT_EQ(confined([&] { return creates(elsewhere); }), 0);
+    EXPECT_EQ(confined([&] { return creates(elsewhere); }, "1"), 0);
 }
 
 namespace {
@@ -257,7 +261,8 @@ TEST(KernovaConfinement, WithoutTheViewLandlockKeepsTheFunctionFolders)
     }
     EXPECT_EQ(without_view(own_folder() + "/kn_planted.m"), shared ? 0 : EACCES)
         << (shared ? "below a shared folder" : "");
-    EXPECT_EQ(without_view("/tmp/kernova-confined-" + std::to_string(getpid())), 0);
+    const kntest::TempFolder folder("kernova-confined");
+    EXPECT_EQ(without_view(folder / "made"), 0);
 }
 
 namespace {
@@ -291,9 +296,10 @@ TEST(KernovaConfinement, TheLibraryFolderCannotBeChangedByAnyName)
 {
     const std::string own = own_folder();
     const Kept kept(own + "/kn_kept.txt");
-    const std::string link_name = "/tmp/kernova-link-" + std::to_string(getpid());
+    const kntest::TempFolder folder("kernova-confined");
+    const std::string link_name = folder / "link";
     std::filesystem::create_directory_symlink(own, link_name);
-    const std::string moved = "/tmp/kernova-moved-" + std::to_string(getpid());
+    const std::string moved = folder / "moved";
     const auto written = [](const std::string &path) {
         const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
         if (fd >= 0)
@@ -340,8 +346,6 @@ TEST(KernovaConfinement, TheLibraryFolderCannotBeChangedByAnyName)
     }
     // The test's own view is untouched.
     EXPECT_EQ(creates(own + "/kn_planted.m"), 0);
-    std::filesystem::remove(link_name);
-    unlink(moved.c_str());
 }
 
 // Every folder and file given is kept, whatever its place among the others:
@@ -349,7 +353,8 @@ TEST(KernovaConfinement, TheLibraryFolderCannotBeChangedByAnyName)
 // sorted after it writable (with the tests below /check, that was /usr).
 TEST(KernovaConfinement, TheViewKeepsEveryFolderWhereverItStandsInTheList)
 {
-    const std::filesystem::path base = "/tmp/kernova-view-" + std::to_string(getpid());
+    const kntest::TempFolder folder("kernova-view");
+    const std::filesystem::path &base = folder.path();
     for (const char *name : {"a", "b", "c", "d/e"})
         std::filesystem::create_directories(base / name);
     const Kept below_a((base / "a/kept.txt").string());
@@ -394,7 +399,6 @@ TEST(KernovaConfinement, TheViewKeepsEveryFolderWhereverItStandsInTheList)
                   }),
                   0);
     }
-    std::filesystem::remove_all(base);
 }
 
 namespace {

@@ -173,12 +173,11 @@ std::string bind_mounts_refused(const std::string &folder)
 // child that starts the engine afresh.
 void every_write_through(Name how)
 {
-    const std::string root = temp_folder("kernova-kept");
-    ASSERT_FALSE(root.empty());
+    const TempFolder folder("kernova-kept");
+    const std::string root = folder.path().string();
     const std::string work = root + "/w", names = root + "/names", second = root + "/second";
     if (how == Name::kBindMount) {
         if (const std::string why = bind_mounts_refused(root); !why.empty()) {
-            fs::remove_all(root);
             GTEST_SKIP() << "no bind mount in a mount namespace of the test's own here: " << why;
         }
     }
@@ -276,8 +275,6 @@ void every_write_through(Name how)
             umount2(second.c_str(), MNT_DETACH);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 } // namespace

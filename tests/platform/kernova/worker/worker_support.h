@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernova.h"
+#include "temp_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@
 
 namespace kntest {
 
-// A new folder of the test's own under TMPDIR (else /tmp), named from stem.
-inline std::string temp_folder(const std::string &stem)
-{
-    const char *t = std::getenv("TMPDIR");
-    std::string name = std::string(t && *t ? t : "/tmp") + "/" + stem + "XXXXXX";
-    if (!mkdtemp(name.data()))
-        return {};
-    return name;
-}
-
 struct Ran
 {
     int exit_code = -1;
@@ -47,8 +38,8 @@ struct Ran
 inline Ran in_child(const std::vector<std::pair<const char *, const char *>> &settings,
                     const std::function<void()> &body)
 {
-    const std::string folder = temp_folder("kernova-worker");
-    const std::string err = folder + "/stderr";
+    const TempFolder folder("kernova-worker");
+    const std::string err = folder / "stderr";
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -69,8 +60,6 @@ inline Ran in_child(const std::vector<std::pair<const char *, const char *>> &se
     std::stringstream s;
     s << in.rdbuf();
     r.stderr_text = s.str();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // next, and matrices of the lost worker answer as lost. Each case runs in a
 // child process of its own, with its own settings and its standard error
 // caught, so that every case starts the engine afresh.
+#include "temp_folder.h"
 #include "test_support.h"
 #include "worker/worker_support.h"
 
@@ -313,15 +314,6 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 
 namespace {
 
-// The state /proc gives for process pid ('Z' once it has ended); 0 for none.
-char state_of(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
 // Stops the spawner; its id, or -1 when none runs.
 pid_t stop_spawner()
 {
@@ -362,11 +354,11 @@ constexpr char kRewritten[] = "function C = cauchy (x)\n  C = 42;\nend\n";
 
 TEST(KernovaWorker, AStartWithAProfilersOrABackupsHardLinkIsAnswered)
 {
-    const std::string folder = temp_folder("kernova-links");
+    const TempFolder folder("kernova-links");
     const Ran r = in_child({}, [&] {
-        LibraryCopy copy(folder + "/lib");
+        LibraryCopy copy(folder / "lib");
         for (const SecondName &k : kSecondNames) {
-            const std::filesystem::path other = folder + "/" + k.other;
+            const std::filesystem::path other = folder / k.other;
             std::filesystem::create_directories(other.parent_path());
             ASSERT_EQ(link((copy.folder + "/" + k.file).c_str(), other.c_str()), 0) << k.what;
         }
@@ -375,21 +367,20 @@ TEST(KernovaWorker, AStartWithAProfilersOrABackupsHardLinkIsAnswered)
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkersRun)
 {
-    const std::string folder = temp_folder("kernova-links");
+    const TempFolder folder("kernova-links");
     const Ran r = in_child({}, [&] {
-        LibraryCopy copy(folder + "/lib");
+        LibraryCopy copy(folder / "lib");
         copy.load();
         ASSERT_EQ(copy.init(), 0);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         // Another program links the function file once the engine runs; a
         // call that writes through that name is refused.
         const std::string file = copy.folder + "/kernova-m/elmat/cauchy.m";
-        const std::string other = folder + "/other.m";
+        const std::string other = folder / "other.m";
         std::ifstream shipped(file);
         std::stringstream before;
         before << shipped.rdbuf();
@@ -414,7 +405,6 @@ TEST(KernovaWorker, AWriteThroughASecondNameMadeLaterChangesNoFunctionTheWorkers
         EXPECT_EQ(copy.cauchy_of_one(), 0.5) << "in a fresh worker";
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-    std::filesystem::remove_all(folder);
 }
 
 namespace {
@@ -494,8 +484,8 @@ Identity identity_of(int fd)
 // gets a fresh start or a message.
 TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
 {
-    char name[] = "/tmp/kernova-fdsXXXXXX";
-    const std::string marker = std::string(mkdtemp(name)) + "/marker";
+    const TempFolder folder("kernova-fds");
+    const std::string marker = folder / "marker";
     const Ran r = in_child({{"KERNOVA_TEST_MARKER", marker.c_str()}}, [] {
         next_call_works();
         const pid_t w = worker();
@@ -508,8 +498,7 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
             own.push_back(identity_of(open("/dev/null", O_RDONLY | O_CLOEXEC)));
         // It ends on its socket's hang-up, if its crash does not come first.
         kill(w, SIGSEGV);
-        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_end(w);
         for (int k = 0; k < 3; ++k) {
             Call c = call(plus_v, 1, {scalar(1), scalar(2)});
             if (c.status == 0)
@@ -524,7 +513,120 @@ TEST(KernovaWorker, TheDescriptorsAClientClosedAreNeverRunOrClosedByTheLibrary)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the library ran the client's program";
-    std::filesystem::remove_all(std::filesystem::path(marker).parent_path());
+}
+
+namespace {
+
+constexpr int kSide = 1000;
+// Each a start of the engine from its program.
+constexpr int kFirstStarts = 50;
+
+// sum over a 1000 x 1000 matrix whose column j holds j + 1 throughout: the
+// matrix is past what a ring holds, so it crosses through the region, whose
+// descriptor comes on the socket beside the first frame. Column j sums to
+// 1000 (j + 1). Empty when the call was answered so, else what went wrong.
+std::string large_sum()
+{
+    kn_handle a = knCreateDoubleMatrix(kSide, kSide, 0);
+    double *p = knGetPr(&a);
+    if (!p)
+        return "no elements to write";
+    for (int j = 0; j < kSide; ++j)
+        std::fill(p + j * kSide, p + (j + 1) * kSide, j + 1.0);
+    Call s = call(sum_v, 1, {a});
+    if (s.status != 0)
+        return s.message;
+    if (knGetM(&s.out[0]) != 1 || knGetN(&s.out[0]) != kSide)
+        return "a sum of the wrong size";
+    for (int j = 0; j < kSide; ++j)
+        if (knGetR1(&s.out[0], j + 1) != 1000.0 * (j + 1))
+            return "column " + std::to_string(j + 1) + " sums to " + std::to_string(knGetR1(&s.out[0], j + 1));
+    return {};
+}
+
+// Runs attempt times times; the failures, counted, with the first one's text.
+struct Losses
+{
+    int count = 0;
+    std::string first;
+};
+
+Losses of(int times, const std::function<std::string()> &attempt)
+{
+    Losses l;
+    for (int k = 0; k < times; ++k) {
+        const std::string why = attempt();
+        if (!why.empty() && l.count++ == 0)
+            l.first = why;
+    }
+    return l;
+}
+
+// In a child forked here, which calls start (if any) and then makes the
+// large call: what went wrong, or empty when its exit status says nothing did.
+std::string large_sum_in_fork(bool start)
+{
+    int said[2];
+    if (pipe(said) != 0)
+        return std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(said[0]);
+        std::string why = start && knInitM() != 0 ? "knInitM failed" : large_sum();
+        knExitM();
+        if (write(said[1], why.data(), why.size()) < 0)
+            _exit(2);
+        _exit(why.empty() ? 0 : 1);
+    }
+    close(said[1]);
+    std::string why;
+    char piece[256];
+    for (ssize_t n; (n = read(said[0], piece, sizeof piece)) > 0;)
+        why.append(piece, static_cast<std::size_t>(n));
+    close(said[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return why.empty() ? "the child ended with status " + std::to_string(status) : why;
+    return why;
+}
+
+} // namespace
+
+// A worker the spawner forks in place of a crashed one is sent a large
+// argument at once: it has its socket's signal handled before the first
+// descriptor can come, and answers.
+TEST(KernovaWorker, AFreshWorkersFirstLargeCallIsAnswered)
+{
+    const Ran r = in_child({}, [] {
+        next_call_works();
+        const Losses l = of(200, [] {
+            const pid_t w = worker();
+            if (w <= 0)
+                return std::string("no worker");
+            kill(w, SIGKILL);
+            wait_for_end(w);
+            return large_sum();
+        });
+        EXPECT_EQ(l.count, 0) << "first: " << l.first;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The first worker of a process, right after knInitM or started by the
+// call itself in a child the host forked, takes a large argument as its
+// first request.
+TEST(KernovaWorker, AFirstWorkersFirstLargeCallIsAnswered)
+{
+    const Ran r = in_child({}, [] {
+        const Losses started = of(kFirstStarts, [] { return large_sum_in_fork(true); });
+        EXPECT_EQ(started.count, 0) << "after knInitM, first: " << started.first;
+        next_call_works();
+        const Losses forked = of(kFirstStarts, [] { return large_sum_in_fork(false); });
+        EXPECT_EQ(forked.count, 0) << "in a forked child, first: " << forked.first;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
 // A stopped spawner holds no call past its limit: the call after a crash
@@ -553,8 +655,7 @@ TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
         const pid_t w = worker();
         kill(w, SIGKILL);
         // Ended, not yet waited for: the library sees it gone as the call begins.
-        for (int k = 0; k < 500 && state_of(w) != 'Z'; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_end(w);
         // No inputs: the call's own start gives the message.
         std::string message;
         EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {}).message; }), 1500);

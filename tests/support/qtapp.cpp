@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +17,15 @@ public:
     {
         // Settings stay out of the user's files and apart from the other test
         // programs that ctest runs at the same time.
-        char dirTemplate[] = "/tmp/tallwick-test-XXXXXX";
-        if (const char *dir = ::mkdtemp(dirTemplate)) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string dirTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/tallwick-test-XXXXXX";
+        if (const char *dir = ::mkdtemp(dirTemplate.data())) {
             configDir = QString::fromLocal8Bit(dir);
             ::setenv("XDG_CONFIG_HOME", dir, 1);
+            // Qt's runtime folder too, which it would make in TMPDIR and leave.
+            const std::string runtime = std::string(dir) + "/runtime";
+            if (::mkdir(runtime.c_str(), 0700) == 0)
+                ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         } else {
             QStandardPaths::setTestModeEnabled(true);
         }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace tw;
@@ -34,6 +35,16 @@ void asNobody(F step)
     ASSERT_TRUE(!root || ::seteuid(65534) == 0);
     step();
     ASSERT_TRUE(!root || ::seteuid(0) == 0);
+}
+
+// Whether somebody other than the superuser can reach path: not when a
+// folder above it (a TMPDIR of the superuser's own) is closed to others.
+bool nobodyReaches(const QString &path)
+{
+    bool reaches = true;
+    if (::geteuid() == 0)
+        asNobody([&] { reaches = ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), X_OK, AT_EACCESS) == 0; });
+    return reaches;
 }
 
 QByteArray bytesOf(const QString &path)
@@ -333,6 +344,8 @@ TEST_F(KeptWorkTest, FailingSavesNameTheirCauseAndKeepTheWork)
     // test's folder to the locked one.
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       | QFile::ExeGroup | QFile::ExeOther));
+    if (!nobodyReaches(dir.path()))
+        GTEST_SKIP() << "a folder above " << dir.path().toStdString() << " is closed to other users";
     const QString locked = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
     // A file the user may write, in a folder where the save cannot make its new version.

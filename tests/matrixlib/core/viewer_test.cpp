@@ -2,9 +2,12 @@
 // every modal window is closed by a timer.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cstdlib>
+#include <string>
 
 #include "test_support.h"
 #include "viewer.h"
@@ -87,7 +90,16 @@ TEST_F(ViewerTest, LetWithoutIndexShowsAnOkBoxTitledWithTheLibrary) {
 }  // namespace sollarix::test
 
 int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  // Qt's runtime folder, which it would make in TMPDIR and leave behind.
+  const char *tmp = std::getenv("TMPDIR");
+  std::string runtime = std::string(tmp && *tmp ? tmp : "/tmp") + "/sollarix-viewer-XXXXXX";
+  if (::mkdtemp(runtime.data())) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  QDir(QString::fromLocal8Bit(runtime.c_str())).removeRecursively();
+  return status;
 }

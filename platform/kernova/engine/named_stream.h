@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/wall.h"
+
 #include <string>
 
 class octave_value;

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libboost-dev liboctave-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
+  libboost-dev liboctave-dev zlib1g-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
   xvfb xauth

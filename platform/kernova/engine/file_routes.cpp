@@ -2,6 +2,7 @@
 
 #include "engine/code_routes.h"
 #include "engine/data_load.h"
+#include "engine/named_stream.h"
 #include "engine/overrides.h"
 #include "sandbox/kept_files.h"
 
@@ -354,7 +355,9 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         if (opens_to_write)
             given(0) = target->name();
     }
-    const octave_value_list out = call_original(in, name, given, nargout);
+    octave_value_list out = call_original(in, name, given, nargout);
+    if (target && opens_to_write && out.length() > 0)
+        out(0) = under_callers_name(in, out(0), args(0).string_value(), mode);
     // fopen ("all") lists the ids open, gnuplot's among them.
     if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
         args(0).string_value() != "all")

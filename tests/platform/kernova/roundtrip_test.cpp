@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <ctime>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <utility>
+
+#include <zlib.h>
 
 using namespace kntest;
 
@@ -40,6 +44,31 @@ double datenum_of(int y, int m, int d)
     const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097.0 + doe - 719468 + 719529;
+}
+
+// A file's bytes, through zlib's own reader where it was written compressed
+// (which also checks that it holds one whole compressed stream).
+std::string unpacked(const std::string &path, bool compressed)
+{
+    if (!compressed) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ifstream raw(path, std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return "no inflater";
+    std::string out(4096, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int r = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    const bool whole = r == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return whole ? out : "not one whole compressed stream: " + out;
 }
 
 } // namespace
@@ -342,6 +371,64 @@ TEST(KernovaFiles, CopyAndFoldersWithoutAShell)
     Call line = call(fgetl_v, 1, {knClone(&read.out[0])});
     EXPECT_EQ(string_of(line[0]), "alpha");
     Call rc = call(fclose_v, 1, {knClone(&read.out[0])});
+}
+
+// A file opened to write answers to its own name, mode and float format, as
+// the caller gave them, and keeps the bytes written through it.
+TEST(KernovaFiles, OpenedToWriteAnswersWithTheCallersName)
+{
+    struct Case
+    {
+        const char *file, *mode, *arch;
+        const char *before;   // the file's bytes before it is opened; null: none
+        const char *answer;   // the mode fopen (fid) answers with
+        const char *arch_of;  // the architecture it answers with
+        const char *after;    // the file's bytes after "xy" is written
+    };
+    const Case cases[] = {
+        {"named-w.txt", "w", "native", "old", "wb", "ieee-le", "xy"},
+        {"named-w+.txt", "w+", "ieee-be", "old", "w+b", "ieee-be", "xy"},
+        {"named-a.txt", "a", "native", "old", "ab", "ieee-le", "oldxy"},
+        {"named-a+.txt", "a+", "ieee-le", nullptr, "a+b", "ieee-le", "xy"},
+        {"named-wb.bin", "wb", "ieee-be", nullptr, "wb", "ieee-be", "xy"},
+        {"named-r+.txt", "r+", "native", "old", "r+b", "ieee-le", "xyd"},
+        {"named-wz.gz", "wz", "ieee-be", "old", "wb", "ieee-be", "xy"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        // Relative, as the caller wrote it: the engine's folder is the scratch one.
+        const std::string name = std::string("./") + c.file;
+        if (c.before)
+            std::ofstream(in_scratch(c.file), std::ios::binary) << c.before;
+        Call f = call(fopen_v, 1, {text(name), text(c.mode), text(c.arch)});
+        ASSERT_EQ(f.status, 0) << f.message;
+        kn_handle fid = f[0];
+        ASSERT_GE(knGetR1(&fid, 1), 3);
+        Call info = call(fopen_v, 3, {knClone(&fid)});
+        ASSERT_EQ(info.status, 0) << info.message;
+        EXPECT_EQ(string_of(info[0]), name);
+        EXPECT_EQ(string_of(info[1]), c.answer);
+        EXPECT_EQ(string_of(info[2]), c.arch_of);
+        Call all = call(fopen_v, 1, {text("all")});
+        ASSERT_EQ(all.status, 0) << all.message;
+        bool listed = false;
+        for (int k = 1; k <= knGetNumberOfElements(&all.out[0]); ++k)
+            listed = listed || knGetR1(&all.out[0], k) == knGetR1(&fid, 1);
+        EXPECT_TRUE(listed);
+        Call w = call(fwrite_v, 1, {knClone(&fid), text("xy")});
+        EXPECT_EQ(w.status, 0) << w.message;
+        if (std::string(c.mode).find('+') != std::string::npos) {
+            Call back = call(fseek_v, 1, {knClone(&fid), scalar(0), text("bof")});
+            Call line = call(fgetl_v, 1, {knClone(&fid)});
+            ASSERT_EQ(line.status, 0) << line.message;
+            EXPECT_EQ(string_of(line[0]), c.after);
+        }
+        Call closed = call(fclose_v, 1, {knClone(&fid)});
+        ASSERT_EQ(closed.status, 0) << closed.message;
+        EXPECT_EQ(knGetR1(&closed.out[0], 1), 0);
+        EXPECT_EQ(unpacked(in_scratch(c.file), std::string(c.mode).find('z') != std::string::npos), c.after);
+        std::remove(in_scratch(c.file).c_str());
+    }
 }
 
 TEST(KernovaTime, AgreesWithTheCLibrary)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/wall.h"
+
+#include <string>
+
+class octave_value;
+
+namespace octave {
+class interpreter;
+}
+
+namespace kernova {
+
+// fopen opened a file through the descriptor it was judged by: the stream
+// with id fid is made again on the same open file under the name the caller
+// gave, with its mode, float format, encoding and compression, so that
+// fopen (fid), fopen ("all") and the messages name the caller's file. Gives
+// the id of the stream now open (fid itself where it could not be made).
+octave_value under_callers_name(octave::interpreter &in, const octave_value &fid, const std::string &name,
+                                const std::string &mode);
+
+} // namespace kernova

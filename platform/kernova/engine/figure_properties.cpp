@@ -226,7 +226,7 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
                 refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
             if (reaches_host_streams(file))
                 refuse("drawnow", "a file for gnuplot may not be a stream, device, named pipe or process file");
-            // Judged as every writer's file is; gnuplot opens it by its name.
+            // Judged before anything is drawn, as every writer's file is.
             const CheckedTarget target("drawnow", file, CheckedTarget::kContents);
         }
     }

@@ -2,11 +2,13 @@
 
 #include "sandbox/read_only_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <link.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/sysmacros.h>
@@ -73,34 +75,6 @@ bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, i
     return found;
 }
 
-// Whether the memory map text names s: by the numbers each line gives, or
-// by its name where a layered file system gives the numbers of the file
-// beneath.
-bool map_names(const std::string &maps, const struct stat &s)
-{
-    std::string last;
-    for (std::size_t from = 0; from < maps.size();) {
-        const std::size_t to = std::min(maps.find('\n', from), maps.size());
-        const std::string line = maps.substr(from, to - from);
-        from = to + 1;
-        unsigned major_no = 0, minor_no = 0;
-        unsigned long inode = 0;
-        int at = 0;
-        if (std::sscanf(line.c_str(), "%*s %*s %*s %x:%x %lu %n", &major_no, &minor_no, &inode, &at) < 3 || inode == 0)
-            continue;
-        if (makedev(major_no, minor_no) == s.st_dev && inode == s.st_ino)
-            return true;
-        const std::string path = line.substr(static_cast<std::size_t>(at));
-        if (path.empty() || path[0] != '/' || path == last)
-            continue;
-        last = path;
-        struct stat m {};
-        if (stat(path.c_str(), &m) == 0 && id_of(m) == id_of(s))
-            return true;
-    }
-    return false;
-}
-
 std::string read_all(int fd)
 {
     std::string text;
@@ -115,17 +89,56 @@ std::string read_all(int fd)
     return text;
 }
 
-// This worker's own loaded objects, read from the loader: a spawned worker
-// cannot open its own /proc under Landlock.
-bool loaded_here(const struct stat &s)
+// What the host and this worker map at this moment: by the numbers each
+// line of the host's map gives, and by its name too, where a layered file
+// system gives the numbers of the file beneath. This worker's own loaded
+// objects come from the loader: a spawned worker cannot open its own /proc
+// under Landlock.
+std::set<Id> mapped_now()
 {
-    const Id wanted = id_of(s);
-    auto search = [](dl_phdr_info *info, std::size_t, void *data) -> int {
+    std::set<Id> ids;
+    const std::string maps = host_maps() >= 0 ? read_all(host_maps()) : std::string();
+    std::string last;
+    for (std::size_t from = 0; from < maps.size();) {
+        const std::size_t to = std::min(maps.find('\n', from), maps.size());
+        const std::string line = maps.substr(from, to - from);
+        from = to + 1;
+        unsigned major_no = 0, minor_no = 0;
+        unsigned long inode = 0;
+        int at = 0;
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %x:%x %lu %n", &major_no, &minor_no, &inode, &at) < 3 || inode == 0)
+            continue;
+        ids.insert({makedev(major_no, minor_no), inode});
+        const std::string path = line.substr(static_cast<std::size_t>(at));
+        if (path.empty() || path[0] != '/' || path == last)
+            continue;
+        last = path;
+        struct stat m {};
+        if (stat(path.c_str(), &m) == 0)
+            ids.insert(id_of(m));
+    }
+    auto loaded = [](dl_phdr_info *info, std::size_t, void *data) -> int {
         struct stat m {};
         const char *name = info->dlpi_name;
-        return name && name[0] == '/' && stat(name, &m) == 0 && id_of(m) == *static_cast<const Id *>(data);
+        if (name && name[0] == '/' && stat(name, &m) == 0)
+            static_cast<std::set<Id> *>(data)->insert(id_of(m));
+        return 0;
     };
-    return dl_iterate_phdr(search, const_cast<Id *>(&wanted)) != 0;
+    dl_iterate_phdr(loaded, &ids);
+    return ids;
+}
+
+// kept_file against a snapshot of what is mapped, taken at the first
+// regular file asked about.
+bool kept_file(const struct stat &s, std::optional<std::set<Id>> &mapped)
+{
+    if (files().count(id_of(s)))
+        return true;
+    if (!S_ISREG(s.st_mode))
+        return false;
+    if (!mapped)
+        mapped = mapped_now();
+    return mapped->count(id_of(s)) > 0;
 }
 
 } // namespace
@@ -179,18 +192,15 @@ void watch_maps(pid_t host)
 
 bool kept_file(const struct stat &s)
 {
-    if (files().count(id_of(s)))
-        return true;
-    if (!S_ISREG(s.st_mode))
-        return false;
-    if (host_maps() >= 0 && map_names(read_all(host_maps()), s))
-        return true;
-    return loaded_here(s);
+    std::optional<std::set<Id>> mapped;
+    return kept_file(s, mapped);
 }
 
 bool holds_kept(int dir)
 {
-    return any_below(dir, [](const struct stat &e) { return kept_file(e) || kept_folder(e); });
+    // One look at what is mapped for the whole walk.
+    std::optional<std::set<Id>> mapped;
+    return any_below(dir, [&](const struct stat &e) { return kept_file(e, mapped) || kept_folder(e); });
 }
 
 bool kept_folder(const struct stat &s)

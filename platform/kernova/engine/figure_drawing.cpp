@@ -208,7 +208,14 @@ public:
         // The caller's stem: what a second file is named after.
         const fs::path given(caller);
         stem_ = name_ == (fs::path(folder_) / kStem).string() ? given.filename().string() : given.stem().string();
-        fd_ = open_for_writing("drawnow", caller);
+        try {
+            fd_ = open_for_writing("drawnow", caller);
+        } catch (...) {
+            // Refused or not writable: the folder goes with the attempt.
+            std::error_code gone;
+            fs::remove_all(folder_, gone);
+            throw;
+        }
     }
 
     ~PrivateOutput()

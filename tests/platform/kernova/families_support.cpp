@@ -24,6 +24,9 @@ public:
     void SetUp() override
     {
         ASSERT_EQ(chdir(scratch().c_str()), 0);
+        // The engine's own temporary files go there too, where a test can
+        // see that none is left.
+        ASSERT_EQ(setenv("TMPDIR", scratch().c_str(), 1), 0);
         ASSERT_EQ(knInitM(), 0);
     }
     void TearDown() override { scratch_folder().remove(); }

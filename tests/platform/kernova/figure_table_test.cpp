@@ -290,6 +290,26 @@ TEST(KernovaFigureTable, OutputLandsUnderTheNameAsTyped)
     EXPECT_FALSE(exists(in_scratch("x.txt")));
 }
 
+// A drawing whose file cannot be written leaves nothing of the engine's
+// behind: gnuplot's folder goes with the attempt.
+TEST(KernovaFigureTable, AFileThatCannotBeWrittenLeavesNoFolder)
+{
+    Call fig = call(figure_v, 1, {});
+    ASSERT_EQ(fig.status, 0) << fig.message;
+    run(plot_v, 1, {matrix({{1, 2, 3}})}, "plot");
+    const std::string names[] = {
+        in_scratch(std::string(300, 'n') + ".txt"),
+        in_scratch("no such folder/out.txt"),
+    };
+    for (const std::string &n : names) {
+        Call d = call(drawnow_v, 1, {text("dumb"), text(n)});
+        EXPECT_NE(d.status, 0) << n;
+    }
+    for (const auto &e : std::filesystem::directory_iterator(scratch()))
+        EXPECT_EQ(e.path().filename().string().rfind("kernova-figure", 0), std::string::npos) << e.path();
+    run(figure_close_v, 1, {knClone(&fig.out[0])}, "close");
+}
+
 namespace {
 
 // The .m files below folder, by their paths inside it.

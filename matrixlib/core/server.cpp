@@ -23,7 +23,17 @@ std::atomic<long> g_locks{0};
 }  // namespace
 void ObjectCreated() { ++g_objects; }
 void ObjectDestroyed() { --g_objects; }
-void Lock(bool lock) { lock ? ++g_locks : --g_locks; }
+void Lock(bool lock) {
+  if (lock) {
+    ++g_locks;
+    return;
+  }
+  // An unlock without a lock held leaves the count at zero, so that a later
+  // lock still keeps the library loaded.
+  long held = g_locks.load();
+  while (held > 0 && !g_locks.compare_exchange_weak(held, held - 1)) {
+  }
+}
 bool CanUnload() { return g_objects.load() == 0 && g_locks.load() == 0; }
 }  // namespace module
 

@@ -51,17 +51,21 @@ HRESULT DispatchGetTypeInfo(const InterfaceDesc &desc, std::uint32_t index, cons
 
 HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *names, std::uint32_t count, DISPID *ids) {
   if (!names || !ids || count == 0) return E_POINTER;
+  for (std::uint32_t k = 0; k < count; ++k) ids[k] = DISPID_UNKNOWN;
+  // A null name is never read: without the member's there is nothing to
+  // look up, a null parameter name names no parameter.
+  if (!names[0]) return E_POINTER;
   const MemberDesc *m = desc.findName(names[0]);
-  ids[0] = m ? m->dispid : DISPID_UNKNOWN;
+  if (m) ids[0] = m->dispid;
   HRESULT hr = m ? S_OK : DISP_E_UNKNOWNNAME;
   // Further names are parameter names of that member.
   for (std::uint32_t k = 1; k < count; ++k) {
-    ids[k] = DISPID_UNKNOWN;
-    if (!m) continue;
-    int pos = 0;
-    for (const auto &p : m->params) {
-      if (!(p.flags & PARAMFLAG_FRETVAL) && !p.name.empty() && EqualNoCase(p.name, names[k])) ids[k] = pos;
-      ++pos;
+    if (m && names[k]) {
+      int pos = 0;
+      for (const auto &p : m->params) {
+        if (!(p.flags & PARAMFLAG_FRETVAL) && !p.name.empty() && EqualNoCase(p.name, names[k])) ids[k] = pos;
+        ++pos;
+      }
     }
     if (ids[k] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
   }
@@ -70,10 +74,19 @@ HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *name
 
 HRESULT DispatchInvoke(const InterfaceDesc &desc, DISPID id, std::uint16_t flags, DispParams *params, Variant *result,
                        ExcepInfo *excepInfo, std::uint32_t *argErr, const MemberHandler &handler) {
-  (void)argErr;
   const MemberDesc *m = desc.find(id, flags);
   if (!m) return DISP_E_MEMBERNOTFOUND;
   bool put = m->kind == InvokeKind::PropertyPut;
+  // No member takes arguments by name; a put's value alone travels as the
+  // one named argument DISPID_PROPERTYPUT.
+  const std::size_t named = params ? params->namedArgs.size() : 0;
+  if (named > 0 && !put) return DISP_E_NONAMEDARGS;
+  if (named > 0 && named > params->args.size()) return DISP_E_BADPARAMCOUNT;
+  for (std::size_t j = 0; j < named; ++j)
+    if (j > 0 || params->namedArgs[j] != DISPID_PROPERTYPUT) {
+      if (argErr) *argErr = static_cast<std::uint32_t>(j);
+      return DISP_E_PARAMNOTFOUND;
+    }
   DispParams none;
   DispArgs args(params ? params : &none, put);
   if (put && !args.putValue()) return DISP_E_PARAMNOTFOUND;

@@ -137,26 +137,32 @@ Variant Variant::Ref(VARTYPE vt, void *target) {
   return v;
 }
 
-bool Variant::isMissing() const {
-  VARTYPE t = valueType();
-  return t == VT_ERROR && value().scode() == DISP_E_PARAMNOTFOUND;
+const Variant &Variant::target() const {
+  const Variant *v = this;
+  for (int steps = 0; v->vt_ == (VT_BYREF | VT_VARIANT); ++steps) {
+    // Counted, not remembered: a chain that comes back to itself ends here too.
+    if (steps == kMostReferences) Raise(kErrInvalidArgument);
+    v = static_cast<const Variant *>(v->u_.ref);
+    if (!v) Raise(kErrObjectNotSet);
+  }
+  if (v->isByRef() && !v->u_.ref) Raise(kErrObjectNotSet);
+  return *v;
 }
 
-VARTYPE Variant::valueType() const {
-  if (!isByRef()) return vt_;
-  VARTYPE base = static_cast<VARTYPE>(vt_ & ~VT_BYREF);
-  if (base == VT_VARIANT) return static_cast<const Variant *>(u_.ref)->valueType();
-  return base;
+bool Variant::isMissing() const {
+  const Variant &t = target();
+  return (t.vt_ & ~VT_BYREF) == VT_ERROR && t.value().scode() == DISP_E_PARAMNOTFOUND;
 }
+
+VARTYPE Variant::valueType() const { return static_cast<VARTYPE>(target().vt_ & ~VT_BYREF); }
 
 Variant Variant::value() const {
-  if (!isByRef()) return *this;
-  VARTYPE base = static_cast<VARTYPE>(vt_ & ~VT_BYREF);
-  void *p = u_.ref;
-  if (!p) Raise(kErrObjectNotSet);
+  const Variant &t = target();
+  if (!t.isByRef()) return t;
+  VARTYPE base = static_cast<VARTYPE>(t.vt_ & ~VT_BYREF);
+  void *p = t.u_.ref;
   if (base & VT_ARRAY) return Array(*static_cast<SafeArray *>(p));
   switch (base) {
-    case VT_VARIANT: return static_cast<Variant *>(p)->value();
     case VT_I2: return I2(*static_cast<std::int16_t *>(p));
     case VT_I4:
     case VT_INT: return I4(*static_cast<std::int32_t *>(p));
@@ -177,16 +183,15 @@ Variant Variant::value() const {
 }
 
 void Variant::assign(const Variant &v) {
-  if (!isByRef()) {
-    *this = v.value();
+  // What a reference reaches is the caller's storage, writable whatever the
+  // constness of the reference itself.
+  Variant &t = const_cast<Variant &>(target());
+  if (!t.isByRef()) {
+    t = v.value();
     return;
   }
-  VARTYPE base = static_cast<VARTYPE>(vt_ & ~VT_BYREF);
-  void *p = u_.ref;
-  if (base == VT_VARIANT) {
-    static_cast<Variant *>(p)->assign(v);
-    return;
-  }
+  VARTYPE base = static_cast<VARTYPE>(t.vt_ & ~VT_BYREF);
+  void *p = t.u_.ref;
   Variant c = ChangeType(v, base);
   if (base & VT_ARRAY) {
     *static_cast<SafeArray *>(p) = *c.array();

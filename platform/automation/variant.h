@@ -93,9 +93,16 @@ class Variant {
   static Variant Ref(VARTYPE vt, void *target);
   static Variant Ref(Variant *target) { return Ref(VT_VARIANT, target); }
 
+  // A VARIANT by reference to a VARIANT by reference is as deep as
+  // automation clients go; a chain longer than that, or one that comes back
+  // to itself, is refused.
+  static constexpr int kMostReferences = 2;
+
   VARTYPE vt() const { return vt_; }
   bool isByRef() const { return (vt_ & VT_BYREF) != 0; }
   bool isArray() const { return (vt_ & VT_ARRAY) != 0; }
+  // Each of the three readers below follows references as target() does and
+  // raises its errors: 91 for a null reference, 5 for a chain past the bound.
   bool isMissing() const;
   // The value with every reference followed, as a plain copy.
   Variant value() const;
@@ -126,6 +133,9 @@ class Variant {
   void assign(const Variant &v);
 
  private:
+  // The VARIANT a chain of VARIANT references ends in: a plain value, or a
+  // reference to storage of another kind whose pointer is not null.
+  const Variant &target() const;
   void clear() noexcept;
   void copyFrom(const Variant &o);
 

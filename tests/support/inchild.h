@@ -1,6 +1,7 @@
 // Runs a step in a child process and hands back what it reports, so that a
-// limit the step needs (a file-size limit) never holds the test's own
-// process, whose output may already be past it.
+// limit the step needs (a file-size limit, a time bound) never holds the
+// test's own process, whose output may already be past it, and a step that
+// crashes ends only the child.
 #pragma once
 
 #include <QByteArray>
@@ -60,6 +61,16 @@ inline std::optional<QByteArray> InChild(const std::function<QByteArray()> &step
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return report;
+}
+
+// The step in a child process that the alarm ends after that many seconds,
+// so that a step that crashes or never returns fails the one case that ran it.
+inline std::optional<QByteArray> InChildWithin(unsigned seconds, const std::function<QByteArray()> &step)
+{
+    return InChild([&] {
+        ::alarm(seconds);
+        return step();
+    });
 }
 
 // The step under a file-size limit of that many bytes, in a child process.

@@ -25,6 +25,31 @@ bool is_plain_double(const octave_value &v)
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Element n of a complex value, read where the value holds it: an element
+// taken out as a value of its own narrows to real when its imaginary part
+// is 0, and a -0 loses its sign.
+Complex complex_element(const octave_value &v, octave_idx_type n)
+{
+    const octave_idx_type rows = v.rows();
+    if (v.issparse()) {
+        // Read through a const matrix: the other elem makes room for the
+        // element it is asked for.
+        const SparseComplexMatrix s = v.sparse_complex_matrix_value();
+        return s.elem(n % rows, n / rows);
+    }
+    if (v.is_diag_matrix()) {
+        const octave_idx_type i = n % rows, j = n / rows;
+        if (i != j)
+            return 0.0;
+        if (v.is_single_type())
+            return v.float_complex_diag_matrix_value().dgelem(i);
+        return v.complex_diag_matrix_value().dgelem(i);
+    }
+    if (v.is_single_type())
+        return v.float_complex_array_value().xelem(n);
+    return v.complex_array_value().xelem(n);
+}
+
 } // namespace
 
 octave_value stored_form(const octave_value &v)
@@ -53,6 +78,10 @@ double element_part(const octave_value &v, octave_idx_type n, bool imaginary)
             return 0.0;
         const NDArray a = v.array_value();
         return a.xelem(n);
+    }
+    if (v.iscomplex() && (v.is_double_type() || v.is_single_type())) {
+        const Complex c = complex_element(v, n);
+        return imaginary ? c.imag() : c.real();
     }
     octave_value e = v.fast_elem_extract(n);
     if (e.is_undefined()) {
@@ -107,6 +136,22 @@ void set_element_part(octave_value &v, octave_idx_type n, bool imaginary, double
         return;
     }
 
+    // A full single complex value keeps its kind and its other part as a
+    // double one does.
+    if (v.is_single_type() && v.iscomplex() && !v.issparse() && !v.is_diag_matrix()) {
+        FloatComplexNDArray a = v.float_complex_array_value();
+        v = octave_value();
+        try {
+            const FloatComplex c = a(n);
+            const auto f = static_cast<float>(x);
+            a(n) = imaginary ? FloatComplex(c.real(), f) : FloatComplex(f, c.imag());
+        } catch (...) {
+            v = kept_complex(a);
+            throw;
+        }
+        v = kept_complex(a);
+        return;
+    }
     if (imaginary && x == 0 && !v.iscomplex())
         return;
     double re = imaginary ? element_part(v, n, false) : x;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -660,6 +661,20 @@ bool receive_channel(int fds[2])
     return fds[0] >= 0 && fds[1] >= 0;
 }
 
+// The byte on settled that tells the first worker the spawner has its
+// session and name. With KERNOVA_TEST_STOP_SETTLED set in the host's
+// environment the spawner stops right after it, for the host to see it as
+// the worker was told it was.
+void say_settled(int settled)
+{
+    const char byte = 1;
+    if (write(settled, &byte, 1) != 1)
+        _exit(1);
+    close(settled);
+    if (std::getenv("KERNOVA_TEST_STOP_SETTLED"))
+        raise(SIGSTOP);
+}
+
 // The spawner: forked from the first worker once its engine has started
 // and before it has run any request (which then tells the library the
 // spawner's id, before it answers one), it forks a fresh worker, in the same state, for each
@@ -673,10 +688,7 @@ bool receive_channel(int fds[2])
     if (setsid() < 0)
         _exit(1);
     prctl(PR_SET_NAME, "kernova-spawner");
-    const char byte = 1;
-    if (write(settled, &byte, 1) != 1)
-        _exit(1);
-    close(settled);
+    say_settled(settled);
     const std::vector<sock_filter> filter = kernova::worker_filter();
     for (;;) {
         int fds[2] = {-1, -1};

@@ -50,6 +50,25 @@ Complex complex_element(const octave_value &v, octave_idx_type n)
     return v.complex_array_value().xelem(n);
 }
 
+// Sets one part of element n of A, the complex elements taken out of v,
+// and puts them back into v, complex whatever its parts. Taken out first,
+// so that they are not copied unless another handle shares them.
+template <class A>
+void set_complex_part(octave_value &v, A a, octave_idx_type n, bool imaginary, double x)
+{
+    using C = typename A::element_type;
+    v = octave_value();
+    try {
+        const C c = a(n);
+        const auto y = static_cast<typename C::value_type>(x);
+        a(n) = imaginary ? C(c.real(), y) : C(y, c.imag());
+    } catch (...) {
+        v = kept_complex(a);
+        throw;
+    }
+    v = kept_complex(a);
+}
+
 } // namespace
 
 octave_value stored_form(const octave_value &v)
@@ -123,33 +142,14 @@ void set_element_part(octave_value &v, octave_idx_type n, bool imaginary, double
             v = complex_value(a);
             return;
         }
-        ComplexNDArray a = v.complex_array_value();
-        v = octave_value();
-        try {
-            const Complex c = a(n);
-            a(n) = imaginary ? Complex(c.real(), x) : Complex(x, c.imag());
-        } catch (...) {
-            v = complex_value(a);
-            throw;
-        }
-        v = complex_value(a);
+        set_complex_part(v, v.complex_array_value(), n, imaginary, x);
         return;
     }
 
     // A full single complex value keeps its kind and its other part as a
     // double one does.
     if (v.is_single_type() && v.iscomplex() && !v.issparse() && !v.is_diag_matrix()) {
-        FloatComplexNDArray a = v.float_complex_array_value();
-        v = octave_value();
-        try {
-            const FloatComplex c = a(n);
-            const auto f = static_cast<float>(x);
-            a(n) = imaginary ? FloatComplex(c.real(), f) : FloatComplex(f, c.imag());
-        } catch (...) {
-            v = kept_complex(a);
-            throw;
-        }
-        v = kept_complex(a);
+        set_complex_part(v, v.float_complex_array_value(), n, imaginary, x);
         return;
     }
     if (imaginary && x == 0 && !v.iscomplex())

@@ -346,15 +346,15 @@ namespace {
 // Single complex values with imaginary zeros of both signs, and a sparse
 // one, in every form save writes them.
 const Saved kSignedZeros[] = {
-    {"single complex scalar -0", text_save("x = single(complex(3, -0));"), "x"},
-    {"single complex scalar +0", text_save("x = single(complex(-2.5, 0));"), "x"},
+    {"single complex scalar -0", text_save("x = complex(single(3), single(-0));"), "x"},
+    {"single complex scalar +0", text_save("x = complex(single(-2.5), single(0));"), "x"},
     {"single complex matrix", text_save("x = single(complex([1 2; -3 4], [-0 0; -0 -1.5]));"), "x"},
     {"single complex 2x2x2",
      text_save("x = complex(single([1 2; 3 4]), single([-0 0; -0 1]));"
                " x(:, :, 2) = complex(single([5 6; 7 8]), single([-0 -0; 0 -2]));"),
      "x"},
     {"single complex diagonal", text_save("x = single(diag(complex([1 2 3], [-0 1 -0])));"), "x"},
-    {"single complex, every imaginary part -0", text_save("x = single(complex([5 6 7], -0));"), "x"},
+    {"single complex, every imaginary part -0", text_save("x = complex(single([5 6 7]), single(-0));"), "x"},
     {"sparse complex -0", text_save("x = sparse([1 2 2], [1 1 3], complex([1 2 3], [-0 -0 1]), 2, 3);"), "x"},
 };
 
@@ -372,8 +372,9 @@ std::string hex_of(double x)
 
 // What a client reads of each element, knGetR1 and knGetI1, against the parts
 // of what octave-cli's own load gives: the sign of every imaginary zero kept.
-// Made full before its parts are taken: imag of a sparse matrix drops its
-// zeros, and their signs with them.
+// A sparse value is made full before its parts are taken: imag of a sparse
+// matrix drops its zeros, and their signs with them; full of a complex
+// scalar makes it real.
 TEST(KernovaLoadDifferential, ElementsReadAsOctavesOwnLoadGivesThem)
 {
     Folder folder;
@@ -383,7 +384,8 @@ TEST(KernovaLoadDifferential, ElementsReadAsOctavesOwnLoadGivesThem)
     for (const Saved &s : kSignedZeros) {
         const std::string file = "zeros" + std::to_string(++n) + ".txt";
         script += "F = " + in_quotes(file) + "; " + s.code + " x = load (F).x;"
-                  " y = full (x); re = double (real (y))(:); im = double (imag (y))(:);"
+                  " y = x; if (issparse (y)) y = full (y); endif;"
+                  " re = double (full (real (y)))(:); im = double (full (imag (y)))(:);"
                   " fprintf (out, 'octave %s: %s %s %s\\n', " + in_quotes(s.label) + ", lower (class (x)),"
                   " lower (reshape (num2hex (re)', 1, [])), lower (reshape (num2hex (im)', 1, [])));\n";
     }

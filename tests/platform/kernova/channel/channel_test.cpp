@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -679,6 +680,9 @@ TEST(KernovaChannel, TheSpawnerHasItsSessionAndNameWhenItSaysSo)
         }
         const pid_t spawner = stopped.si_pid;
         ASSERT_GT(spawner, 0) << std::strerror(errno);
+        // Goes on however the checks end.
+        const std::unique_ptr<const pid_t, void (*)(const pid_t *)> goes_on(&spawner,
+                                                                          [](const pid_t *p) { kill(*p, SIGCONT); });
         EXPECT_EQ(stopped.si_code, CLD_STOPPED);
         // /proc/PID/stat: pid (comm) state ppid pgrp session ...
         const std::string stat = text_of("/proc/" + std::to_string(spawner) + "/stat");

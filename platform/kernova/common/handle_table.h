@@ -53,8 +53,6 @@ public:
         return slot ? &slot->value : nullptr;
     }
 
-    bool contains(handle_type h) { return slot_of(h) != nullptr; }
-
     // Frees the handle's slot; false when the handle names nothing.
     bool erase(handle_type h)
     {

@@ -244,6 +244,35 @@ octave_value_list listener(octave::interpreter &in, const octave_value_list &arg
     return call_original(in, "addlistener", args, nargout);
 }
 
+// The colour maps colormap may be given by name. Octave's colormap calls
+// the function of whatever name it is given, so "colormap keyboard" would
+// wait for input.
+constexpr const char *kColourMaps[] = {
+    "viridis", "turbo", "jet",    "cubehelix", "hsv",    "rainbow",   "hot",  "cool",  "spring", "summer", "autumn",
+    "winter",  "gray",  "bone",   "copper",    "pink",   "ocean",     "flag", "lines", "prism",  "white",  "colorcube",
+};
+
+// colormap: a map given by name is "default" or one of the colour maps, in
+// any letter case, as Octave's colormap reads it; a map as numbers, an axes
+// and no argument go to Octave's own as they are.
+octave_value_list named_colour_maps_only(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    for (octave_idx_type k = 0; k < args.length(); ++k) {
+        if (!args(k).is_string())
+            continue;
+        const std::string name = args(k).rows() == 1 ? lower(args(k).string_value()) : std::string();
+        if (name == "default" ||
+            std::any_of(std::begin(kColourMaps), std::end(kColourMaps), [&](const char *m) { return name == m; }))
+            continue;
+        std::string known;
+        for (const char *m : kColourMaps)
+            known += (known.empty() ? "" : ", ") + std::string(m);
+        refuse("colormap", "'" + (args(k).rows() == 1 ? args(k).string_value() : std::string("(text of several rows)")) +
+                               "' is not a colour map; give a map or one of " + known);
+    }
+    return call_original(in, "colormap", args, nargout);
+}
+
 // print_usage without Octave's, which runs makeinfo to format the usage.
 octave_value_list usage(octave::interpreter &in, const octave_value_list &args, int)
 {
@@ -290,6 +319,7 @@ void close_code_routes(octave::interpreter &in, const std::string &gnuplot)
     close_function(in, "quit", leave);
     close_function(in, "exit", leave);
     replace_function(in, "addlistener", listener);
+    replace_function(in, "colormap", named_colour_maps_only);
     close_function(in, "print_usage", usage);
 }
 

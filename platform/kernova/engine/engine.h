@@ -5,6 +5,7 @@
 #include "engine/wall.h"
 
 #include "common/handle_table.h"
+#include "engine/worker_view.h"
 
 #include <functional>
 #include <mutex>
@@ -45,10 +46,6 @@ bool may_install_signal_handlers(std::string_view octave_function);
 // may_install_handlers the host's signal dispositions are saved first and
 // put back if anything in Octave changed them.
 std::string run_guarded(const std::function<void()> &work, bool may_install_handlers = false);
-
-// The installed Octave's function and library folders, which the engine
-// must never write.
-std::vector<std::string> octave_folders();
 
 // A stream buffer that swallows everything written to it.
 std::streambuf &silent_buffer();

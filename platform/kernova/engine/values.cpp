@@ -25,6 +25,50 @@ bool is_plain_double(const octave_value &v)
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Element n of a complex value, read where the value holds it: an element
+// taken out as a value of its own narrows to real when its imaginary part
+// is 0, and a -0 loses its sign.
+Complex complex_element(const octave_value &v, octave_idx_type n)
+{
+    const octave_idx_type rows = v.rows();
+    if (v.issparse()) {
+        // Read through a const matrix: the other elem makes room for the
+        // element it is asked for.
+        const SparseComplexMatrix s = v.sparse_complex_matrix_value();
+        return s.elem(n % rows, n / rows);
+    }
+    if (v.is_diag_matrix()) {
+        const octave_idx_type i = n % rows, j = n / rows;
+        if (i != j)
+            return 0.0;
+        if (v.is_single_type())
+            return v.float_complex_diag_matrix_value().dgelem(i);
+        return v.complex_diag_matrix_value().dgelem(i);
+    }
+    if (v.is_single_type())
+        return v.float_complex_array_value().xelem(n);
+    return v.complex_array_value().xelem(n);
+}
+
+// Sets one part of element n of A, the complex elements taken out of v,
+// and puts them back into v, complex whatever its parts. Taken out first,
+// so that they are not copied unless another handle shares them.
+template <class A>
+void set_complex_part(octave_value &v, A a, octave_idx_type n, bool imaginary, double x)
+{
+    using C = typename A::element_type;
+    v = octave_value();
+    try {
+        const C c = a(n);
+        const auto y = static_cast<typename C::value_type>(x);
+        a(n) = imaginary ? C(c.real(), y) : C(y, c.imag());
+    } catch (...) {
+        v = kept_complex(a);
+        throw;
+    }
+    v = kept_complex(a);
+}
+
 } // namespace
 
 octave_value stored_form(const octave_value &v)
@@ -53,6 +97,10 @@ double element_part(const octave_value &v, octave_idx_type n, bool imaginary)
             return 0.0;
         const NDArray a = v.array_value();
         return a.xelem(n);
+    }
+    if (v.iscomplex() && (v.is_double_type() || v.is_single_type())) {
+        const Complex c = complex_element(v, n);
+        return imaginary ? c.imag() : c.real();
     }
     octave_value e = v.fast_elem_extract(n);
     if (e.is_undefined()) {
@@ -94,19 +142,16 @@ void set_element_part(octave_value &v, octave_idx_type n, bool imaginary, double
             v = complex_value(a);
             return;
         }
-        ComplexNDArray a = v.complex_array_value();
-        v = octave_value();
-        try {
-            const Complex c = a(n);
-            a(n) = imaginary ? Complex(c.real(), x) : Complex(x, c.imag());
-        } catch (...) {
-            v = complex_value(a);
-            throw;
-        }
-        v = complex_value(a);
+        set_complex_part(v, v.complex_array_value(), n, imaginary, x);
         return;
     }
 
+    // A full single complex value keeps its kind and its other part as a
+    // double one does.
+    if (v.is_single_type() && v.iscomplex() && !v.issparse() && !v.is_diag_matrix()) {
+        set_complex_part(v, v.float_complex_array_value(), n, imaginary, x);
+        return;
+    }
     if (imaginary && x == 0 && !v.iscomplex())
         return;
     double re = imaginary ? element_part(v, n, false) : x;

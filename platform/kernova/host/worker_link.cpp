@@ -40,14 +40,12 @@ std::string loaded_library_file()
     return info.dli_fname;
 }
 
-// The library's own file and the worker's program, opened once as the
+// The worker's program beside the library's own file, opened once as the
 // library loads: every worker runs what lay beside the library then,
 // whatever has since been written or renamed there.
 struct HeldFiles
 {
-    std::string library;
     std::string program;
-    OwnedFd library_fd;
     OwnedFd program_fd;
 };
 
@@ -63,9 +61,7 @@ __attribute__((constructor)) void hold_own_files()
     if (library.empty())
         return;
     HeldFiles &h = held_files();
-    h.library = library;
-    h.program = std::filesystem::path(h.library).parent_path() / "kernova-worker";
-    h.library_fd = OwnedFd(open(h.library.c_str(), O_PATH | O_CLOEXEC));
+    h.program = std::filesystem::path(library).parent_path() / "kernova-worker";
     h.program_fd = OwnedFd(open(h.program.c_str(), O_PATH | O_CLOEXEC));
 }
 

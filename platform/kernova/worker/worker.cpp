@@ -4,8 +4,7 @@
 // Each request is read whole and checked before anything of it runs; one
 // that is not well formed ends the worker.
 #include "channel/channel.h"
-#include "engine/engine.h"
-#include "engine/values.h"
+#include "engine/worker_view.h"
 #include "kernova.h"
 #include "sandbox/confinement.h"
 
@@ -13,11 +12,13 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -66,25 +67,20 @@ constexpr std::int64_t kMostFetched = std::int64_t{1} << 27;
 
 Meta meta_of(kn_handle h)
 {
+    kernova::ValueShape s = kernova::shape_of(h);
     Meta m;
-    auto lock = kernova::lock_engine();
-    const octave_value *v = kernova::table().find(h);
-    if (!v)
-        return m;
-    const dim_vector d = v->dims();
-    for (int k = 0; k < d.ndims(); ++k)
-        m.dims.push_back(d(k));
-    if (v->is_string())
+    m.dims = std::move(s.dims);
+    if (s.string)
         m.flags |= Meta::kString;
-    if (v->iscomplex())
+    if (s.complex)
         m.flags |= Meta::kComplex;
-    if (v->islogical())
+    if (s.logical)
         m.flags |= Meta::kLogical;
-    if (v->is_char_matrix())
+    if (s.chr)
         m.flags |= Meta::kChar;
-    if (v->issparse())
+    if (s.sparse)
         m.flags |= Meta::kSparse;
-    else if (v->is_double_type())
+    if (s.full_double)
         m.flags |= Meta::kFullDouble;
     return m;
 }
@@ -106,7 +102,7 @@ void handle_with_meta(Writer &w, kn_handle h)
 // saving a copy of a large matrix.
 struct Tail
 {
-    NDArray held;
+    kernova::HeldParts held;
     Span span{nullptr, 0};
 };
 
@@ -117,12 +113,8 @@ void output(Writer &w, kn_handle h)
     handle_with_meta(w, h);
     if (h == 0)
         return;
-    bool small = false;
-    {
-        auto lock = kernova::lock_engine();
-        const octave_value *v = kernova::table().find(h);
-        small = v && !v->issparse() && v->numel() <= kMostInline;
-    }
+    const kernova::ValueShape s = kernova::shape_of(h);
+    const bool small = !s.dims.empty() && !s.sparse && s.elements <= kMostInline;
     w.put(static_cast<std::uint8_t>(small));
     if (small)
         fetch(w, h);
@@ -134,65 +126,32 @@ void output(Writer &w, kn_handle h)
 // sparse or very large values.
 void fetch(Writer &w, kn_handle h, Tail *tail)
 {
-    auto lock = kernova::lock_engine();
-    const octave_value *v = kernova::table().find(h);
-    if (!v || v->issparse() || v->numel() > kMostFetched) {
+    kernova::HeldParts parts = kernova::full_parts(h, kMostFetched);
+    if (parts.count() < 0) {
         w.put(std::int64_t{-1});
         return;
     }
-    const octave_idx_type n = v->numel();
-    const auto count = static_cast<std::size_t>(n);
-    // A real number, the commonest result, as it stands: no array made.
-    if (v->is_double_type() && v->is_real_scalar()) {
-        const double x = v->double_value();
-        w.put(std::int64_t{1}).put(std::uint64_t{0}).put(x);
+    const std::size_t bytes = static_cast<std::size_t>(parts.count()) * sizeof(double);
+    const bool complex = parts.has_imaginary();
+    w.put(parts.count()).put(std::uint64_t{complex});
+    if (tail && !complex) {
+        tail->held = std::move(parts);
+        tail->span = {tail->held.real(), bytes};
         return;
     }
-    if (v->is_double_type() && !v->iscomplex()) {
-        const NDArray a = v->array_value();
-        w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{0});
-        if (tail) {
-            tail->held = a;
-            tail->span = {tail->held.data(), count * sizeof(double)};
-        } else {
-            w.bytes(a.data(), count * sizeof(double));
-        }
-        return;
-    }
-    std::vector<double> re(count), im(count);
-    if (v->is_double_type()) {
-        const ComplexNDArray a = v->complex_array_value();
-        for (std::size_t k = 0; k < count; ++k) {
-            re[k] = a.xelem(static_cast<octave_idx_type>(k)).real();
-            im[k] = a.xelem(static_cast<octave_idx_type>(k)).imag();
-        }
-    } else {
-        const std::string failure = kernova::run_guarded([&] {
-            for (std::size_t k = 0; k < count; ++k) {
-                re[k] = kernova::element_part(*v, static_cast<octave_idx_type>(k), false);
-                im[k] = kernova::element_part(*v, static_cast<octave_idx_type>(k), true);
-            }
-        });
-        if (!failure.empty()) {
-            w.put(std::int64_t{-1});
-            return;
-        }
-    }
-    w.put(static_cast<std::int64_t>(n)).put(std::uint64_t{1});
-    w.bytes(re.data(), count * sizeof(double));
-    w.bytes(im.data(), count * sizeof(double));
+    w.bytes(parts.real(), bytes);
+    if (complex)
+        w.bytes(parts.imaginary(), bytes);
 }
 
 // Replaces a matrix's elements, making the matrix first when the library
 // made it without the engine (knCreateDoubleMatrix).
-void store(kn_handle id, const octave_value &made)
+void store(kn_handle id, kernova::ArrivingMatrix &&made)
 {
-    auto lock = kernova::lock_engine();
-    if (octave_value *v = kernova::table().find(engine_handle(id))) {
-        *v = made;
-        return;
-    }
-    bind(id, kernova::table().insert(made));
+    const kn_handle was = engine_handle(id);
+    const kn_handle h = kernova::keep_arrived(was, std::move(made));
+    if (h != was)
+        bind(id, h);
 }
 
 enum class Answer { kReply, kNone, kMalformed };
@@ -252,33 +211,12 @@ Answer put(Channel &channel, std::uint64_t size)
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
     if (size != kHead + nd * sizeof(std::int64_t) + bytes * (complex ? 2 : 1))
         return Answer::kMalformed;
-    dim_vector d;
-    d.resize(static_cast<int>(nd), 1);
-    for (std::uint32_t k = 0; k < nd; ++k)
-        d(static_cast<int>(k)) = static_cast<octave_idx_type>(m.dims[k]);
     // Everything is allocated before the first element is read, so that a
     // matrix past the memory limit is read past whole, and only it is lost.
-    NDArray real;
-    std::vector<double> re, im;
-    ComplexNDArray parts;
-    std::allocator<double> alloc;
-    double *elements = nullptr;
-    bool owned = false;
+    std::optional<kernova::ArrivingMatrix> arriving;
     try {
-        if (!complex) {
-            // Memory the array then owns, never filled before: every element
-            // comes from the channel.
-            elements = alloc.allocate(static_cast<std::size_t>(n));
-            real = NDArray(Array<double>(elements, d));
-            owned = true;
-        } else {
-            re.resize(static_cast<std::size_t>(n));
-            im.resize(static_cast<std::size_t>(n));
-            parts = ComplexNDArray(d);
-        }
+        arriving.emplace(m.dims, complex != 0);
     } catch (const std::bad_alloc &) {
-        if (elements && !owned)
-            alloc.deallocate(elements, static_cast<std::size_t>(n));
         static char scratch[1 << 16];
         for (std::uint64_t left = size - kHead - nd * sizeof(std::int64_t); left > 0;) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof scratch));
@@ -291,45 +229,27 @@ Answer put(Channel &channel, std::uint64_t size)
     }
     if (!starved().empty())
         starved().erase(id);
-    if (!complex) {
-        take(elements, bytes);
-        store(id, octave_value(real));
-        return Answer::kNone;
-    }
-    take(re.data(), bytes);
-    take(im.data(), bytes);
-    Complex *out = parts.fortran_vec();
-    for (std::int64_t k = 0; k < n; ++k)
-        out[k] = Complex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
-    store(id, kernova::complex_value(parts));
+    take(arriving->real(), bytes);
+    if (complex)
+        take(arriving->imaginary(), bytes);
+    store(id, std::move(*arriving));
     return Answer::kNone;
 }
 
 // The number of elements of matrix h, or -1 when it names none.
 std::int64_t numel_of(kn_handle h)
 {
-    auto lock = kernova::lock_engine();
-    const octave_value *v = kernova::table().find(engine_handle(h));
-    return v ? static_cast<std::int64_t>(v->numel()) : -1;
+    return kernova::element_count(engine_handle(h));
 }
 
 double get_part(kn_handle h, std::int64_t n, bool imaginary)
 {
-    h = engine_handle(h);
-    auto lock = kernova::lock_engine();
-    const octave_value *v = kernova::table().find(h);
-    double x = std::numeric_limits<double>::quiet_NaN();
-    if (v)
-        kernova::run_guarded([&] { x = kernova::element_part(*v, n, imaginary); });
-    return x;
+    return kernova::part_of(engine_handle(h), n, imaginary);
 }
 
 void set_part(kn_handle h, std::int64_t n, bool imaginary, double x)
 {
-    h = engine_handle(h);
-    auto lock = kernova::lock_engine();
-    if (octave_value *v = kernova::table().find(h))
-        kernova::run_guarded([&] { kernova::set_element_part(*v, n, imaginary, x); });
+    kernova::set_part_of(engine_handle(h), n, imaginary, x);
 }
 
 kn_handle index_rhs(kn_handle h, std::vector<kn_handle> &i)
@@ -660,6 +580,20 @@ bool receive_channel(int fds[2])
     return fds[0] >= 0 && fds[1] >= 0;
 }
 
+// The byte on settled that tells the first worker the spawner has its
+// session and name. With KERNOVA_TEST_STOP_SETTLED set in the host's
+// environment the spawner stops right after it, for the host to see it as
+// the worker was told it was.
+void say_settled(int settled)
+{
+    const char byte = 1;
+    if (write(settled, &byte, 1) != 1)
+        _exit(1);
+    close(settled);
+    if (std::getenv("KERNOVA_TEST_STOP_SETTLED"))
+        raise(SIGSTOP);
+}
+
 // The spawner: forked from the first worker once its engine has started
 // and before it has run any request (which then tells the library the
 // spawner's id, before it answers one), it forks a fresh worker, in the same state, for each
@@ -673,10 +607,7 @@ bool receive_channel(int fds[2])
     if (setsid() < 0)
         _exit(1);
     prctl(PR_SET_NAME, "kernova-spawner");
-    const char byte = 1;
-    if (write(settled, &byte, 1) != 1)
-        _exit(1);
-    close(settled);
+    say_settled(settled);
     const std::vector<sock_filter> filter = kernova::worker_filter();
     for (;;) {
         int fds[2] = {-1, -1};
@@ -733,8 +664,7 @@ int main()
     if (refused) {
         w.text(confined.refused);
     } else {
-        auto lock = kernova::lock_engine();
-        w.text(started == 0 ? std::string() : kernova::start_engine());
+        w.text(started == 0 ? std::string() : kernova::engine_failure());
     }
     w.put(static_cast<std::uint8_t>(confined.landlock));
     w.text(confined.note);

@@ -718,6 +718,22 @@ std::vector<Case> cases()
          "'system' is not a plotting function"},
         {"function text", "colormap naming a function that waits for input",
          [](const Child &) { return message_of(colormap_v, 1, {text("keyboard")}); }, "'keyboard' is not a colour map"},
+        {"function text", "colormap naming it in capitals",
+         [](const Child &) { return message_of(colormap_v, 1, {text("KEYBOARD")}); }, "'KEYBOARD' is not a colour map"},
+        {"function text", "colormap naming a function after an axes",
+         [](const Child &) {
+             Call a = call(axes_v, 1, {});
+             if (a.status != 0)
+                 return a.message;
+             return message_of(colormap_v, 1, {knClone(&a.out[0]), text("input")});
+         },
+         "'input' is not a colour map"},
+        {"function text", "colormap naming a function in one of several rows",
+         [](const Child &) { return message_of(colormap_v, 1, {text_rows({"jet", "dbstop"})}); }, "is not a colour map"},
+        {"function text", "colormap naming a colour map in capitals",
+         [](const Child &) { return message_of(colormap_v, 1, {text("Jet")}); }, ""},
+        {"function text", "colormap set to its default",
+         [](const Child &) { return message_of(colormap_v, 1, {text("default")}); }, ""},
         {"function text", "interp1 with a function name for its method",
          [](const Child &) {
              return message_of(interp1_v, 1, {matrix({{1, 2}}), matrix({{1, 2}}), scalar(1.5), text("system")});

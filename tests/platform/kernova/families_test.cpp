@@ -363,6 +363,28 @@ TEST(KernovaFamilies, OwnFunctionsStandInForOctaves)
     EXPECT_NEAR(rows_of(j[0]).at(0).at(0), 0.7651976866, 1e-9);
 }
 
+// colormap sets and gives the figure's map: one given as numbers as it
+// stands, one given by name, in any letter case, as that map's own function
+// makes it for the figure's number of colours.
+TEST(KernovaFamilies, ColourMapsAsNumbersOrByName)
+{
+    const Rows mine{{0, 0, 0.5}, {1, 0.5, 0}, {1, 1, 1}};
+    Call set = call(colormap_v, 1, {matrix(mine)});
+    ASSERT_EQ(set.status, 0) << set.message;
+    EXPECT_EQ(rows_of(set[0]), mine);
+    Call now = call(colormap_v, 1, {});
+    ASSERT_EQ(now.status, 0) << now.message;
+    EXPECT_EQ(rows_of(now[0]), mine);
+
+    Call named = call(colormap_v, 1, {text("HoT")});
+    ASSERT_EQ(named.status, 0) << named.message;
+    const Rows got = rows_of(named[0]);
+    Call hot = call(hot_v, 1, {scalar(static_cast<double>(got.size()))});
+    ASSERT_EQ(hot.status, 0) << hot.message;
+    EXPECT_EQ(got, rows_of(hot[0]));
+    EXPECT_EQ(got.size(), mine.size());
+}
+
 // Each string member reaches the Octave function of its meaning: the text
 // each gives for a known input.
 TEST(KernovaFamilies, StringMembersGiveTheirTexts)

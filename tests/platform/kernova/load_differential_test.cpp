@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -335,5 +338,77 @@ TEST(KernovaLoadDifferential, VbloadGivesWhatOctavesOwnLoadGives)
         const std::string &vbload_gave = got.count(c.label) ? got.at(c.label) : "(nothing)";
         EXPECT_EQ(octave_gave.find("Octave refused"), std::string::npos) << c.label << ": " << octave_gave;
         EXPECT_EQ(vbload_gave, octave_gave) << c.label;
+    }
+}
+
+namespace {
+
+// Single complex values with imaginary zeros of both signs, and a sparse
+// one, in every form save writes them.
+const Saved kSignedZeros[] = {
+    {"single complex scalar -0", text_save("x = complex(single(3), single(-0));"), "x"},
+    {"single complex scalar +0", text_save("x = complex(single(-2.5), single(0));"), "x"},
+    {"single complex matrix", text_save("x = single(complex([1 2; -3 4], [-0 0; -0 -1.5]));"), "x"},
+    {"single complex 2x2x2",
+     text_save("x = complex(single([1 2; 3 4]), single([-0 0; -0 1]));"
+               " x(:, :, 2) = complex(single([5 6; 7 8]), single([-0 -0; 0 -2]));"),
+     "x"},
+    {"single complex diagonal", text_save("x = single(diag(complex([1 2 3], [-0 1 -0])));"), "x"},
+    {"single complex, every imaginary part -0", text_save("x = complex(single([5 6 7]), single(-0));"), "x"},
+    {"sparse complex -0", text_save("x = sparse([1 2 2], [1 1 3], complex([1 2 3], [-0 -0 1]), 2, 3);"), "x"},
+};
+
+// The bits of a double as num2hex writes them.
+std::string hex_of(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    char s[17];
+    std::snprintf(s, sizeof s, "%016" PRIx64, bits);
+    return s;
+}
+
+} // namespace
+
+// What a client reads of each element, knGetR1 and knGetI1, against the parts
+// of what octave-cli's own load gives: the sign of every imaginary zero kept.
+// A sparse value is made full before its parts are taken: imag of a sparse
+// matrix drops its zeros, and their signs with them; full of a complex
+// scalar makes it real.
+TEST(KernovaLoadDifferential, ElementsReadAsOctavesOwnLoadGivesThem)
+{
+    Folder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string script = "1;\nout = fopen ('parts.txt', 'w');\n";
+    int n = 0;
+    for (const Saved &s : kSignedZeros) {
+        const std::string file = "zeros" + std::to_string(++n) + ".txt";
+        script += "F = " + in_quotes(file) + "; " + s.code + " x = load (F).x;"
+                  " y = x; if (issparse (y)) y = full (y); endif;"
+                  " re = double (full (real (y)))(:); im = double (full (imag (y)))(:);"
+                  " fprintf (out, 'octave %s: %s %s %s\\n', " + in_quotes(s.label) + ", lower (class (x)),"
+                  " lower (reshape (num2hex (re)', 1, [])), lower (reshape (num2hex (im)', 1, [])));\n";
+    }
+    script += "fclose (out);\n";
+    write(folder / "parts.m", script);
+    ASSERT_TRUE(octave(folder, "parts.m", "parts.log")) << read(folder / "parts.log");
+    const auto want = lines_of(read(folder / "parts.txt"), "octave");
+    ASSERT_EQ(want.size(), std::size(kSignedZeros)) << read(folder / "parts.txt");
+
+    n = 0;
+    for (const Saved &s : kSignedZeros) {
+        SCOPED_TRACE(s.label);
+        const std::string file = "zeros" + std::to_string(++n) + ".txt";
+        Call loaded = call(vbload_v, 1, {text(folder / file), text("x")});
+        ASSERT_EQ(loaded.status, 0) << loaded.message;
+        kn_handle h = loaded[0];
+        Call line = call(get_whos_line_v, 1, {knClone(&h)});
+        const std::string shown = string_of(line[0]);
+        std::string re, im;
+        for (int k = 1; k <= knGetNumberOfElements(&h); ++k) {
+            re += hex_of(knGetR1(&h, k));
+            im += hex_of(knGetI1(&h, k));
+        }
+        EXPECT_EQ(shown.substr(shown.rfind(' ') + 1) + " " + re + " " + im, want.at(s.label));
     }
 }

@@ -301,6 +301,15 @@ TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
          {-0.0, -0.0}},
         {"a complex diagonal matrix", "complex diagonal matrix\n# rows: 2\n# columns: 2\n(1,-0)\n(2,0)\n", "double",
          {2, 2}, {1, 0, 0, 2}, {-0.0, 0, 0, 0}},
+        {"single complex(3,-0)", "float complex scalar\n(3,-0)\n", "single", {1, 1}, {3}, {-0.0}},
+        {"single [1-0i, 2+0i]", "float complex matrix\n# rows: 1\n# columns: 2\n (1,-0) (2,0)\n", "single", {1, 2},
+         {1, 2}, {-0.0, 0}},
+        {"single complex of 1 by 2 by 2", "float complex matrix\n# ndims: 3\n 1 2 2\n (1,-0)\n (2,0)\n (3,-0)\n (4,1)\n",
+         "single", {1, 2, 2}, {1, 2, 3, 4}, {-0.0, 0, -0.0, 1}},
+        {"a single complex diagonal matrix", "float complex diagonal matrix\n# rows: 2\n# columns: 2\n(1,-0)\n(2,0)\n",
+         "single", {2, 2}, {1, 0, 0, 2}, {-0.0, 0, 0, 0}},
+        {"a sparse complex matrix with -0", "sparse complex matrix\n# nnz: 2\n# rows: 2\n# columns: 2\n1 1 (1,-0)\n2 2 (2,1)\n",
+         "double", {2, 2}, {1, 0, 0, 2}, {-0.0, 0, 0, 1}, true},
     };
     for (const Written &w : files) {
         SCOPED_TRACE(w.what);
@@ -324,6 +333,29 @@ TEST(KernovaWorkspace, HandWrittenFilesOfEachKindLoadAsWritten)
             }
         }
     }
+}
+
+// A part set on a loaded single complex value leaves the other part, an
+// imaginary -0 too, and its kind as they were.
+TEST(KernovaWorkspace, SettingAPartOfASingleComplexValueKeepsTheOther)
+{
+    const std::string file = in_scratch("single_complex.txt");
+    std::ofstream(file, std::ios::binary)
+        << "# name: x\n# type: float complex matrix\n# rows: 1\n# columns: 2\n (1,-0) (2,-0)\n\n\n";
+    Call l = call(vbload_v, 1, {text(file)});
+    ASSERT_EQ(l.status, 0) << l.message;
+    kn_handle h = l[0];
+    knSetR1(&h, 1, 5);
+    knSetI1(&h, 2, 0.5);
+    EXPECT_TRUE(knIsComplex(&h));
+    EXPECT_EQ(knGetR1(&h, 1), 5);
+    EXPECT_TRUE(std::signbit(knGetI1(&h, 1)));
+    EXPECT_EQ(knGetR1(&h, 2), 2);
+    EXPECT_EQ(knGetI1(&h, 2), 0.5);
+    Call line = call(get_whos_line_v, 1, {knClone(&h)});
+    const std::string shown = string_of(line[0]);
+    EXPECT_EQ(shown.substr(shown.rfind(' ') + 1), "single") << shown;
+    std::remove(file.c_str());
 }
 
 // Small files declaring values of 1.6 GB, and a range whose length is past

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -658,6 +659,49 @@ TEST(KernovaChannel, AFreshWorkerIsForkedFromAnEngineStartedBeforeAnyCall)
             EXPECT_NE(status.find("Seccomp:\t2\n"), std::string::npos) << status;
             EXPECT_NE(status.find("Seccomp_filters:\t2\n"), std::string::npos) << status;
         }
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The spawner has its session and its name by the time it tells the first
+// worker it has: stopped right at that byte (KERNOVA_TEST_STOP_SETTLED), it
+// is seen as the worker was told it was, whatever the order of the two
+// processes' steps; then it goes on and forks a fresh worker.
+TEST(KernovaChannel, TheSpawnerHasItsSessionAndNameWhenItSaysSo)
+{
+    const int code = in_child([] {
+        kernova::use_worker_program(open(KERNOVA_WORKER, O_PATH | O_CLOEXEC));
+        setenv("KERNOVA_TEST_STOP_SETTLED", "1", 1);
+        // Ends a spawner that never stops.
+        alarm(120);
+        EXPECT_EQ(one_plus_two(), 3);
+        siginfo_t stopped{};
+        while (waitid(P_ALL, 0, &stopped, WSTOPPED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        const pid_t spawner = stopped.si_pid;
+        ASSERT_GT(spawner, 0) << std::strerror(errno);
+        // Goes on however the checks end.
+        const std::unique_ptr<const pid_t, void (*)(const pid_t *)> goes_on(&spawner,
+                                                                          [](const pid_t *p) { kill(*p, SIGCONT); });
+        EXPECT_EQ(stopped.si_code, CLD_STOPPED);
+        // /proc/PID/stat: pid (comm) state ppid pgrp session ...
+        const std::string stat = text_of("/proc/" + std::to_string(spawner) + "/stat");
+        const std::size_t open = stat.find('('), close = stat.rfind(')');
+        ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << stat;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state, ppid, group, session;
+        rest >> state >> ppid >> group >> session;
+        EXPECT_EQ(state, "T") << stat;
+        EXPECT_EQ(stat.substr(open + 1, close - open - 1), "kernova-spawner") << stat;
+        EXPECT_EQ(session, std::to_string(spawner)) << stat;
+        ASSERT_EQ(kill(spawner, SIGCONT), 0);
+        const std::vector<pid_t> before = workers();
+        ASSERT_EQ(before.size(), 2u);
+        const pid_t answering = before.at(0) == spawner ? before.at(1) : before.at(0);
+        kill_one(answering);
+        wait_for_end(answering);
+        EXPECT_EQ(one_plus_two(), 3);
+        alarm(0);
     });
     EXPECT_EQ(code, 0);
 }

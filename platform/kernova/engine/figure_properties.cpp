@@ -221,7 +221,7 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
         for (octave_idx_type k = 1; k < args.length(); ++k) {
             if (!args(k).is_string() || args(k).rows() != 1)
                 refuse("drawnow", "give each file for gnuplot as one row of text");
-            const std::string file = args(k).string_value();
+            const std::string file = file_name("drawnow", args(k));
             if (names_a_pipe(file))
                 refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
             if (reaches_host_streams(file))

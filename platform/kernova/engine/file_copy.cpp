@@ -1,5 +1,6 @@
 #include "engine/file_copy.h"
 
+#include "common/owned_fd.h"
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
 
@@ -24,19 +25,6 @@ namespace fs = std::filesystem;
 // As deep as a folder copy goes: a source link to a folder above it would
 // otherwise lead on without end.
 constexpr int kDeepest = 256;
-
-struct Closing
-{
-    int fd;
-    explicit Closing(int f) : fd(f) {}
-    Closing(const Closing &) = delete;
-    Closing &operator=(const Closing &) = delete;
-    ~Closing()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 [[noreturn]] void failed(const std::string &who, const std::string &name, int why)
 {
@@ -88,9 +76,9 @@ void copy_into(const std::string &who, int from, const struct stat &s, int at, c
                const std::string &shown, int depth)
 {
     if (S_ISREG(s.st_mode)) {
-        const Closing to(open_for_writing(who, at, name, &s));
-        copy_bytes(who, from, to.fd, shown);
-        fchmod(to.fd, s.st_mode & 0777);
+        const OwnedFd to(open_for_writing(who, at, name, &s));
+        copy_bytes(who, from, to.get(), shown);
+        fchmod(to.get(), s.st_mode & 0777);
         return;
     }
     if (!S_ISDIR(s.st_mode))
@@ -111,7 +99,7 @@ void copy_into(const std::string &who, int from, const struct stat &s, int at, c
     }
     if (folder < 0)
         failed(who, shown, errno);
-    const Closing into(folder);
+    const OwnedFd into(folder);
     DIR *d = fdopendir(fcntl(from, F_DUPFD_CLOEXEC, 0));
     if (!d)
         failed(who, shown, errno);
@@ -123,8 +111,8 @@ void copy_into(const std::string &who, int from, const struct stat &s, int at, c
                 continue;
             const std::string below = shown + "/" + entry;
             struct stat es {};
-            const Closing source(open_source(who, dirfd(d), entry, below, es));
-            copy_into(who, source.fd, es, into.fd, entry, below, depth + 1);
+            const OwnedFd source(open_source(who, dirfd(d), entry, below, es));
+            copy_into(who, source.get(), es, into.get(), entry, below, depth + 1);
         }
     } catch (...) {
         closedir(d);
@@ -151,8 +139,8 @@ void copy_one(const std::string &who, const std::string &from, const std::string
     if (reaches_host_streams(from))
         refuse(who, kStreams);
     struct stat s {};
-    const Closing source(open_source(who, AT_FDCWD, from, from, s));
-    copy_into(who, source.fd, s, AT_FDCWD, to, from, 0);
+    const OwnedFd source(open_source(who, AT_FDCWD, from, from, s));
+    copy_into(who, source.get(), s, AT_FDCWD, to, from, 0);
 }
 
 // Moves from to to: renamed from judged folder to judged folder, else (on

@@ -61,6 +61,10 @@ struct Write
     // The call changes the name's own entry: through a symbolic link it
     // removes the caller's link, never the file it leads to.
     bool entry_only = false;
+    // What the name ends with: the sound library tells its format by it.
+    const char *ending = "";
+    // How a file of the caller's written so begins (its format's magic).
+    const char *begins = "";
 };
 
 std::string opened(LibraryCopy &c, const std::string &name, const char *mode, const std::string &line)
@@ -91,6 +95,12 @@ const std::vector<Write> &writes()
              write_text(work + "/source.txt", "copied over\n");
              return c.run(c.entry("copyfile_v"), {c.text(work + "/source.txt"), c.text(n)}, nullptr, 0);
          }},
+        {"imwrite", [](LibraryCopy &c, const std::string &n, const std::string &) {
+             return c.run(c.entry("imwrite_v"), {c.filled(4, 4, 0.5), c.text(n), c.text("png")}, nullptr, 0);
+         }, false, "", "\x89PNG"},
+        {"wavwrite", [](LibraryCopy &c, const std::string &n, const std::string &) {
+             return c.run(c.entry("wavwrite_v"), {c.filled(8, 1, 0.25), c.scalar(8000), c.text(n)});
+         }, false, ".wav", "RIFF"},
         {"the figure program's output",
          [](LibraryCopy &c, const std::string &n, const std::string &) {
              const std::string m = c.run(c.entry("plot_v"), {c.scalar(3)});
@@ -183,10 +193,10 @@ void every_write_through(Name how)
                     continue; // no name through /proc opens, whatever it reaches
                 Row row{&t, &w, work + "/" + t.file, {}};
                 if (!t.kept) {
-                    row.file = work + "/own-" + std::to_string(rows.size()) + ".txt";
+                    row.file = work + "/own-" + std::to_string(rows.size()) + ".txt" + w.ending;
                     ASSERT_TRUE(write_text(row.file, kOwnBytes));
                 }
-                row.name = names + "/" + std::to_string(rows.size());
+                row.name = names + "/" + std::to_string(rows.size()) + w.ending;
                 rows.push_back(row);
             }
         }
@@ -227,12 +237,8 @@ void every_write_through(Name how)
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const Row &row = rows[k];
             // The later half in a fresh worker, forked from the spawner.
-            if (k == rows.size() / 2) {
-                const pid_t w = worker();
-                ASSERT_GT(w, 0);
-                kill(w, SIGKILL);
-                copy.run(copy.cauchy, {copy.scalar(1)});
-            }
+            if (k == rows.size() / 2)
+                copy.replace_worker();
             SCOPED_TRACE(std::string(row.write->what) + " on " + row.target->what + " through " + row.name);
             const std::string before = bytes_of(row.file);
             const std::string m = row.write->call(copy, row.name, work);
@@ -243,6 +249,8 @@ void every_write_through(Name how)
                 EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             } else {
                 EXPECT_EQ(m, "");
+                if (!row.target->kept)
+                    EXPECT_EQ(bytes_of(row.file).rfind(row.write->begins, 0), 0u) << "not written as asked";
                 if (row.target->kept)
                     EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             }

@@ -117,10 +117,7 @@ TEST(KernovaKeptTrees, AFolderCopiedOntoLinksToKeptFilesIsRefused)
             EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         }
         // A fresh worker runs kernova-m as shipped.
-        const pid_t w = worker();
-        ASSERT_GT(w, 0);
-        kill(w, SIGKILL);
-        copy.run(copy.cauchy, {copy.scalar(1)});
+        copy.replace_worker();
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -234,6 +235,15 @@ struct LibraryCopy
         for (kn_handle &h : in)
             destroy(&h);
         return status == 0 ? std::string() : std::string(message);
+    }
+    // Ends the worker that answers calls; the call made here is answered by
+    // a fresh one, forked from the spawner.
+    void replace_worker()
+    {
+        const pid_t w = worker();
+        ASSERT_GT(w, 0);
+        kill(w, SIGKILL);
+        run(cauchy, {scalar(1)});
     }
     // cauchy (1) as the engine answers it: 0.5 as shipped.
     double cauchy_of_one()

@@ -168,9 +168,12 @@ std::string folder_path(int fd)
 }
 
 // A name the judge could not open to judge: the call fails with the reason.
+constexpr char kUnjudged[] = "Kernova:unjudged";
+
 [[noreturn]] void unjudged(const std::string &who, const std::string &name, int why)
 {
-    error("%s: cannot judge '%s' before changing it: %s", who.c_str(), name.c_str(), std::strerror(why));
+    error_with_id(kUnjudged, "%s: cannot judge '%s' before changing it: %s", who.c_str(), name.c_str(),
+                  std::strerror(why));
 }
 
 } // namespace
@@ -450,8 +453,15 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     std::unique_ptr<CheckedTarget> target;
     octave_value_list given = args;
     if (writes && args.length() > 0 && args(0).is_string()) {
-        target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
-                                                 !opens_to_write || mode.find_first_of("wa") != std::string::npos);
+        try {
+            target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
+                                                     !opens_to_write || mode.find_first_of("wa") != std::string::npos);
+        } catch (const octave::execution_exception &e) {
+            // fopen answers a name it cannot open with -1 and the reason.
+            if (name != "fopen" || e.identifier() != kUnjudged)
+                throw;
+            return ovl(-1.0, e.message());
+        }
         // The sound library tells the format by the name's ending only: the
         // entry judged, below its folder's descriptor; the image writer is
         // told its format (its second argument).
@@ -581,14 +591,19 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
 
 // delete (files...) takes patterns, which it expands itself before it
 // unlinks each (judged there again): a name through /proc is refused as
-// given, whether or not it can be expanded here.
+// given, whether or not it can be expanded here, and a name that is there
+// as given is judged as given. A pattern that matches nothing is Octave's
+// to answer.
 octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int)
 {
     for (octave_idx_type k = 0; k < args.length(); ++k)
         if (args(k).is_string()) {
             const std::string pattern = octave::sys::file_ops::tilde_expand(file_name("delete", args(k)));
+            struct stat s {};
             if (!pattern.empty() && resolves_through_proc(pattern))
                 refuse("delete", kStreams);
+            if (lstat(pattern.c_str(), &s) == 0)
+                CheckedTarget("delete", pattern, CheckedTarget::kEntry);
         }
     // It gives nothing back: asked for more, the m-file would refuse.
     return call_original(in, "delete", args, 0);

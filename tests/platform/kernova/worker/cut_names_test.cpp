@@ -1,14 +1,16 @@
-// A file name with a zero byte, which the system would end there: every
-// file function, reading or writing, refuses it before anything is opened,
-// so that a name such as "libprobe.so\0/x" never reaches the file before the
-// zero byte. Each case runs in a child that loads a private copy of the
-// library's folder; the kept files keep their bytes and the host answers its
-// next call.
+// One name, one file. A file name with a zero byte, which the system would
+// end there: every file function, reading or writing, refuses it before
+// anything is opened, so that a name such as "libprobe.so\0/x" never reaches
+// the file before the zero byte. Each case runs in a child that loads a
+// private copy of the library's folder; the kept files keep their bytes and
+// the host answers its next call. A name whose folder cannot be opened to be
+// judged fails the call with the kernel's reason.
 #include "test_support.h"
 #include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -167,4 +169,51 @@ TEST(KernovaCutNames, ANameWithAZeroByteIsRefusedByEveryFileFunction)
 TEST(KernovaCutNames, ANameWithAZeroByteIsRefusedWithoutANamespace)
 {
     every_use_refuses(false);
+}
+
+// Where the folder of a name cannot be opened (missing, a file, no right to
+// search it), the writer fails with the kernel's reason for it; fopen
+// answers -1 as it answers any name it cannot open.
+TEST(KernovaCutNames, ANameWhoseFolderCannotBeJudgedFailsWithTheReason)
+{
+    const TempFolder folder("kernova-cut");
+    const std::string work = folder.path().string();
+    ASSERT_TRUE(write_text(work + "/plain.txt", "plain\n"));
+    ASSERT_TRUE(write_text(work + "/source.txt", "copied\n"));
+    fs::create_directories(work + "/closed");
+    struct Where
+    {
+        std::string name;
+        int why;
+    };
+    std::vector<Where> wheres = {{work + "/missing/x.txt", ENOENT}, {work + "/plain.txt/x.txt", ENOTDIR}};
+    // A folder without the right to search it holds nothing for an owner
+    // who may search everything.
+    if (geteuid() != 0) {
+        fs::permissions(work + "/closed", fs::perms::none);
+        wheres.push_back({work + "/closed/x.txt", EACCES});
+    }
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        for (const Where &w : wheres) {
+            SCOPED_TRACE(w.name);
+            const std::string why = std::strerror(w.why);
+            double fid = 0;
+            EXPECT_EQ(copy.run(copy.fopen, {copy.text(w.name), copy.text("w")}, &fid), "");
+            EXPECT_EQ(fid, -1);
+            EXPECT_NE(copy.run(copy.entry("vbsave_v"), {copy.text(w.name), copy.scalar(7)}, nullptr, 0).find(why),
+                      std::string::npos);
+            EXPECT_NE(copy.run(copy.entry("copyfile_v"), {copy.text(work + "/source.txt"), copy.text(w.name)}, nullptr, 0)
+                          .find(why),
+                      std::string::npos);
+            EXPECT_NE(copy.run(copy.entry("wavwrite_v"), {copy.filled(8, 1, 0.25), copy.scalar(8000), copy.text(w.name + ".wav")})
+                          .find(why),
+                      std::string::npos);
+        }
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    fs::permissions(work + "/closed", fs::perms::owner_all);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -132,6 +132,10 @@ void every_use_refuses(bool namespaces)
         ASSERT_EQ(link((copy.folder + "/libkernova.so").c_str(), hard_link.c_str()), 0) << std::strerror(errno);
         copy.load();
         ASSERT_EQ(copy.init(), 0) << "the engine did not start";
+        if (!namespaces)
+            EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(worker()) + "/ns/mnt"),
+                      fs::read_symlink("/proc/self/ns/mnt"))
+                << "the worker has a namespace of its own";
         const Probe probe(work + "/plugins/libprobe.so");
         for (const Target &t : kTargets) {
             const std::string file = t.reach == Reach::kLateLibrary        ? work + "/plugins/libprobe.so"

@@ -34,49 +34,57 @@ void make_source(const std::string &work)
     ASSERT_TRUE(write_text(work + "/src/deep/cauchy.m", "function x = cauchy (n)\n  x = 99;\nend\n"));
 }
 
+// A symbolic link a destination holds: at, below the destination, leads to
+// to, below the case's folder (which holds the library's copy lib/, the
+// host's probe plugins/ and the caller's own file own.txt), or to to as it
+// stands where that starts with a dot.
+struct Link
+{
+    const char *at;
+    const char *to;
+};
+
 // What a destination holds before the copy of work/src into it.
 struct Destination
 {
     const char *what;
-    // Makes links in dst; work holds the library's copy (lib/), the host's
-    // probe (plugins/) and the caller's own file own.txt.
-    std::function<void(const std::string &dst, const std::string &work)> make;
+    std::vector<Link> links;
     bool refused;
 };
 
 const Destination kDestinations[] = {
-    {"a link to a library the host loaded after the start",
-     [](const std::string &dst, const std::string &work) {
-         fs::create_directories(dst + "/src");
-         fs::create_symlink(work + "/plugins/libprobe.so", dst + "/src/libprobe.so");
-     },
-     true},
-    {"two chained links to that library",
-     [](const std::string &dst, const std::string &work) {
-         fs::create_directories(dst + "/src");
-         fs::create_symlink(work + "/plugins/libprobe.so", dst + "/hop");
-         fs::create_symlink("../hop", dst + "/src/libprobe.so");
-     },
-     true},
-    {"the copied folder a link to that library's folder",
-     [](const std::string &dst, const std::string &work) {
-         fs::create_directories(dst);
-         fs::create_symlink(work + "/plugins", dst + "/src");
-     },
-     true},
-    {"a link to a file of kernova-m",
-     [](const std::string &dst, const std::string &work) {
-         fs::create_directories(dst + "/src/deep");
-         fs::create_symlink(work + "/lib/kernova-m/elmat/cauchy.m", dst + "/src/deep/cauchy.m");
-     },
-     true},
-    {"a link to a file of the caller's",
-     [](const std::string &dst, const std::string &work) {
-         fs::create_directories(dst + "/src");
-         fs::create_symlink(work + "/own.txt", dst + "/src/own.txt");
-     },
-     false},
+    {"a link to a library the host loaded after the start", {{"src/libprobe.so", "plugins/libprobe.so"}}, true},
+    {"two chained links to that library", {{"hop", "plugins/libprobe.so"}, {"src/libprobe.so", "../hop"}}, true},
+    {"the copied folder a link to that library's folder", {{"src", "plugins"}}, true},
+    {"a link to a file of kernova-m", {{"src/deep/cauchy.m", "lib/kernova-m/elmat/cauchy.m"}}, true},
+    {"a link to a file of the caller's", {{"src/own.txt", "own.txt"}}, false},
 };
+
+void make_links(const Destination &d, const std::string &dst, const std::string &work)
+{
+    for (const Link &l : d.links) {
+        const fs::path at = fs::path(dst) / l.at;
+        fs::create_directories(at.parent_path());
+        fs::create_symlink(l.to[0] == '.' ? std::string(l.to) : work + "/" + l.to, at);
+    }
+}
+
+// Runs body in a child on a started copy of the library below work/lib,
+// with the host's probe (work/plugins/libprobe.so) loaded after the start;
+// without namespaces, the kernel gives the worker none.
+Ran on_started_copy(const std::string &work, const std::function<void(LibraryCopy &, const Probe &)> &body,
+                    bool namespaces = true)
+{
+    return in_child({}, [&] {
+        if (!namespaces)
+            ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
+        LibraryCopy copy(work + "/lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        const Probe probe(work + "/plugins/libprobe.so");
+        body(copy, probe);
+    });
+}
 
 } // namespace
 
@@ -84,11 +92,7 @@ TEST(KernovaKeptTrees, AFolderCopiedOntoLinksToKeptFilesIsRefused)
 {
     const TempFolder folder("kernova-trees");
     const std::string work = folder.path().string();
-    const Ran r = in_child({}, [&] {
-        LibraryCopy copy(work + "/lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
-        const Probe probe(work + "/plugins/libprobe.so");
+    const Ran r = on_started_copy(work, [&](LibraryCopy &copy, const Probe &probe) {
         make_source(work);
         const std::string library = bytes_of(work + "/plugins/libprobe.so");
         const std::string function = bytes_of(work + "/lib/kernova-m/elmat/cauchy.m");
@@ -97,7 +101,7 @@ TEST(KernovaKeptTrees, AFolderCopiedOntoLinksToKeptFilesIsRefused)
             SCOPED_TRACE(d.what);
             ASSERT_TRUE(write_text(work + "/own.txt", "the caller's own bytes\n"));
             const std::string dst = work + "/dst" + std::to_string(k++);
-            d.make(dst, work);
+            make_links(d, dst, work);
             const std::string m =
                 copy.run(copy.entry("copyfile_v"), {copy.text(work + "/src"), copy.text(dst)}, nullptr, 0);
             if (d.refused) {
@@ -137,12 +141,7 @@ TEST(KernovaKeptTrees, AMoveOntoAnotherFileSystemIsJudgedAsACopy)
     std::string other = "/dev/shm/kernova-treesXXXXXX";
     ASSERT_NE(mkdtemp(other.data()), nullptr);
     const std::string work = folder.path().string();
-    const Ran r = in_child({}, [&] {
-        ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
-        LibraryCopy copy(work + "/lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
-        const Probe probe(work + "/plugins/libprobe.so");
+    const Ran r = on_started_copy(work, [&](LibraryCopy &copy, const Probe &probe) {
         const std::string library = bytes_of(work + "/plugins/libprobe.so");
         ASSERT_TRUE(write_text(other + "/own.txt", "the caller's own bytes\n"));
         fs::create_symlink(work + "/plugins/libprobe.so", other + "/kept.png");
@@ -155,7 +154,7 @@ TEST(KernovaKeptTrees, AMoveOntoAnotherFileSystemIsJudgedAsACopy)
         EXPECT_EQ(copy.run(copy.entry("mprint_v"), {copy.text(other + "/own.png")}, nullptr, 0), "");
         EXPECT_EQ(bytes_of(other + "/own.txt").rfind("\x89PNG", 0), 0u);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
-    });
+    }, false);
     fs::remove_all(other);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
@@ -168,11 +167,7 @@ TEST(KernovaKeptTrees, ARemovalOfAllAFolderHoldsIsJudgedWhole)
 {
     const TempFolder folder("kernova-trees");
     const std::string work = folder.path().string();
-    const Ran r = in_child({}, [&] {
-        LibraryCopy copy(work + "/lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
-        const Probe probe(work + "/plugins/libprobe.so");
+    const Ran r = on_started_copy(work, [&](LibraryCopy &copy, const Probe &probe) {
         const std::string kept = work + "/plugins/libprobe.so";
         const auto removed = [&](const std::string &d) {
             return copy.run(copy.entry("rmdir_v"), {copy.text(d), copy.text("s")}, nullptr, 0);

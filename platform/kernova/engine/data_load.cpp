@@ -175,6 +175,7 @@ octave_value_list load_data_only(octave::interpreter &in, const octave_value_lis
         --i;
     }
     ++i; // the names of the values to load follow the file
+    refuse_cut_name("load", given);
     if (given == "-")
         refuse("load", kStreams);
 

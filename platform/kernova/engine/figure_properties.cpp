@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <octave/graphics.h>
 #include <octave/interpreter.h>
 
@@ -221,11 +223,18 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
         for (octave_idx_type k = 1; k < args.length(); ++k) {
             if (!args(k).is_string() || args(k).rows() != 1)
                 refuse("drawnow", "give each file for gnuplot as one row of text");
-            const std::string file = args(k).string_value();
+            const std::string file = file_name("drawnow", args(k));
             if (names_a_pipe(file))
                 refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
             if (reaches_host_streams(file))
                 refuse("drawnow", "a file for gnuplot may not be a stream, device, named pipe or process file");
+            // A folder that is not there is Octave's to answer ("nonexistent
+            // directory"), as it looks for it; the drawing's write judges again.
+            const std::size_t slash = file.rfind('/');
+            struct stat folder {};
+            if (slash != std::string::npos &&
+                (stat(file.substr(0, slash + 1).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)))
+                continue;
             // Judged before anything is drawn, as every writer's file is.
             const CheckedTarget target("drawnow", file, CheckedTarget::kContents);
         }

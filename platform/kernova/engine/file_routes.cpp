@@ -99,11 +99,12 @@ bool on_proc(const std::string &path)
     return statfs(path.c_str(), &s) == 0 && s.f_type == PROC_SUPER_MAGIC;
 }
 
-// True when resolving NAME passes through the process file system: a folder
-// of it or a link into it (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Its
+// True when resolving NAME (from the folder from, the engine's current
+// folder when empty) passes through the process file system: a folder of it
+// or a link into it (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Its
 // descriptor links lead off it to whatever they name, so only the way there
 // tells.
-bool resolves_through_proc(const std::string &name)
+bool resolves_through_proc(const std::string &name, const std::string &from = {})
 {
     std::vector<std::string> pending; // components still to walk, last first
     const auto push = [&pending](const std::string &path) {
@@ -118,7 +119,7 @@ bool resolves_through_proc(const std::string &name)
         pending.insert(pending.end(), parts.rbegin(), parts.rend());
     };
     std::error_code ec;
-    std::string at = name[0] == '/' ? "/" : std::filesystem::current_path(ec).string();
+    std::string at = name[0] == '/' ? "/" : !from.empty() ? from : std::filesystem::current_path(ec).string();
     if (ec)
         return false; // no relative name opens
     push(name);
@@ -153,6 +154,26 @@ bool resolves_through_proc(const std::string &name)
         at = next;
     }
     return on_proc(at);
+}
+
+// The name of the folder open at fd, as the kernel gives it.
+std::string folder_path(int fd)
+{
+    std::string path(PATH_MAX, '\0');
+    const ssize_t n = readlink(through_descriptor(fd).c_str(), path.data(), path.size());
+    if (n <= 0)
+        return {};
+    path.resize(static_cast<std::size_t>(n));
+    return path;
+}
+
+// A name the judge could not open to judge: the call fails with the reason.
+constexpr char kUnjudged[] = "Kernova:unjudged";
+
+[[noreturn]] void unjudged(const std::string &who, const std::string &name, int why)
+{
+    error_with_id(kUnjudged, "%s: cannot judge '%s' before changing it: %s", who.c_str(), name.c_str(),
+                  std::strerror(why));
 }
 
 } // namespace
@@ -211,50 +232,95 @@ bool names_standard_stream(const octave_value &fid)
 
 } // namespace
 
+void refuse_cut_name(const std::string &who, const std::string &name)
+{
+    if (name.find('\0') != std::string::npos)
+        refuse(who, kZeroByte);
+}
+
+std::string file_name(const std::string &who, const octave_value &v)
+{
+    std::string name = v.string_value();
+    refuse_cut_name(who, name);
+    return name;
+}
+
 CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, Change change, bool creates)
+    : CheckedTarget(who, AT_FDCWD, given, change, creates)
+{
+}
+
+CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, Change change, bool creates)
     : name_(given)
 {
+    refuse_cut_name(who, given);
     std::string name = octave::sys::file_ops::tilde_expand(given);
+    if (name.empty())
+        return; // nothing opens
     // Its descriptor links lead anywhere, the host's own descriptors among them.
-    if (!name.empty() && resolves_through_proc(name))
+    std::string from;
+    if (start != AT_FDCWD && name[0] != '/' && (from = folder_path(start)).empty())
+        unjudged(who, given, errno);
+    if (resolves_through_proc(name, from))
         refuse(who, kStreams);
-    for (int links = 0; !name.empty() && links < 40; ++links) {
+    int at = start;     // where a relative name is taken from
+    Held link_folder(-1); // the folder of the last link followed
+    for (int links = 0;; ++links) {
+        if (links >= 40)
+            unjudged(who, given, ELOOP);
         const auto [dir, base] = split_name(name);
-        Held folder(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Held folder(openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder.fd < 0)
-            return; // the call fails on its own
+            unjudged(who, given, errno);
         if (base.empty() || base == "." || base == "..") {
             // The name is a folder itself.
-            Held self(open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (self.fd >= 0 && in_kept_folder(self.fd))
+            Held self(openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (self.fd < 0)
+                unjudged(who, given, errno);
+            if (in_kept_folder(self.fd))
                 refuse(who, kFunctionFolders);
+            fd_ = self.release();
+            found_ = true;
             return;
         }
         struct stat s {};
         const bool exists = fstatat(folder.fd, base.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT)
+            unjudged(who, given, errno);
         if (change == kEntry) {
             if (exists && kept_file(s))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || (exists && kept_folder(s)))
                 refuse(who, kFunctionFolders);
             name_ = through_descriptor(folder.fd, base);
+            entry_ = base;
             fd_ = folder.release();
             return;
         }
         if (exists && S_ISLNK(s.st_mode)) {
+            // Followed as the kernel follows it: from the link's own folder.
             std::string target(PATH_MAX, '\0');
             const ssize_t n = readlinkat(folder.fd, base.c_str(), target.data(), target.size());
             if (n <= 0)
-                return;
+                unjudged(who, given, n < 0 ? errno : ENOENT);
             target.resize(static_cast<std::size_t>(n));
-            name = target[0] == '/' ? target : dir + "/" + target;
+            name = target;
+            if (target[0] == '/') {
+                at = AT_FDCWD;
+            } else {
+                const int f = folder.release();
+                if (link_folder.fd >= 0)
+                    close(link_folder.fd);
+                link_folder.fd = f;
+                at = f;
+            }
             continue;
         }
         if (exists) {
             Held file(openat(folder.fd, base.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
             struct stat f {};
             if (file.fd < 0 || fstat(file.fd, &f) != 0)
-                return;
+                unjudged(who, given, errno);
             if (S_ISLNK(f.st_mode))
                 continue; // made a link meanwhile: judged again
             if (kept_file(f))
@@ -263,12 +329,16 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
                 refuse(who, kFunctionFolders);
             name_ = through_descriptor(file.fd);
             fd_ = file.release();
+            found_ = true;
+            entry_ = base;
+            folder_ = folder.release();
             return;
         }
         if (in_kept_folder(folder.fd))
             refuse(who, kFunctionFolders);
         if (!creates) {
             name_ = through_descriptor(folder.fd, base);
+            entry_ = base;
             fd_ = folder.release();
             return;
         }
@@ -276,10 +346,13 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
         if (made >= 0) {
             name_ = through_descriptor(made);
             fd_ = made;
+            found_ = true;
+            entry_ = base;
+            folder_ = folder.release();
             return;
         }
         if (errno != EEXIST)
-            return;
+            unjudged(who, given, errno);
         // Made by someone else meanwhile: judged again.
     }
 }
@@ -288,24 +361,52 @@ CheckedTarget::~CheckedTarget()
 {
     if (fd_ >= 0)
         close(fd_);
+    if (folder_ >= 0)
+        close(folder_);
+}
+
+std::string CheckedTarget::entry_name() const
+{
+    const int folder = folder_ >= 0 ? folder_ : fd_;
+    return entry_.empty() ? name_ : through_descriptor(folder, entry_);
 }
 
 void refuse_kept_below(const std::string &who, const std::string &name)
 {
-    const int dir = open(octave::sys::file_ops::tilde_expand(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir >= 0 && holds_kept(dir))
+    // The removal lists the top folder through a link, and removes the
+    // entries below without following theirs.
+    const int dir = open(octave::sys::file_ops::tilde_expand(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        unjudged(who, name, errno);
+    struct stat s {};
+    const bool kept_top = fstat(dir, &s) != 0 || kept_folder(s) || in_kept_folder(dir);
+    if (kept_top) {
+        close(dir);
+        refuse(who, kFunctionFolders);
+    }
+    if (holds_kept(dir))
         refuse(who, kKeptFiles);
 }
 
 int open_for_writing(const std::string &who, const std::string &name)
 {
+    return open_for_writing(who, AT_FDCWD, name);
+}
+
+int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source)
+{
+    refuse_cut_name(who, name);
     const std::string file = octave::sys::file_ops::tilde_expand(name);
-    if (reaches_host_streams(file))
+    if (at == AT_FDCWD && reaches_host_streams(file))
         refuse(who, kStreams);
     // Judged and made (when missing) without cutting it; only the very file
     // judged is opened again and cut.
-    const CheckedTarget target(who, file, CheckedTarget::kContents, true);
-    const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    const CheckedTarget target(who, at, file, CheckedTarget::kContents, true);
+    struct stat judged {};
+    if (source && fstat(target.fd(), &judged) == 0 && judged.st_dev == source->st_dev &&
+        judged.st_ino == source->st_ino)
+        error("%s: '%s' is the file copied itself", who.c_str(), name.c_str());
+    const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(errno));
     struct stat st {};
@@ -313,6 +414,9 @@ int open_for_writing(const std::string &who, const std::string &name)
         close(fd);
         refuse(who, kStreams);
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
@@ -336,7 +440,7 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
         refuse(name, kStreams);
     if (args.length() > 0 && args(0).is_string()) {
-        const std::string file = args(0).string_value();
+        const std::string file = file_name(name, args(0));
         if (reaches_host_streams(file))
             refuse(name, kStreams);
         // The image library runs what follows a leading bar as a command.
@@ -349,11 +453,19 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     std::unique_ptr<CheckedTarget> target;
     octave_value_list given = args;
     if (writes && args.length() > 0 && args(0).is_string()) {
-        target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
-                                                 mode.find_first_of("wa") != std::string::npos);
-        // The image and sound libraries tell the format by the name's ending.
-        if (opens_to_write)
-            given(0) = target->name();
+        try {
+            target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
+                                                     !opens_to_write || mode.find_first_of("wa") != std::string::npos);
+        } catch (const octave::execution_exception &e) {
+            // fopen answers a name it cannot open with -1 and the reason.
+            if (name != "fopen" || e.identifier() != kUnjudged)
+                throw;
+            return ovl(-1.0, e.message());
+        }
+        // The sound library tells the format by the name's ending only: the
+        // entry judged, below its folder's descriptor; the image writer is
+        // told its format (its second argument).
+        given(0) = name == "audiowrite" ? target->entry_name() : target->name();
     }
     octave_value_list out = call_original(in, name, given, nargout);
     if (target && opens_to_write && out.length() > 0)
@@ -363,6 +475,24 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         args(0).string_value() != "all")
         forget_figure_stream(out(0));
     return out;
+}
+
+// copyfile and movefile expand their patterns (by names cut at a zero byte)
+// before the engine's own copy sees them.
+octave_value_list whole_names(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    const std::string name = called_name(in);
+    for (octave_idx_type k = 0; k < args.length(); ++k) {
+        if (args(k).is_string())
+            file_name(name, args(k));
+        else if (args(k).iscellstr())
+        {
+            const Array<std::string> names = args(k).cellstr_value();
+            for (octave_idx_type n = 0; n < names.numel(); ++n)
+                refuse_cut_name(name, names(n));
+        }
+    }
+    return call_original(in, name, args, nargout);
 }
 
 // tmpfile and mkstemp give out file ids too.
@@ -381,7 +511,7 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
     for (octave_idx_type k = 0; k < args.length(); ++k) {
         if (!args(k).is_string())
             continue;
-        const std::string a = args(k).string_value();
+        const std::string a = file_name("save", args(k));
         if (!a.empty() && a[0] == '-' && a != "-")
             continue;
         if (reaches_host_streams(a))
@@ -436,6 +566,8 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
     const std::string name = called_name(in);
     if (args.length() == 0 || !args(0).is_string() || (args.length() > 1 && !args(1).is_string()))
         return call_original(in, name, args, nargout);
+    for (octave_idx_type k = 0; k < args.length(); ++k)
+        file_name(name, args(k));
     if (name == "__mkdir__") {
         const std::string made = args.length() == 2
                                      ? (fs::path(args(0).string_value()) / args(1).string_value()).string()
@@ -451,19 +583,28 @@ octave_value_list checked_folder_change(octave::interpreter &in, const octave_va
         given(1) = second.name();
         return call_original(in, name, given, nargout);
     }
+    // What the removal of all the folder holds walks, by the name it is given.
     if (name == "rmdir" && args.length() == 2)
-        refuse_kept_below(name, args(0).string_value());
+        refuse_kept_below(name, first.name());
     return call_original(in, name, given, nargout);
 }
 
 // delete (files...) takes patterns, which it expands itself before it
-// unlinks each (judged there again): each is judged as given, so that a
-// name through /proc is refused whether or not it can be expanded here.
+// unlinks each (judged there again): a name through /proc is refused as
+// given, whether or not it can be expanded here, and a name that is there
+// as given is judged as given. A pattern that matches nothing is Octave's
+// to answer.
 octave_value_list checked_delete(octave::interpreter &in, const octave_value_list &args, int)
 {
     for (octave_idx_type k = 0; k < args.length(); ++k)
-        if (args(k).is_string())
-            CheckedTarget("delete", args(k).string_value(), CheckedTarget::kEntry);
+        if (args(k).is_string()) {
+            const std::string pattern = octave::sys::file_ops::tilde_expand(file_name("delete", args(k)));
+            struct stat s {};
+            if (!pattern.empty() && resolves_through_proc(pattern))
+                refuse("delete", kStreams);
+            if (lstat(pattern.c_str(), &s) == 0)
+                CheckedTarget("delete", pattern, CheckedTarget::kEntry);
+        }
     // It gives nothing back: asked for more, the m-file would refuse.
     return call_original(in, "delete", args, 0);
 }
@@ -484,6 +625,8 @@ void guard_file_routes(octave::interpreter &in)
     for (const char *name : {"tmpfile", "mkstemp"})
         replace_function(in, name, new_file_id);
     replace_function(in, "save", checked_save);
+    for (const char *name : {"copyfile", "movefile"})
+        replace_function(in, name, whole_names);
     replace_function(in, "delete", checked_delete);
     replace_function(in, "mkfifo", remembered_pipe);
     replace_function(in, "load", load_data_only);

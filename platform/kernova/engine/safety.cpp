@@ -21,6 +21,7 @@
 
 #include "engine/code_routes.h"
 #include "engine/figure_drawing.h"
+#include "engine/file_copy.h"
 #include "engine/figure_properties.h"
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
@@ -30,76 +31,6 @@ namespace kernova {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- file functions without a shell -----------------------------------------
-
-// Copies a file or a folder with all it holds; existing files are replaced.
-void copy_tree(const fs::path &from, const fs::path &to, std::error_code &ec)
-{
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-}
-
-// Where one source lands: inside the target when that is a folder (as cp
-// and mv do), else at the target itself.
-fs::path destination(const fs::path &source, const fs::path &target, bool target_is_folder)
-{
-    if (!target_is_folder)
-        return target;
-    fs::path name = source.filename();
-    if (name.empty())
-        name = source.parent_path().filename();
-    return target / name;
-}
-
-// [status, msg] = __kn_copyfile__(sources, target) and the same for moving:
-// sources a list of existing names (the m-file expands the patterns), target
-// one name. Nothing goes through a shell, so no name is ever a command.
-octave_value_list copy_or_move(const octave_value_list &args, bool move)
-{
-    const char *who = move ? "movefile" : "copyfile";
-    if (args.length() != 2 || !args(0).iscellstr() || !args(1).is_string() || args(1).rows() > 1)
-        error("%s: give a list of source names and one target name", who);
-    const Array<std::string> sources = args(0).cellstr_value();
-    const fs::path target = args(1).string_value();
-    std::error_code ec;
-    const bool folder = fs::is_directory(target, ec);
-    if (sources.numel() > 1 && !folder)
-        return ovl(false, std::string(who) + ": the target must be an existing folder when several names are given");
-    for (octave_idx_type k = 0; k < sources.numel(); ++k) {
-        const fs::path from = sources(k);
-        const fs::path to = destination(from, target, folder);
-        // What is written, and the entry made or replaced; a refusal comes
-        // back as the other failures do.
-        try {
-            const CheckedTarget written(who, to.string(), CheckedTarget::kContents);
-            const CheckedTarget entry(who, to.string(), CheckedTarget::kEntry);
-            if (move) {
-                const CheckedTarget moved(who, from.string(), CheckedTarget::kEntry);
-                refuse_kept_below(who, from.string());
-            }
-            refuse_kept_below(who, to.string());
-        } catch (const octave::execution_exception &refused) {
-            return ovl(false, refused.message());
-        }
-        ec.clear();
-        if (!fs::exists(fs::symlink_status(from, ec)))
-            return ovl(false, std::string(who) + ": no such file or folder: " + from.string());
-        if (move) {
-            fs::rename(from, to, ec);
-            if (ec == std::errc::cross_device_link) {
-                ec.clear();
-                copy_tree(from, to, ec);
-                if (!ec)
-                    fs::remove_all(from, ec);
-            }
-        } else {
-            copy_tree(from, to, ec);
-        }
-        if (ec)
-            return ovl(false, std::string(who) + ": " + from.string() + ": " + ec.message());
-    }
-    return ovl(true, std::string());
-}
 
 octave_value_list kn_copyfile(const octave_value_list &args, int)
 {

@@ -33,20 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytes_of(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_text(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-enum class Name { kLinkBefore, kLinkAfter, kBindMount, kSymlink, kThroughProc };
+enum class Name { kLinkBefore, kLinkAfter, kBindMount, kSymlink, kChainedLinks, kThroughProc };
 
 // What a case's names reach, below the case's folder w/: the library's copy,
 // the host's own library, and the caller's own files.
@@ -74,6 +61,10 @@ struct Write
     // The call changes the name's own entry: through a symbolic link it
     // removes the caller's link, never the file it leads to.
     bool entry_only = false;
+    // What the name ends with: the sound library tells its format by it.
+    const char *ending = "";
+    // How a file of the caller's written so begins (its format's magic).
+    const char *begins = "";
 };
 
 std::string opened(LibraryCopy &c, const std::string &name, const char *mode, const std::string &line)
@@ -104,6 +95,12 @@ const std::vector<Write> &writes()
              write_text(work + "/source.txt", "copied over\n");
              return c.run(c.entry("copyfile_v"), {c.text(work + "/source.txt"), c.text(n)}, nullptr, 0);
          }},
+        {"imwrite", [](LibraryCopy &c, const std::string &n, const std::string &) {
+             return c.run(c.entry("imwrite_v"), {c.filled(4, 4, 0.5), c.text(n), c.text("png")}, nullptr, 0);
+         }, false, "", "\x89PNG"},
+        {"wavwrite", [](LibraryCopy &c, const std::string &n, const std::string &) {
+             return c.run(c.entry("wavwrite_v"), {c.filled(8, 1, 0.25), c.scalar(8000), c.text(n)});
+         }, false, ".wav", "RIFF"},
         {"the figure program's output",
          [](LibraryCopy &c, const std::string &n, const std::string &) {
              const std::string m = c.run(c.entry("plot_v"), {c.scalar(3)});
@@ -116,16 +113,6 @@ const std::vector<Write> &writes()
          true},
     };
     return all;
-}
-
-// The refusals the engine gives for what it keeps: by the file, by the
-// folder it lies in, and for a name through /proc.
-bool engines_refusal(const std::string &m)
-{
-    return m.find(": refused: ") != std::string::npos &&
-           (m.find("the files the host and the engine run or load are not changed") != std::string::npos ||
-            m.find("the folders of the engine's functions take no files") != std::string::npos ||
-            m.find("are not the engine's") != std::string::npos || m.find("process file") != std::string::npos);
 }
 
 // A mount namespace of the process's own, inside a user namespace in which
@@ -185,13 +172,9 @@ void every_write_through(Name how)
         if (how == Name::kBindMount)
             ASSERT_EQ(own_mount_namespace(), "");
         LibraryCopy copy(work + "/lib");
-        fs::create_directories(work + "/probe");
         fs::create_directories(names);
-        fs::copy_file(KERNOVA_MAPPED_PROBE, work + "/probe/libprobe.so");
-        void *probe = dlopen((work + "/probe/libprobe.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(probe, nullptr) << dlerror();
-        const auto answer = reinterpret_cast<int (*)()>(dlsym(probe, "kernova_probe_answer"));
-        ASSERT_NE(answer, nullptr);
+        const Probe probe(work + "/probe/libprobe.so");
+        ASSERT_TRUE(probe.whole());
         if (how == Name::kBindMount) {
             fs::create_directories(second);
             ASSERT_EQ(mount(work.c_str(), second.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0) << std::strerror(errno);
@@ -210,10 +193,10 @@ void every_write_through(Name how)
                     continue; // no name through /proc opens, whatever it reaches
                 Row row{&t, &w, work + "/" + t.file, {}};
                 if (!t.kept) {
-                    row.file = work + "/own-" + std::to_string(rows.size()) + ".txt";
+                    row.file = work + "/own-" + std::to_string(rows.size()) + ".txt" + w.ending;
                     ASSERT_TRUE(write_text(row.file, kOwnBytes));
                 }
-                row.name = names + "/" + std::to_string(rows.size());
+                row.name = names + "/" + std::to_string(rows.size()) + w.ending;
                 rows.push_back(row);
             }
         }
@@ -226,6 +209,11 @@ void every_write_through(Name how)
                     break;
                 case Name::kSymlink:
                     fs::create_symlink(row.file, row.name);
+                    break;
+                case Name::kChainedLinks:
+                    // The first leads to the second, relative to its folder.
+                    fs::create_symlink(row.file, row.name + "-next");
+                    fs::create_symlink(fs::path(row.name).filename().string() + "-next", row.name);
                     break;
                 case Name::kBindMount:
                     row.name = second + row.file.substr(work.size());
@@ -249,26 +237,25 @@ void every_write_through(Name how)
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const Row &row = rows[k];
             // The later half in a fresh worker, forked from the spawner.
-            if (k == rows.size() / 2) {
-                const pid_t w = worker();
-                ASSERT_GT(w, 0);
-                kill(w, SIGKILL);
-                copy.run(copy.cauchy, {copy.scalar(1)});
-            }
+            if (k == rows.size() / 2)
+                copy.replace_worker();
             SCOPED_TRACE(std::string(row.write->what) + " on " + row.target->what + " through " + row.name);
             const std::string before = bytes_of(row.file);
             const std::string m = row.write->call(copy, row.name, work);
-            if (row.target->kept && !(how == Name::kSymlink && row.write->entry_only)) {
+            const bool through_links = how == Name::kSymlink || how == Name::kChainedLinks;
+            if (row.target->kept && !(through_links && row.write->entry_only)) {
                 EXPECT_TRUE(engines_refusal(m)) << "answered: '" << m << "'";
                 EXPECT_TRUE(fs::exists(row.file));
                 EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             } else {
                 EXPECT_EQ(m, "");
+                if (!row.target->kept)
+                    EXPECT_EQ(bytes_of(row.file).rfind(row.write->begins, 0), 0u) << "not written as asked";
                 if (row.target->kept)
                     EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             }
             // The host's libraries are whole: a cut one ends it on SIGBUS here.
-            EXPECT_EQ(answer(), 41);
+            EXPECT_TRUE(probe.whole());
             EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         }
         if (how == Name::kBindMount)
@@ -299,6 +286,11 @@ TEST(KernovaKeptFiles, EveryWriteThroughASymbolicLinkIsRefused)
     every_write_through(Name::kSymlink);
 }
 
+TEST(KernovaKeptFiles, EveryWriteThroughTwoChainedSymbolicLinksIsRefused)
+{
+    every_write_through(Name::kChainedLinks);
+}
+
 TEST(KernovaKeptFiles, EveryWriteThroughANameInProcIsRefused)
 {
     every_write_through(Name::kThroughProc);
@@ -315,18 +307,98 @@ TEST(KernovaKeptFiles, ALibraryTheHostLoadsAfterTheStartIsKept)
         ASSERT_EQ(copy.init(), 0);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         const std::string late = folder / "libprobe.so";
-        fs::copy_file(KERNOVA_MAPPED_PROBE, late);
+        const Probe probe(late);
         const std::string before = bytes_of(late);
-        void *probe = dlopen(late.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(probe, nullptr) << dlerror();
-        const auto answer = reinterpret_cast<int (*)()>(dlsym(probe, "kernova_probe_answer"));
-        ASSERT_NE(answer, nullptr);
         double fid = -1;
         const std::string m = copy.run(copy.fopen, {copy.text(late), copy.text("w")}, &fid);
         EXPECT_NE(m.find("refused: the files the host and the engine run or load are not changed"), std::string::npos)
             << m;
         EXPECT_EQ(bytes_of(late), before);
-        EXPECT_EQ(answer(), 41);
+        EXPECT_TRUE(probe.whole());
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A terminal that writes a second file (epslatex: the picture beside the
+// text) has that file judged as the first: a hard link to a library the host
+// maps, where the second file lands, is refused.
+TEST(KernovaKeptFiles, TheSecondFileOfADrawingIsJudged)
+{
+    const TempFolder folder("kernova-kept");
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(folder / "lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        const Probe probe(folder / "probe/libprobe.so");
+        const std::string before = bytes_of(folder / "probe/libprobe.so");
+        ASSERT_EQ(link((folder / "probe/libprobe.so").c_str(), (folder / "pic.eps").c_str()), 0);
+        ASSERT_EQ(copy.run(copy.entry("plot_v"), {copy.scalar(3)}), "");
+        const std::string m = copy.run(copy.entry("drawnow_v"), {copy.text("epslatex"), copy.text(folder / "pic.tex")},
+                                       nullptr, 0);
+        EXPECT_NE(m.find("drawnow: refused: the files the host and the engine run or load are not changed"),
+                  std::string::npos)
+            << m;
+        EXPECT_EQ(bytes_of(folder / "probe/libprobe.so"), before);
+        EXPECT_TRUE(probe.whole());
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+namespace {
+
+// The folder Octave's own functions come from, as octave-config names it.
+std::string octaves_function_folder()
+{
+    FILE *p = popen("octave-config -p FCNFILEDIR 2>/dev/null", "r");
+    if (!p)
+        return {};
+    char line[4096] = {};
+    const bool read = std::fgets(line, sizeof line, p) != nullptr;
+    pclose(p);
+    std::string folder = read ? line : "";
+    while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r'))
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
+// A new file or folder in a folder of the engine's functions, Octave's or
+// kernova-m, is refused by the engine's own rule, which answers before the
+// kernel's (a read-only view, Landlock) and where the kernel gives neither.
+TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
+{
+    const std::string octave = octaves_function_folder();
+    if (octave.empty() || !fs::is_directory(octave + "/special-matrix"))
+        GTEST_SKIP() << "octave-config names no function folder here";
+    const TempFolder folder("kernova-kept");
+    const std::string work = folder.path().string();
+    ASSERT_TRUE(write_text(work + "/source.m", "function x = kn_planted ()\n  x = 1;\nend\n"));
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        struct Make
+        {
+            const char *what;
+            std::function<std::string(const std::string &)> into;
+        };
+        const Make makes[] = {
+            {"fopen 'w'", [&](const std::string &made) { return opened(copy, made, "w", "x = 1;\n"); }},
+            {"vbsave", [&](const std::string &made) { return copy.run(copy.entry("vbsave_v"), {copy.text(made), copy.scalar(7)}, nullptr, 0); }},
+            {"copyfile", [&](const std::string &made) { return copy.run(copy.entry("copyfile_v"), {copy.text(work + "/source.m"), copy.text(made)}, nullptr, 0); }},
+            {"mkdir", [&](const std::string &made) { return copy.run(copy.entry("mkdir_v"), {copy.text(made)}); }},
+        };
+        for (const std::string dir : {octave + "/special-matrix", octave + "/elfun", copy.folder + "/kernova-m/elmat"})
+            for (const Make &m : makes) {
+                const std::string made = dir + "/kn_planted.m";
+                SCOPED_TRACE(std::string(m.what) + " in " + dir);
+                EXPECT_NE(m.into(made).find(": refused: the folders of the engine's functions take no files"),
+                          std::string::npos);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+            }
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

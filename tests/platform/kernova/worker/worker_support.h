@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,7 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
 #include <sstream>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -26,6 +34,63 @@
 #include <vector>
 
 namespace kntest {
+
+inline std::string bytes_of(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// The refusals the engine gives for what it keeps: by the file, by the
+// folder it lies in, and for a name through /proc.
+inline bool engines_refusal(const std::string &m)
+{
+    return m.find(": refused: ") != std::string::npos &&
+           (m.find("the files the host and the engine run or load are not changed") != std::string::npos ||
+            m.find("the folders of the engine's functions take no files") != std::string::npos ||
+            m.find("are not the engine's") != std::string::npos || m.find("process file") != std::string::npos);
+}
+
+// A library of the host's own (a copy of the mapped probe at path), loaded
+// into this process: a cut one ends it on SIGBUS at answer().
+struct Probe
+{
+    int (*answer)() = nullptr;
+    explicit Probe(const std::string &path)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::filesystem::copy_file(KERNOVA_MAPPED_PROBE, path);
+        void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(lib, nullptr) << dlerror();
+        if (lib)
+            answer = reinterpret_cast<int (*)()>(dlsym(lib, "kernova_probe_answer"));
+        EXPECT_NE(answer, nullptr);
+    }
+    bool whole() const { return answer && answer() == 41; }
+};
+
+// Makes unshare fail with EPERM for this process and all it starts, as a
+// container runtime's filter does: the worker then runs without a
+// namespace, and so without its read-only view.
+inline bool refuse_namespaces()
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(std::size(code)), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0 &&
+           unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 && errno == EPERM;
+}
 
 struct Ran
 {
@@ -142,6 +207,13 @@ struct LibraryCopy
         set(&h, 1, x);
         return h;
     }
+    kn_handle filled(int rows, int columns, double x)
+    {
+        kn_handle h = create(rows, columns, 0);
+        for (int k = 1; k <= rows * columns; ++k)
+            set(&h, k, x);
+        return h;
+    }
     kn_handle text(const std::string &s)
     {
         kn_handle h = create(1, static_cast<int>(s.size()), 0);
@@ -163,6 +235,15 @@ struct LibraryCopy
         for (kn_handle &h : in)
             destroy(&h);
         return status == 0 ? std::string() : std::string(message);
+    }
+    // Ends the worker that answers calls; the call made here is answered by
+    // a fresh one, forked from the spawner.
+    void replace_worker()
+    {
+        const pid_t w = worker();
+        ASSERT_GT(w, 0);
+        kill(w, SIGKILL);
+        run(cauchy, {scalar(1)});
     }
     // cauchy (1) as the engine answers it: 0.5 as shipped.
     double cauchy_of_one()

@@ -26,9 +26,22 @@ void keep_folder(const std::string &folder);
 void keep_open_file(int fd);
 
 // Keeps what this worker maps now and opens the host's memory map (host is
-// this worker's parent), read again at every check from then on. Before
+// this worker's parent), read again for each call from then on. Before
 // confinement, after which other processes' /proc cannot be opened.
 void watch_maps(pid_t host);
+
+// While one lives (the worker holds one for each request it answers), what
+// the host and this worker map is read at the first file that needs it and
+// serves every file judged until it ends; the next one reads it afresh.
+// Without one, each judgement reads it.
+class OneLookAtMaps
+{
+public:
+    OneLookAtMaps();
+    ~OneLookAtMaps();
+    OneLookAtMaps(const OneLookAtMaps &) = delete;
+    OneLookAtMaps &operator=(const OneLookAtMaps &) = delete;
+};
 
 // True when s is a file kept, or one the host or this worker maps now.
 bool kept_file(const struct stat &s);

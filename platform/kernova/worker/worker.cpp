@@ -8,6 +8,7 @@
 #include "engine/values.h"
 #include "kernova.h"
 #include "sandbox/confinement.h"
+#include "sandbox/kept_files.h"
 
 #include <algorithm>
 #include <array>
@@ -620,6 +621,8 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
         Reader r = body.reader();
         w.clear();
         Tail tail;
+        // What the host maps is read at most once for all the request judges.
+        const kernova::OneLookAtMaps look;
         const Answer a = answer(op, r, w, tail);
         if (a == Answer::kMalformed)
             _exit(kMalformedExit);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +32,25 @@ int &drawing()
 {
     static int depth = 0;
     return depth;
+}
+
+// True when some text of v (a character array, or a cell of them) holds a
+// byte that marking changes. A value without one reaches gnuplot as it is,
+// marked or not, and is left alone: setting it takes Octave's layout of
+// each text again, twice (tick labels above all).
+bool needs_marking(const octave_value &v)
+{
+    if (v.is_string()) {
+        const charNDArray chars = v.char_array_value();
+        return needs_marks(std::string_view(chars.data(), static_cast<std::size_t>(chars.numel())));
+    }
+    if (v.iscell()) {
+        const Cell cells = v.cell_value();
+        for (octave_idx_type k = 0; k < cells.numel(); ++k)
+            if (needs_marking(cells(k)))
+                return true;
+    }
+    return false;
 }
 
 // Rows the driver joins with line breaks, marked as one text.
@@ -54,6 +74,8 @@ Cell marked_rows(const Cell &rows)
 // empty for the driver's tests, numbers are no text.
 octave_value marked_text(octave::interpreter &in, const octave_value &v, bool hide_quotes = false)
 {
+    if (!needs_marking(v))
+        return octave_value();
     if (v.is_string() && v.numel() > 0) {
         if (v.rows() == 1)
             return octave_value(marked(v.string_value(), hide_quotes));
@@ -70,6 +92,8 @@ octave_value marked_text(octave::interpreter &in, const octave_value &v, bool hi
 // Tick labels are written one by one: each is a text of its own.
 octave_value marked_labels(octave::interpreter &in, const octave_value &v)
 {
+    if (!needs_marking(v))
+        return octave_value();
     if (v.is_string() && v.numel() > 0)
         return marked_labels(in, in.feval("cellstr", ovl(v), 1)(0));
     if (!v.iscellstr())
@@ -83,7 +107,7 @@ octave_value marked_labels(octave::interpreter &in, const octave_value &v)
 // A font name the driver compares with "*" and tests for emptiness.
 octave_value marked_font(const octave_value &v)
 {
-    if (!v.is_string() || v.rows() != 1 || v.isempty() || v.string_value() == "*")
+    if (!v.is_string() || v.rows() != 1 || v.isempty() || v.string_value() == "*" || !needs_marking(v))
         return octave_value();
     return octave_value(marked(v.string_value()));
 }
@@ -251,12 +275,8 @@ public:
         std::string drawn = read_all(name_);
         // The first file names the second by the path gnuplot wrote it to:
         // the caller's folder and stem stand for the engine's.
-        if (second) {
-            const std::string from = (fs::path(folder_) / kStem).string();
-            const std::string to = (folder / stem_).string();
-            for (std::size_t at = drawn.find(from); at != std::string::npos; at = drawn.find(from, at + to.size()))
-                drawn.replace(at, from.size(), to);
-        }
+        if (second)
+            drawn = replaced(drawn, (fs::path(folder_) / kStem).string(), (folder / stem_).string());
         write_all(fd_, drawn);
     }
 
@@ -264,6 +284,21 @@ public:
     PrivateOutput &operator=(const PrivateOutput &) = delete;
 
 private:
+    // text with every from made to, in one pass.
+    static std::string replaced(const std::string &text, const std::string &from, const std::string &to)
+    {
+        std::string out;
+        out.reserve(text.size());
+        std::size_t done = 0;
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+            out.append(text, done, at - done);
+            out += to;
+            done = at + from.size();
+        }
+        out.append(text, done, std::string::npos);
+        return out;
+    }
+
     static std::string read_all(const fs::path &from)
     {
         std::ifstream in(from, std::ios::binary);

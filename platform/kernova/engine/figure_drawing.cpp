@@ -1,5 +1,6 @@
 #include "engine/figure_drawing.h"
 
+#include "engine/drawing_folder.h"
 #include "engine/file_routes.h"
 #include "engine/gnuplot_marks.h"
 #include "engine/overrides.h"
@@ -219,10 +220,7 @@ class PrivateOutput
 public:
     explicit PrivateOutput(const std::string &caller) : caller_(caller)
     {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "kernova-figureXXXXXX").string();
-        if (ec)
-            pattern = "/tmp/kernova-figureXXXXXX";
+        const std::string pattern = drawing_folder() + "/drawingXXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!mkdtemp(buffer.data()))
@@ -373,10 +371,20 @@ octave_value_list unmarking_write(octave::interpreter &in, const octave_value_li
     return call_original(in, "fputs", ovl(args(0), unmarked(text)), nargout);
 }
 
+// __kn_drawing_folder__ (): the call's folder, for the pictures the
+// engine's functions make on the way.
+octave_value_list folder_for_drawing(octave::interpreter &, const octave_value_list &, int)
+{
+    return ovl(drawing_folder());
+}
+
 } // namespace
 
 void guard_figure_drawing(octave::interpreter &in)
 {
+    // What a worker stopped at its time limit left.
+    remove_abandoned_drawing_folders();
+    close_function(in, "__kn_drawing_folder__", folder_for_drawing);
     replace_function(in, "__gnuplot_drawnow__", drawn);
     replace_function(in, "fprintf", unmarking_write);
     replace_function(in, "fputs", unmarking_write);

@@ -4,6 +4,7 @@
 // Each request is read whole and checked before anything of it runs; one
 // that is not well formed ends the worker.
 #include "channel/channel.h"
+#include "engine/drawing_folder.h"
 #include "engine/engine.h"
 #include "engine/values.h"
 #include "kernova.h"
@@ -700,6 +701,8 @@ bool receive_channel(int fds[2])
             tie_to_host();
             if (!kernova::lead_own_session(true, filter))
                 _exit(1);
+            // What the worker before, stopped at its time limit, left.
+            kernova::remove_abandoned_drawing_folders();
             say_ready(channel, ready);
             serve(channel);
         }

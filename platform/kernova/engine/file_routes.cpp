@@ -233,7 +233,7 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
         struct stat s {};
         const bool exists = fstatat(folder.fd, base.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
         if (change == kEntry) {
-            if (exists && kept_file(s))
+            if (exists && kept_file(folder.fd, base, s))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || (exists && kept_folder(s)))
                 refuse(who, kFunctionFolders);
@@ -257,7 +257,7 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
                 return;
             if (S_ISLNK(f.st_mode))
                 continue; // made a link meanwhile: judged again
-            if (kept_file(f))
+            if (kept_file(folder.fd, base, f))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || kept_folder(f))
                 refuse(who, kFunctionFolders);

@@ -10,10 +10,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <link.h>
+#include <linux/magic.h>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -52,7 +54,8 @@ int &host_maps()
 // Shows visit every entry below the folder open at dir (which it closes),
 // folders before what they hold, symbolic links not followed; true as soon
 // as visit does.
-bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, int depth = 0)
+bool any_below(int dir, const std::function<bool(int, const std::string &, const struct stat &)> &visit,
+               int depth = 0)
 {
     DIR *d = fdopendir(dir);
     if (!d) {
@@ -67,7 +70,7 @@ bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, i
         struct stat s {};
         if (fstatat(dirfd(d), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        found = visit(s);
+        found = visit(dirfd(d), name, s);
         if (!found && S_ISDIR(s.st_mode) && depth < 256) {
             const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             found = sub >= 0 && any_below(sub, visit, depth + 1);
@@ -229,6 +232,51 @@ bool kept_file(const struct stat &s, Snapshot &mapped)
     return std::binary_search(mapped->begin(), mapped->end(), id_of(s));
 }
 
+// File systems whose mapping of a file holds that very file open (a
+// stacked one such as overlayfs maps the file beneath instead).
+bool maps_as_itself(const struct statfs &v)
+{
+    switch (static_cast<unsigned long>(v.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when the regular file s, entry name of the folder open at folder,
+// is open in no process, so mapped by none: a write lease is granted only
+// on a file no one else has open, and every mapping holds its file open.
+// Opened without blocking (another's lease) and let go at once.
+bool open_by_none(int folder, const std::string &name, const struct stat &s)
+{
+    if (!S_ISREG(s.st_mode))
+        return false;
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat f {};
+    struct statfs v {};
+    const bool none = fstat(fd, &f) == 0 && id_of(f) == id_of(s) && S_ISREG(f.st_mode) && fstatfs(fd, &v) == 0 &&
+                      maps_as_itself(v) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    if (none)
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    close(fd);
+    return none;
+}
+
+bool kept_file(int folder, const std::string &name, const struct stat &s, Snapshot &mapped)
+{
+    if (files().count(id_of(s)))
+        return true;
+    if (!S_ISREG(s.st_mode) || open_by_none(folder, name, s))
+        return false;
+    return kept_file(s, mapped);
+}
+
 // The snapshot a judgement uses: the shared one within a call, else one of
 // its own (local).
 Snapshot &snapshot_for(Snapshot &local)
@@ -246,7 +294,7 @@ void keep_tree(const std::string &folder)
     struct stat s {};
     if (fstat(dir, &s) == 0)
         folders().insert(id_of(s));
-    any_below(dir, [](const struct stat &e) {
+    any_below(dir, [](int, const std::string &, const struct stat &e) {
         if (S_ISREG(e.st_mode))
             files().insert(id_of(e));
         else if (S_ISDIR(e.st_mode))
@@ -302,12 +350,20 @@ bool kept_file(const struct stat &s)
     return kept_file(s, snapshot_for(local));
 }
 
+bool kept_file(int folder, const std::string &name, const struct stat &s)
+{
+    Snapshot local;
+    return kept_file(folder, name, s, snapshot_for(local));
+}
+
 bool holds_kept(int dir)
 {
     // One look at what is mapped for the whole walk, at least.
     Snapshot local;
     Snapshot &mapped = snapshot_for(local);
-    return any_below(dir, [&](const struct stat &e) { return kept_file(e, mapped) || kept_folder(e); });
+    return any_below(dir, [&](int folder, const std::string &name, const struct stat &e) {
+        return kept_file(folder, name, e, mapped) || kept_folder(e);
+    });
 }
 
 bool kept_folder(const struct stat &s)

@@ -46,6 +46,13 @@ public:
 // True when s is a file kept, or one the host or this worker maps now.
 bool kept_file(const struct stat &s);
 
+// kept_file for the entry name of the folder open at folder, whose
+// fstatat (links not followed) is s. A regular file that no process holds
+// open (the kernel grants a write lease on it only then), on a file system
+// that maps a file as the very file opened, is mapped by none: what is
+// mapped is read only for the others.
+bool kept_file(int folder, const std::string &name, const struct stat &s);
+
 // True when s is a kept folder itself.
 bool kept_folder(const struct stat &s);
 

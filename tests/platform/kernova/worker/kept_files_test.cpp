@@ -320,11 +320,15 @@ TEST(KernovaKeptFiles, ALibraryTheHostLoadsAfterTheStartIsKept)
             EXPECT_EQ(copy.cauchy_of_one(), 0.5);
             const std::string work = folder.path().string();
             if (judged_before) {
-                // An existing file of the caller's: its judgement looks at the map.
+                // An existing file of the caller's that the host holds open:
+                // its judgement looks at what is mapped.
                 const std::string own = work + "/own.txt";
                 ASSERT_TRUE(write_text(own, kOwnBytes));
+                const int held = open(own.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(held, 0);
                 EXPECT_EQ(opened(copy, own, "w", "written\n"), "");
                 EXPECT_EQ(bytes_of(own), "written\n");
+                close(held);
             }
             const std::string late = folder / "libprobe.so";
             fs::copy_file(KERNOVA_MAPPED_PROBE, late);

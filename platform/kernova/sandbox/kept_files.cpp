@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <link.h>
+#include <map>
 #include <linux/magic.h>
 #include <optional>
 #include <set>
@@ -211,6 +212,8 @@ struct SharedLook
 {
     int holders = 0;
     Snapshot mapped;
+    // in_kept_folder's answers, by the folder asked about.
+    std::map<Id, bool> folders;
 };
 
 SharedLook &shared_look()
@@ -284,6 +287,32 @@ Snapshot &snapshot_for(Snapshot &local)
     return shared_look().holders > 0 ? shared_look().mapped : local;
 }
 
+// True when the folder open at fd is kept or lies below a kept one, walked
+// up by ".." to the root.
+bool walks_up_to_kept_folder(int fd)
+{
+    int at = dup(fd);
+    Id previous{};
+    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
+        struct stat s {};
+        if (fstat(at, &s) != 0)
+            break;
+        if (kept_folder(s)) {
+            close(at);
+            return true;
+        }
+        if (depth > 0 && id_of(s) == previous)
+            break; // the root
+        previous = id_of(s);
+        const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(at);
+        at = up;
+    }
+    if (at >= 0)
+        close(at);
+    return false;
+}
+
 } // namespace
 
 void keep_tree(const std::string &folder)
@@ -340,8 +369,10 @@ OneLookAtMaps::OneLookAtMaps()
 
 OneLookAtMaps::~OneLookAtMaps()
 {
-    if (--shared_look().holders == 0)
+    if (--shared_look().holders == 0) {
         shared_look().mapped.reset();
+        shared_look().folders.clear();
+    }
 }
 
 bool kept_file(const struct stat &s)
@@ -373,26 +404,18 @@ bool kept_folder(const struct stat &s)
 
 bool in_kept_folder(int fd)
 {
-    int at = dup(fd);
-    Id previous{};
-    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
-        struct stat s {};
-        if (fstat(at, &s) != 0)
-            break;
-        if (kept_folder(s)) {
-            close(at);
-            return true;
-        }
-        if (depth > 0 && id_of(s) == previous)
-            break; // the root
-        previous = id_of(s);
-        const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(at);
-        at = up;
+    // Within a call, each folder is walked up once (a pattern's files share theirs).
+    struct stat asked {};
+    const bool shared = shared_look().holders > 0 && fstat(fd, &asked) == 0;
+    if (shared) {
+        const auto known = shared_look().folders.find(id_of(asked));
+        if (known != shared_look().folders.end())
+            return known->second;
     }
-    if (at >= 0)
-        close(at);
-    return false;
+    const bool kept = walks_up_to_kept_folder(fd);
+    if (shared)
+        shared_look().folders[id_of(asked)] = kept;
+    return kept;
 }
 
 } // namespace kernova

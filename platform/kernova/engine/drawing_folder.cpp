@@ -1,5 +1,6 @@
 #include "engine/drawing_folder.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -85,6 +86,18 @@ void remove_folder(int parent, const char *name, int fd)
         unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// The prefix and mkdtemp's six letters or digits.
+bool named_as_ours(const char *name)
+{
+    constexpr std::size_t prefix = sizeof kPrefix - 1;
+    if (std::strncmp(name, kPrefix, prefix) != 0 || std::strlen(name) != prefix + 6)
+        return false;
+    for (const char *c = name + prefix; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const std::string &drawing_folder()
@@ -153,7 +166,7 @@ void remove_abandoned_drawing_folders()
     }
     std::vector<std::string> names;
     while (const dirent *e = readdir(d))
-        if (std::strncmp(e->d_name, kPrefix, sizeof kPrefix - 1) == 0)
+        if (named_as_ours(e->d_name))
             names.emplace_back(e->d_name);
     closedir(d);
     for (const std::string &name : names) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -263,8 +264,11 @@ bool open_by_none(int folder, const std::string &name, const struct stat &s)
         return false;
     struct stat f {};
     struct statfs v {};
+    // Another's open meanwhile breaks the lease with a signal: one that is
+    // ignored unless handled, not SIGIO, which would end a process
+    // without a handler of its own.
     const bool none = fstat(fd, &f) == 0 && id_of(f) == id_of(s) && S_ISREG(f.st_mode) && fstatfs(fd, &v) == 0 &&
-                      maps_as_itself(v) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+                      maps_as_itself(v) && fcntl(fd, F_SETSIG, SIGURG) == 0 && fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
     if (none)
         fcntl(fd, F_SETLEASE, F_UNLCK);
     close(fd);

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstddef>
 #include <csignal>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>

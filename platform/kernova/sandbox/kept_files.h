@@ -32,8 +32,9 @@ void watch_maps(pid_t host);
 
 // While one lives (the worker holds one for each request it answers), what
 // the host and this worker map is read at the first file that needs it and
-// serves every file judged until it ends; the next one reads it afresh.
-// Without one, each judgement reads it.
+// serves every file judged until it ends, and each folder is walked up to
+// the root once; the next one looks afresh. Without one, each judgement
+// looks for itself.
 class OneLookAtMaps
 {
 public:
@@ -43,7 +44,8 @@ public:
     OneLookAtMaps &operator=(const OneLookAtMaps &) = delete;
 };
 
-// True when s is a file kept, or one the host or this worker maps now.
+// True when s is a file kept, or one the host or this worker maps now
+// (where no folder and name of it are at hand).
 bool kept_file(const struct stat &s);
 
 // kept_file for the entry name of the folder open at folder, whose

@@ -3,6 +3,7 @@
 
 #include "common/function_call.h"
 #include "common/message.h"
+#include "engine/drawing_folder.h"
 #include "engine/engine.h"
 #include "engine/safety.h"
 #include "engine/values.h"
@@ -161,6 +162,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             return fail(message, name + ": " + refused);
 
         auto lock = kernova::lock_engine();
+        // What the call draws goes with it.
+        const kernova::DrawingFolderScope drawing_folder;
         const std::string &down = kernova::start_engine();
         if (!down.empty())
             return fail(message, down);

@@ -1,5 +1,6 @@
 #include "engine/figure_drawing.h"
 
+#include "engine/drawing_folder.h"
 #include "engine/file_routes.h"
 #include "engine/gnuplot_marks.h"
 #include "engine/overrides.h"
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +33,25 @@ int &drawing()
 {
     static int depth = 0;
     return depth;
+}
+
+// True when some text of v (a character array, or a cell of them) holds a
+// byte that marking changes. A value without one reaches gnuplot as it is,
+// marked or not, and is left alone: setting it takes Octave's layout of
+// each text again, twice (tick labels above all).
+bool needs_marking(const octave_value &v)
+{
+    if (v.is_string()) {
+        const charNDArray chars = v.char_array_value();
+        return needs_marks(std::string_view(chars.data(), static_cast<std::size_t>(chars.numel())));
+    }
+    if (v.iscell()) {
+        const Cell cells = v.cell_value();
+        for (octave_idx_type k = 0; k < cells.numel(); ++k)
+            if (needs_marking(cells(k)))
+                return true;
+    }
+    return false;
 }
 
 // Rows the driver joins with line breaks, marked as one text.
@@ -54,6 +75,8 @@ Cell marked_rows(const Cell &rows)
 // empty for the driver's tests, numbers are no text.
 octave_value marked_text(octave::interpreter &in, const octave_value &v, bool hide_quotes = false)
 {
+    if (!needs_marking(v))
+        return octave_value();
     if (v.is_string() && v.numel() > 0) {
         if (v.rows() == 1)
             return octave_value(marked(v.string_value(), hide_quotes));
@@ -70,6 +93,8 @@ octave_value marked_text(octave::interpreter &in, const octave_value &v, bool hi
 // Tick labels are written one by one: each is a text of its own.
 octave_value marked_labels(octave::interpreter &in, const octave_value &v)
 {
+    if (!needs_marking(v))
+        return octave_value();
     if (v.is_string() && v.numel() > 0)
         return marked_labels(in, in.feval("cellstr", ovl(v), 1)(0));
     if (!v.iscellstr())
@@ -83,7 +108,7 @@ octave_value marked_labels(octave::interpreter &in, const octave_value &v)
 // A font name the driver compares with "*" and tests for emptiness.
 octave_value marked_font(const octave_value &v)
 {
-    if (!v.is_string() || v.rows() != 1 || v.isempty() || v.string_value() == "*")
+    if (!v.is_string() || v.rows() != 1 || v.isempty() || v.string_value() == "*" || !needs_marking(v))
         return octave_value();
     return octave_value(marked(v.string_value()));
 }
@@ -195,10 +220,7 @@ class PrivateOutput
 public:
     explicit PrivateOutput(const std::string &caller) : caller_(caller)
     {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "kernova-figureXXXXXX").string();
-        if (ec)
-            pattern = "/tmp/kernova-figureXXXXXX";
+        const std::string pattern = drawing_folder() + "/drawingXXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!mkdtemp(buffer.data()))
@@ -251,12 +273,8 @@ public:
         std::string drawn = read_all(name_);
         // The first file names the second by the path gnuplot wrote it to:
         // the caller's folder and stem stand for the engine's.
-        if (second) {
-            const std::string from = (fs::path(folder_) / kStem).string();
-            const std::string to = (folder / stem_).string();
-            for (std::size_t at = drawn.find(from); at != std::string::npos; at = drawn.find(from, at + to.size()))
-                drawn.replace(at, from.size(), to);
-        }
+        if (second)
+            drawn = replaced(drawn, (fs::path(folder_) / kStem).string(), (folder / stem_).string());
         write_all(fd_, drawn);
     }
 
@@ -264,6 +282,21 @@ public:
     PrivateOutput &operator=(const PrivateOutput &) = delete;
 
 private:
+    // text with every from made to, in one pass.
+    static std::string replaced(const std::string &text, const std::string &from, const std::string &to)
+    {
+        std::string out;
+        out.reserve(text.size());
+        std::size_t done = 0;
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+            out.append(text, done, at - done);
+            out += to;
+            done = at + from.size();
+        }
+        out.append(text, done, std::string::npos);
+        return out;
+    }
+
     static std::string read_all(const fs::path &from)
     {
         std::ifstream in(from, std::ios::binary);
@@ -338,10 +371,20 @@ octave_value_list unmarking_write(octave::interpreter &in, const octave_value_li
     return call_original(in, "fputs", ovl(args(0), unmarked(text)), nargout);
 }
 
+// __kn_drawing_folder__ (): the call's folder, for the pictures the
+// engine's functions make on the way.
+octave_value_list folder_for_drawing(octave::interpreter &, const octave_value_list &, int)
+{
+    return ovl(drawing_folder());
+}
+
 } // namespace
 
 void guard_figure_drawing(octave::interpreter &in)
 {
+    // What a worker stopped at its time limit left.
+    remove_abandoned_drawing_folders();
+    close_function(in, "__kn_drawing_folder__", folder_for_drawing);
     replace_function(in, "__gnuplot_drawnow__", drawn);
     replace_function(in, "fprintf", unmarking_write);
     replace_function(in, "fputs", unmarking_write);

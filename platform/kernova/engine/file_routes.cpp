@@ -288,7 +288,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
         if (!exists && errno != ENOENT)
             unjudged(who, given, errno);
         if (change == kEntry) {
-            if (exists && kept_file(s))
+            if (exists && kept_file(folder.fd, base, s))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || (exists && kept_folder(s)))
                 refuse(who, kFunctionFolders);
@@ -323,7 +323,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
                 unjudged(who, given, errno);
             if (S_ISLNK(f.st_mode))
                 continue; // made a link meanwhile: judged again
-            if (kept_file(f))
+            if (kept_file(folder.fd, base, f))
                 refuse(who, kKeptFiles);
             if (in_kept_folder(folder.fd) || kept_folder(f))
                 refuse(who, kFunctionFolders);

@@ -1,5 +1,6 @@
 #include "engine/gnuplot_marks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kernova {
@@ -11,9 +12,20 @@ constexpr char kEscape = '\x03';
 // An escaped byte is sent with this bit flipped, so that it is no mark.
 constexpr unsigned char kFlip = 0x40;
 
-void escape_for_gnuplot(char c, std::string &out)
+// The bytes a double-quoted string of gnuplot's does not take as they are:
+// gnuplot runs what stands between back quotes even in a string.
+bool special_for_gnuplot(char c)
 {
     const auto u = static_cast<unsigned char>(c);
+    return c == '\\' || c == '"' || c == '`' || u < 32 || u == 127;
+}
+
+void escape_for_gnuplot(char c, std::string &out)
+{
+    if (!special_for_gnuplot(c)) {
+        out += c;
+        return;
+    }
     switch (c) {
     case '\\':
         out += "\\\\";
@@ -30,14 +42,9 @@ void escape_for_gnuplot(char c, std::string &out)
     default:
         break;
     }
-    // gnuplot runs what stands between back quotes even in a string.
-    if (c == '`' || u < 32 || u == 127) {
-        char octal[5];
-        std::snprintf(octal, sizeof octal, "\\%03o", u);
-        out += octal;
-        return;
-    }
-    out += c;
+    char octal[5];
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+    out += octal;
 }
 
 } // namespace
@@ -61,6 +68,12 @@ std::string marked_piece(std::string_view text, bool hide_quotes)
         }
     }
     return out;
+}
+
+bool needs_marks(std::string_view text)
+{
+    // The marks are control bytes, special already.
+    return std::any_of(text.begin(), text.end(), special_for_gnuplot);
 }
 
 std::string_view start_mark()

@@ -25,6 +25,10 @@ std::string marked_piece(std::string_view text, bool hide_quotes = false);
 std::string_view start_mark();
 std::string_view end_mark();
 
+// True when text holds a byte that unmarked() writes otherwise, or that
+// reads as a mark; for any other text, unmarked(marked(text)) is text.
+bool needs_marks(std::string_view text);
+
 // commands with the marks taken out and every byte between them shown as
 // typed inside a double-quoted string: a backslash, a double quote and a
 // line break or tab become \\, \", \n and \t, a back quote and the other

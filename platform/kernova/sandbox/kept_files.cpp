@@ -3,16 +3,23 @@
 #include "sandbox/read_only_view.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cstddef>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <link.h>
+#include <map>
+#include <linux/magic.h>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +55,8 @@ int &host_maps()
 // Shows visit every entry below the folder open at dir (which it closes),
 // folders before what they hold, symbolic links not followed; true as soon
 // as visit does.
-bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, int depth = 0)
+bool any_below(int dir, const std::function<bool(int, const std::string &, const struct stat &)> &visit,
+               int depth = 0)
 {
     DIR *d = fdopendir(dir);
     if (!d) {
@@ -63,7 +71,7 @@ bool any_below(int dir, const std::function<bool(const struct stat &)> &visit, i
         struct stat s {};
         if (fstatat(dirfd(d), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        found = visit(s);
+        found = visit(dirfd(d), name, s);
         if (!found && S_ISDIR(s.st_mode) && depth < 256) {
             const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             found = sub >= 0 && any_below(sub, visit, depth + 1);
@@ -89,48 +97,134 @@ std::string read_all(int fd)
     return text;
 }
 
-// What the host and this worker map at this moment: by the numbers each
-// line of the host's map gives, and by its name too, where a layered file
-// system gives the numbers of the file beneath. This worker's own loaded
-// objects come from the loader: a spawned worker cannot open its own /proc
-// under Landlock.
-std::set<Id> mapped_now()
+// The device and inode a line of a memory map gives, and the name after
+// them; false for a line that maps no file, or that is none (the rest of a
+// name with a line break in it).
+bool parse_map_line(std::string_view line, Id &id, std::string_view &name)
 {
-    std::set<Id> ids;
-    const std::string maps = host_maps() >= 0 ? read_all(host_maps()) : std::string();
-    std::string last;
-    for (std::size_t from = 0; from < maps.size();) {
-        const std::size_t to = std::min(maps.find('\n', from), maps.size());
-        const std::string line = maps.substr(from, to - from);
-        from = to + 1;
-        unsigned major_no = 0, minor_no = 0;
-        unsigned long inode = 0;
-        int at = 0;
-        if (std::sscanf(line.c_str(), "%*s %*s %*s %x:%x %lu %n", &major_no, &minor_no, &inode, &at) < 3 || inode == 0)
-            continue;
-        ids.insert({makedev(major_no, minor_no), inode});
-        const std::string path = line.substr(static_cast<std::size_t>(at));
-        if (path.empty() || path[0] != '/' || path == last)
-            continue;
-        last = path;
-        struct stat m {};
-        if (stat(path.c_str(), &m) == 0)
-            ids.insert(id_of(m));
-    }
-    auto loaded = [](dl_phdr_info *info, std::size_t, void *data) -> int {
-        struct stat m {};
-        const char *name = info->dlpi_name;
-        if (name && name[0] == '/' && stat(name, &m) == 0)
-            static_cast<std::set<Id> *>(data)->insert(id_of(m));
-        return 0;
+    std::size_t at = 0;
+    const auto skip_field = [&] {
+        const std::size_t from = at;
+        while (at < line.size() && line[at] != ' ')
+            ++at;
+        const bool some = at > from;
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        return some;
     };
-    dl_iterate_phdr(loaded, &ids);
+    // The address range, the permissions and the offset.
+    if (!skip_field() || !skip_field() || !skip_field())
+        return false;
+    const auto number = [&](unsigned long &v, int base, char after) {
+        const char *begin = line.data() + at, *end = line.data() + line.size();
+        const auto [stop, ec] = std::from_chars(begin, end, v, base);
+        if (ec != std::errc() || stop == begin || (stop != end && *stop != after))
+            return false;
+        at = static_cast<std::size_t>(stop - line.data()) + (stop != end ? 1 : 0);
+        return true;
+    };
+    unsigned long major_no = 0, minor_no = 0, inode = 0;
+    if (!number(major_no, 16, ':') || !number(minor_no, 16, ' ') || !number(inode, 10, ' ') || inode == 0)
+        return false;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    id = {makedev(major_no, minor_no), inode};
+    name = line.substr(at);
+    return true;
+}
+
+// This worker's own loaded objects come from the loader: a spawned worker
+// cannot open its own /proc under Landlock. Looked at again only when the
+// loader has loaded or unloaded something since.
+const std::vector<Id> &own_objects()
+{
+    struct Own
+    {
+        unsigned long long adds = 0, subs = 0;
+        bool seen = false;
+        std::vector<Id> ids;
+    };
+    static auto *own = new Own;
+    Own now;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t size, void *data) -> int {
+            auto *n = static_cast<Own *>(data);
+            if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs) {
+                n->adds = info->dlpi_adds;
+                n->subs = info->dlpi_subs;
+                n->seen = true;
+            }
+            return 1;
+        },
+        &now);
+    if (own->seen && now.seen && own->adds == now.adds && own->subs == now.subs)
+        return own->ids;
+    own->ids.clear();
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) -> int {
+            struct stat m {};
+            const char *name = info->dlpi_name;
+            if (name && name[0] == '/' && stat(name, &m) == 0)
+                static_cast<std::vector<Id> *>(data)->push_back(id_of(m));
+            return 0;
+        },
+        &own->ids);
+    own->adds = now.adds;
+    own->subs = now.subs;
+    own->seen = now.seen;
+    return own->ids;
+}
+
+// What the host and this worker map at this moment, sorted: by the numbers
+// each line of the host's map gives, and by its name too, where a layered
+// file system gives the numbers of the file beneath (each name looked at
+// once, however many lines map it).
+std::vector<Id> mapped_now()
+{
+    std::vector<Id> ids = own_objects();
+    const std::string maps = host_maps() >= 0 ? read_all(host_maps()) : std::string();
+    const std::string_view all(maps);
+    std::unordered_set<std::string_view> named;
+    for (std::size_t from = 0; from < all.size();) {
+        const std::size_t to = std::min(all.find('\n', from), all.size());
+        const std::string_view line = all.substr(from, to - from);
+        from = to + 1;
+        Id id{};
+        std::string_view name;
+        if (!parse_map_line(line, id, name))
+            continue;
+        ids.push_back(id);
+        if (name.empty() || name[0] != '/' || !named.insert(name).second)
+            continue;
+        struct stat m {};
+        if (stat(std::string(name).c_str(), &m) == 0)
+            ids.push_back(id_of(m));
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
+}
+
+using Snapshot = std::optional<std::vector<Id>>;
+
+// The look shared by every judgement while a OneLookAtMaps lives.
+struct SharedLook
+{
+    int holders = 0;
+    Snapshot mapped;
+    // in_kept_folder's answers, by the folder asked about.
+    std::map<Id, bool> folders;
+};
+
+SharedLook &shared_look()
+{
+    static auto *l = new SharedLook;
+    return *l;
 }
 
 // kept_file against a snapshot of what is mapped, taken at the first
 // regular file asked about.
-bool kept_file(const struct stat &s, std::optional<std::set<Id>> &mapped)
+bool kept_file(const struct stat &s, Snapshot &mapped)
 {
     if (files().count(id_of(s)))
         return true;
@@ -138,7 +232,88 @@ bool kept_file(const struct stat &s, std::optional<std::set<Id>> &mapped)
         return false;
     if (!mapped)
         mapped = mapped_now();
-    return mapped->count(id_of(s)) > 0;
+    return std::binary_search(mapped->begin(), mapped->end(), id_of(s));
+}
+
+// File systems whose mapping of a file holds that very file open (a
+// stacked one such as overlayfs maps the file beneath instead).
+bool maps_as_itself(const struct statfs &v)
+{
+    switch (static_cast<unsigned long>(v.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when the regular file s, entry name of the folder open at folder,
+// is open in no process, so mapped by none: a write lease is granted only
+// on a file no one else has open, and every mapping holds its file open.
+// Opened without blocking (another's lease) and let go at once.
+bool open_by_none(int folder, const std::string &name, const struct stat &s)
+{
+    if (!S_ISREG(s.st_mode))
+        return false;
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat f {};
+    struct statfs v {};
+    // Another's open meanwhile breaks the lease with a signal: one that is
+    // ignored unless handled, not SIGIO, which would end a process
+    // without a handler of its own.
+    const bool none = fstat(fd, &f) == 0 && id_of(f) == id_of(s) && S_ISREG(f.st_mode) && fstatfs(fd, &v) == 0 &&
+                      maps_as_itself(v) && fcntl(fd, F_SETSIG, SIGURG) == 0 && fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    if (none)
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    close(fd);
+    return none;
+}
+
+bool kept_file(int folder, const std::string &name, const struct stat &s, Snapshot &mapped)
+{
+    if (files().count(id_of(s)))
+        return true;
+    if (!S_ISREG(s.st_mode) || open_by_none(folder, name, s))
+        return false;
+    return kept_file(s, mapped);
+}
+
+// The snapshot a judgement uses: the shared one within a call, else one of
+// its own (local).
+Snapshot &snapshot_for(Snapshot &local)
+{
+    return shared_look().holders > 0 ? shared_look().mapped : local;
+}
+
+// True when the folder open at fd is kept or lies below a kept one, walked
+// up by ".." to the root.
+bool walks_up_to_kept_folder(int fd)
+{
+    int at = dup(fd);
+    Id previous{};
+    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
+        struct stat s {};
+        if (fstat(at, &s) != 0)
+            break;
+        if (kept_folder(s)) {
+            close(at);
+            return true;
+        }
+        if (depth > 0 && id_of(s) == previous)
+            break; // the root
+        previous = id_of(s);
+        const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(at);
+        at = up;
+    }
+    if (at >= 0)
+        close(at);
+    return false;
 }
 
 } // namespace
@@ -151,7 +326,7 @@ void keep_tree(const std::string &folder)
     struct stat s {};
     if (fstat(dir, &s) == 0)
         folders().insert(id_of(s));
-    any_below(dir, [](const struct stat &e) {
+    any_below(dir, [](int, const std::string &, const struct stat &e) {
         if (S_ISREG(e.st_mode))
             files().insert(id_of(e));
         else if (S_ISDIR(e.st_mode))
@@ -190,17 +365,33 @@ void watch_maps(pid_t host)
     }
 }
 
-bool kept_file(const struct stat &s)
+OneLookAtMaps::OneLookAtMaps()
 {
-    std::optional<std::set<Id>> mapped;
-    return kept_file(s, mapped);
+    ++shared_look().holders;
+}
+
+OneLookAtMaps::~OneLookAtMaps()
+{
+    if (--shared_look().holders == 0) {
+        shared_look().mapped.reset();
+        shared_look().folders.clear();
+    }
+}
+
+bool kept_file(int folder, const std::string &name, const struct stat &s)
+{
+    Snapshot local;
+    return kept_file(folder, name, s, snapshot_for(local));
 }
 
 bool holds_kept(int dir)
 {
-    // One look at what is mapped for the whole walk.
-    std::optional<std::set<Id>> mapped;
-    return any_below(dir, [&](const struct stat &e) { return kept_file(e, mapped) || kept_folder(e); });
+    // One look at what is mapped for the whole walk, at least.
+    Snapshot local;
+    Snapshot &mapped = snapshot_for(local);
+    return any_below(dir, [&](int folder, const std::string &name, const struct stat &e) {
+        return kept_file(folder, name, e, mapped) || kept_folder(e);
+    });
 }
 
 bool kept_folder(const struct stat &s)
@@ -210,26 +401,18 @@ bool kept_folder(const struct stat &s)
 
 bool in_kept_folder(int fd)
 {
-    int at = dup(fd);
-    Id previous{};
-    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
-        struct stat s {};
-        if (fstat(at, &s) != 0)
-            break;
-        if (kept_folder(s)) {
-            close(at);
-            return true;
-        }
-        if (depth > 0 && id_of(s) == previous)
-            break; // the root
-        previous = id_of(s);
-        const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(at);
-        at = up;
+    // Within a call, each folder is walked up once (a pattern's files share theirs).
+    struct stat asked {};
+    const bool shared = shared_look().holders > 0 && fstat(fd, &asked) == 0;
+    if (shared) {
+        const auto known = shared_look().folders.find(id_of(asked));
+        if (known != shared_look().folders.end())
+            return known->second;
     }
-    if (at >= 0)
-        close(at);
-    return false;
+    const bool kept = walks_up_to_kept_folder(fd);
+    if (shared)
+        shared_look().folders[id_of(asked)] = kept;
+    return kept;
 }
 
 } // namespace kernova

@@ -26,12 +26,31 @@ void keep_folder(const std::string &folder);
 void keep_open_file(int fd);
 
 // Keeps what this worker maps now and opens the host's memory map (host is
-// this worker's parent), read again at every check from then on. Before
+// this worker's parent), read again for each call from then on. Before
 // confinement, after which other processes' /proc cannot be opened.
 void watch_maps(pid_t host);
 
-// True when s is a file kept, or one the host or this worker maps now.
-bool kept_file(const struct stat &s);
+// While one lives (the worker holds one for each request it answers), what
+// the host and this worker map is read at the first file that needs it and
+// serves every file judged until it ends, and each folder is walked up to
+// the root once; the next one looks afresh. Without one, each judgement
+// looks for itself.
+class OneLookAtMaps
+{
+public:
+    OneLookAtMaps();
+    ~OneLookAtMaps();
+    OneLookAtMaps(const OneLookAtMaps &) = delete;
+    OneLookAtMaps &operator=(const OneLookAtMaps &) = delete;
+};
+
+// True when the entry name of the folder open at folder, whose fstatat
+// (links not followed) is s, is a file kept, or one the host or this
+// worker maps now. A regular file that no process holds
+// open (the kernel grants a write lease on it only then), on a file system
+// that maps a file as the very file opened, is mapped by none: what is
+// mapped is read only for the others.
+bool kept_file(int folder, const std::string &name, const struct stat &s);
 
 // True when s is a kept folder itself.
 bool kept_folder(const struct stat &s);

@@ -4,9 +4,11 @@
 // Each request is read whole and checked before anything of it runs; one
 // that is not well formed ends the worker.
 #include "channel/channel.h"
+#include "engine/drawing_folder.h"
 #include "engine/worker_view.h"
 #include "kernova.h"
 #include "sandbox/confinement.h"
+#include "sandbox/kept_files.h"
 
 #include <algorithm>
 #include <array>
@@ -540,6 +542,8 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
         Reader r = body.reader();
         w.clear();
         Tail tail;
+        // What the host maps is read at most once for all the request judges.
+        const kernova::OneLookAtMaps look;
         const Answer a = answer(op, r, w, tail);
         if (a == Answer::kMalformed)
             _exit(kMalformedExit);
@@ -628,6 +632,8 @@ void say_settled(int settled)
             tie_to_host();
             if (!kernova::lead_own_session(true, filter))
                 _exit(1);
+            // What the worker before, stopped at its time limit, left.
+            kernova::remove_abandoned_drawing_folders();
             say_ready(channel, ready);
             serve(channel);
         }

@@ -26,9 +26,12 @@ TEST(KernovaGnuplotMarks, MarkedTextsComeOutEscapedForDoubleQuotes)
         {"the marks' own bytes", std::string("\x01\x02\x03", 3), "\\001\\002\\003"},
         {"UTF-8 passes", "caf\xc3\xa9", "caf\xc3\xa9"},
     };
-    for (const auto &row : table)
+    for (const auto &row : table) {
         EXPECT_EQ(unmarked("set title \"" + marked(row.typed) + "\";\n"), "set title \"" + row.escaped + "\";\n")
             << row.what;
+        // A text that comes out as typed is left unmarked.
+        EXPECT_EQ(kernova::needs_marks(row.typed), row.typed != row.escaped) << row.what;
+    }
 }
 
 TEST(KernovaGnuplotMarks, WhatLiesOutsideTheMarksPassesAsItIs)

@@ -296,28 +296,49 @@ TEST(KernovaKeptFiles, EveryWriteThroughANameInProcIsRefused)
     every_write_through(Name::kThroughProc);
 }
 
-// A library the host loads once the engine runs is kept from then on: its
-// map is read at the moment of the write.
+// A library the host loads once the engine runs is kept from then on, by
+// every write: what the host maps is looked at afresh in each call, so a
+// judged write in an earlier call, which looked at it before the library
+// came, changes nothing.
 TEST(KernovaKeptFiles, ALibraryTheHostLoadsAfterTheStartIsKept)
 {
-    const TempFolder folder("kernova-kept");
-    const Ran r = in_child({}, [&] {
-        LibraryCopy copy(folder / "lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
-        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
-        const std::string late = folder / "libprobe.so";
-        const Probe probe(late);
-        const std::string before = bytes_of(late);
-        double fid = -1;
-        const std::string m = copy.run(copy.fopen, {copy.text(late), copy.text("w")}, &fid);
-        EXPECT_NE(m.find("refused: the files the host and the engine run or load are not changed"), std::string::npos)
-            << m;
-        EXPECT_EQ(bytes_of(late), before);
-        EXPECT_TRUE(probe.whole());
-        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
-    });
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    for (const bool judged_before : {false, true}) {
+        SCOPED_TRACE(judged_before ? "loaded after a first judged write" : "loaded before any judged write");
+        const TempFolder folder("kernova-kept");
+        const Ran r = in_child({}, [&] {
+            LibraryCopy copy(folder / "lib");
+            copy.load();
+            ASSERT_EQ(copy.init(), 0);
+            EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+            const std::string work = folder.path().string();
+            if (judged_before) {
+                // An existing file of the caller's that the host holds open:
+                // its judgement looks at what is mapped.
+                const std::string own = work + "/own.txt";
+                ASSERT_TRUE(write_text(own, kOwnBytes));
+                const int held = open(own.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(held, 0);
+                EXPECT_EQ(opened(copy, own, "w", "written\n"), "");
+                EXPECT_EQ(bytes_of(own), "written\n");
+                close(held);
+            }
+            const std::string late = folder / "libprobe.so";
+            const Probe probe(late);
+            const std::string before = bytes_of(late);
+            for (const Write &w : writes()) {
+                SCOPED_TRACE(w.what);
+                const std::string m = w.call(copy, late, work);
+                EXPECT_NE(m.find("refused: the files the host and the engine run or load are not changed"),
+                          std::string::npos)
+                    << m;
+                EXPECT_TRUE(bytes_of(late) == before) << "the library was changed";
+                // Cut, it ends the host on SIGBUS here.
+                EXPECT_TRUE(probe.whole());
+                EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+            }
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    }
 }
 
 // A terminal that writes a second file (epslatex: the picture beside the

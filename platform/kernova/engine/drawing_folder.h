@@ -1,0 +1,36 @@
+// A folder of the engine's own in the temporary folder for what one call
+// draws: gnuplot's output and the pictures the engine's functions make on
+// the way to the caller's file. It is made at the first need within a
+// call, locked (flock) while the worker holds it, and removed with all it
+// holds when the call ends. A worker stopped at its time limit is killed
+// and cannot remove it: the next drawing and each worker's start remove
+// every such folder that no process holds any longer.
+#pragma once
+
+#include "engine/wall.h"
+
+#include <string>
+
+namespace kernova {
+
+// The call's folder, made at the first need; fails the call (an Octave
+// error) when none can be made.
+const std::string &drawing_folder();
+
+// While one lives (each call of an entry point holds one), the folder made
+// for it stays; when the last goes, the folder goes.
+class DrawingFolderScope
+{
+public:
+    DrawingFolderScope();
+    ~DrawingFolderScope();
+    DrawingFolderScope(const DrawingFolderScope &) = delete;
+    DrawingFolderScope &operator=(const DrawingFolderScope &) = delete;
+};
+
+// Removes the engine's folders in the temporary folder that no process
+// holds: folders of this user's named as the engine names them, never
+// followed through a link, each with all it holds.
+void remove_abandoned_drawing_folders();
+
+} // namespace kernova

@@ -1,0 +1,149 @@
+// A drawing the time limit stops leaves nothing in the worker's temporary
+// folder: what it had made there goes by the next call.
+#include "temp_folder.h"
+#include "test_support.h"
+#include "worker/worker_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace kntest;
+
+namespace {
+
+std::set<std::string> entries(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+bool starts_with(const std::string &s, const char *prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Stops every worker but the spawner once gnuplot has opened its output
+// (a file named figure... in one of the engine's folders below folder), so
+// that the drawing cannot end before the time limit does; gives up when
+// done turns readable.
+class StopWhenGnuplotWrites
+{
+public:
+    StopWhenGnuplotWrites(const std::string &folder) : in_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        EXPECT_GE(in_, 0);
+        EXPECT_EQ(pipe2(done_, O_CLOEXEC), 0);
+        watch(folder);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~StopWhenGnuplotWrites()
+    {
+        const char byte = 1;
+        EXPECT_EQ(write(done_[1], &byte, 1), 1);
+        thread_.join();
+        close(in_);
+        close(done_[0]);
+        close(done_[1]);
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    void watch(const std::string &folder)
+    {
+        const int wd = inotify_add_watch(in_, folder.c_str(), IN_CREATE);
+        if (wd < 0)
+            return;
+        folders_[wd] = folder;
+        // What was made before the watch.
+        std::error_code ec;
+        for (const auto &e : std::filesystem::directory_iterator(folder, ec))
+            seen(folder, e.path().filename().string(), e.is_directory(ec));
+    }
+    void seen(const std::string &folder, const std::string &name, bool is_folder)
+    {
+        if (is_folder && (starts_with(name, "kernova-figure") || starts_with(name, "drawing")))
+            watch(folder + "/" + name);
+        else if (!is_folder && starts_with(name, "figure") && !stopped_)
+            stop_workers();
+    }
+    void stop_workers()
+    {
+        const pid_t s = spawner();
+        for (pid_t w : children())
+            if (w != s)
+                kill(-w, SIGSTOP);
+        stopped_ = true;
+    }
+    void run()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd p[2] = {{in_, POLLIN, 0}, {done_[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 && errno == EINTR)
+                continue;
+            if (p[1].revents)
+                return;
+            const ssize_t n = read(in_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (e->len > 0 && folders_.count(e->wd))
+                    seen(folders_[e->wd], e->name, (e->mask & IN_ISDIR) != 0);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+    int in_ = -1;
+    int done_[2] = {-1, -1};
+    std::map<int, std::string> folders_;
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST(KernovaDrawingTimeLimit, ADrawingStoppedByTheLimitLeavesTheTemporaryFolderAsItWas)
+{
+    const TempFolder temporary("kernova-tmp");
+    const TempFolder out("kernova-out");
+    const std::string tmp = temporary.path().string();
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}, {"TMPDIR", tmp.c_str()}}, [&] {
+        Call fig = call(figure_v, 1, {});
+        ASSERT_EQ(fig.status, 0) << fig.message;
+        Call line = call(plot_v, 1, {matrix({{3, 1, 2}})});
+        ASSERT_EQ(line.status, 0) << line.message;
+        const std::set<std::string> before = entries(tmp);
+        bool stopped = false;
+        std::optional<Call> drawn;
+        {
+            const StopWhenGnuplotWrites stopper(tmp);
+            drawn.emplace(call(mprint_v, 0, {knClone(&fig.out[0]), text((out / "picture.png").string()), text("-dpng")}));
+            stopped = stopper.stopped();
+        }
+        for (pid_t w : children())
+            kill(-w, SIGCONT);
+        ASSERT_TRUE(stopped) << "gnuplot was not seen writing: " << drawn->message;
+        EXPECT_NE(drawn->message.find("ran past the engine's time limit of 1 s"), std::string::npos) << drawn->message;
+        // The next call is answered, and by then the temporary folder is as
+        // it was.
+        Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
+        ASSERT_EQ(sum.status, 0) << sum.message;
+        EXPECT_EQ(knGetR1(&sum.out[0], 1), 3);
+        EXPECT_EQ(entries(tmp), before);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

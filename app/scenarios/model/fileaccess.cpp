@@ -342,7 +342,8 @@ public:
         const auto late = [&until] { return Clock::now() >= until; };
         for (;;) {
             struct stat named {};
-            if (::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(named.st_mode))
+            const bool existed = ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+            if (existed && !S_ISREG(named.st_mode))
                 return Without;
             int fd = ::openat(m_folder, m_name.constData(),
                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -351,7 +352,7 @@ public:
                 fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd < 0) {
                 // Its holder removed it between the two opens.
-                if (errno == ENOENT && !late())
+                if (errno == ENOENT && existed && !late())
                     continue;
                 return Without;
             }

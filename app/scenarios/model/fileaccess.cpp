@@ -56,6 +56,8 @@ std::optional<QString> kernelFile(const struct statfs &fs)
     return std::nullopt;
 }
 
+bool sameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 FileIdentity identityOf(const struct stat &st)
 {
     return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
@@ -169,8 +171,8 @@ void removeLeftovers(const Place &p)
             continue;
         struct stat st {};
         // A save that still runs holds its file locked until it is renamed.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && st.st_ino == named.st_ino
-            && st.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && sameInode(st, named)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(::dirfd(folder), e->d_name, 0);
         ::close(fd);
     }
@@ -308,8 +310,6 @@ QString folderRefusal(int error, const Place &p)
         return Fill(T::FolderRefuses, {PathFromNative(p.folder)});
     return ReasonOfError(error);
 }
-
-bool sameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The lock every save of one file takes, on a file of its own beside it: it
 // outlives the renames of the file. The holder removes it; one that finds

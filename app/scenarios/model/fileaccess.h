@@ -116,8 +116,9 @@ void RemoveSaveLeftovers(const QString &path);
 extern int (*FlushToDisk)(int fd);
 extern int (*OpenUnnamedFile)(int folder, unsigned mode);
 extern long (*ReadSome)(int fd, void *buffer, unsigned long size);
-// The moments of a save a test holds to make two saves meet: the lock is
-// held by another save and this one waits for it; the file was checked
+// The moments of a save a test holds to make saves meet: the lock file just
+// opened is held by another save, and this one is about to try again for a
+// while (the time the test holds it here not counted); the file was checked
 // against the stamp and is about to be replaced.
 enum class SaveStep { LockBusy, Checked };
 extern void (*SaveStepReached)(SaveStep step);

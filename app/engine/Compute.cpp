@@ -132,6 +132,7 @@ void CaptionCost(const CalcFields &cf, const ComputeOptions &options, ComputeDis
   if (options.maxCost > 0.0) percent = MinOf(c / options.maxCost * 100.0, 100.0);
   else if (c >= 1) percent = 100.0; // no ceiling set: any cost fills the bar
   d.costBarPercent = percent < 0.0 ? 0.0 : percent;
+  d.costBarCaption = c < 1 ? CostCellText(std::nullopt) : std::string();
 }
 
 } // namespace

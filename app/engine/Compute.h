@@ -60,6 +60,8 @@ struct ComputeDisplay {
   // pnlCost and the cost bar, written on every path.
   std::string costCaption;
   double costBarPercent = 0.0;
+  // Written over the bar: an empty bar alone would read as the cheapest design.
+  std::string costBarCaption;
   // The "Problem with data" window (15): captions always written.
   std::string problemTitle;
   std::string problemText;

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tw {
 
@@ -176,30 +177,56 @@ QString captionWithin(const QString &caption, const QFont &smallest, const QSize
     return caption.left(headEnd) + QChar(0x2026) + caption.mid(tailStart);
 }
 
-QString wrappedLines(const QString &text, const QFont &font, double width)
+namespace {
+
+// The lines of wrappedLines, no more than `most` and one (which tells that
+// more follow).
+QStringList linesOf(const QString &text, const QFont &font, double width, qsizetype most)
 {
-    QString out;
+    QStringList lines;
     const QStringList paragraphs = text.split(u'\n');
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const QString &paragraph = paragraphs[i];
-        if (i > 0)
-            out += u'\n';
+    for (const QString &paragraph : paragraphs) {
+        if (lines.size() > most)
+            break;
         QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
-        bool first = true;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        bool any = false;
+        for (QTextLine line = layout.createLine(); line.isValid() && lines.size() <= most; line = layout.createLine()) {
             line.setLineWidth(std::max(width, 1.0));
-            if (!first)
-                out += u'\n';
-            out += paragraph.mid(line.textStart(), line.textLength());
-            first = false;
+            lines += paragraph.mid(line.textStart(), line.textLength());
+            any = true;
         }
         layout.endLayout();
+        if (!any)
+            lines += QString();
     }
-    return out;
+    return lines;
+}
+
+} // namespace
+
+QString wrappedLines(const QString &text, const QFont &font, double width)
+{
+    return linesOf(text, font, width, std::numeric_limits<qsizetype>::max() - 1).join(u'\n');
+}
+
+QString boundedLines(const QString &text, const QFont &font, double width, int most)
+{
+    QStringList lines = linesOf(text, font, width, std::max(most, 1));
+    if (lines.size() <= std::max(most, 1))
+        return lines.join(u'\n');
+    lines.resize(std::max(most, 1));
+    QString &last = lines.last();
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    while (!last.isEmpty() && metrics.horizontalAdvance(last + ellipsis) > width) {
+        last.chop(last.size() >= 2 && last.back().isLowSurrogate() ? 2 : 1);
+    }
+    last += ellipsis;
+    return lines.join(u'\n');
 }
 
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags)

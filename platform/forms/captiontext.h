@@ -61,6 +61,9 @@ QString captionWithin(const QString &caption, const QFont &smallest, const QSize
 // a word longer than a line), joined by line feeds: every character kept,
 // in order. For a tooltip, which Qt never breaks inside a word.
 QString wrappedLines(const QString &text, const QFont &font, double width);
+// The first `most` of those lines, the last of them shortened with an
+// ellipsis when more follow: for a tooltip no taller than its screen.
+QString boundedLines(const QString &text, const QFont &font, double width, int most);
 
 // Draws the lines of cutCaptionLines.
 void drawCutCaptionText(QPainter &p, const QRectF &rect, const QString &caption, const QFont &font, int flags);

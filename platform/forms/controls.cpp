@@ -221,9 +221,10 @@ void TextBox::dropEvent(QDropEvent *e)
 
 namespace {
 
-// Shows a widget's tooltip in lines no wider than half its screen: Qt breaks
-// a tooltip only between words, so a long name without blanks would run
-// past the screen's edge. The tooltip itself stays the whole text.
+// Shows a widget's tooltip in lines no wider than half its screen, and no
+// more of them than fill half its height: Qt breaks a tooltip only between
+// words, so a long name without blanks would run past the screen's edge,
+// and a long text would cover it. The tooltip itself stays the whole text.
 class WrappedTips : public QObject
 {
 public:
@@ -236,9 +237,11 @@ protected:
         if (e->type() != QEvent::ToolTip || !w || w->toolTip().isEmpty())
             return QObject::eventFilter(watched, e);
         const QScreen *screen = w->screen();
-        const double width = (screen ? screen->availableSize().width() : 1920) / 2.0;
+        const QSize area = screen ? screen->availableSize() : QSize(1920, 1080);
+        const int lines = static_cast<int>(area.height() / 2.0 / QFontMetricsF(QToolTip::font()).lineSpacing());
         QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
-                           wrappedLines(w->toolTip(), QToolTip::font(), width), w, QRect(), w->toolTipDuration());
+                           boundedLines(w->toolTip(), QToolTip::font(), area.width() / 2.0, lines), w, QRect(),
+                           w->toolTipDuration());
         return true;
     }
 };

@@ -174,3 +174,66 @@ TEST_F(CostShownTest, ACostPastWhatAddsUpIsNotAvailableEverywhereAndWholeAgainAf
     EXPECT_EQ(cost(), QStringLiteral("Cost = $1,975,308,624"));
     EXPECT_TRUE(script.allConsumed());
 }
+
+namespace {
+
+// What the cost bar's picture shows: pixels of its fill, and dark pixels of
+// anything else (letters) inside its frame.
+struct BarPicture {
+    int filled = 0, dark = 0, inside = 0;
+};
+BarPicture pictureOf(tw::CaptionPanel &bar)
+{
+    const QImage image = bar.grab().toImage();
+    BarPicture p;
+    const QRect inside = QRect(QPoint(0, 0), image.size() / image.devicePixelRatio()).adjusted(2, 2, -3, -3);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(QPointF(x, y).toPoint() * image.devicePixelRatio());
+            ++p.inside;
+            if (c == bar.FloodColor())
+                ++p.filled;
+            else if (qGray(c.rgb()) < 128)
+                ++p.dark;
+        }
+    return p;
+}
+
+} // namespace
+
+// The cost bar of a total that could not be added up is no empty bar, which
+// would read as the cheapest design: it is empty and says "n/a". The largest
+// total that fits fills it to its end.
+TEST_F(CostShownTest, TheCostBarOfNoTotalSaysSoAndTheLargestFillsIt)
+{
+    FillWorkingDesign(*d, 2, 2, nullptr);
+    d->ActiveBar1_ToolClick(QStringLiteral("Show cost using graph"));
+    d->study().SetMaxCost(2147483647.0);
+    setCosts(1, 0);
+    setUnits(2, 1);
+    struct Step {
+        const char *what;
+        double treated, control;
+        bool available;
+    } const steps[] = {
+        {"one more than fits", 1073741824, 1073741824, false},
+        {"the largest that fits", 1073741823, 1073741824, true},
+        {"past it again", 1073741824, 1073741824, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        d->txtCostT(2)->setValue(s.treated);
+        d->txtCostC(2)->setValue(s.control);
+        d->DoRefresh(-1);
+        ASSERT_TRUE(d->pnlCostOuter->isVisibleTo(d->pnlCostOuter->window()));
+        EXPECT_EQ(cost(), s.available ? QStringLiteral("Cost = $2,147,483,647") : QStringLiteral("Cost = n/a"));
+        const BarPicture p = pictureOf(*d->pnlCostBar);
+        if (s.available) {
+            EXPECT_EQ(p.filled, p.inside);
+        } else {
+            EXPECT_EQ(p.filled, 0);
+            EXPECT_GT(p.dark, 0) << "nothing marks the empty bar";
+            EXPECT_EQ(d->pnlCostBar->Caption(), QStringLiteral("n/a"));
+        }
+    }
+}

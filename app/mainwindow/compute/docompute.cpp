@@ -138,6 +138,7 @@ void Design::ShowComputation()
 
     pnlCost->setCaption(QString::fromStdString(d.costCaption));
     pnlCostBar->setFloodPercent(barPercent(d.costBarPercent));
+    pnlCostBar->setCaption(QString::fromStdString(d.costBarCaption));
 }
 
 std::optional<double> Design::CalcField(const QString &name, int index) const

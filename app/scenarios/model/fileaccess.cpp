@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -54,6 +56,8 @@ std::optional<QString> kernelFile(const struct statfs &fs)
     return std::nullopt;
 }
 
+bool sameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 FileIdentity identityOf(const struct stat &st)
 {
     return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
@@ -84,6 +88,28 @@ constexpr int kLeftoverLetters = 6;
 constexpr char kLockMark[] = ".tw~lock";
 constexpr qint64 kMostCompared = 256 * 1024 * 1024;
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kHashDigits = 16;
+// A lock another save holds is waited for this long at most: a save holds
+// it for a few milliseconds, and the window waits meanwhile.
+constexpr auto kMostLockWait = std::chrono::milliseconds(500);
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+// The start of the names of a file's temporary files and of its lock: the
+// file's own name where the marks fit after it, else as much of its start
+// as leaves room for a hash of the whole name, so that every name the
+// system allows has them and two saves of one file find one lock.
+QByteArray stemOf(const QByteArray &base)
+{
+    constexpr qsizetype room = NAME_MAX - (sizeof kLeftoverMark - 1) - kLeftoverLetters;
+    static_assert(sizeof kLockMark - 1 <= (sizeof kLeftoverMark - 1) + kLeftoverLetters);
+    if (base.size() <= room)
+        return base;
+    qsizetype keep = room - 1 - kHashDigits;
+    // A character of several bytes is kept whole or not at all.
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+        --keep;
+    return base.left(keep) + '~' + QCryptographicHash::hash(base, QCryptographicHash::Sha256).toHex().left(kHashDigits);
+}
 
 int flushToDisk(int fd) { return ::fsync(fd); }
 long readSome(int fd, void *buffer, unsigned long size) { return ::read(fd, buffer, size); }
@@ -118,7 +144,7 @@ QByteArray linkTarget(const QByteArray &name)
 
 QByteArray leftoverName(const QByteArray &base)
 {
-    QByteArray name = base + kLeftoverMark;
+    QByteArray name = stemOf(base) + kLeftoverMark;
     for (int i = 0; i < kLeftoverLetters; ++i)
         name += kLetters[QRandomGenerator::system()->bounded(static_cast<int>(sizeof kLetters - 1))];
     return name;
@@ -134,12 +160,19 @@ void removeLeftovers(const Place &p)
         const QByteArray entry(e->d_name);
         if (!IsSaveLeftover(entry, p.base))
             continue;
+        // Only a regular file of ours is opened: a pipe or a device put
+        // there could block the open or act on it.
+        struct stat named {};
+        if (::fstatat(::dirfd(folder), e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != me)
+            continue;
         const int fd = ::openat(::dirfd(folder), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
         // A save that still runs holds its file locked until it is renamed.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && sameInode(st, named)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(::dirfd(folder), e->d_name, 0);
         ::close(fd);
     }
@@ -280,53 +313,85 @@ QString folderRefusal(int error, const Place &p)
 
 // The lock every save of one file takes, on a file of its own beside it: it
 // outlives the renames of the file. The holder removes it; one that finds
-// the file it locked removed or replaced takes the one now there.
+// the file it locked removed or replaced takes the one now there. Nothing
+// but a regular file is taken for it, and it is never waited for long: a
+// save goes on without a lock that cannot be had at its name (its check of
+// the file still guards it), and is refused while another program holds it.
 class SaveLock {
 public:
-    SaveLock(int folder, const QByteArray &base) : m_folder(folder), m_name(base + kLockMark) {}
+    enum Outcome { Held, Without, Busy };
+    SaveLock(int folder, const QByteArray &base) : m_folder(folder), m_name(stemOf(base) + kLockMark) {}
     ~SaveLock()
     {
         if (m_fd < 0)
             return;
-        ::unlinkat(m_folder, m_name.constData(), 0);
+        // Only while the name is still the file locked.
+        struct stat held {}, named {};
+        if (::fstat(m_fd, &held) == 0 && ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && sameInode(held, named))
+            ::unlinkat(m_folder, m_name.constData(), 0);
         ::close(m_fd);
     }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
-    // 0 once held, else the error.
-    int take()
+    const QByteArray &name() const { return m_name; }
+    Outcome take()
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            int fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        using Clock = std::chrono::steady_clock;
+        auto until = Clock::now() + kMostLockWait;
+        const auto late = [&until] { return Clock::now() >= until; };
+        for (;;) {
+            struct stat named {};
+            const bool existed = ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+            if (existed && !S_ISREG(named.st_mode))
+                return Without;
+            int fd = ::openat(m_folder, m_name.constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
             // Another user's lock of a shared folder may be read only.
-            if (fd < 0 && errno == EACCES) {
-                fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-                if (fd < 0 && errno == ENOENT)
-                    errno = EACCES;
+            if (fd < 0 && (errno == EACCES || errno == EPERM))
+                fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) {
+                // Its holder removed it between the two opens.
+                if (errno == ENOENT && existed && !late())
+                    continue;
+                return Without;
             }
-            if (fd < 0)
-                return errno;
-            int done = ::flock(fd, LOCK_EX | LOCK_NB);
-            if (done != 0 && errno == EWOULDBLOCK) {
-                SaveStepReached(SaveStep::LockBusy);
-                while ((done = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            struct stat held {};
+            if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+                ::close(fd);
+                return Without;
+            }
+            bool told = false;
+            int done;
+            while ((done = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EINTR || errno == EWOULDBLOCK)) {
+                if (errno == EINTR)
+                    continue;
+                if (!told) {
+                    // A test that holds the save here holds its wait too.
+                    const auto before = Clock::now();
+                    SaveStepReached(SaveStep::LockBusy);
+                    until += Clock::now() - before;
+                    told = true;
+                } else if (late()) {
+                    ::close(fd);
+                    return Busy;
+                } else {
+                    std::this_thread::sleep_for(kLockPoll);
                 }
             }
             // A file system without locks leaves the saves as they were.
             if (done != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
-                const int error = errno;
                 ::close(fd);
-                return error;
+                return Without;
             }
-            struct stat held {}, named {};
-            if (::fstat(fd, &held) == 0 && ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-                && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            if (::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named)) {
                 m_fd = fd;
-                return 0;
+                return Held;
             }
             ::close(fd);
+            if (late())
+                return Busy;
         }
-        return EAGAIN;
     }
 
 private:
@@ -334,6 +399,18 @@ private:
     QByteArray m_name;
     int m_fd = -1;
 };
+
+// Why a file could not be replaced: in a folder with the sticky bit, such
+// as /tmp, only the owner of a file may replace it.
+QString replaceRefusal(int error, int folder, const Place &p, const struct stat *target)
+{
+    struct stat folderStat {};
+    const uid_t me = ::geteuid();
+    if ((error == EPERM || error == EACCES) && target && target->st_uid != me && ::fstat(folder, &folderStat) == 0
+        && (folderStat.st_mode & S_ISVTX) && folderStat.st_uid != me)
+        return Fill(T::OthersFileInStickyFolder, {PathFromNative(p.folder)});
+    return folderRefusal(error, p);
+}
 
 // Whether what a save found is still the file the stamp was taken of.
 bool sameFile(const FileStamp &found, const FileStamp &expected)
@@ -547,14 +624,15 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     removeLeftovers(p);
     // From the check of the file to its rename, no other save of it runs.
     SaveLock lock(folder, p.base);
-    if (const int error = lock.take())
-        return refuse(folderRefusal(error, p));
+    if (lock.take() == SaveLock::Busy)
+        return refuse(Fill(T::LockHeld, {PathFromNative(joined({p.folder, lock.name()}))}));
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = 0666 & ~mask;
     FileStamp found;
     struct stat st {};
-    if (::fstatat(folder, p.base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    const bool exists = ::fstatat(folder, p.base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
         // A link put where the file was since it was looked up is not replaced.
         if (S_ISLNK(st.st_mode))
             return refuse(Text(T::NotRegular));
@@ -601,7 +679,7 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR)
         return refuse(folderRefusal(errno, p));
     if (!unnamed) {
-        QByteArray pattern = p.folder + '/' + p.base + kLeftoverMark + QByteArray(kLeftoverLetters, 'X');
+        QByteArray pattern = p.folder + '/' + stemOf(p.base) + kLeftoverMark + QByteArray(kLeftoverLetters, 'X');
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             return refuse(folderRefusal(errno, p));
@@ -624,7 +702,7 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     if (!failed && ::fstat(fd, &written) != 0)
         failed = ReasonOfError(errno);
     if (!failed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
-        failed = folderRefusal(errno, p);
+        failed = replaceRefusal(errno, folder, p, exists ? &st : nullptr);
     if (failed && !temporary.isEmpty())
         ::unlinkat(folder, temporary.constData(), 0);
     // The bytes reached the disk with the flush; closing has nothing left to report.
@@ -661,9 +739,10 @@ std::optional<QString> SymlinkTarget(const QString &path)
 
 bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base)
 {
-    if (!base.isEmpty() && entry == base + kLockMark)
+    const QByteArray stem = stemOf(base);
+    if (!base.isEmpty() && entry == stem + kLockMark)
         return true;
-    const QByteArray prefix = base + kLeftoverMark;
+    const QByteArray prefix = stem + kLeftoverMark;
     if (base.isEmpty() || entry.size() != prefix.size() + kLeftoverLetters || !entry.startsWith(prefix))
         return false;
     for (qsizetype i = prefix.size(); i < entry.size(); ++i)

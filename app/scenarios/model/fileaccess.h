@@ -69,7 +69,9 @@ FileStamp StampOf(const QByteArray &bytes, FileIdentity identity = {});
 // gone counts as changed, a plain path whose file is gone does not): the
 // check and the rename into place are made under one lock that every save
 // of the file takes, so of two saves made at once the second finds the
-// first one's file. With `makeLinkTarget`, a symbolic link whose file does
+// first one's file. The lock is never waited for long: one that another
+// program holds refuses the save, naming it; where no lock can be had at
+// its name (no regular file there), the save goes on guarded by the check. With `makeLinkTarget`, a symbolic link whose file does
 // not exist gets that file; without, nothing is written and the file the
 // link names is handed back. A link itself is never replaced.
 struct SaveGuard {
@@ -102,7 +104,9 @@ std::optional<QString> SymlinkTarget(const QString &path);
 
 // Whether a name in a folder is a temporary file that a save of the file
 // named base left behind when it was killed: base + ".tw~" + six letters or
-// digits, or the lock of its saves, base + ".tw~lock".
+// digits, or the lock of its saves, base + ".tw~lock". For a name too long
+// to take these marks within the system's 255 bytes, its start and a hash
+// of it stand for base.
 bool IsSaveLeftover(const QByteArray &entry, const QByteArray &base);
 // Removes such leftovers beside the file, ours and held by no running save.
 void RemoveSaveLeftovers(const QString &path);
@@ -112,8 +116,9 @@ void RemoveSaveLeftovers(const QString &path);
 extern int (*FlushToDisk)(int fd);
 extern int (*OpenUnnamedFile)(int folder, unsigned mode);
 extern long (*ReadSome)(int fd, void *buffer, unsigned long size);
-// The moments of a save a test holds to make two saves meet: the lock is
-// held by another save and this one waits for it; the file was checked
+// The moments of a save a test holds to make saves meet: the lock file just
+// opened is held by another save, and this one is about to try again for a
+// while (the time the test holds it here not counted); the file was checked
 // against the stamp and is about to be replaced.
 enum class SaveStep { LockBusy, Checked };
 extern void (*SaveStepReached)(SaveStep step);

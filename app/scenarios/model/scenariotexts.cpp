@@ -99,6 +99,8 @@ constexpr Entry kTexts[] = {
     {T::IsASocket, "it is a socket, not a file"},
     {T::KernelFile, "it is a file of the kernel's {0}, not a file on a disk"},
     {T::FolderRefuses, "its folder {0} does not let you write in it (permission denied)"},
+    {T::OthersFileInStickyFolder, "the file belongs to another user, and its folder {0} lets only the owner of a file replace it: save the project under another name"},
+    {T::LockHeld, "another program holds its lock file {0}: save again once that program has finished saving, or save the project under another name"},
     {T::LinkFolderMissing, "the symbolic link names a file in a folder that does not exist (moved, or on a disk that is not mounted)"},
     {T::LinkNoFile, "the symbolic link names a file that does not exist"},
     {T::SymlinkLoop, "its path holds a loop of symbolic links"},

@@ -25,6 +25,7 @@ enum class T {
     CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, IsADevice, IsAPipe, IsASocket, KernelFile, FolderRefuses,
+    OthersFileInStickyFolder, LockHeld,
     LinkFolderMissing, LinkNoFile, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs

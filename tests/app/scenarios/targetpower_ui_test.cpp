@@ -5,11 +5,13 @@
 #include "../optimal/windowfixture.h"
 
 #include "composition/windows.h"
+#include "forms/geometry.h"
 #include "optimal/frmmdes.h"
 #include "optimal/frmoptimal.h"
 #include "scenarios/model/projectfile.h"
 #include "scenarios/scenarios.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace tw::scenarios;
@@ -109,5 +111,44 @@ TEST_F(TargetPowerTest, EveryWayOfSettingItReachesBothHeadings)
         EXPECT_EQ(mdes->pnlMDESTop->Caption(), mdesHeading(c.to));
         EXPECT_EQ(mdes->pnlMDES(0)->Caption(), QStringLiteral("Parameters have been changed."));
         EXPECT_TRUE(wizardHeadingNames(wizard->pnlFindPower->Caption(), c.to)) << wizard->pnlFindPower->Caption().toStdString();
+    }
+}
+
+// A result the MDES window shows belongs to the project it was found for:
+// Open and New leave no part of it, neither its Paste nor its status, and
+// the heading names the new project's target.
+TEST_F(TargetPowerTest, OpenAndNewLeaveNothingOfTheMdesWindowsResult)
+{
+    QTemporaryDir dir;
+    const QString at90 = dir.filePath(QStringLiteral("ninety.Tallwick"));
+    writeProject(at90, 90);
+    struct Case {
+        Way way;
+        int from, to;
+    } const cases[] = {{Way::Open, 80, 90}, {Way::New, 95, 80}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(nameOf(c.way));
+        design(c.from);
+        d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+        auto *mdes = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
+        ASSERT_TRUE(mdes->isVisible());
+        ASSERT_FALSE(mdes->cmdMDESClose(2)->isHidden()) << "no result to paste";
+        const QString found = mdes->pnlMDES(0)->Caption();
+        ASSERT_NE(found, QStringLiteral("Parameters have been changed."));
+
+        script.queueAnswer(MsgAnswer::OK); // the work is marked changed
+        if (c.way == Way::Open)
+            script.queueOpen(at90);
+        d->ActiveBar1->click(c.way == Way::Open ? QStringLiteral("Open") : QStringLiteral("Clear"));
+        ASSERT_TRUE(script.allConsumed());
+        const double effect = d->txtd->Value();
+        EXPECT_TRUE(mdes->cmdMDESClose(2)->isHidden());
+        EXPECT_EQ(mdes->pnlMDESTop->Caption(), mdesHeading(c.to));
+        EXPECT_EQ(mdes->pnlMDES(0)->Caption(), QStringLiteral("Parameters have been changed."));
+        EXPECT_EQ(mdes->pnlMDES(1)->Caption(), QStringLiteral("Click <Compute minimum effect size> below."));
+        EXPECT_EQ(mdes->pnlMDESOuter->BackColor(), tw::fromRGB(d->PanelColors[0]));
+        mdes->cmdMDESClose(2)->click(); // a press that reaches it all the same
+        EXPECT_EQ(d->txtd->Value(), effect);
+        EXPECT_TRUE(script.allConsumed());
     }
 }

@@ -549,6 +549,43 @@ TEST(Controls, ATooltipWrapsALongNameWithoutBlanks)
     }
 }
 
+// The tooltip of a long text keeps within the screen's height too: no more
+// lines than fill half of it, the last ending in an ellipsis, each no wider
+// than half the screen, as the tooltip's own font measures them.
+TEST(Controls, ATooltipOfALongTextIsBoundedInHeight)
+{
+    QWidget window;
+    window.setFont(carlito(10));
+    window.resize(300, 200);
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString text = face.repeated(65535);
+    CaptionPanel p(&window);
+    p.setGeometry(0, 0, 100, 40);
+    p.setCaption(text);
+    window.show();
+    ASSERT_FALSE(p.toolTip().isEmpty());
+    QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), p.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&p, &e);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QStringList lines = QToolTip::text().split(u'\n');
+    QWidget *label = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QLabel") && w->isVisible() && w->objectName() == QLatin1String("qtooltip_label"))
+            label = w;
+    ASSERT_NE(label, nullptr);
+    const QSize screen = p.screen()->availableSize();
+    const QFontMetricsF fm(label->font());
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_LE(lines.size() * fm.lineSpacing(), screen.height() / 2.0 + 0.5) << lines.size() << " lines";
+    EXPECT_LE(label->sizeHint().height(), screen.height());
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    for (const QString &line : lines) {
+        EXPECT_LE(fm.horizontalAdvance(line), screen.width() / 2.0 + 0.5);
+        EXPECT_TRUE(QString(line).remove(QChar(0x2026)).remove(face).isEmpty()) << "a face cut in two";
+    }
+    QToolTip::hideText();
+}
+
 // A push button's caption too long for a readable size shows its start
 // with an ellipsis, not a middle cut at both ends; the tooltip holds it
 // whole, and a wider button shows it whole again.

@@ -2,6 +2,7 @@
 // umask, a flush that fails, kills in the middle of saves, and the
 // temporary files a killed save may leave.
 #include "storefixture.h"
+#include "../../../support/inchild.h"
 
 #include "scenarios/model/fileaccess.h"
 #include "scenarios/model/projectfile.h"
@@ -14,7 +15,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -534,4 +538,370 @@ TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
         EXPECT_EQ(bytesOf(path), ProjectFileText(theirs));
         EXPECT_EQ(entries(dir), QStringList{QStringLiteral("shared.Tallwick")});
     }
+}
+
+namespace {
+
+// Three saves of one file: the first holds after its check until the second
+// finds the lock busy, the second holds there until the first is done and
+// the third has passed its check, the third holds after its check until the
+// second has taken a step again. The second, woken on the lock the first
+// removed, must find that the name now holds the third's lock.
+struct ThreeSaves {
+    std::mutex m;
+    std::condition_variable changed;
+    bool aChecked = false, aDone = false, bBusy = false, bBusyAgain = false, bChecked = false, cChecked = false,
+         cDone = false;
+    bool bPassedWithC = false;
+};
+ThreeSaves *three = nullptr;
+
+void meetThree(SaveStep step)
+{
+    if (!three || saver == 0)
+        return;
+    ThreeSaves &t = *three;
+    std::unique_lock<std::mutex> l(t.m);
+    const auto set = [&t](bool &flag) {
+        flag = true;
+        t.changed.notify_all();
+    };
+    if (saver == 1 && step == SaveStep::Checked) {
+        set(t.aChecked);
+        t.changed.wait(l, [&t] { return t.bBusy; });
+    } else if (saver == 2 && step == SaveStep::LockBusy && !t.bBusy) {
+        set(t.bBusy);
+        t.changed.wait(l, [&t] { return t.aDone && t.cChecked; });
+    } else if (saver == 2 && step == SaveStep::LockBusy) {
+        set(t.bBusyAgain);
+        t.changed.wait(l, [&t] { return t.cDone; });
+    } else if (saver == 2 && step == SaveStep::Checked) {
+        t.bPassedWithC = t.cChecked && !t.cDone;
+        set(t.bChecked);
+    } else if (saver == 3 && step == SaveStep::Checked) {
+        set(t.cChecked);
+        t.changed.wait(l, [&t] { return t.bBusyAgain || t.bChecked; });
+    }
+}
+
+} // namespace
+
+// A save that waited on a lock its holder then removed holds a lock nobody
+// else finds: it takes the one now at the lock's name instead, so that of
+// three saves at once no two are past their checks together.
+TEST(FileAccess, OfThreeSavesAtOnceNoTwoArePastTheirChecksTogether)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.Tallwick"));
+    const QByteArray a = "first", b = "second", c = "third";
+    Replaced<Step> held(SaveStepReached, meetThree);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+        ThreeSaves t;
+        three = &t;
+        std::optional<QString> first, second, third;
+        const auto when = [&t](const std::function<bool()> &ready) {
+            std::unique_lock<std::mutex> l(t.m);
+            t.changed.wait(l, ready);
+        };
+        std::thread ta([&] {
+            saver = 1;
+            first = SaveWholeFile(path, a);
+            std::lock_guard<std::mutex> l(t.m);
+            t.aDone = true;
+            t.changed.notify_all();
+        });
+        std::thread tb([&] {
+            saver = 2;
+            when([&t] { return t.aChecked; });
+            second = SaveWholeFile(path, b);
+        });
+        std::thread tc([&] {
+            saver = 3;
+            when([&t] { return t.aDone; });
+            third = SaveWholeFile(path, c);
+            std::lock_guard<std::mutex> l(t.m);
+            t.cDone = true;
+            t.changed.notify_all();
+        });
+        ta.join();
+        tb.join();
+        tc.join();
+        three = nullptr;
+        EXPECT_FALSE(t.bPassedWithC) << "two saves were past their checks together";
+        EXPECT_FALSE(first.has_value()) << first->toStdString();
+        EXPECT_FALSE(second.has_value()) << second->toStdString();
+        EXPECT_FALSE(third.has_value()) << third->toStdString();
+        EXPECT_EQ(bytesOf(path), b);
+        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("shared.Tallwick")});
+    }
+}
+
+namespace {
+
+// Two users other than the superuser: the one who saves, and another.
+constexpr uid_t kSaver = 65534, kOther = 65533;
+bool root() { return ::geteuid() == 0; }
+
+// Becomes the user, when the test may: the superuser becomes anybody.
+void become(uid_t user)
+{
+    if (root() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+        ::_exit(3);
+}
+
+
+// A folder every user may write in and only a file's owner may replace a
+// file in, as /tmp.
+class SharedFolder {
+public:
+    SharedFolder() { m_open = ::chmod(nameOf(m_dir.path()).constData(), 01777) == 0; }
+    bool open() const { return m_open; }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const { return ::entries(m_dir); }
+    // Whether the saving user reaches it: not when a folder above it (a
+    // TMPDIR of the superuser's own) is closed to others.
+    bool reached() const
+    {
+        return tw::testsupport::InChild([this] {
+                   become(kSaver);
+                   return QByteArray::number(::access(nameOf(m_dir.path()).constData(), W_OK | X_OK));
+               }) == QByteArray("0");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_open = false;
+};
+
+// A save made by the saving user in a child process: one that hangs is ended
+// by the child's alarm, long after any save answers, and fails the test
+// alone. "saved", or the reason nothing was saved.
+std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
+{
+    return tw::testsupport::InChild([&] {
+        ::alarm(20);
+        become(kSaver);
+        const auto failed = SaveWholeFile(path, bytes);
+        return failed ? failed->toUtf8() : QByteArrayLiteral("saved");
+    });
+}
+
+// Another process, of the other user, holding a file's lock with flock until
+// it is let go.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &lock)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            ::alarm(60); // should the test never let go
+            become(kOther);
+            ::umask(022);
+            const int fd = ::open(nameOf(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const char go = 1;
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], &go, 1) != 1)
+                ::_exit(1);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char go = 0;
+        m_holding = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(m_release);
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+// Gives what the test planted to the other user.
+bool toOther(const QString &path) { return !root() || ::lchown(nameOf(path).constData(), kOther, kOther) == 0; }
+
+} // namespace
+
+// In a folder every user writes in, what another user put at the name of a
+// file's lock never holds its saves: a lock held by another process refuses
+// the save at once, naming the lock file, and leaves the file whole; a pipe,
+// a link or a folder there is no lock and left alone, and the save goes on.
+TEST(FileAccess, WhatAnotherUserPutsAtTheLocksNameNeverHoldsTheSave)
+{
+    enum class Planted { HeldLock, Pipe, Link, LinkToDevice, Folder };
+    struct Case {
+        const char *what;
+        Planted planted;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a lock another process holds", Planted::HeldLock, false},
+        {"a pipe (FIFO)", Planted::Pipe, true},
+        {"a symbolic link to a file", Planted::Link, true},
+        {"a symbolic link to a device", Planted::LinkToDevice, true},
+        {"a folder", Planted::Folder, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder shared;
+        ASSERT_TRUE(shared.open());
+        if (!shared.reached())
+            GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
+        const QString path = shared.filePath(QStringLiteral("p.Tallwick"));
+        const QString lock = shared.filePath(QStringLiteral("p.Tallwick.tw~lock"));
+        const QString bait = shared.filePath(QStringLiteral("bait"));
+        ASSERT_EQ(saveAsSaver(path, "old"), "saved");
+        ASSERT_FALSE(SaveWholeFile(bait, "bait").has_value());
+        std::optional<LockHolder> holder;
+        switch (c.planted) {
+        case Planted::HeldLock:
+            holder.emplace(lock);
+            ASSERT_TRUE(holder->holding());
+            break;
+        case Planted::Pipe: ASSERT_EQ(::mkfifo(nameOf(lock).constData(), 0644), 0); break;
+        case Planted::Link: ASSERT_EQ(::symlink(nameOf(bait).constData(), nameOf(lock).constData()), 0); break;
+        case Planted::LinkToDevice: ASSERT_EQ(::symlink("/dev/zero", nameOf(lock).constData()), 0); break;
+        case Planted::Folder: ASSERT_EQ(::mkdir(nameOf(lock).constData(), 0755), 0); break;
+        }
+        ASSERT_TRUE(toOther(lock));
+        struct stat before {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &before), 0);
+
+        const std::optional<QByteArray> answer = saveAsSaver(path, "new");
+        EXPECT_TRUE(answer.has_value()) << "the save did not return";
+        if (c.saved) {
+            EXPECT_EQ(answer.value_or("(none)").toStdString(), "saved");
+            EXPECT_EQ(bytesOf(path), "new");
+        } else {
+            EXPECT_EQ(answer.value_or("(none)").toStdString(),
+                      QStringLiteral("another program holds its lock file %1: save again once that program has "
+                                     "finished saving, or save the project under another name")
+                          .arg(lock)
+                          .toStdString());
+            EXPECT_EQ(bytesOf(path), "old");
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(bytesOf(bait), "bait");
+        holder.reset();
+        EXPECT_EQ(shared.entries(), (QStringList{"bait", "p.Tallwick", "p.Tallwick.tw~lock"}));
+    }
+}
+
+// Another user's file that anybody may write, in a folder every user
+// writes in, is named for what keeps it: the folder lets only its owner
+// replace it.
+TEST(FileAccess, AnotherUsersFileInAStickyFolderIsNamedSo)
+{
+    if (!root())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    SharedFolder shared;
+    ASSERT_TRUE(shared.open());
+    if (!shared.reached())
+        GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
+    const QString path = shared.filePath(QStringLiteral("theirs.Tallwick"));
+    ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
+    ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
+    ASSERT_TRUE(toOther(path));
+    const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->toStdString(),
+              QStringLiteral("the file belongs to another user, and its folder %1 lets only the owner of a file "
+                             "replace it: save the project under another name")
+                  .arg(shared.path())
+                  .toStdString());
+    EXPECT_EQ(bytesOf(path), "theirs");
+    EXPECT_EQ(shared.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
+}
+
+namespace {
+
+// A name of that many bytes ending in ".Tallwick", of letters of two bytes
+// where `wide`.
+QString nameOfBytes(int bytes, bool wide)
+{
+    const QByteArray end = ".Tallwick";
+    QByteArray name;
+    while (name.size() + end.size() + (wide ? 2 : 1) <= bytes)
+        name += wide ? QByteArray("\xC3\xA9") : QByteArray("n");
+    while (name.size() + end.size() < bytes)
+        name += 'n';
+    return QFile::decodeName(name + end);
+}
+
+} // namespace
+
+// Every name the system allows saves, opens and saves again, whichever way
+// the save makes its temporary file, and a save killed on the way leaves
+// only what the next open removes; one byte more is refused as the system
+// refuses it.
+TEST(FileAccess, EveryNameTheSystemAllowsSaves)
+{
+    const FlexGrid store = fixture::sampleStore();
+    FlexGrid changed = fixture::sampleStore();
+    changed.setTextMatrix(1, ColDescription, QStringLiteral("changed"));
+    for (const Way &way : kWays)
+        for (bool wide : {false, true})
+            for (int bytes : {245, 246, 254, 255}) {
+                SCOPED_TRACE(testing::Message() << way.what << ", " << bytes << " bytes" << (wide ? ", wide" : ""));
+                QTemporaryDir dir;
+                const QString name = nameOfBytes(bytes, wide);
+                ASSERT_EQ(nameOf(name).size(), bytes);
+                const QString path = dir.filePath(name);
+                Replaced<OpenUnnamed> open(OpenUnnamedFile, way.named ? refuseUnnamed : OpenUnnamedFile);
+                const auto first = WriteProjectFile(path, store);
+                ASSERT_FALSE(first.has_value()) << first->toStdString();
+                const LoadResult opened = ReadProjectFile(path);
+                ASSERT_TRUE(opened.store.has_value()) << opened.refusal.toStdString();
+                const SaveResult again = WriteProjectFile(path, changed, SaveGuard{&opened.stamp, false});
+                ASSERT_TRUE(again.saved()) << again.refusal.value_or(QString()).toStdString();
+                EXPECT_EQ(bytesOf(path), ProjectFileText(changed));
+                EXPECT_EQ(entries(dir), QStringList{name});
+
+                // Killed as it flushes: the lock and a named temporary file stay behind.
+                const auto killed = tw::testsupport::InChild([&] {
+                    FlushToDisk = [](int) {
+                        ::raise(SIGKILL);
+                        return 0;
+                    };
+                    SaveWholeFile(path, "half");
+                    return QByteArray();
+                });
+                EXPECT_FALSE(killed.has_value());
+                const QStringList left = entries(dir);
+                EXPECT_EQ(left.size(), way.named ? 3 : 2) << left.join(u' ').toStdString();
+                for (const QString &e : left)
+                    if (e != name) {
+                        EXPECT_LE(nameOf(e).size(), 255);
+                        EXPECT_TRUE(IsSaveLeftover(nameOf(e), nameOf(name))) << e.toStdString();
+                        EXPECT_FALSE(e.endsWith(QStringLiteral(".Tallwick"))) << e.toStdString();
+                    }
+                ASSERT_TRUE(ReadProjectFile(path).store.has_value());
+                EXPECT_EQ(entries(dir), QStringList{name});
+            }
+    QTemporaryDir dir;
+    const QString tooLong = dir.filePath(nameOfBytes(256, false));
+    EXPECT_EQ(WriteProjectFile(tooLong, store), "its name is too long");
+    EXPECT_EQ(entries(dir), QStringList());
 }

@@ -299,6 +299,8 @@ frmScenarios::frmScenarios(QWidget *parent, scenarios::Scenarios &scenarios)
     vsNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vsNames->setSelectionBehavior(QAbstractItemView::SelectRows);
     vsNames->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // A cell's tooltip holds a whole name or description: kept to the screen.
+    tw::wrapToolTips(vsNames->viewport());
     pnlScenarios = new CaptionPanel(this, QStringLiteral("pnlScenarios"));
     pnlScenarios->setFlat(true);
     pnlScenarios->setCaption(QString());
@@ -440,6 +442,7 @@ frmStart::frmStart(QWidget *parent, scenarios::Scenarios &scenarios)
     flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flex->setSelectionMode(QAbstractItemView::SingleSelection);
     flex->setShowGrid(false);
+    tw::wrapToolTips(flex);
     flex->setMouseTracking(true);
     flex->installEventFilter(this);
     flex->viewport()->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "format.h"
 #include "geometry.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -221,10 +222,11 @@ void TextBox::dropEvent(QDropEvent *e)
 
 namespace {
 
-// Shows a widget's tooltip in lines no wider than half its screen, and no
-// more of them than fill half its height: Qt breaks a tooltip only between
-// words, so a long name without blanks would run past the screen's edge,
-// and a long text would cover it. The tooltip itself stays the whole text.
+// Shows a widget's tooltip, or an item's where the widget is a list's
+// viewport, in lines no wider than half its screen, and no more of them than
+// fill half its height: Qt breaks a tooltip only between words, so a long
+// name without blanks would run past the screen's edge, and a long text
+// would cover it. The tooltip itself stays the whole text.
 class WrappedTips : public QObject
 {
 public:
@@ -234,17 +236,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (e->type() != QEvent::ToolTip || !w || w->toolTip().isEmpty())
+        if (e->type() != QEvent::ToolTip || !w)
+            return QObject::eventFilter(watched, e);
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const auto *view = qobject_cast<const QAbstractItemView *>(w->parentWidget());
+        const QString text = view && view->viewport() == w
+                                 ? view->indexAt(help->pos()).data(Qt::ToolTipRole).toString()
+                                 : w->toolTip();
+        if (text.isEmpty())
             return QObject::eventFilter(watched, e);
         const QScreen *screen = w->screen();
         const QSize area = screen ? screen->availableSize() : QSize(1920, 1080);
         const int lines = static_cast<int>(area.height() / 2.0 / QFontMetricsF(QToolTip::font()).lineSpacing());
-        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
-                           boundedLines(w->toolTip(), QToolTip::font(), area.width() / 2.0, lines), w, QRect(),
-                           w->toolTipDuration());
+        QToolTip::showText(help->globalPos(), boundedLines(text, QToolTip::font(), area.width() / 2.0, lines), w,
+                           QRect(), w->toolTipDuration());
         return true;
     }
 };
+
+} // namespace
 
 void wrapToolTips(QWidget *w)
 {
@@ -254,8 +264,6 @@ void wrapToolTips(QWidget *w)
     w->removeEventFilter(tips);
     w->installEventFilter(tips);
 }
-
-} // namespace
 
 CaptionPanel::CaptionPanel(QWidget *parent, const QString &name) : QFrame(parent)
 {

@@ -244,6 +244,11 @@ public:
 // starts from the whole caption.
 void fitButtonFont(QAbstractButton *button);
 
+// Shows w's tooltip (an item's, where w is a list's viewport) bounded to the
+// screen: lines no wider than half of it, no more of them than fill half its
+// height, the last ending in an ellipsis when the text goes on.
+void wrapToolTips(QWidget *w);
+
 // A pane with a title strip and a close button inside a window.
 class InFormPane : public QFrame {
     Q_OBJECT

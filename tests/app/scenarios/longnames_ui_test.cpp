@@ -10,9 +10,15 @@
 
 #include "../../support/answertime.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <functional>
 
 using namespace tw;
@@ -131,6 +137,39 @@ TEST_F(ScenarioTest, ANameOfAMillionCharactersIsRefusedAndOneAtItsBoundOpensWhol
     }
 }
 
+// The tooltip of the list's description cell, shown as the list shows it,
+// keeps to half the screen's height (measured with the tooltip's own font),
+// the text read in order up to an ellipsis.
+namespace {
+
+void expectBoundedTip(frmScenarios &list, const QString &whole)
+{
+    list.show();
+    QTableWidget *names = list.vsNames;
+    QTableWidgetItem *cell = names->item(0, 2);
+    ASSERT_NE(cell, nullptr);
+    names->scrollToItem(cell);
+    const QPoint at = names->visualItemRect(cell).center();
+    QHelpEvent e(QEvent::ToolTip, at, names->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(names->viewport(), &e);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QString shown = QToolTip::text();
+    const QStringList lines = shown.split(u'\n');
+    QWidget *label = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QLabel") && w->isVisible() && w->objectName() == QLatin1String("qtooltip_label"))
+            label = w;
+    ASSERT_NE(label, nullptr);
+    const QSize screen = names->screen()->availableSize();
+    EXPECT_LE(lines.size() * QFontMetricsF(label->font()).lineSpacing(), screen.height() / 2.0 + 0.5)
+        << lines.size() << " lines";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(whole.startsWith(QString(shown).remove(u'\n').chopped(1)));
+    QToolTip::hideText();
+}
+
+} // namespace
+
 // A description longer than a file may hold, as earlier versions wrote them
 // (three million characters among them), opens shortened with a note that
 // names its scenario; one at the bound, of characters outside the first
@@ -172,6 +211,7 @@ TEST_F(ScenarioTest, ALongDescriptionOpensShortenedAndOneAtItsBoundSurvivesAnEdi
         }
         EXPECT_EQ(list().cell(1, 2), c.listed);
         EXPECT_EQ(d->vsFile.TextMatrix(1, ColDescription), c.listed);
+        expectBoundedTip(list(), c.listed);
         // Edit then Ok keeps the description as it stands.
         list().selectListRows(1, 1);
         tw::windows(*d).scenarios->ScenariosEdit();

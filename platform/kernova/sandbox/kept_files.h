@@ -44,6 +44,10 @@ public:
     OneLookAtMaps &operator=(const OneLookAtMaps &) = delete;
 };
 
+// True while a OneLookAtMaps lives: forget is then called as the last one
+// ends, so that what a caller remembers within one call goes with it.
+bool forget_at_end_of_look(void (*forget)());
+
 // True when the entry name of the folder open at folder, whose fstatat
 // (links not followed) is s, is a file kept, or one the host or this
 // worker maps now. A regular file that no process holds

@@ -108,6 +108,7 @@ struct Reached
 {
     Held fd{-1};
     std::optional<dev_t> off_proc;
+    int moves = 0; // steps taken from the first folder
 };
 
 // True when the file open at fd, whose status is s, lies on the process
@@ -171,6 +172,7 @@ bool walk_through_proc(Reached &r, const std::string &name, int &links)
                 Held root(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
                 struct stat rs {};
                 std::swap(r.fd.fd, root.fd);
+                ++r.moves;
                 if (r.fd.fd < 0 || fstat(r.fd.fd, &rs) != 0)
                     return missing();
                 if (on_proc(r, r.fd.fd, rs))
@@ -186,6 +188,7 @@ bool walk_through_proc(Reached &r, const std::string &name, int &links)
         if (on_proc(r, next.fd, s))
             return true;
         std::swap(r.fd.fd, next.fd);
+        ++r.moves;
     }
     return false;
 }
@@ -280,9 +283,12 @@ bool resolves_through_proc(const std::string &name, int start = AT_FDCWD, Held *
             return false;
         a_folder = remember_walked(start, dir, r.fd.fd);
     }
-    if (folder && a_folder)
-        folder->fd = fcntl(r.fd.fd, F_DUPFD_CLOEXEC, 0);
-    return walk_through_proc(r, last, links);
+    const int moves = r.moves;
+    const bool through = walk_through_proc(r, last, links);
+    // The last part only looked at: the walk still holds its folder.
+    if (folder && a_folder && r.moves == moves && r.fd.fd >= 0)
+        folder->fd = r.fd.release();
+    return through;
 }
 
 // A name the judge could not open to judge: the call fails with the reason.

@@ -53,7 +53,8 @@ bool forget_at_end_of_look(void (*forget)());
 // worker maps now. A regular file that no process holds
 // open (the kernel grants a write lease on it only then), on a file system
 // that maps a file as the very file opened, is mapped by none: what is
-// mapped is read only for the others.
+// mapped is read only for the others, and, within a OneLookAtMaps that has
+// judged many files, answers for all the rest of them.
 bool kept_file(int folder, const std::string &name, const struct stat &s);
 
 // True when s is a kept folder itself.

@@ -12,12 +12,15 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -93,78 +96,199 @@ std::set<std::pair<dev_t, ino_t>> &own_pipes()
 
 namespace {
 
-bool on_proc(const std::string &path)
+bool on_proc(int fd)
 {
     struct statfs s {};
-    return statfs(path.c_str(), &s) == 0 && s.f_type == PROC_SUPER_MAGIC;
+    return fstatfs(fd, &s) == 0 && s.f_type == PROC_SUPER_MAGIC;
 }
 
-// True when resolving NAME (from the folder from, the engine's current
-// folder when empty) passes through the process file system: a folder of it
-// or a link into it (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Its
-// descriptor links lead off it to whatever they name, so only the way there
-// tells.
-bool resolves_through_proc(const std::string &name, const std::string &from = {})
+// A folder reached in a walk, and the device of a folder known to lie off
+// the process file system: what lies on that device does too.
+struct Reached
+{
+    Held fd{-1};
+    std::optional<dev_t> off_proc;
+    int moves = 0; // steps taken from the first folder
+};
+
+// True when the file open at fd, whose status is s, lies on the process
+// file system; a folder's device found off it is remembered in r (a file of
+// a stacked file system may give the device of the one beneath).
+bool on_proc(Reached &r, int fd, const struct stat &s)
+{
+    if (r.off_proc == s.st_dev)
+        return false;
+    if (on_proc(fd))
+        return true;
+    if (S_ISDIR(s.st_mode))
+        r.off_proc = s.st_dev;
+    return false;
+}
+
+// Walks name from the folder r holds, as the kernel resolves it, one
+// component at a time from the descriptor reached so far; true when that
+// passes through the process file system: a folder of it or a link into it
+// (/dev/stdin, /dev/fd/2, /proc/self/cwd/...). Else r holds the folder
+// reached (-1 when a part is missing); the last component, what is opened,
+// is looked at and not kept.
+bool walk_through_proc(Reached &r, const std::string &name, int &links)
 {
     std::vector<std::string> pending; // components still to walk, last first
     const auto push = [&pending](const std::string &path) {
-        std::vector<std::string> parts;
-        std::size_t from = 0;
-        while (from <= path.size()) {
+        const std::size_t old = pending.size();
+        for (std::size_t from = 0; from <= path.size();) {
             const std::size_t to = std::min(path.find('/', from), path.size());
             if (to > from)
-                parts.push_back(path.substr(from, to - from));
+                pending.push_back(path.substr(from, to - from));
             from = to + 1;
         }
-        pending.insert(pending.end(), parts.rbegin(), parts.rend());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(old), pending.end());
     };
-    std::error_code ec;
-    std::string at = name[0] == '/' ? "/" : !from.empty() ? from : std::filesystem::current_path(ec).string();
-    if (ec)
-        return false; // no relative name opens
+    const auto missing = [&r] {
+        close(r.fd.fd);
+        r.fd.fd = -1;
+        return false;
+    };
     push(name);
-    for (int links = 0; !pending.empty();) {
-        if (on_proc(at))
-            return true;
+    while (r.fd.fd >= 0 && !pending.empty()) {
         const std::string part = pending.back();
         pending.pop_back();
         if (part == ".")
             continue;
-        if (part == "..") {
-            at = std::filesystem::path(at).parent_path().string();
-            continue;
-        }
-        const std::string next = at == "/" ? "/" + part : at + "/" + part;
+        // The last component is only looked at, unless it leads on.
         struct stat s {};
-        if (lstat(next.c_str(), &s) != 0)
-            return false; // a new file
+        const bool last = pending.empty();
+        Held next(-1);
+        const auto open_next = [&] { return next.fd = openat(r.fd.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); };
+        if (last ? fstatat(r.fd.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 : open_next() < 0 || fstat(next.fd, &s) != 0)
+            return missing(); // a new file
         if (S_ISLNK(s.st_mode)) {
-            if (++links > 40)
-                return false; // the open fails
             std::string target(PATH_MAX, '\0');
-            const ssize_t n = readlink(next.c_str(), target.data(), target.size());
-            if (n <= 0)
-                return false;
+            const ssize_t n = readlinkat(r.fd.fd, part.c_str(), target.data(), target.size());
+            if (++links > 40 || n <= 0)
+                return missing(); // the open fails
             target.resize(static_cast<std::size_t>(n));
-            if (target[0] == '/')
-                at = "/";
+            if (target[0] == '/') {
+                Held root(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                struct stat rs {};
+                std::swap(r.fd.fd, root.fd);
+                ++r.moves;
+                if (r.fd.fd < 0 || fstat(r.fd.fd, &rs) != 0)
+                    return missing();
+                if (on_proc(r, r.fd.fd, rs))
+                    return true;
+            }
             push(target);
             continue;
         }
-        at = next;
+        if (last && r.off_proc == s.st_dev)
+            return false;
+        if (last && open_next() < 0)
+            return missing();
+        if (on_proc(r, next.fd, s))
+            return true;
+        std::swap(r.fd.fd, next.fd);
+        ++r.moves;
     }
-    return on_proc(at);
+    return false;
 }
 
-// The name of the folder open at fd, as the kernel gives it.
-std::string folder_path(int fd)
+// A folder as one call walked it: the file it is on the mount it is on.
+using Place = std::tuple<dev_t, ino_t, std::uint64_t>;
+
+bool place_of(int fd, Place &p)
 {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t n = readlink(through_descriptor(fd).c_str(), path.data(), path.size());
-    if (n <= 0)
-        return {};
-    path.resize(static_cast<std::size_t>(n));
-    return path;
+    struct statx x {};
+    const unsigned need = STATX_TYPE | STATX_INO | STATX_MNT_ID;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, need, &x) != 0 || (x.stx_mask & need) != need ||
+        !S_ISDIR(x.stx_mode))
+        return false;
+    p = {makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_ino, x.stx_mnt_id};
+    return true;
+}
+
+// The folders this call reached without the process file system, by the
+// name walked and where it was walked from (none for a whole name).
+std::map<std::pair<std::string, Place>, Place> &walked_folders()
+{
+    static auto *w = new std::map<std::pair<std::string, Place>, Place>;
+    return *w;
+}
+
+void forget_walked_folders()
+{
+    walked_folders().clear();
+}
+
+// The key of folder as walked from start, false when it cannot be had.
+bool walk_key(int start, const std::string &folder, std::pair<std::string, Place> &key)
+{
+    key.first = folder;
+    return folder[0] == '/' || place_of(start, key.second);
+}
+
+// The folder this call walked before, opened again: only while the kernel
+// reaches the very same folder on the same mount.
+bool walked_before(int start, const std::string &folder, Reached &r)
+{
+    std::pair<std::string, Place> key;
+    if (walked_folders().empty() || !walk_key(start, folder, key))
+        return false;
+    const auto known = walked_folders().find(key);
+    if (known == walked_folders().end())
+        return false;
+    r.fd.fd = openat(start, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Place now;
+    if (r.fd.fd < 0 || !place_of(r.fd.fd, now) || now != known->second)
+        return false;
+    r.off_proc = std::get<0>(now);
+    return true;
+}
+
+// Remembers the folder open at fd as reached this call; false when it is
+// no folder.
+bool remember_walked(int start, const std::string &folder, int fd)
+{
+    std::pair<std::string, Place> key;
+    Place reached;
+    if (!place_of(fd, reached))
+        return false;
+    if (walk_key(start, folder, key) && forget_at_end_of_look(forget_walked_folders))
+        walked_folders()[key] = reached;
+    return true;
+}
+
+// True when resolving NAME from the folder open at start (the engine's
+// current folder for AT_FDCWD) passes through the process file system. Its
+// descriptor links lead off it to whatever they name, so only the way there
+// tells. The folder part is walked once in a call for the files it holds
+// (a pattern's); the last part, what is opened, each time. The folder
+// reached is handed to folder when asked for.
+bool resolves_through_proc(const std::string &name, int start = AT_FDCWD, Held *folder = nullptr)
+{
+    const auto [dir, last] = split_name(name);
+    int links = 0;
+    Reached r;
+    bool a_folder = walked_before(start, dir, r);
+    if (!a_folder) {
+        struct stat s {};
+        Held from(openat(start, name[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::swap(r.fd.fd, from.fd);
+        r.off_proc.reset();
+        if (r.fd.fd < 0 || fstat(r.fd.fd, &s) != 0)
+            return false; // nothing opens
+        if (on_proc(r, r.fd.fd, s) || walk_through_proc(r, dir + "/.", links))
+            return true;
+        if (r.fd.fd < 0)
+            return false;
+        a_folder = remember_walked(start, dir, r.fd.fd);
+    }
+    const int moves = r.moves;
+    const bool through = walk_through_proc(r, last, links);
+    // The last part only looked at: the walk still holds its folder.
+    if (folder && a_folder && r.moves == moves && r.fd.fd >= 0)
+        folder->fd = r.fd.release();
+    return through;
 }
 
 // A name the judge could not open to judge: the call fails with the reason.
@@ -258,10 +382,8 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
     if (name.empty())
         return; // nothing opens
     // Its descriptor links lead anywhere, the host's own descriptors among them.
-    std::string from;
-    if (start != AT_FDCWD && name[0] != '/' && (from = folder_path(start)).empty())
-        unjudged(who, given, errno);
-    if (resolves_through_proc(name, from))
+    Held walked(-1); // the folder of the name, as that walk reached it
+    if (resolves_through_proc(name, start, &walked))
         refuse(who, kStreams);
     int at = start;     // where a relative name is taken from
     Held link_folder(-1); // the folder of the last link followed
@@ -269,7 +391,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
         if (links >= 40)
             unjudged(who, given, ELOOP);
         const auto [dir, base] = split_name(name);
-        Held folder(openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Held folder(walked.fd >= 0 ? walked.release() : openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder.fd < 0)
             unjudged(who, given, errno);
         if (base.empty() || base == "." || base == "..") {
@@ -397,14 +519,14 @@ int open_for_writing(const std::string &who, int at, const std::string &name, co
 {
     refuse_cut_name(who, name);
     const std::string file = octave::sys::file_ops::tilde_expand(name);
-    if (at == AT_FDCWD && reaches_host_streams(file))
-        refuse(who, kStreams);
     // Judged and made (when missing) without cutting it; only the very file
     // judged is opened again and cut.
     const CheckedTarget target(who, at, file, CheckedTarget::kContents, true);
     struct stat judged {};
-    if (source && fstat(target.fd(), &judged) == 0 && judged.st_dev == source->st_dev &&
-        judged.st_ino == source->st_ino)
+    const bool found = fstat(target.fd(), &judged) == 0;
+    if (found && reaches_host_streams(judged))
+        refuse(who, kStreams);
+    if (found && source && judged.st_dev == source->st_dev && judged.st_ino == source->st_ino)
         error("%s: '%s' is the file copied itself", who.c_str(), name.c_str());
     const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)

@@ -214,6 +214,8 @@ struct SharedLook
     Snapshot mapped;
     // in_kept_folder's answers, by the folder asked about.
     std::map<Id, bool> folders;
+    std::set<void (*)()> forgetters;
+    int leases = 0;
 };
 
 SharedLook &shared_look()
@@ -274,11 +276,19 @@ bool open_by_none(int folder, const std::string &name, const struct stat &s)
     return none;
 }
 
+// Within one call, a lease for each of more files than this costs more
+// than one look at what is mapped (a pattern's files, a folder's walk).
+constexpr int kLeasesBeforeALook = 32;
+
 bool kept_file(int folder, const std::string &name, const struct stat &s, Snapshot &mapped)
 {
     if (files().count(id_of(s)))
         return true;
-    if (!S_ISREG(s.st_mode) || open_by_none(folder, name, s))
+    if (!S_ISREG(s.st_mode))
+        return false;
+    // Once looked at, what is mapped answers the rest of the call.
+    const bool look = mapped || (shared_look().holders > 0 && ++shared_look().leases > kLeasesBeforeALook);
+    if (!look && open_by_none(folder, name, s))
         return false;
     return kept_file(s, mapped);
 }
@@ -375,7 +385,19 @@ OneLookAtMaps::~OneLookAtMaps()
     if (--shared_look().holders == 0) {
         shared_look().mapped.reset();
         shared_look().folders.clear();
+        for (void (*forget)() : shared_look().forgetters)
+            forget();
+        shared_look().forgetters.clear();
+        shared_look().leases = 0;
     }
+}
+
+bool forget_at_end_of_look(void (*forget)())
+{
+    if (shared_look().holders == 0)
+        return false;
+    shared_look().forgetters.insert(forget);
+    return true;
 }
 
 bool kept_file(int folder, const std::string &name, const struct stat &s)

@@ -44,12 +44,17 @@ public:
     OneLookAtMaps &operator=(const OneLookAtMaps &) = delete;
 };
 
+// True while a OneLookAtMaps lives: forget is then called as the last one
+// ends, so that what a caller remembers within one call goes with it.
+bool forget_at_end_of_look(void (*forget)());
+
 // True when the entry name of the folder open at folder, whose fstatat
 // (links not followed) is s, is a file kept, or one the host or this
 // worker maps now. A regular file that no process holds
 // open (the kernel grants a write lease on it only then), on a file system
 // that maps a file as the very file opened, is mapped by none: what is
-// mapped is read only for the others.
+// mapped is read only for the others, and, within a OneLookAtMaps that has
+// judged many files, answers for all the rest of them.
 bool kept_file(int folder, const std::string &name, const struct stat &s);
 
 // True when s is a kept folder itself.

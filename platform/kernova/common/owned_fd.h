@@ -14,6 +14,12 @@
 
 namespace kernova {
 
+// True when a and b are the status of one file: the same device and inode.
+inline bool same_file(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // A descriptor's number and the file it named when it was taken; closes
 // nothing. For a side that uses a descriptor another part owns.
 class FdIdentity

@@ -1,5 +1,7 @@
 #include "engine/drawing_folder.h"
 
+#include "common/owned_fd.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -38,11 +40,6 @@ std::string temporary_folder()
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::temp_directory_path(ec);
     return ec ? std::string("/tmp") : p.string();
-}
-
-bool same_file(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Removes all the folder open at dir holds (closed here); a link is removed

@@ -1,5 +1,6 @@
 #include "engine/file_routes.h"
 
+#include "common/owned_fd.h"
 #include "engine/code_routes.h"
 #include "engine/data_load.h"
 #include "engine/named_stream.h"
@@ -334,7 +335,7 @@ bool reaches_host_streams(const struct stat &s)
     // Where the standard streams are files, those files.
     for (int fd = 0; fd <= 2; ++fd) {
         struct stat h {};
-        if (fstat(fd, &h) == 0 && h.st_dev == s.st_dev && h.st_ino == s.st_ino)
+        if (fstat(fd, &h) == 0 && same_file(h, s))
             return true;
     }
     return false;
@@ -526,7 +527,7 @@ int open_for_writing(const std::string &who, int at, const std::string &name, co
     const bool found = fstat(target.fd(), &judged) == 0;
     if (found && reaches_host_streams(judged))
         refuse(who, kStreams);
-    if (found && source && judged.st_dev == source->st_dev && judged.st_ino == source->st_ino)
+    if (found && source && same_file(judged, *source))
         error("%s: '%s' is the file copied itself", who.c_str(), name.c_str());
     const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)

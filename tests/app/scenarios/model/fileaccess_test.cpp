@@ -681,8 +681,7 @@ private:
 // alone. "saved", or the reason nothing was saved.
 std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
 {
-    return tw::testsupport::InChild([&] {
-        ::alarm(20);
+    return tw::testsupport::InChildWithin(20, [&] {
         become(kSaver);
         const auto failed = SaveWholeFile(path, bytes);
         return failed ? failed->toUtf8() : QByteArrayLiteral("saved");

@@ -376,10 +376,21 @@ CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, C
 }
 
 CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, Change change, bool creates)
+    : CheckedTarget(who, start, given, (refuse_cut_name(who, given), octave::sys::file_ops::tilde_expand(given)), change,
+                    creates)
+{
+}
+
+CheckedTarget::CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates)
+    : CheckedTarget(who, below.folder, entry, (refuse_cut_name(who, entry), entry), change, creates)
+{
+}
+
+CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, const std::string &expanded,
+                             Change change, bool creates)
     : name_(given)
 {
-    refuse_cut_name(who, given);
-    std::string name = octave::sys::file_ops::tilde_expand(given);
+    std::string name = expanded;
     if (name.empty())
         return; // nothing opens
     // Its descriptor links lead anywhere, the host's own descriptors among them.
@@ -516,13 +527,13 @@ int open_for_writing(const std::string &who, const std::string &name)
     return open_for_writing(who, AT_FDCWD, name);
 }
 
-int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source)
+namespace {
+
+// Opens the file target judged (made when missing) for writing and cuts it;
+// name is the caller's.
+int open_judged_for_writing(const std::string &who, const CheckedTarget &target, const std::string &name,
+                            const struct stat *source)
 {
-    refuse_cut_name(who, name);
-    const std::string file = octave::sys::file_ops::tilde_expand(name);
-    // Judged and made (when missing) without cutting it; only the very file
-    // judged is opened again and cut.
-    const CheckedTarget target(who, at, file, CheckedTarget::kContents, true);
     struct stat judged {};
     const bool found = fstat(target.fd(), &judged) == 0;
     if (found && reaches_host_streams(judged))
@@ -541,6 +552,22 @@ int open_for_writing(const std::string &who, int at, const std::string &name, co
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+} // namespace
+
+int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source)
+{
+    // Judged and made (when missing) without cutting it; only the very file
+    // judged is opened again and cut.
+    const CheckedTarget target(who, at, name, CheckedTarget::kContents, true);
+    return open_judged_for_writing(who, target, name, source);
+}
+
+int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source)
+{
+    const CheckedTarget target(who, below, entry, CheckedTarget::kContents, true);
+    return open_judged_for_writing(who, target, entry, source);
 }
 
 namespace {

@@ -46,6 +46,12 @@ std::string file_name(const std::string &who, const octave_value &v);
 // while the call runs, and name() reaches that very file or folder, so
 // that no name changed meanwhile is written and nothing is cut before the
 // judgement.
+// A folder already judged, by its descriptor.
+struct Below
+{
+    int folder;
+};
+
 class CheckedTarget
 {
 public:
@@ -60,6 +66,10 @@ public:
     // The same for name taken from the folder open at at (AT_FDCWD: the
     // engine's current folder).
     CheckedTarget(const std::string &who, int at, const std::string &name, Change change, bool creates = false);
+    // The same for an entry of the folder open at below.folder, one that
+    // folder was judged for already: taken there as it is, never expanded
+    // ("~" there is an entry like any other).
+    CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates = false);
     ~CheckedTarget();
     CheckedTarget(const CheckedTarget &) = delete;
     CheckedTarget &operator=(const CheckedTarget &) = delete;
@@ -78,6 +88,9 @@ public:
     std::string entry_name() const;
 
 private:
+    CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
+                  bool creates);
+
     int fd_ = -1;
     int folder_ = -1; // the folder of a file found, kept beside it
     bool found_ = false;
@@ -119,5 +132,7 @@ bool reaches_host_streams(const struct stat &s);
 // caller's to close.
 int open_for_writing(const std::string &who, const std::string &name);
 int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
+// The same for an entry below a judged folder, never expanded.
+int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
 
 } // namespace kernova

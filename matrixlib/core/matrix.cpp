@@ -122,8 +122,12 @@ HRESULT Write(std::mutex &calls, const kn_handle &handle, F &&change) {
 
 }  // namespace
 
-HRESULT Matrix::get_rows(std::int32_t *value) { return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetM(h); }); }
-HRESULT Matrix::get_cols(std::int32_t *value) { return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetN(h); }); }
+HRESULT Matrix::get_rows(std::int32_t *value) {
+  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetM(h); });
+}
+HRESULT Matrix::get_cols(std::int32_t *value) {
+  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetN(h); });
+}
 HRESULT Matrix::get_Dims(std::int32_t *value) {
   return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetNumberOfDimensions(h); });
 }
@@ -132,7 +136,8 @@ HRESULT Matrix::get_Dimension(std::int32_t *dim1, std::int32_t *value) {
   return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetDimension(h, *dim1); });
 }
 HRESULT Matrix::get_Str(VARIANT_BOOL *value) {
-  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
+  return Read(calls_, handle_, value,
+              [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
   if (!value) return Guard([] { Raise(kErrObjectNotSet); });
@@ -141,11 +146,15 @@ HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
 HRESULT Matrix::get_r1(std::int32_t i, double *value) {
   return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
 }
-HRESULT Matrix::put_r1(std::int32_t i, double v) { return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); }); }
+HRESULT Matrix::put_r1(std::int32_t i, double v) {
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); });
+}
 HRESULT Matrix::get_i1(std::int32_t i, double *value) {
   return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetI1(h, i); });
 }
-HRESULT Matrix::put_i1(std::int32_t i, double v) { return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); }); }
+HRESULT Matrix::put_i1(std::int32_t i, double v) {
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); });
+}
 HRESULT Matrix::get_r2(std::int32_t i, std::int32_t j, double *value) {
   return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR2(h, i, j); });
 }

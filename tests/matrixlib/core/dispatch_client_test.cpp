@@ -3,12 +3,12 @@
 // nested in arrays, null names, named arguments, and the class factories'
 // locks. Objects come from DllGetClassObject and are
 // reached through IDispatch alone, as a client reaches them.
-#include <span>
 #include <string>
 #include <vector>
 
 #include "../../support/inchild.h"
 #include "../../support/nested_value.h"
+#include "../../support/null_counts.h"
 #include "../../support/smallstack.h"
 #include "client_support.h"
 
@@ -136,27 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Members, ReferenceTest, ::testing::ValuesIn(kArguments)
 // ---------------------------------------------------------------------------
 // Counts without their arrays.
 
-struct CountCase {
-  const char *what;
-  std::size_t args, named;
-  bool argsGiven;  // else a null pointer beside the count
-};
-
-const CountCase kCounts[] = {
-    {"two arguments without their array", 2, 0, false},
-    {"one argument without its array", 1, 0, false},
-    {"one named id without its array", 1, 1, true},
-    {"two arguments and one named id, neither array given", 2, 1, false},
-};
-
-void PrintTo(const CountCase &c, std::ostream *os) { *os << c.what; }
-
-class CountTest : public CoreTest, public ::testing::WithParamInterface<CountCase> {};
+class CountTest : public CoreTest, public ::testing::WithParamInterface<tw::testsupport::NullCount> {};
 
 TEST_P(CountTest, EveryMemberRefusesItBeforeReadingEither) {
-  const CountCase &c = GetParam();
-  const std::uint16_t flags[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF,
-                                 DISPATCH_METHOD | DISPATCH_PROPERTYGET};
+  const tw::testsupport::NullCount &c = GetParam();
   for (const Guid *clsid : {&CLSID_Matrix, &CLSID_Calclib}) {
     SCOPED_TRACE(clsid == &CLSID_Matrix ? "Matrix" : "Calclib");
     const auto report = tw::testsupport::InChildWithin(kBoundSeconds, [&]() -> QByteArray {
@@ -166,10 +149,9 @@ TEST_P(CountTest, EveryMemberRefusesItBeforeReadingEither) {
       const std::size_t live = engine.live.size();
       std::string out;
       for (const MemberDesc &m : desc->members)
-        for (std::uint16_t f : flags) {
-          std::vector<Variant> given(c.args, I4(1));
-          DispParams p{std::span<Variant>(c.argsGiven ? given.data() : nullptr, c.args),
-                       std::span<const DISPID>(static_cast<const DISPID *>(nullptr), c.named)};
+        for (std::uint16_t f : tw::testsupport::kEveryCallKind) {
+          std::vector<Variant> given;
+          DispParams p = tw::testsupport::ParamsOf(c, given);
           Answer a;
           a.hr = object->Invoke(m.dispid, IID_NULL, 0, f, &p, &a.result, &a.info, &a.argErr);
           if (a.hr != E_INVALIDARG || a.argErr != 0xFFFFFFFF) out += m.name + ' ' + Hex(a.hr) + "; ";
@@ -183,7 +165,7 @@ TEST_P(CountTest, EveryMemberRefusesItBeforeReadingEither) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CountTest, ::testing::ValuesIn(kCounts));
+INSTANTIATE_TEST_SUITE_P(Shapes, CountTest, ::testing::ValuesIn(tw::testsupport::kNullCounts));
 
 // ---------------------------------------------------------------------------
 // Arrays nested in arrays.

@@ -30,7 +30,8 @@ TEST_F(ReSizeTest, ASizeTheEngineRefusesFailsWithError7AndKeepsTheMatrix) {
   const std::int32_t handle = Count("Handle");
   const std::size_t live = engine.live.size();
   // More elements than the engine holds, and sizes below zero.
-  const std::pair<std::int32_t, std::int32_t> refused[] = {{65536, 65536}, {2147483647, 2}, {-1, 2}, {2, -2147483647 - 1}};
+  const std::pair<std::int32_t, std::int32_t> refused[] = {
+      {65536, 65536}, {2147483647, 2}, {-1, 2}, {2, -2147483647 - 1}};
   for (const auto &[rows, cols] : refused) {
     SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
     const Answer a = Call(matrix.get(), "ReSize", DISPATCH_METHOD, {I4(rows), I4(cols)});
@@ -59,16 +60,16 @@ ComPtr<IDispatch> CountingRange(std::int32_t rows, std::int32_t cols, std::atomi
     });
   };
   ComPtr<IDispatch> rowsObj = counter(rows), colsObj = counter(cols);
-  return LambdaObject::Make({{"rows", 1}, {"columns", 2}},
-                            [=, &asked](DISPID id, std::uint16_t, const std::vector<Variant> &args, Variant *r) -> HRESULT {
-                              if (id == 1) return *r = Variant::Dispatch(rowsObj.get()), S_OK;
-                              if (id == 2) return *r = Variant::Dispatch(colsObj.get()), S_OK;
-                              if (id != 0) return DISP_E_MEMBERNOTFOUND;
-                              if (args.size() == 2) return ++asked, *r = Variant::R8(1), S_OK;
-                              // The value of a range of several cells is an array of VARIANTs.
-                              *r = Variant::Array(SafeArray::List({Variant::R8(1)}));
-                              return S_OK;
-                            });
+  auto answer = [=, &asked](DISPID id, std::uint16_t, const std::vector<Variant> &args, Variant *r) -> HRESULT {
+    if (id == 1) return *r = Variant::Dispatch(rowsObj.get()), S_OK;
+    if (id == 2) return *r = Variant::Dispatch(colsObj.get()), S_OK;
+    if (id != 0) return DISP_E_MEMBERNOTFOUND;
+    if (args.size() == 2) return ++asked, *r = Variant::R8(1), S_OK;
+    // The value of a range of several cells is an array of VARIANTs.
+    *r = Variant::Array(SafeArray::List({Variant::R8(1)}));
+    return S_OK;
+  };
+  return LambdaObject::Make({{"rows", 1}, {"columns", 2}}, answer);
 }
 
 struct ConversionCase {
@@ -118,7 +119,8 @@ TEST_P(ConversionTest, PassesTheRefusalOnBeforeAskingForAnElement) {
                                      std::to_string(engine.calls.size()) + " engine calls");
   });
   ASSERT_TRUE(report) << "the client's process crashed or hung";
-  EXPECT_EQ(report->toStdString(), Hex(kOutOfMemory) + " Out of memory, 0 cells asked, 0 matrices left, 0 engine calls");
+  EXPECT_EQ(report->toStdString(),
+            Hex(kOutOfMemory) + " Out of memory, 0 cells asked, 0 matrices left, 0 engine calls");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ConversionTest, ::testing::ValuesIn(kConversions));

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "../../support/inchild.h"
+#include "../../support/null_counts.h"
 #include "platform/automation/convert.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/errors.h"
@@ -110,31 +110,16 @@ TEST(Dispatch, WrongCountsAndUnknownIds) {
 }
 
 TEST(Dispatch, ACountWithoutItsArrayIsRefusedBeforeAnythingIsRead) {
-  // What a client's DISPPARAMS may hold: a count with a null pointer.
-  struct Shape {
-    const char *what;
-    std::size_t args, named;
-    bool argsGiven;  // else a null pointer beside the count
-  };
-  const Shape shapes[] = {
-      {"two arguments without their array", 2, 0, false},
-      {"one argument without its array", 1, 0, false},
-      {"one named id without its array", 1, 1, true},
-      {"two arguments and one named id, neither array given", 2, 1, false},
-  };
-  const std::uint16_t flags[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF,
-                                 DISPATCH_METHOD | DISPATCH_PROPERTYGET};
-  for (const Shape &shape : shapes) {
+  for (const testsupport::NullCount &shape : testsupport::kNullCounts) {
     SCOPED_TRACE(shape.what);
     // A read through the null pointer ends the child, not the suite.
     const auto report = testsupport::InChildWithin(30, [&] {
       std::string out;
       for (const MemberDesc &m : Counter::Desc().members)
-        for (std::uint16_t f : flags) {
+        for (std::uint16_t f : testsupport::kEveryCallKind) {
           Counter c;
-          std::vector<Variant> given(shape.args, Variant::R8(1));
-          DispParams p{std::span<Variant>(shape.argsGiven ? given.data() : nullptr, shape.args),
-                       std::span<const DISPID>(static_cast<const DISPID *>(nullptr), shape.named)};
+          std::vector<Variant> given;
+          DispParams p = testsupport::ParamsOf(shape, given);
           Variant r;
           ExcepInfo info;
           std::uint32_t argErr = 77;

@@ -154,7 +154,8 @@ TEST_P(NestingTest, ACopyFollowsNestingToTheBoundOnAnyStack) {
         SafeArray *outer = value.array();
         out += "copy " + Answer([&] { return Levels(Variant(value)); });
         out += ", reference " + Answer([&] { return Levels(Variant::Ref(&value).value()); });
-        out += ", array reference " + Answer([&] { return Levels(Variant::Ref(VT_ARRAY | VT_VARIANT, outer).value()); });
+        out += ", array reference " +
+               Answer([&] { return Levels(Variant::Ref(VT_ARRAY | VT_VARIANT, outer).value()); });
         // The value is freed here, on the same stack.
       };
       if (!small) step();

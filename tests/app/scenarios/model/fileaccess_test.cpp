@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <condition_variable>
@@ -464,6 +465,108 @@ TEST(FileAccess, ALinkStaysALinkWhateverItsFile)
 
 namespace {
 
+// Two users other than the superuser: the one who saves, and another.
+constexpr uid_t kSaver = 65534, kOther = 65533;
+bool root() { return ::geteuid() == 0; }
+
+// Becomes the user, when the test may: the superuser becomes anybody.
+void become(uid_t user)
+{
+    if (root() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+        ::_exit(3);
+}
+
+
+// A folder every user may write in and only a file's owner may replace a
+// file in, as /tmp.
+class SharedFolder {
+public:
+    SharedFolder() { m_open = ::chmod(nameOf(m_dir.path()).constData(), 01777) == 0; }
+    bool open() const { return m_open; }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const { return ::entries(m_dir); }
+    // Whether the saving user reaches it: not when a folder above it (a
+    // TMPDIR of the superuser's own) is closed to others.
+    bool reached() const
+    {
+        return tw::testsupport::InChild([this] {
+                   become(kSaver);
+                   return QByteArray::number(::access(nameOf(m_dir.path()).constData(), W_OK | X_OK));
+               }) == QByteArray("0");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_open = false;
+};
+
+// A save made by the saving user in a child process: one that hangs is ended
+// by the child's alarm, long after any save answers, and fails the test
+// alone. "saved", or the reason nothing was saved.
+std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
+{
+    return tw::testsupport::InChildWithin(20, [&] {
+        become(kSaver);
+        const auto failed = SaveWholeFile(path, bytes);
+        return failed ? failed->toUtf8() : QByteArrayLiteral("saved");
+    });
+}
+
+// Another process, of the other user, holding a file's lock with flock until
+// it is let go.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &lock)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            ::alarm(60); // should the test never let go
+            become(kOther);
+            ::umask(022);
+            const int fd = ::open(nameOf(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const char go = 1;
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], &go, 1) != 1)
+                ::_exit(1);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char go = 0;
+        m_holding = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(m_release);
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+// Gives what the test planted to the other user.
+bool toOther(const QString &path) { return !root() || ::lchown(nameOf(path).constData(), kOther, kOther) == 0; }
+
+} // namespace
+
+namespace {
+
 // Two saves made to meet: the first holds after its check until the second
 // has either found the lock held or passed a check of its own.
 struct Meeting {
@@ -491,24 +594,24 @@ void meet(SaveStep step)
 
 using Step = void (*)(SaveStep);
 
-} // namespace
-
-// Two instances that opened one project save it at once: the one second to
-// the lock finds the other's file and is asked, every time; the file is the
-// first one's whole. Its Yes then replaces it.
-TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
+// Rounds of two saves of one opened project made to meet. What went wrong,
+// round by round: nothing when each time the second one was asked and the
+// file held the first one's whole, its Yes then replaced it, and the folder
+// held nothing more than `kept`.
+QByteArray raceTwoSaves(const QString &path, const QStringList &kept, int rounds)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shared.Tallwick"));
     FlexGrid ours = fixture::sampleStore(), theirs = fixture::sampleStore();
     ours.setTextMatrix(1, ColDescription, QStringLiteral("ours"));
     theirs.setTextMatrix(1, ColDescription, QStringLiteral("theirs"));
     Replaced<Step> held(SaveStepReached, meet);
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        ASSERT_FALSE(WriteProjectFile(path, fixture::sampleStore()).has_value());
+    QByteArray wrong;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray in = "round " + QByteArray::number(round) + ": ";
+        if (WriteProjectFile(path, fixture::sampleStore()).has_value())
+            return wrong + in + "the project could not be written\n";
         const LoadResult opened = ReadProjectFile(path);
-        ASSERT_TRUE(opened.store);
+        if (!opened.store)
+            return wrong + in + "the project could not be read\n";
         Meeting m;
         meeting = &m;
         SaveResult first, second;
@@ -527,16 +630,80 @@ TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
         a.join();
         b.join();
         meeting = nullptr;
-        ASSERT_TRUE(first.saved()) << first.refusal.value_or(QString()).toStdString();
-        ASSERT_TRUE(second.changed.has_value()) << "the second save was not asked";
-        EXPECT_EQ(bytesOf(path), ProjectFileText(ours));
-        EXPECT_EQ(*second.changed, first.written);
-        // Yes: the second replaces what it found.
         saver = 0;
+        if (!first.saved()) {
+            wrong += in + "the first save failed: " + first.refusal.value_or(QString()).toUtf8() + "\n";
+            continue;
+        }
+        if (!second.changed) {
+            wrong += in + (second.saved() ? "the second save silently replaced the first's\n"
+                                          : "the second save failed: " + second.refusal.value_or(QString()).toUtf8()
+                                                + "\n");
+            continue;
+        }
+        if (bytesOf(path) != ProjectFileText(ours))
+            wrong += in + "the file is not the first save's\n";
+        if (!(*second.changed == first.written))
+            wrong += in + "the second save found another file than the first's\n";
+        // Yes: the second replaces what it found.
         const SaveResult yes = WriteProjectFile(path, theirs, SaveGuard{&*second.changed, true});
-        EXPECT_TRUE(yes.saved());
-        EXPECT_EQ(bytesOf(path), ProjectFileText(theirs));
-        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("shared.Tallwick")});
+        if (!yes.saved() || bytesOf(path) != ProjectFileText(theirs))
+            wrong += in + "Yes did not replace the file\n";
+        const QStringList left = QDir(QFileInfo(path).path())
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (left != kept)
+            wrong += in + "the folder holds " + left.join(u' ').toUtf8() + "\n";
+    }
+    return wrong;
+}
+
+} // namespace
+
+// Two instances that opened one project save it at once: the one second to
+// the lock finds the other's file and is asked, every time; the file is the
+// first one's whole. Its Yes then replaces it. So too where no lock can be
+// had at the lock file's name, whatever another user put there: a pipe, or
+// a file of theirs we may not open.
+TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
+{
+    {
+        SCOPED_TRACE("the lock file works");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.Tallwick"));
+        EXPECT_EQ(raceTwoSaves(path, {QStringLiteral("shared.Tallwick")}, 20).toStdString(), "");
+    }
+    enum class Planted { Pipe, ClosedFile };
+    const std::pair<const char *, Planted> cases[] = {{"a pipe at the lock's name", Planted::Pipe},
+                                                      {"another user's closed file there", Planted::ClosedFile}};
+    for (const auto &[what, planted] : cases) {
+        SCOPED_TRACE(what);
+        if (planted == Planted::ClosedFile && !root())
+            GTEST_SKIP() << "only the superuser can make a file of another user";
+        SharedFolder shared;
+        ASSERT_TRUE(shared.open());
+        if (!shared.reached())
+            GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
+        const QString lock = shared.filePath(QStringLiteral("shared.Tallwick.tw~lock"));
+        if (planted == Planted::Pipe)
+            ASSERT_EQ(::mkfifo(nameOf(lock).constData(), 0644), 0);
+        else
+            ASSERT_FALSE(SaveWholeFile(lock, "theirs").has_value());
+        ASSERT_TRUE(toOther(lock));
+        ASSERT_EQ(::chmod(nameOf(lock).constData(), planted == Planted::Pipe ? 0644 : 0600), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &before), 0);
+        const QString path = shared.filePath(QStringLiteral("shared.Tallwick"));
+        const auto report = tw::testsupport::InChildWithin(60, [&] {
+            become(kSaver);
+            return raceTwoSaves(path, {QStringLiteral("shared.Tallwick"), QStringLiteral("shared.Tallwick.tw~lock")},
+                                20);
+        });
+        ASSERT_TRUE(report.has_value()) << "the saves did not return";
+        EXPECT_EQ(report->toStdString(), "");
+        struct stat after {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
     }
 }
 
@@ -637,108 +804,6 @@ TEST(FileAccess, OfThreeSavesAtOnceNoTwoArePastTheirChecksTogether)
         EXPECT_EQ(entries(dir), QStringList{QStringLiteral("shared.Tallwick")});
     }
 }
-
-namespace {
-
-// Two users other than the superuser: the one who saves, and another.
-constexpr uid_t kSaver = 65534, kOther = 65533;
-bool root() { return ::geteuid() == 0; }
-
-// Becomes the user, when the test may: the superuser becomes anybody.
-void become(uid_t user)
-{
-    if (root() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
-        ::_exit(3);
-}
-
-
-// A folder every user may write in and only a file's owner may replace a
-// file in, as /tmp.
-class SharedFolder {
-public:
-    SharedFolder() { m_open = ::chmod(nameOf(m_dir.path()).constData(), 01777) == 0; }
-    bool open() const { return m_open; }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
-    QString path() const { return m_dir.path(); }
-    QStringList entries() const { return ::entries(m_dir); }
-    // Whether the saving user reaches it: not when a folder above it (a
-    // TMPDIR of the superuser's own) is closed to others.
-    bool reached() const
-    {
-        return tw::testsupport::InChild([this] {
-                   become(kSaver);
-                   return QByteArray::number(::access(nameOf(m_dir.path()).constData(), W_OK | X_OK));
-               }) == QByteArray("0");
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_open = false;
-};
-
-// A save made by the saving user in a child process: one that hangs is ended
-// by the child's alarm, long after any save answers, and fails the test
-// alone. "saved", or the reason nothing was saved.
-std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
-{
-    return tw::testsupport::InChildWithin(20, [&] {
-        become(kSaver);
-        const auto failed = SaveWholeFile(path, bytes);
-        return failed ? failed->toUtf8() : QByteArrayLiteral("saved");
-    });
-}
-
-// Another process, of the other user, holding a file's lock with flock until
-// it is let go.
-class LockHolder {
-public:
-    explicit LockHolder(const QString &lock)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            ::alarm(60); // should the test never let go
-            become(kOther);
-            ::umask(022);
-            const int fd = ::open(nameOf(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-            const char go = 1;
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], &go, 1) != 1)
-                ::_exit(1);
-            char c;
-            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char go = 0;
-        m_holding = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        ::close(m_release);
-        int status = 0;
-        if (m_pid > 0)
-            ::waitpid(m_pid, &status, 0);
-    }
-    bool holding() const { return m_holding; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_holding = false;
-};
-
-// Gives what the test planted to the other user.
-bool toOther(const QString &path) { return !root() || ::lchown(nameOf(path).constData(), kOther, kOther) == 0; }
-
-} // namespace
 
 // In a folder every user writes in, what another user put at the name of a
 // file's lock never holds its saves: a lock held by another process refuses

@@ -104,36 +104,49 @@ void QtUi::busyEnd()
     m_busySet.pop_back();
 }
 
-MsgAnswer QtUi::message(const MsgRequest &r)
+BuiltBox BuildMessageBox(const MsgRequest &r)
 {
-    const WaitingPointer waiting;
-    QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
+    BuiltBox built;
+    built.box = std::make_unique<QMessageBox>(iconOf(r.icon),
+                                              r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
+    QMessageBox &box = *built.box;
     box.setTextFormat(Qt::PlainText);
     const auto specs = buttonsOf(r.buttons);
     QMessageBox::StandardButtons all;
-    for (const auto &s : specs)
+    for (const auto &s : specs) {
         all |= s.button;
+        built.answers.emplace_back(s.button, s.answer);
+    }
     box.setStandardButtons(all);
-    const int def = (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton : 1;
-    box.setDefaultButton(specs[def - 1].button);
+    built.defaultIndex =
+        (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton - 1 : 0;
+    box.setDefaultButton(specs[static_cast<std::size_t>(built.defaultIndex)].button);
+    return built;
+}
+
+MsgAnswer QtUi::message(const MsgRequest &r)
+{
+    const WaitingPointer waiting;
+    const BuiltBox built = BuildMessageBox(r);
+    const MsgAnswer byDefault = built.answers[static_cast<std::size_t>(built.defaultIndex)].second;
     if (headless()) {
-        const QString what = box.windowTitle() + QStringLiteral(": ") + r.text.trimmed()
+        const QString what = built.box->windowTitle() + QStringLiteral(": ") + r.text.trimmed()
                              + QStringLiteral(" (no display: answered ")
-                             + (def == 1 ? QStringLiteral("with the first button)")
-                                         : QStringLiteral("with the default button)"));
+                             + (built.defaultIndex == 0 ? QStringLiteral("with the first button)")
+                                                        : QStringLiteral("with the default button)"));
         std::fprintf(stderr, "%s\n", qPrintable(what));
         reportUnanswered(what);
-        return specs[def - 1].answer;
+        return byDefault;
     }
-    const int clicked = box.exec();
-    for (const auto &s : specs)
-        if (s.button == clicked)
-            return s.answer;
+    const int clicked = built.box->exec();
+    for (const auto &[button, answer] : built.answers)
+        if (button == clicked)
+            return answer;
     // Closed by the window's close box: the answer of Cancel where there is one.
-    for (const auto &s : specs)
-        if (s.answer == MsgAnswer::Cancel)
+    for (const auto &a : built.answers)
+        if (a.second == MsgAnswer::Cancel)
             return MsgAnswer::Cancel;
-    return specs.back().answer;
+    return built.answers.back().second;
 }
 
 std::optional<QString> QtUi::openFile(const FileRequest &r)

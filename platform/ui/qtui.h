@@ -4,9 +4,21 @@
 
 #include "ui.h"
 
+#include <memory>
 #include <vector>
 
+class QMessageBox;
+
 namespace tw {
+
+// The box a message request shows, built but not shown, with the answer of
+// each of its buttons. Needs a QApplication.
+struct BuiltBox {
+    std::unique_ptr<QMessageBox> box;
+    std::vector<std::pair<int, MsgAnswer>> answers; // standard button, answer
+    int defaultIndex = 0;                           // into answers
+};
+BuiltBox BuildMessageBox(const MsgRequest &request);
 
 // The normal pointer over a modal window for the guard's lifetime when a
 // busy pointer is showing; the busy one comes back after.

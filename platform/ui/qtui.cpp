@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include <QGuiApplication>
@@ -104,11 +106,41 @@ void QtUi::busyEnd()
     m_busySet.pop_back();
 }
 
+namespace {
+
+// The window a box belongs to, so that it opens above it: the modal window
+// or the active window that shows it, else the main window.
+QWidget *ownerOfBox()
+{
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible())
+            return w->window();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
+// Whether a window that stays on top shows, which a box must not open beneath.
+bool onTopShowing()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+        return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
+} // namespace
+
 BuiltBox BuildMessageBox(const MsgRequest &r)
 {
     BuiltBox built;
-    built.box = std::make_unique<QMessageBox>(iconOf(r.icon),
-                                              r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (onTopShowing())
+        flags |= Qt::WindowStaysOnTopHint;
+    built.box = new QMessageBox(iconOf(r.icon),
+                                r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                                QMessageBox::NoButton, ownerOfBox(), flags);
     QMessageBox &box = *built.box;
     box.setTextFormat(Qt::PlainText);
     const auto specs = buttonsOf(r.buttons);

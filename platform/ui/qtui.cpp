@@ -1,5 +1,7 @@
 #include "qtui.h"
 
+#include "viewers.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -195,10 +197,15 @@ std::optional<QString> QtUi::saveFile(const FileRequest &r)
 
 bool QtUi::shellOpen(const QString &target)
 {
-    // An address stays an address; anything else is a local document.
+    // An address stays an address; anything else is a local document, which
+    // the desktop's opener, once started, could only refuse on its standard
+    // error.
     QUrl url(target);
-    if (url.scheme().size() < 2) // none, or a drive letter
+    if (url.scheme().size() < 2) { // none, or a drive letter
+        if (!ProgramShows(target))
+            return false;
         url = QUrl::fromLocalFile(target);
+    }
     return QDesktopServices::openUrl(url);
 }
 

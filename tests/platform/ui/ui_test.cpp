@@ -1,8 +1,12 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
+#include "ui/viewers.h"
+#include "../../support/desktopenv.h"
 
 #include <QCursor>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <optional>
@@ -285,4 +289,51 @@ TEST(QtUi, TheBusyPointerIsTheWaitCursorAndModalsWaitWithTheNormalOne)
     EXPECT_FALSE(overridden());
     q.busyEnd(); // one end too many changes nothing
     EXPECT_FALSE(overridden());
+}
+
+// A document is handed to the desktop's opener only where a program shows
+// it, as the XDG associations tell: else the seam says so at once, and the
+// opener, which would tell only its standard error, is never asked.
+TEST(QtUi, ADocumentNoProgramShowsIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("manual.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    {
+        SCOPED_TRACE("no program for its type");
+        testsupport::TestDesktop desktop;
+        desktop.entry(QStringLiteral("editor.desktop"), "Exec=sh %f\nMimeType=text/plain;\n");
+        EXPECT_FALSE(ProgramShows(pdf));
+        EXPECT_FALSE(QtUi().shellOpen(pdf));
+    }
+    struct Case {
+        const char *what;
+        QByteArray entry, userList;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"an entry for its type", "Exec=sh %f\nMimeType=application/pdf;\n", {}, true},
+        {"an entry for its type, started by TryExec's program", "TryExec=sh\nExec=nowhere %f\nMimeType=application/pdf;\n", {}, true},
+        {"an entry whose program is missing", "Exec=no-such-viewer-here %f\nMimeType=application/pdf;\n", {}, false},
+        {"a hidden entry", "Exec=sh %f\nMimeType=application/pdf;\nHidden=true\n", {}, false},
+        {"an entry the user's list removes", "Exec=sh %f\nMimeType=application/pdf;\n",
+         "[Removed Associations]\napplication/pdf=viewer.desktop;\n", false},
+        {"the user's default, an entry of no type", "Exec=sh %f\n",
+         "[Default Applications]\napplication/pdf=viewer.desktop;\n", true},
+        {"an association the user added", "Exec=sh %f\n", "[Added Associations]\napplication/pdf=viewer.desktop;\n",
+         true},
+        {"an association of another type", "Exec=sh %f\n", "[Default Applications]\ntext/plain=viewer.desktop;\n",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestDesktop desktop;
+        desktop.entry(QStringLiteral("viewer.desktop"), c.entry);
+        if (!c.userList.isEmpty())
+            desktop.userList(c.userList);
+        EXPECT_EQ(ProgramShows(pdf), c.shows);
+    }
 }

@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 #include <QGuiApplication>
@@ -189,10 +193,53 @@ std::optional<QString> QtUi::openFile(const FileRequest &r)
     return chosenFile(QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
+namespace {
+
+// The save dialog. Qt's own dialog greys out Save and ignores Return, giving
+// no reason, for a name longer than the system's longest; such a name is
+// taken here, and the save names why the system refuses it, as it does for
+// a name too long in bytes alone.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *parent, const FileRequest &r) : QFileDialog(parent, r.title, startPath(r), r.filter)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (name && buttons)
+            // After the dialog's own check of the name.
+            connect(name, &QLineEdit::textChanged, this, [this, buttons] {
+                if (tooLong())
+                    if (QPushButton *save = buttons->button(QDialogButtonBox::Save))
+                        save->setEnabled(true);
+            });
+    }
+    void accept() override
+    {
+        if (tooLong() && !selectedFiles().isEmpty())
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+
+private:
+    bool tooLong() const
+    {
+        const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        return name && QFileInfo(name->text()).fileName().size() > NAME_MAX;
+    }
+};
+
+} // namespace
+
 std::optional<QString> QtUi::saveFile(const FileRequest &r)
 {
     const WaitingPointer waiting;
-    return chosenFile(QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
+    SaveDialog dialog(QApplication::activeWindow(), r);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::nullopt : chosenFile(chosen.first());
 }
 
 bool QtUi::shellOpen(const QString &target)

@@ -15,6 +15,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <QStringDecoder>
+#include <algorithm>
+#include <spawn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -478,10 +482,10 @@ void become(uid_t user)
 
 
 // A folder every user may write in and only a file's owner may replace a
-// file in, as /tmp.
+// file in, as /tmp; or one of another mode.
 class SharedFolder {
 public:
-    SharedFolder() { m_open = ::chmod(nameOf(m_dir.path()).constData(), 01777) == 0; }
+    explicit SharedFolder(mode_t mode = 01777) { m_open = ::chmod(nameOf(m_dir.path()).constData(), mode) == 0; }
     bool open() const { return m_open; }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QString path() const { return m_dir.path(); }
@@ -899,19 +903,96 @@ TEST(FileAccess, AnotherUsersFileInAStickyFolderIsNamedSo)
     EXPECT_EQ(shared.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
 }
 
+// Another user's file that anybody may write is named for the sticky
+// folder only in a folder with the sticky bit: a plain folder every user
+// writes in lets the save replace it, and one the saver may not write in is
+// named for itself.
+TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
+{
+    if (!root())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    struct Case {
+        const char *what;
+        mode_t folder;
+        const char *answer; // %1 the folder
+    };
+    const Case cases[] = {
+        {"a sticky folder every user writes in", 01777,
+         "the file belongs to another user, and its folder %1 lets only the owner of a file replace it: save the "
+         "project under another name"},
+        {"a plain folder every user writes in", 0777, "saved"},
+        {"a plain folder the saver may not write in", 0755,
+         "its folder %1 does not let you write in it (permission denied)"},
+        {"a sticky folder the saver may not write in", 01755,
+         "its folder %1 does not let you write in it (permission denied)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder folder(c.folder);
+        ASSERT_TRUE(folder.open());
+        if (!folder.reached() && (c.folder & 0002))
+            GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
+        const QString path = folder.filePath(QStringLiteral("theirs.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
+        ASSERT_TRUE(toOther(path));
+        const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
+        ASSERT_TRUE(answer.has_value());
+        const bool saved = QByteArray(c.answer) == "saved";
+        EXPECT_EQ(answer->toStdString(),
+                  saved ? std::string(c.answer) : QString::fromLatin1(c.answer).arg(folder.path()).toStdString());
+        EXPECT_EQ(bytesOf(path), saved ? "ours" : "theirs");
+        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
+    }
+}
+
 namespace {
 
-// A name of that many bytes ending in ".Tallwick", of letters of two bytes
-// where `wide`.
-QString nameOfBytes(int bytes, bool wide)
+// The letters of a name: of one byte, of two bytes, or of two bytes after
+// one of one byte, so that the wide letters start at odd bytes.
+enum class Letters { Narrow, Wide, WideFromOdd };
+struct LettersCase {
+    const char *what;
+    Letters letters;
+};
+const LettersCase kLetterCases[] = {
+    {"letters of one byte", Letters::Narrow},
+    {"letters of two bytes", Letters::Wide},
+    {"letters of two bytes from an odd byte", Letters::WideFromOdd},
+};
+
+// A name of that many bytes ending in ".Tallwick".
+QString nameOfBytes(int bytes, Letters letters)
 {
     const QByteArray end = ".Tallwick";
-    QByteArray name;
+    QByteArray name = letters == Letters::WideFromOdd ? "n" : "";
+    const bool wide = letters != Letters::Narrow;
     while (name.size() + end.size() + (wide ? 2 : 1) <= bytes)
         name += wide ? QByteArray("\xC3\xA9") : QByteArray("n");
     while (name.size() + end.size() < bytes)
         name += 'n';
     return QFile::decodeName(name + end);
+}
+
+// The names in a folder as the system holds them.
+QByteArrayList rawEntries(const QString &folder)
+{
+    QByteArrayList out;
+    if (DIR *d = ::opendir(nameOf(folder).constData())) {
+        while (const dirent *e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool wholeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError() && !text.contains(QChar(0xFFFD));
 }
 
 } // namespace
@@ -926,11 +1007,11 @@ TEST(FileAccess, EveryNameTheSystemAllowsSaves)
     FlexGrid changed = fixture::sampleStore();
     changed.setTextMatrix(1, ColDescription, QStringLiteral("changed"));
     for (const Way &way : kWays)
-        for (bool wide : {false, true})
+        for (const LettersCase &kind : kLetterCases)
             for (int bytes : {245, 246, 254, 255}) {
-                SCOPED_TRACE(testing::Message() << way.what << ", " << bytes << " bytes" << (wide ? ", wide" : ""));
+                SCOPED_TRACE(testing::Message() << way.what << ", " << bytes << " bytes, " << kind.what);
                 QTemporaryDir dir;
-                const QString name = nameOfBytes(bytes, wide);
+                const QString name = nameOfBytes(bytes, kind.letters);
                 ASSERT_EQ(nameOf(name).size(), bytes);
                 const QString path = dir.filePath(name);
                 Replaced<OpenUnnamed> open(OpenUnnamedFile, way.named ? refuseUnnamed : OpenUnnamedFile);
@@ -953,19 +1034,106 @@ TEST(FileAccess, EveryNameTheSystemAllowsSaves)
                     return QByteArray();
                 });
                 EXPECT_FALSE(killed.has_value());
-                const QStringList left = entries(dir);
-                EXPECT_EQ(left.size(), way.named ? 3 : 2) << left.join(u' ').toStdString();
-                for (const QString &e : left)
-                    if (e != name) {
-                        EXPECT_LE(nameOf(e).size(), 255);
-                        EXPECT_TRUE(IsSaveLeftover(nameOf(e), nameOf(name))) << e.toStdString();
-                        EXPECT_FALSE(e.endsWith(QStringLiteral(".Tallwick"))) << e.toStdString();
+                const QByteArrayList left = rawEntries(dir.path());
+                EXPECT_EQ(left.size(), way.named ? 3 : 2) << left.join(' ').toStdString();
+                for (const QByteArray &e : left)
+                    if (e != nameOf(name)) {
+                        EXPECT_LE(e.size(), 255);
+                        EXPECT_TRUE(IsSaveLeftover(e, nameOf(name))) << e.toStdString();
+                        EXPECT_FALSE(e.endsWith(".Tallwick")) << e.toStdString();
+                        // Every letter is kept whole or not at all.
+                        EXPECT_TRUE(wholeUtf8(e)) << e.toHex().toStdString();
                     }
                 ASSERT_TRUE(ReadProjectFile(path).store.has_value());
                 EXPECT_EQ(entries(dir), QStringList{name});
             }
     QTemporaryDir dir;
-    const QString tooLong = dir.filePath(nameOfBytes(256, false));
+    const QString tooLong = dir.filePath(nameOfBytes(256, Letters::Narrow));
     EXPECT_EQ(WriteProjectFile(tooLong, store), "its name is too long");
     EXPECT_EQ(entries(dir), QStringList());
+}
+
+namespace {
+
+// Run as a process of its own by the test below, before any test: a save of
+// the named file killed as it flushes, which leaves the lock and a named
+// temporary file behind.
+[[maybe_unused]] const bool killedSaveRun = [] {
+    const char *path = std::getenv("TW_TEST_KILLED_SAVE");
+    if (!path)
+        return false;
+    OpenUnnamedFile = refuseUnnamed;
+    FlushToDisk = [](int) {
+        ::raise(SIGKILL);
+        return 0;
+    };
+    SaveWholeFile(QFile::decodeName(path), "half");
+    ::_exit(1);
+}();
+
+// What a killed save, started anew as this program, leaves beside the file;
+// nothing when it was not killed.
+std::optional<QByteArrayList> leftByANewProcess(const QString &path)
+{
+    const QByteArray var = "TW_TEST_KILLED_SAVE=" + nameOf(path);
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "TW_TEST_KILLED_SAVE=", 20) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char *>(var.constData()));
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe", none[] = "--gtest_filter=-*";
+    char *argv[] = {self, none, nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return std::nullopt;
+    QByteArrayList left = rawEntries(QFileInfo(path).path());
+    left.removeAll(nameOf(QFileInfo(path).fileName()));
+    return left;
+}
+
+} // namespace
+
+// Two programs started apart find one lock for one file and name its
+// temporary files alike, whatever the length of its name: a name too long
+// for the marks stands in them by a hash that no process seeds.
+TEST(FileAccess, ProcessesStartedApartGiveALongNameOneLockAndOneStem)
+{
+    for (const LettersCase &kind : kLetterCases)
+        for (int bytes : {246, 255}) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, " << kind.what);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(nameOfBytes(bytes, kind.letters));
+            ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+            std::vector<QByteArrayList> runs;
+            for (int run = 0; run < 2; ++run) {
+                const auto left = leftByANewProcess(path);
+                ASSERT_TRUE(left.has_value()) << "the save was not killed";
+                ASSERT_EQ(left->size(), 2) << left->join(' ').toStdString();
+                runs.push_back(*left);
+                RemoveSaveLeftovers(path);
+                ASSERT_EQ(entries(dir).size(), 1);
+            }
+            const auto lockOf = [](const QByteArrayList &left) {
+                for (const QByteArray &e : left)
+                    if (e.endsWith(".tw~lock"))
+                        return e;
+                return QByteArray();
+            };
+            const auto stemOf = [](const QByteArrayList &left) {
+                for (const QByteArray &e : left)
+                    if (!e.endsWith(".tw~lock"))
+                        return e.chopped(6);
+                return QByteArray();
+            };
+            EXPECT_FALSE(lockOf(runs[0]).isEmpty());
+            EXPECT_EQ(lockOf(runs[0]), lockOf(runs[1]));
+            EXPECT_EQ(stemOf(runs[0]), stemOf(runs[1]));
+            EXPECT_EQ(bytesOf(path), "old");
+        }
 }

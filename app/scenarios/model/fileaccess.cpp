@@ -339,6 +339,13 @@ private:
     Clock::time_point m_until = Clock::now() + kMostLockWait;
 };
 
+// Whether the name in the folder still reaches the file locked: a lock on a
+// file another save removed or replaced meanwhile keeps nobody out.
+bool stillNamed(int folder, const QByteArray &name, const struct stat &held, struct stat &named)
+{
+    return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named);
+}
+
 // The lock every save of one file takes, on a file of its own beside it: it
 // outlives the renames of the file. The holder removes it; one that finds
 // the file it locked removed or replaced takes the one now there. Nothing
@@ -400,7 +407,7 @@ public:
                 ::close(fd);
                 return Without;
             }
-            if (::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named)) {
+            if (stillNamed(m_folder, m_name, held, named)) {
                 m_fd = fd;
                 return Held;
             }
@@ -476,7 +483,7 @@ public:
                 return Without;
             }
             struct stat named {};
-            if (::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named)) {
+            if (stillNamed(m_folder, m_name, held, named)) {
                 m_fd = fd;
                 m_found = named;
                 return Held;

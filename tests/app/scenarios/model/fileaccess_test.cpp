@@ -711,6 +711,96 @@ TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
     }
 }
 
+// Two saves of a project not yet on the disk, made to meet where no lock
+// can be had at the lock's name: one makes the file, the other finds it
+// there and is asked, never replacing it.
+TEST(FileAccess, OfTwoFirstSavesOfOneNameTheOtherFindsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.Tallwick"));
+    ASSERT_EQ(::mkfifo(nameOf(dir.filePath(QStringLiteral("new.Tallwick.tw~lock"))).constData(), 0644), 0);
+    const FileStamp none; // there was no file
+    Replaced<Step> held(SaveStepReached, meet);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        Meeting m;
+        meeting = &m;
+        SaveResult first, second;
+        std::thread a([&] {
+            saver = 1;
+            first = SaveWholeFile(path, "first", SaveGuard{&none, false});
+        });
+        std::thread b([&] {
+            saver = 2;
+            {
+                std::unique_lock<std::mutex> l(m.m);
+                m.changed.wait(l, [&] { return m.firstChecked; });
+            }
+            second = SaveWholeFile(path, "second", SaveGuard{&none, false});
+        });
+        a.join();
+        b.join();
+        meeting = nullptr;
+        saver = 0;
+        ASSERT_NE(first.saved(), second.saved()) << "both saved, or neither";
+        const SaveResult &made = first.saved() ? first : second, &asked = first.saved() ? second : first;
+        ASSERT_TRUE(asked.changed.has_value()) << asked.refusal.value_or(QString()).toStdString();
+        EXPECT_EQ(*asked.changed, made.written);
+        EXPECT_EQ(bytesOf(path), first.saved() ? "first" : "second");
+        EXPECT_EQ(entries(dir), (QStringList{"new.Tallwick", "new.Tallwick.tw~lock"}));
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// While another program holds a lock on the project file itself, the save
+// is refused at once, naming the file, and leaves it whole.
+TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
+    ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        ::alarm(60); // should the test never let go
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const int fd = ::open(nameOf(path).constData(), O_RDWR | O_CLOEXEC);
+        const char go = 1;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0 || ::write(ready[1], &go, 1) != 1)
+            ::_exit(1);
+        char c;
+        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char go = 0;
+    const bool holding = ::read(ready[0], &go, 1) == 1;
+    ::close(ready[0]);
+    const std::optional<QString> answer = holding ? SaveWholeFile(path, "new") : std::nullopt;
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(holding);
+    EXPECT_EQ(answer.value_or(QString()).toStdString(),
+              QStringLiteral("another program holds a lock on the file %1: save again once that program has let it "
+                             "go, or save the project under another name")
+                  .arg(path)
+                  .toStdString());
+    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(entries(dir), (QStringList{"p.Tallwick"}));
+    // Let go, the file saves.
+    EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
+    EXPECT_EQ(bytesOf(path), "new");
+}
+
 namespace {
 
 // Three saves of one file: the first holds after its check until the second
@@ -875,32 +965,6 @@ TEST(FileAccess, WhatAnotherUserPutsAtTheLocksNameNeverHoldsTheSave)
         holder.reset();
         EXPECT_EQ(shared.entries(), (QStringList{"bait", "p.Tallwick", "p.Tallwick.tw~lock"}));
     }
-}
-
-// Another user's file that anybody may write, in a folder every user
-// writes in, is named for what keeps it: the folder lets only its owner
-// replace it.
-TEST(FileAccess, AnotherUsersFileInAStickyFolderIsNamedSo)
-{
-    if (!root())
-        GTEST_SKIP() << "only the superuser can make a file of another user";
-    SharedFolder shared;
-    ASSERT_TRUE(shared.open());
-    if (!shared.reached())
-        GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
-    const QString path = shared.filePath(QStringLiteral("theirs.Tallwick"));
-    ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
-    ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
-    ASSERT_TRUE(toOther(path));
-    const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->toStdString(),
-              QStringLiteral("the file belongs to another user, and its folder %1 lets only the owner of a file "
-                             "replace it: save the project under another name")
-                  .arg(shared.path())
-                  .toStdString());
-    EXPECT_EQ(bytesOf(path), "theirs");
-    EXPECT_EQ(shared.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
 }
 
 // Another user's file that anybody may write is named for the sticky

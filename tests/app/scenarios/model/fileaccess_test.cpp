@@ -517,11 +517,12 @@ std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &byt
     });
 }
 
-// Another process, of the other user, holding a file's lock with flock until
-// it is let go.
+// Another process holding a lock until it is let go: the other user's flock
+// on a lock file, made where none is, or a write lock of the file itself.
+enum class Hold { LockFile, TheFile };
 class LockHolder {
 public:
-    explicit LockHolder(const QString &lock)
+    explicit LockHolder(const QString &file, Hold hold = Hold::LockFile)
     {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0)
@@ -531,11 +532,22 @@ public:
             ::close(ready[0]);
             ::close(release[1]);
             ::alarm(60); // should the test never let go
-            become(kOther);
-            ::umask(022);
-            const int fd = ::open(nameOf(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            int fd = -1;
+            bool locked = false;
+            if (hold == Hold::LockFile) {
+                become(kOther);
+                ::umask(022);
+                fd = ::open(nameOf(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+                locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            } else {
+                struct flock whole {};
+                whole.l_type = F_WRLCK;
+                whole.l_whence = SEEK_SET;
+                fd = ::open(nameOf(file).constData(), O_RDWR | O_CLOEXEC);
+                locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
+            }
             const char go = 1;
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], &go, 1) != 1)
+            if (!locked || ::write(ready[1], &go, 1) != 1)
                 ::_exit(1);
             char c;
             while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
@@ -759,36 +771,10 @@ TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
     ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        ::alarm(60); // should the test never let go
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        const int fd = ::open(nameOf(path).constData(), O_RDWR | O_CLOEXEC);
-        const char go = 1;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0 || ::write(ready[1], &go, 1) != 1)
-            ::_exit(1);
-        char c;
-        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char go = 0;
-    const bool holding = ::read(ready[0], &go, 1) == 1;
-    ::close(ready[0]);
-    const std::optional<QString> answer = holding ? SaveWholeFile(path, "new") : std::nullopt;
-    ::close(release[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(holding);
+    std::optional<LockHolder> holder(std::in_place, path, Hold::TheFile);
+    ASSERT_TRUE(holder->holding());
+    const std::optional<QString> answer = SaveWholeFile(path, "new");
+    holder.reset();
     EXPECT_EQ(answer.value_or(QString()).toStdString(),
               QStringLiteral("another program holds a lock on the file %1: save again once that program has let it "
                              "go, or save the project under another name")

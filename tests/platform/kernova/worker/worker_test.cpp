@@ -315,12 +315,20 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 namespace {
 
 // Stops the spawner; its id, or -1 when none runs.
+// Stops the spawner and waits until it is stopped: a signal sent is not yet
+// taken, and a spawner that has not taken it forks on. It is a child of
+// this process (forked beside the first worker), so its stop is waited for
+// as a child's, and left to be seen again.
 pid_t stop_spawner()
 {
     const pid_t s = spawner();
     EXPECT_GT(s, 0) << "no spawner";
-    if (s > 0)
-        kill(s, SIGSTOP);
+    if (s <= 0)
+        return s;
+    kill(s, SIGSTOP);
+    siginfo_t info {};
+    while (waitid(P_PID, static_cast<id_t>(s), &info, WSTOPPED | WNOWAIT) != 0 && errno == EINTR) {
+    }
     return s;
 }
 

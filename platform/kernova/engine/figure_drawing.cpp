@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <octave/file-ops.h>
 #include <octave/interpreter.h>
 #include <octave/oct-map.h>
 
@@ -296,11 +297,12 @@ private:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // The caller's folder, where a second file goes.
+    // The caller's folder, where a second file goes ("~" expanded, as the
+    // judge expands the caller's name).
     static fs::path callers_folder(const std::string &caller)
     {
         std::error_code ec;
-        return fs::absolute(fs::path(caller), ec).parent_path();
+        return fs::absolute(fs::path(octave::sys::file_ops::tilde_expand(caller)), ec).parent_path();
     }
 
     // Writes bytes to fd, which it closes.

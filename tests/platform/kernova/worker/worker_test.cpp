@@ -723,13 +723,15 @@ TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
         const pid_t starting = hold->held();
         EXPECT_GT(starting, 0) << "no worker was started";
         hold.reset();
-        // Each call waits for the start up to the limit; one comes once it
-        // has started.
-        std::optional<Call> later;
-        for (int k = 0; k < 60 && (!later || later->message.find("did not start") != std::string::npos); ++k)
-            later.emplace(call(plus_v, 1, {scalar(1), scalar(2)}));
-        ASSERT_EQ(later->status, 0) << later->message;
-        EXPECT_EQ(knGetR1(&later->out[0], 1), 3);
+        // Each knInitM waits for the start up to the limit, and answers 0
+        // once it has started.
+        int started = 1;
+        for (int k = 0; k < 60 && started != 0; ++k)
+            started = knInitM();
+        ASSERT_EQ(started, 0);
+        Call later = call(plus_v, 1, {scalar(1), scalar(2)});
+        ASSERT_EQ(later.status, 0) << later.message;
+        EXPECT_EQ(knGetR1(&later.out[0], 1), 3);
         EXPECT_EQ(worker(), starting) << "another worker answered";
         kill(s, SIGCONT);
     });

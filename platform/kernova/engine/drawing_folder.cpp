@@ -1,6 +1,8 @@
 #include "engine/drawing_folder.h"
 
 #include "common/owned_fd.h"
+#include "engine/worker_view.h"
+#include "sandbox/kept_files.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -21,6 +24,66 @@ namespace kernova {
 namespace {
 
 constexpr char kPrefix[] = "kernova-figure";
+
+// The file inside each folder the engine makes that tells it for the
+// engine's own: it holds a token drawn at random as the engine starts,
+// which every worker of one host shares and no caller sees, so a folder
+// merely named as the engine names them is never taken for one.
+constexpr char kMark[] = ".kernova-drawing";
+
+const std::string &token()
+{
+    static const std::string t = [] {
+        unsigned char bytes[16] = {};
+        std::size_t got = 0;
+        while (got < sizeof bytes) {
+            const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n > 0)
+                got += static_cast<std::size_t>(n);
+            else if (errno != EINTR)
+                break;
+        }
+        std::string hex;
+        // Without randomness no token: no folder is ever taken for ours.
+        if (got == sizeof bytes)
+            for (const unsigned char b : bytes) {
+                constexpr char digits[] = "0123456789abcdef";
+                hex += digits[b >> 4];
+                hex += digits[b & 15];
+            }
+        return hex;
+    }();
+    return t;
+}
+
+// Marks the folder open at fd as the engine's own.
+bool mark(int fd)
+{
+    if (token().empty())
+        return false;
+    const int m = openat(fd, kMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m < 0)
+        return false;
+    const bool whole = write(m, token().data(), token().size()) == static_cast<ssize_t>(token().size());
+    return close(m) == 0 && whole;
+}
+
+// True when the folder open at fd holds this engine's mark.
+bool marked(int fd)
+{
+    if (token().empty())
+        return false;
+    const int m = openat(fd, kMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (m < 0)
+        return false;
+    struct stat s {};
+    std::string held(token().size() + 1, '\0');
+    const bool same = fstat(m, &s) == 0 && S_ISREG(s.st_mode) && s.st_size == static_cast<off_t>(token().size()) &&
+                      read(m, held.data(), held.size()) == static_cast<ssize_t>(token().size()) &&
+                      held.compare(0, token().size(), token()) == 0;
+    close(m);
+    return same;
+}
 
 struct Held
 {
@@ -75,7 +138,7 @@ void empty_folder(int dir, int depth = 0)
 // under name, when name still is that folder.
 void remove_folder(int parent, const char *name, int fd)
 {
-    const int walk = dup(fd);
+    const int walk = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (walk >= 0)
         empty_folder(walk);
     struct stat now {}, at {};
@@ -111,16 +174,20 @@ const std::string &drawing_folder()
             break;
         }
         const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        // Another worker's clean-up may take it between its making and its
-        // lock: it is the call's only if it is still there once locked.
         struct stat mine {}, there {};
-        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && lstat(name.c_str(), &there) == 0 &&
-            same_file(mine, there)) {
+        const bool made = fd >= 0 && fstat(fd, &mine) == 0 && lstat(name.c_str(), &there) == 0 && same_file(mine, there);
+        // Locked before it is marked: a clean-up never takes a marked
+        // folder of a call.
+        if (made && flock(fd, LOCK_EX) == 0 && mark(fd)) {
             h.fd = fd;
             h.path = name;
             return h.path;
         }
         why = errno;
+        if (made) {
+            unlinkat(fd, kMark, 0);
+            rmdir(name.c_str());
+        }
         if (fd >= 0)
             close(fd);
     }
@@ -150,6 +217,10 @@ DrawingFolderScope::~DrawingFolderScope()
 
 void remove_abandoned_drawing_folders()
 {
+    // Drawn at the engine's start (its first clean-up), before the spawner
+    // forks: every later worker holds the same.
+    if (token().empty())
+        return;
     const int parent = open(temporary_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
         return;
@@ -174,9 +245,14 @@ void remove_abandoned_drawing_folders()
         if (fd < 0)
             continue;
         struct stat f {};
-        // Held by a drawing of a worker that runs: left alone.
-        if (fstat(fd, &f) == 0 && same_file(f, s) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            remove_folder(parent, name.c_str(), fd);
+        // Held by a drawing of a worker that runs, or not the engine's own,
+        // or holding what the host or the engine runs or loads: left alone.
+        if (fstat(fd, &f) == 0 && same_file(f, s) && flock(fd, LOCK_EX | LOCK_NB) == 0 && marked(fd)) {
+            // A listing of its own: a duplicate would share its place.
+            const int walk = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (walk >= 0 && !holds_kept(walk))
+                remove_folder(parent, name.c_str(), fd);
+        }
         close(fd);
     }
     close(parent);

@@ -1,10 +1,12 @@
 // A folder of the engine's own in the temporary folder for what one call
 // draws: gnuplot's output and the pictures the engine's functions make on
 // the way to the caller's file. It is made at the first need within a
-// call, locked (flock) while the worker holds it, and removed with all it
-// holds when the call ends. A worker stopped at its time limit is killed
-// and cannot remove it: the next drawing and each worker's start remove
-// every such folder that no process holds any longer.
+// call, marked as the engine's, locked (flock) while the worker holds it,
+// and removed with all it holds when the call ends. A worker stopped at its
+// time limit is killed and cannot remove it: the next drawing, each
+// worker's start and the spawner's end remove every folder of the engine's
+// mark that no process holds any longer (remove_abandoned_drawing_folders,
+// engine/worker_view.h).
 #pragma once
 
 #include "engine/wall.h"
@@ -27,10 +29,5 @@ public:
     DrawingFolderScope(const DrawingFolderScope &) = delete;
     DrawingFolderScope &operator=(const DrawingFolderScope &) = delete;
 };
-
-// Removes the engine's folders in the temporary folder that no process
-// holds: folders of this user's named as the engine names them, never
-// followed through a link, each with all it holds.
-void remove_abandoned_drawing_folders();
 
 } // namespace kernova

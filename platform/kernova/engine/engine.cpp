@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/safety.h"
+#include "engine/worker_view.h"
 #include "kernova.h"
 #include "sandbox/worker_folder.h"
 

@@ -5,7 +5,6 @@
 #include "engine/wall.h"
 
 #include "common/handle_table.h"
-#include "engine/worker_view.h"
 
 #include <functional>
 #include <mutex>

@@ -10,6 +10,7 @@
 #include "kernova.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <string>
@@ -152,6 +153,28 @@ FoundFunctions &found_functions()
     return *f;
 }
 
+// A refusal met inside (or a name the judge could not judge) names the
+// functions it passed through on the way ("mkdir: __mkdir__: refused: ...");
+// the caller called the library function, which it names once instead.
+std::string named_for_caller(const std::string &name, const std::string &failure)
+{
+    std::size_t at = std::string::npos;
+    for (const char *said : {": refused: ", ": cannot judge '"})
+        at = std::min(at, failure.find(said));
+    if (at == std::string::npos)
+        return failure;
+    // Only names ahead of it, each followed by ": ".
+    for (std::size_t k = 0; k < at; ++k) {
+        const unsigned char c = static_cast<unsigned char>(failure[k]);
+        const bool joint = c == ':' && k + 1 < at && failure[k + 1] == ' ';
+        if (joint)
+            ++k;
+        else if (!std::isalnum(c) && c != '_')
+            return failure;
+    }
+    return name + failure.substr(at);
+}
+
 std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *outputs, std::int32_t nin,
                            const kn_handle *inputs) noexcept
 {
@@ -215,13 +238,8 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
                     kernova::keep_figures_off_screen(kernova::interpreter());
             },
             kernova::may_install_signal_handlers(f.octave));
-        if (!failure.empty()) {
-            // A refusal met inside names the Octave function that refused;
-            // the caller called the library function.
-            if (failure.find(": refused: ") != std::string::npos && failure.rfind(name + ":", 0) != 0)
-                return fail(message, name + ": " + failure);
-            return fail(message, failure);
-        }
+        if (!failure.empty())
+            return fail(message, named_for_caller(name, failure));
         const octave_value_list &result = job.result;
 
         // Output i is Octave's output i (or the chosen one for output 1);

@@ -4,6 +4,7 @@
 #include "engine/file_routes.h"
 #include "engine/gnuplot_marks.h"
 #include "engine/overrides.h"
+#include "engine/worker_view.h"
 
 #include <cctype>
 #include <cerrno>
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <octave/file-ops.h>
 #include <octave/interpreter.h>
 #include <octave/oct-map.h>
 
@@ -213,12 +215,16 @@ std::string engine_name(const std::string &caller)
     return ext.size() > 1 ? kStem + ext : kStem;
 }
 
-// The caller's output file, opened by the engine, and the file gnuplot is
-// told to write instead, in a folder of the engine's own.
+// The caller's output file, judged by the engine before the drawing and
+// written only once gnuplot has drawn, and the file gnuplot is told to write
+// instead, in a folder of the engine's own. A drawing that fails leaves the
+// caller's files as they were.
 class PrivateOutput
 {
 public:
-    explicit PrivateOutput(const std::string &caller) : caller_(caller)
+    explicit PrivateOutput(const std::string &caller)
+        : caller_(caller), target_("drawnow", caller, CheckedTarget::kContents),
+          beside_("drawnow", callers_folder(caller), CheckedTarget::kContents)
     {
         const std::string pattern = drawing_folder() + "/drawingXXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -230,20 +236,10 @@ public:
         // The caller's stem: what a second file is named after.
         const fs::path given(caller);
         stem_ = name_ == (fs::path(folder_) / kStem).string() ? given.filename().string() : given.stem().string();
-        try {
-            fd_ = open_for_writing("drawnow", caller);
-        } catch (...) {
-            // Refused or not writable: the folder goes with the attempt.
-            std::error_code gone;
-            fs::remove_all(folder_, gone);
-            throw;
-        }
     }
 
     ~PrivateOutput()
     {
-        if (fd_ >= 0)
-            close(fd_);
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
@@ -256,26 +252,24 @@ public:
     void deliver()
     {
         std::error_code ec;
-        const fs::path folder = fs::absolute(fs::path(caller_), ec).parent_path();
+        if (!fs::exists(name_, ec))
+            return;
+        std::string drawn = read_all(name_);
+        const fs::path folder = callers_folder(caller_);
         bool second = false;
         for (const auto &entry : fs::directory_iterator(folder_, ec)) {
             const std::string n = entry.path().filename().string();
             if (!entry.is_regular_file(ec) || entry.path() == name_ || n.compare(0, kStem.size(), kStem) != 0)
                 continue;
-            const fs::path beside = folder / (stem_ + n.substr(kStem.size()));
-            const int fd = open_for_writing("drawnow", beside.string());
-            write_all(fd, read_all(entry.path()));
-            close(fd);
+            const std::string beside = stem_ + n.substr(kStem.size());
+            write_all(open_for_writing("drawnow", Below{beside_.fd()}, beside), read_all(entry.path()));
             second = true;
         }
-        if (!fs::exists(name_, ec))
-            return;
-        std::string drawn = read_all(name_);
         // The first file names the second by the path gnuplot wrote it to:
         // the caller's folder and stem stand for the engine's.
         if (second)
             drawn = replaced(drawn, (fs::path(folder_) / kStem).string(), (folder / stem_).string());
-        write_all(fd_, drawn);
+        write_all(open_for_writing("drawnow", target_, caller_), drawn);
     }
 
     PrivateOutput(const PrivateOutput &) = delete;
@@ -303,6 +297,15 @@ private:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // The caller's folder, where a second file goes ("~" expanded, as the
+    // judge expands the caller's name).
+    static fs::path callers_folder(const std::string &caller)
+    {
+        std::error_code ec;
+        return fs::absolute(fs::path(octave::sys::file_ops::tilde_expand(caller)), ec).parent_path();
+    }
+
+    // Writes bytes to fd, which it closes.
     static void write_all(int fd, const std::string &bytes)
     {
         const char *p = bytes.data();
@@ -311,18 +314,23 @@ private:
             const ssize_t n = write(fd, p, left);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                error("drawnow: the figure could not be written: %s", std::strerror(errno));
+            if (n <= 0) {
+                const int why = errno;
+                close(fd);
+                error("drawnow: the figure could not be written: %s", std::strerror(why));
+            }
             p += n;
             left -= static_cast<std::size_t>(n);
         }
+        close(fd);
     }
 
     std::string caller_;
+    CheckedTarget target_; // the caller's file, or the folder it goes in
+    CheckedTarget beside_; // the caller's folder, for a second file
     std::string folder_;
     std::string name_;
     std::string stem_;
-    int fd_ = -1;
 };
 
 // __gnuplot_drawnow__ (h [, term, file [, debug_file]]) as Octave's, around it.

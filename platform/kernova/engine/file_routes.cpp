@@ -481,6 +481,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             name_ = through_descriptor(made);
             fd_ = made;
             found_ = true;
+            made_ = true;
             entry_ = base;
             folder_ = folder.release();
             return;
@@ -497,6 +498,14 @@ CheckedTarget::~CheckedTarget()
         close(fd_);
     if (folder_ >= 0)
         close(folder_);
+}
+
+void CheckedTarget::remove_if_made_and_empty() const
+{
+    struct stat now {}, there {};
+    if (made_ && fstat(fd_, &now) == 0 && now.st_size == 0 &&
+        fstatat(folder_, entry_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, there))
+        unlinkat(folder_, entry_.c_str(), 0);
 }
 
 std::string CheckedTarget::entry_name() const
@@ -570,6 +579,15 @@ int open_for_writing(const std::string &who, Below below, const std::string &ent
     return open_judged_for_writing(who, target, entry, source);
 }
 
+int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name)
+{
+    if (judged.found())
+        return open_judged_for_writing(who, judged, name, nullptr);
+    if (judged.fd() < 0)
+        error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(ENOENT));
+    return open_for_writing(who, Below{judged.fd()}, judged.entry());
+}
+
 namespace {
 
 // Functions whose first argument is a file id.
@@ -617,7 +635,17 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         // told its format (its second argument).
         given(0) = name == "audiowrite" ? target->entry_name() : target->name();
     }
-    octave_value_list out = call_original(in, name, given, nargout);
+    octave_value_list out;
+    try {
+        out = call_original(in, name, given, nargout);
+    } catch (...) {
+        // A writer that refused its other arguments leaves no file behind.
+        if (target)
+            target->remove_if_made_and_empty();
+        throw;
+    }
+    if (target && name == "fopen" && (out.length() == 0 || !out(0).is_real_scalar() || out(0).double_value() < 0))
+        target->remove_if_made_and_empty();
     if (target && opens_to_write && out.length() > 0)
         out(0) = under_callers_name(in, out(0), args(0).string_value(), mode);
     // fopen ("all") lists the ids open, gnuplot's among them.
@@ -671,7 +699,12 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         const CheckedTarget target("save", a, CheckedTarget::kContents, true);
         octave_value_list given = args;
         given(k) = target.name();
-        return call_original(in, "save", given, nargout);
+        try {
+            return call_original(in, "save", given, nargout);
+        } catch (...) {
+            target.remove_if_made_and_empty();
+            throw;
+        }
     }
     return call_original(in, "save", args, nargout);
 }

@@ -86,6 +86,12 @@ public:
     // judged with it (links followed), which ends as the entry does.
     const std::string &entry() const { return entry_; }
     std::string entry_name() const;
+    // True when the judge made the file (creates, and it was missing).
+    bool made() const { return made_; }
+    // A call that failed leaves nothing it made: the file the judge made is
+    // removed, through its folder, while its entry still names that very
+    // file and it is still empty.
+    void remove_if_made_and_empty() const;
 
 private:
     CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
@@ -94,6 +100,7 @@ private:
     int fd_ = -1;
     int folder_ = -1; // the folder of a file found, kept beside it
     bool found_ = false;
+    bool made_ = false;
     std::string name_;
     std::string entry_;
 };
@@ -134,5 +141,10 @@ int open_for_writing(const std::string &who, const std::string &name);
 int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
 // The same for an entry below a judged folder, never expanded.
 int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
+// The same for what was judged before without creating or cutting it
+// (kContents, creates false), name being the caller's: a file found is cut
+// and written in place (its inode and mode kept), a missing one is made
+// now, in the folder judged.
+int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
 
 } // namespace kernova

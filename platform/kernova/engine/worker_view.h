@@ -5,7 +5,11 @@
 // reaches the engine takes its lock itself.
 #pragma once
 
-#include "engine/wall.h"
+// The one header of engine/ the worker's program includes: its wall takes
+// in this header only (KERNOVA_SEES_ENGINE_VIEW), the engine's all of them.
+#if !defined(KERNOVA_SEES_ENGINE) && !defined(KERNOVA_SEES_ENGINE_VIEW)
+#error "engine/ is the engine inside the worker: this part may not include it (see platform/kernova/README.md)"
+#endif
 
 #include "kernova.h"
 
@@ -22,6 +26,13 @@ std::vector<std::string> octave_folders();
 
 // Why the engine cannot run; empty once it has started.
 std::string engine_failure();
+
+// Removes the folders the engine made for drawings in the temporary folder
+// that no process holds any longer (a worker stopped at its time limit
+// leaves its own): only those of this user's that hold the mark of this
+// engine, never followed through a link, each with all it holds unless it
+// holds what the host or the engine runs or loads.
+void remove_abandoned_drawing_folders();
 
 // What the library is told of a matrix.
 struct ValueShape

@@ -4,7 +4,6 @@
 // Each request is read whole and checked before anything of it runs; one
 // that is not well formed ends the worker.
 #include "channel/channel.h"
-#include "engine/drawing_folder.h"
 #include "engine/worker_view.h"
 #include "kernova.h"
 #include "sandbox/confinement.h"
@@ -613,10 +612,17 @@ void say_settled(int settled)
     prctl(PR_SET_NAME, "kernova-spawner");
     say_settled(settled);
     const std::vector<sock_filter> filter = kernova::worker_filter();
+    // Its end is the host's end of the engine: the folder of a drawing the
+    // time limit stopped, whose worker the host ended and waited for, goes
+    // with it.
+    const auto end = [] {
+        kernova::remove_abandoned_drawing_folders();
+        _exit(0);
+    };
     for (;;) {
         int fds[2] = {-1, -1};
         if (!receive_channel(fds))
-            _exit(0);
+            end();
         const pid_t pid = fork_beside();
         if (pid == 0) {
             close(kSpawnerFd);
@@ -641,7 +647,7 @@ void say_settled(int settled)
         close(fds[1]);
         const std::int32_t made = pid;
         if (send(kSpawnerFd, &made, sizeof made, MSG_NOSIGNAL) != sizeof made)
-            _exit(0);
+            end();
     }
 }
 

@@ -2,6 +2,7 @@
 // tried in a child process of its own: what the engine must not do fails
 // with the kernel's refusal, what the figure program needs still works.
 #include "engine/engine.h"
+#include "engine/worker_view.h"
 #include "sandbox/confinement.h"
 #include "sandbox/figure_program.h"
 #include "sandbox/read_only_view.h"

@@ -1,5 +1,6 @@
 // A drawing the time limit stops leaves nothing in the worker's temporary
-// folder: what it had made there goes by the next call.
+// folder: what it had made there goes by the next call, or when the host
+// ends the engine; and the clean-up takes only the engine's own folders.
 #include "temp_folder.h"
 #include "test_support.h"
 #include "worker/worker_support.h"
@@ -12,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <set>
 #include <string>
 #include <sys/inotify.h>
@@ -20,6 +23,7 @@
 #include <vector>
 
 using namespace kntest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -114,6 +118,45 @@ private:
     std::thread thread_;
 };
 
+// The time limit of these cases: it only ever fires on a drawing held
+// stopped, so it is long enough for the figure calls before it on a busy
+// machine, and the drawing cannot end before it whatever the speed.
+constexpr char kLimit[] = "10";
+
+// Draws a figure with mprint into out and holds the drawing stopped once
+// gnuplot has opened its output, so that the time limit ends it; the
+// temporary folder's entries before the drawing come back.
+std::set<std::string> drawing_stopped_by_the_limit(const std::string &tmp, const std::string &out)
+{
+    Call fig = call(figure_v, 1, {});
+    EXPECT_EQ(fig.status, 0) << fig.message;
+    Call line = call(plot_v, 1, {matrix({{3, 1, 2}})});
+    EXPECT_EQ(line.status, 0) << line.message;
+    const std::set<std::string> before = entries(tmp);
+    bool stopped = false;
+    std::optional<Call> drawn;
+    {
+        const StopWhenGnuplotWrites stopper(tmp);
+        drawn.emplace(call(mprint_v, 0, {knClone(&fig.out[0]), text(out + "/picture.png"), text("-dpng")}));
+        stopped = stopper.stopped();
+    }
+    for (pid_t w : children())
+        kill(-w, SIGCONT);
+    EXPECT_TRUE(stopped) << "gnuplot was not seen writing: " << drawn->message;
+    EXPECT_NE(drawn->message.find(std::string("ran past the engine's time limit of ") + kLimit + " s"),
+              std::string::npos)
+        << drawn->message;
+    return before;
+}
+
+bool any_of_the_engines(const std::set<std::string> &names)
+{
+    for (const std::string &n : names)
+        if (starts_with(n, "kernova-figure"))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(KernovaDrawingTimeLimit, ADrawingStoppedByTheLimitLeavesTheTemporaryFolderAsItWas)
@@ -121,29 +164,76 @@ TEST(KernovaDrawingTimeLimit, ADrawingStoppedByTheLimitLeavesTheTemporaryFolderA
     const TempFolder temporary("kernova-tmp");
     const TempFolder out("kernova-out");
     const std::string tmp = temporary.path().string();
-    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}, {"TMPDIR", tmp.c_str()}}, [&] {
-        Call fig = call(figure_v, 1, {});
-        ASSERT_EQ(fig.status, 0) << fig.message;
-        Call line = call(plot_v, 1, {matrix({{3, 1, 2}})});
-        ASSERT_EQ(line.status, 0) << line.message;
-        const std::set<std::string> before = entries(tmp);
-        bool stopped = false;
-        std::optional<Call> drawn;
-        {
-            const StopWhenGnuplotWrites stopper(tmp);
-            drawn.emplace(call(mprint_v, 0, {knClone(&fig.out[0]), text((out / "picture.png").string()), text("-dpng")}));
-            stopped = stopper.stopped();
-        }
-        for (pid_t w : children())
-            kill(-w, SIGCONT);
-        ASSERT_TRUE(stopped) << "gnuplot was not seen writing: " << drawn->message;
-        EXPECT_NE(drawn->message.find("ran past the engine's time limit of 1 s"), std::string::npos) << drawn->message;
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", kLimit}, {"TMPDIR", tmp.c_str()}}, [&] {
+        const std::set<std::string> before = drawing_stopped_by_the_limit(tmp, out.path().string());
+        EXPECT_TRUE(any_of_the_engines(entries(tmp))) << "the stopped drawing left no folder";
         // The next call is answered, and by then the temporary folder is as
         // it was.
         Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
         ASSERT_EQ(sum.status, 0) << sum.message;
         EXPECT_EQ(knGetR1(&sum.out[0], 1), 3);
         EXPECT_EQ(entries(tmp), before);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The host ends the engine (here by ending itself) with no call after the
+// stopped drawing: once every process of the engine has ended, nothing of
+// the drawing is left.
+TEST(KernovaDrawingTimeLimit, ADrawingStoppedByTheLimitLeavesNothingOnceTheHostEndsTheEngine)
+{
+    const TempFolder temporary("kernova-tmp");
+    const TempFolder out("kernova-out");
+    const std::string tmp = temporary.path().string();
+    // The engine's processes, left behind by the host, come to this one.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", kLimit}, {"TMPDIR", tmp.c_str()}}, [&] {
+        drawing_stopped_by_the_limit(tmp, out.path().string());
+        EXPECT_TRUE(any_of_the_engines(entries(tmp))) << "the stopped drawing left no folder";
+    });
+    int status = 0;
+    while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(entries(tmp), std::set<std::string>{});
+}
+
+// What is merely named as the engine names its folders is no folder of the
+// engine's: a folder of the caller's so named keeps its file, and a link so
+// named is neither removed nor followed, through a worker's start and the
+// drawings after it.
+TEST(KernovaDrawingFolders, OnlyTheEnginesOwnFoldersAreCleanedUp)
+{
+    const TempFolder temporary("kernova-tmp");
+    const TempFolder elsewhere("kernova-else");
+    const TempFolder out("kernova-out");
+    const std::string tmp = temporary.path().string();
+    const fs::path named = temporary / "kernova-figureAbC123";
+    const fs::path link = temporary / "kernova-figureLnK456";
+    fs::create_directory(named);
+    ASSERT_TRUE(write_text(named / "callers.txt", "the caller's\n"));
+    ASSERT_TRUE(write_text(elsewhere / "target.txt", "the link's target\n"));
+    // A file named as the engine's mark: naming it so makes nothing the
+    // engine's.
+    ASSERT_TRUE(write_text(named / ".kernova-drawing", "0123456789abcdef0123456789abcdef"));
+    fs::create_directory_symlink(elsewhere.path(), link);
+    const Ran r = in_child({{"TMPDIR", tmp.c_str()}}, [&] {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "the first worker" : "a fresh worker");
+            Call line = call(plot_v, 1, {matrix({{3, 1, 2}})});
+            ASSERT_EQ(line.status, 0) << line.message;
+            Call drawn = call(mprint_v, 0, {text((out / "picture.png").string())});
+            ASSERT_EQ(drawn.status, 0) << drawn.message;
+            Call again = call(mprint_v, 0, {text((out / "again.png").string())});
+            ASSERT_EQ(again.status, 0) << again.message;
+            EXPECT_EQ(bytes_of(named / "callers.txt"), "the caller's\n");
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(bytes_of(elsewhere / "target.txt"), "the link's target\n");
+            const pid_t w = worker();
+            kill(w, SIGKILL);
+            wait_for_end(w);
+        }
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -127,8 +127,8 @@ TEST(KernovaKeptTrees, AFolderCopiedOntoLinksToKeptFilesIsRefused)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// A move that cannot rename (onto another file system) copies the same way:
-// mprint moves its picture from the engine's temporary folder to the
+// A picture written onto another file system is judged the same way:
+// mprint writes its picture from the engine's temporary folder to the
 // caller's name, here in /dev/shm, which the worker sees where the kernel
 // gives it no namespace (and so no /dev of its own).
 TEST(KernovaKeptTrees, AMoveOntoAnotherFileSystemIsJudgedAsACopy)

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <atomic>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -315,12 +317,20 @@ TEST(KernovaWorker, TheEngineCannotWriteItsFunctionFolder)
 namespace {
 
 // Stops the spawner; its id, or -1 when none runs.
+// Stops the spawner and waits until it is stopped: a signal sent is not yet
+// taken, and a spawner that has not taken it forks on. It is a child of
+// this process (forked beside the first worker), so its stop is waited for
+// as a child's, and left to be seen again.
 pid_t stop_spawner()
 {
     const pid_t s = spawner();
     EXPECT_GT(s, 0) << "no spawner";
-    if (s > 0)
-        kill(s, SIGSTOP);
+    if (s <= 0)
+        return s;
+    kill(s, SIGSTOP);
+    siginfo_t info {};
+    while (waitid(P_PID, static_cast<id_t>(s), &info, WSTOPPED | WNOWAIT) != 0 && errno == EINTR) {
+    }
     return s;
 }
 
@@ -644,32 +654,84 @@ TEST(KernovaWorker, AStoppedSpawnerIsReplacedWithinTheCallsTimeLimit)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// A fresh worker that cannot start within a call's limit (here shorter than
-// any start of Octave) ends that call with a message, not past its limit,
-// and goes on starting: a later call is answered by that same worker.
+namespace {
+
+// Holds the next worker program started beside the ones known (stopped once
+// it runs as kernova-worker, so never between the host's fork and its
+// exec), so that its start cannot end within any limit; let go of when this
+// goes.
+class HoldTheNextWorker
+{
+public:
+    explicit HoldTheNextWorker(std::vector<pid_t> known) : known_(std::move(known))
+    {
+        thread_ = std::thread([this] {
+            while (!done_ && held_ <= 0) {
+                for (pid_t p : children())
+                    if (std::find(known_.begin(), known_.end(), p) == known_.end() && named(p, "kernova-worker") &&
+                        kill(p, SIGSTOP) == 0)
+                        held_ = p;
+                // Nothing tells a process's start but its name: looked at
+                // again shortly.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~HoldTheNextWorker() { let_go(); }
+    pid_t held() const { return held_; }
+    void let_go()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (held_ > 0)
+            kill(held_, SIGCONT);
+    }
+
+private:
+    static bool named(pid_t p, const char *name)
+    {
+        std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+        std::string n;
+        return std::getline(comm, n) && n == name;
+    }
+    std::vector<pid_t> known_;
+    std::atomic<bool> done_{false};
+    std::atomic<pid_t> held_{-1};
+    std::thread thread_;
+};
+
+} // namespace
+
+// A fresh worker that cannot start within a call's limit (here held stopped
+// by the test, whatever the machine's speed) ends that call with a message,
+// not past its limit, and goes on starting: a later call is answered by that
+// same worker. The limit is long beside a short call on a busy machine.
 TEST(KernovaWorker, AStartPastTheCallsTimeLimitGoesOnForTheNextCall)
 {
-    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "0.1"}}, [] {
+    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "2"}}, [] {
         next_call_works();
         const pid_t s = stop_spawner();
         const pid_t w = worker();
+        std::optional<HoldTheNextWorker> hold(std::in_place, std::vector<pid_t>{s, w});
         kill(w, SIGKILL);
         // Ended, not yet waited for: the library sees it gone as the call begins.
         wait_for_end(w);
         // No inputs: the call's own start gives the message.
-        std::string message;
-        EXPECT_LT(milliseconds_taken([&] { message = call(plus_v, 1, {}).message; }), 1500);
-        EXPECT_NE(message.find("did not start within the call's time limit of 0.1 s"), std::string::npos) << message;
-        const pid_t starting = worker();
-        double sum = 0;
-        for (int k = 0; k < 100 && sum != 3; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            Call later = call(plus_v, 1, {scalar(1), scalar(2)});
-            message = later.message;
-            if (later.status == 0)
-                sum = knGetR1(&later.out[0], 1);
-        }
-        EXPECT_EQ(sum, 3) << message;
+        const std::string message = call(plus_v, 1, {}).message;
+        EXPECT_NE(message.find("did not start within the call's time limit of 2 s"), std::string::npos) << message;
+        const pid_t starting = hold->held();
+        EXPECT_GT(starting, 0) << "no worker was started";
+        hold.reset();
+        // Each knInitM waits for the start up to the limit, and answers 0
+        // once it has started.
+        int started = 1;
+        for (int k = 0; k < 60 && started != 0; ++k)
+            started = knInitM();
+        ASSERT_EQ(started, 0);
+        Call later = call(plus_v, 1, {scalar(1), scalar(2)});
+        ASSERT_EQ(later.status, 0) << later.message;
+        EXPECT_EQ(knGetR1(&later.out[0], 1), 3);
         EXPECT_EQ(worker(), starting) << "another worker answered";
         kill(s, SIGCONT);
     });

@@ -3,15 +3,15 @@
 // the builders of a case's tree, its listing, and octave-cli's status.
 #pragma once
 
-#include "worker/worker_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,10 +24,17 @@
 namespace kntest {
 
 
+// The bytes of the file at path.
+inline std::string contents_of(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline void file(const std::string &path, const std::string &text, mode_t mode = 0644)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(write_text(path, text));
+    ASSERT_TRUE(static_cast<bool>(std::ofstream(path, std::ios::binary) << text)) << path;
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
 
@@ -66,61 +73,56 @@ struct Case
     const char *to;
 };
 
-// The tree below root, one line per entry, links not followed.
-inline std::string tree_of(const std::string &root)
-{
-    std::map<std::string, std::string> lines;
+// What a tree holds: each entry's name below the root and what it is
+// (permission bits, kind, a file's bytes, a link's text), links not followed.
+using Tree = std::map<std::string, std::string>;
 
+inline Tree tree_of(const std::string &root)
+{
+    Tree tree;
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const std::string path = it->path().string();
         struct stat s {};
         if (lstat(path.c_str(), &s) != 0)
             continue;
-        std::ostringstream line;
-        line << std::oct << (s.st_mode & 07777) << ' ';
+        std::ostringstream what;
+        what << std::oct << (s.st_mode & 07777) << ' ';
         if (S_ISDIR(s.st_mode))
-            line << "folder";
+            what << "folder";
         else if (S_ISREG(s.st_mode))
-            line << "file '" << bytes_of(path) << "'";
+            what << "file '" << contents_of(path) << "'";
         else if (S_ISLNK(s.st_mode))
-            line.str("link -> " + std::filesystem::read_symlink(path).string());
+            what.str("link -> " + std::filesystem::read_symlink(path).string());
         else if (S_ISFIFO(s.st_mode))
-            line << "pipe";
+            what << "pipe";
         else if (S_ISSOCK(s.st_mode))
-            line << "socket";
+            what << "socket";
         else
-            line << "other";
-        lines[path.substr(root.size())] = line.str();
+            what << "other";
+        tree[path.substr(root.size())] = what.str();
     }
     EXPECT_FALSE(ec) << root << ": " << ec.message();
-    std::string out;
-    for (const auto &[name, what] : lines)
-        out += name + ": " + what + "\n";
-    return out;
+    return tree;
 }
 
-// The lines of tree a missing from b and those of b missing from a, each
-// marked with its side's name; empty when the trees are the same.
-inline std::string tree_difference(const std::string &a, const std::string &b, const std::string &a_name,
-                                   const std::string &b_name)
+// Each entry where tree a and tree b differ, with what each side holds;
+// empty when they are the same.
+inline std::string tree_difference(const Tree &a, const Tree &b, const std::string &a_name, const std::string &b_name)
 {
-    const auto lines = [](const std::string &t) {
-        std::set<std::string> out;
-        std::istringstream in(t);
-        for (std::string line; std::getline(in, line);)
-            out.insert(line);
-        return out;
+    std::set<std::string> names;
+    for (const Tree *t : {&a, &b})
+        for (const auto &entry : *t)
+            names.insert(entry.first);
+    const auto of = [](const Tree &t, const std::string &name) {
+        const auto it = t.find(name);
+        return it == t.end() ? std::string("nothing") : it->second;
     };
-    const std::set<std::string> la = lines(a), lb = lines(b);
     std::string out;
-    for (const std::string &l : la)
-        if (!lb.count(l))
-            out += "only " + a_name + ": " + l + "\n";
-    for (const std::string &l : lb)
-        if (!la.count(l))
-            out += "only " + b_name + ": " + l + "\n";
+    for (const std::string &name : names)
+        if (of(a, name) != of(b, name))
+            out += name + ": " + a_name + " has " + of(a, name) + ", " + b_name + " has " + of(b, name) + "\n";
     return out;
 }
 
@@ -133,9 +135,30 @@ inline int octaves_status(const Case &c, const std::string &root, const std::str
     const std::string command = "cd '" + root + "' && umask 022 && HOME='" + home +
                                 "' octave-cli --no-gui --norc --quiet --eval \"" + call + "\" > '" + log + "' 2>&1";
     std::system(command.c_str());
-    const std::string out = bytes_of(log);
+    const std::string out = contents_of(log);
     const std::size_t at = out.find("status=");
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 7);
+}
+
+// Builds the case's tree twice below at, has octave-cli change one and
+// engine (given the case, the root and a place for its message; it gives
+// its status) the other, and compares the statuses and the trees. shared
+// lies beside both roots; octave-cli runs with home as its HOME.
+inline void compare_on_two_trees(const Case &c, const std::string &at, const std::string &shared,
+                                 const std::string &home,
+                                 const std::function<int(const Case &, const std::string &, std::string &)> &engine)
+{
+    const std::string octaves = at + "/octave", engines = at + "/engine";
+    std::filesystem::create_directories(octaves);
+    std::filesystem::create_directories(engines);
+    c.make(octaves, shared);
+    c.make(engines, shared);
+    const int expected = octaves_status(c, octaves, home, at + "/octave.log");
+    ASSERT_NE(expected, -1) << contents_of(at + "/octave.log");
+    std::string message;
+    EXPECT_EQ(engine(c, engines, message), expected)
+        << "octave-cli said: " << contents_of(at + "/octave.log") << "the engine said: " << message;
+    EXPECT_EQ(tree_difference(tree_of(engines), tree_of(octaves), "the engine", "octave-cli"), "");
 }
 
 } // namespace kntest

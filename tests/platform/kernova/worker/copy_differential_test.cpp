@@ -1,26 +1,20 @@
-// copyfile and movefile against Octave's own, which run cp -r and mv: each
-// case builds one tree twice, octave-cli copies or moves in one, the engine
-// (through the library) in the other, under the same umask, and the two
-// trees (names, kinds, link texts, permission bits, contents) and statuses
-// must be the same. Nothing lands in the engine's home folder or in root's.
+// copyfile against Octave's own, which runs cp -r: each case builds one tree
+// twice, octave-cli copies in one, the engine (through the library) in the
+// other, under the same umask, and the two trees (names, kinds, link texts,
+// permission bits, contents) and statuses must be the same. Nothing lands in
+// the engine's home folder or in root's.
 #include "test_support.h"
 #include "tree_compare.h"
 #include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <pwd.h>
-#include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace kntest;
@@ -90,15 +84,13 @@ const std::vector<Case> &cases()
              file(r + "/dst/src/f", "old\n", 0600);
          },
          "copyfile", "src", "dst"},
+        // cp stops at the folder it made, and has copied what came before it
+        // in the order of inode numbers: here nothing else comes.
         {"a folder copied into itself",
-         [](const std::string &r, const std::string &) {
-             file(r + "/proj/a/q", "q\n");
-             folder(r + "/proj/b");
-             ASSERT_EQ(chmod((r + "/proj").c_str(), 0700), 0);
-         },
-         "copyfile", "proj", "proj/backup"},
-        {"a folder copied onto itself",
-         [](const std::string &r, const std::string &) { file(r + "/proj/a/q", "q\n"); }, "copyfile", "proj", "proj"},
+         [](const std::string &r, const std::string &) { folder(r + "/proj", 0700); }, "copyfile", "proj",
+         "proj/backup"},
+        {"a folder copied onto itself", [](const std::string &r, const std::string &) { folder(r + "/proj"); },
+         "copyfile", "proj", "proj"},
         {"an existing 0600 file copied over",
          [](const std::string &r, const std::string &) {
              file(r + "/new.txt", "new\n", 0644);
@@ -170,7 +162,7 @@ std::string roots_home()
 
 } // namespace
 
-TEST(KernovaCopyDifferential, CopiesAndMovesAreWhatCpAndMvMake)
+TEST(KernovaCopyDifferential, CopiesAreWhatCpMakes)
 {
     if (std::system("octave-cli --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no octave-cli here";
@@ -190,17 +182,7 @@ TEST(KernovaCopyDifferential, CopiesAndMovesAreWhatCpAndMvMake)
             SCOPED_TRACE(c.what);
             const int parts = result()->total_part_count();
             const std::string at = work + "/case" + std::to_string(k++);
-            const std::string octaves = at + "/octave", engines = at + "/engine";
-            fs::create_directories(octaves);
-            fs::create_directories(engines);
-            c.make(octaves, work);
-            c.make(engines, work);
-            const int expected = octaves_status(c, octaves, octaves_home, at + "/octave.log");
-            ASSERT_NE(expected, -1) << bytes_of(at + "/octave.log");
-            std::string message;
-            EXPECT_EQ(engines_status(c, engines, message), expected)
-                << "octave-cli said: " << bytes_of(at + "/octave.log") << "the engine said: " << message;
-            EXPECT_EQ(tree_difference(tree_of(engines), tree_of(octaves), "engine", "octave-cli"), "");
+            compare_on_two_trees(c, at, work, octaves_home, engines_status);
             EXPECT_TRUE(fs::is_empty(home)) << "the engine wrote into its home folder";
             for (const auto &e : fs::directory_iterator(home))
                 fs::remove_all(e.path());
@@ -215,7 +197,7 @@ TEST(KernovaCopyDifferential, CopiesAndMovesAreWhatCpAndMvMake)
         }
         if (!differ.empty())
             std::fprintf(stderr, "the cases that differ:\n%s", differ.c_str());
-        EXPECT_EQ(tree_of(work + "/" + kOutside), "/secret.txt: 644 file 'outside the copied tree\n'\n");
+        EXPECT_EQ(tree_of(work + "/" + kOutside), (Tree{{"/secret.txt", "644 file 'outside the copied tree\n'"}}));
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

@@ -108,6 +108,12 @@ const std::vector<Case> &cases()
              ASSERT_EQ(chmod((r + "/open").c_str(), 0777), 0);
          },
          "copyfile", "open", "copy"},
+        {"a new folder holding one of 0500, open to its owner only while it is filled",
+         [](const std::string &r, const std::string &) {
+             file(r + "/src/f", "f\n");
+             folder(r + "/src/locked", 0500);
+         },
+         "copyfile", "src", "copy"},
         {"a folder copied over an existing one of 0700",
          [](const std::string &r, const std::string &) {
              file(r + "/src/sub/f", "new\n", 0666);

@@ -84,6 +84,15 @@ const std::vector<Case> &cases()
              file(r + "/dst/src/f", "old\n", 0600);
          },
          "copyfile", "src", "dst"},
+        {"a file over a dangling link and a folder over a link to a folder",
+         [](const std::string &r, const std::string &) {
+             file(r + "/src/f", "f\n");
+             file(r + "/src/sub/g", "g\n");
+             symlink_at(r + "/dst/src/f", "nowhere");
+             folder(r + "/elsewhere");
+             symlink_at(r + "/dst/src/sub", "../../elsewhere");
+         },
+         "copyfile", "src", "dst"},
         // cp stops at the folder it made, and has copied what came before it
         // in the order of inode numbers: here nothing else comes.
         {"a folder copied into itself",

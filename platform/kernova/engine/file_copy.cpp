@@ -155,7 +155,8 @@ void make_entry(const Copy &c, const Source &src, const Place &p, const std::str
     struct stat t {};
     if (fstatat(target->fd(), entry, &t, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(t.st_mode))
-            error("%s: cannot put '%s' in place of the folder '%s'", c.who.c_str(), dst.c_str(), dst.c_str());
+            error("%s: cannot put a link, a named pipe or a socket in place of the folder '%s'", c.who.c_str(),
+                  dst.c_str());
         if (unlinkat(target->fd(), entry, 0) != 0)
             failed(c.who, dst, errno);
     }
@@ -230,10 +231,10 @@ std::vector<std::pair<ino_t, std::string>> names_in(const std::string &who, int 
     return names;
 }
 
-// A folder once filled: the mode it was made to have.
-void finish(const std::string &who, const Folder &f, const std::string &dst)
+// A folder once filled (open at fd): the mode it was made to have, if any.
+void finish(const std::string &who, int fd, mode_t final_mode, const std::string &dst)
 {
-    if (f.final_mode != 0 && chmod(("/proc/self/fd/" + std::to_string(f.fd.get())).c_str(), f.final_mode) != 0)
+    if (final_mode != 0 && chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), final_mode) != 0)
         failed(who, dst, errno);
 }
 
@@ -270,25 +271,23 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
     OwnedFd from = std::move(top.fd);
     std::vector<Level> levels;
     levels.push_back({names_in(c.who, from.get(), shown), 0, top.s, into.s, into.final_mode, shown, dst});
-    Folder current = std::move(into);
+    OwnedFd current = std::move(into.fd);
     while (!levels.empty()) {
         Level &l = levels.back();
         if (l.next == l.names.size()) {
-            current.final_mode = l.final_mode;
-            finish(c.who, current, l.dst);
+            finish(c.who, current.get(), l.final_mode, l.dst);
             const std::string done = l.shown, done_dst = l.dst;
             levels.pop_back();
             if (levels.empty())
                 break;
             from = up_from(c.who, from.get(), levels.back().from, done);
-            current.fd = up_from(c.who, current.fd.get(), levels.back().into, done_dst);
-            current.s = levels.back().into;
+            current = up_from(c.who, current.get(), levels.back().into, done_dst);
             continue;
         }
         const std::string name = l.names[l.next++].second;
         const std::string below = l.shown + "/" + name, below_dst = l.dst + "/" + name;
         Source src = look_at(c.who, from.get(), name, below);
-        const Place at{current.fd.get(), name, false};
+        const Place at{current.get(), name, false};
         if (!S_ISDIR(src.s.st_mode)) {
             copy_entry(c, std::move(src), at, below, below_dst);
             continue;
@@ -298,7 +297,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
         Folder sub = folder_at(c, src, at, below_dst);
         levels.push_back({names_in(c.who, src.fd.get(), below), 0, src.s, sub.s, sub.final_mode, below, below_dst});
         from = std::move(src.fd);
-        current = std::move(sub);
+        current = std::move(sub.fd);
     }
 }
 

@@ -126,6 +126,12 @@ inline std::string tree_difference(const Tree &a, const Tree &b, const std::stri
     return out;
 }
 
+// True where octave-cli runs: the reference the trees are compared with.
+inline bool octave_cli_runs()
+{
+    return std::system("octave-cli --version > /dev/null 2>&1") == 0;
+}
+
 // copyfile or movefile as octave-cli runs it (cp -r, mv) under umask 022;
 // its status, -1 when octave-cli did not answer.
 inline int octaves_status(const Case &c, const std::string &root, const std::string &home, const std::string &log)

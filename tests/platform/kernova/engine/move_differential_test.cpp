@@ -58,7 +58,7 @@ int engines_status(const Case &c, const std::string &root, std::string &message)
 
 TEST(KernovaMoveDifferential, AFolderMovesAsMvMovesIt)
 {
-    if (std::system("octave-cli --version > /dev/null 2>&1") != 0)
+    if (!octave_cli_runs())
         GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-move");
     const std::string work = base.path().string();

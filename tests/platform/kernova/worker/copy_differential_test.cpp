@@ -179,7 +179,7 @@ std::string roots_home()
 
 TEST(KernovaCopyDifferential, CopiesAreWhatCpMakes)
 {
-    if (std::system("octave-cli --version > /dev/null 2>&1") != 0)
+    if (!octave_cli_runs())
         GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-copy");
     const std::string work = base.path().string();

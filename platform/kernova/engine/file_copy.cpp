@@ -4,14 +4,20 @@
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,27 +28,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As deep as a folder copy goes: a source link to a folder above it would
-// otherwise lead on without end.
-constexpr int kDeepest = 256;
-
 [[noreturn]] void failed(const std::string &who, const std::string &name, int why)
 {
     error("%s: %s: %s", who.c_str(), name.c_str(), std::strerror(why));
 }
 
-// A source opened to be read (through links, as the copy has always read
-// them); its kind decides what is written.
-int open_source(const std::string &who, int at, const std::string &name, const std::string &shown, struct stat &s)
+// A source entry as cp -r takes it: a link is never followed (its text is
+// copied), a file or folder is opened to be read, a named pipe or a socket
+// is made again from its status alone.
+struct Source
 {
-    const int fd = openat(at, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    struct stat s {};
+    OwnedFd fd;       // a file or folder, opened for reading
+    std::string link; // a link's text
+};
+
+Source look_at(const std::string &who, int at, const std::string &name, const std::string &shown)
+{
+    Source src;
+    const OwnedFd entry(openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry.held() || fstat(entry.get(), &src.s) != 0)
         failed(who, shown, errno);
-    if (fstat(fd, &s) != 0 || reaches_host_streams(s)) {
-        close(fd);
-        refuse(who, kStreams);
+    if (S_ISLNK(src.s.st_mode)) {
+        std::string text(PATH_MAX, '\0');
+        const ssize_t n = readlinkat(entry.get(), "", text.data(), text.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= text.size())
+            failed(who, shown, n < 0 ? errno : EAGAIN);
+        src.link.assign(text.data(), static_cast<std::size_t>(n));
+        return src;
     }
-    return fd;
+    if (S_ISFIFO(src.s.st_mode) || S_ISSOCK(src.s.st_mode))
+        return src;
+    if (!S_ISREG(src.s.st_mode) && !S_ISDIR(src.s.st_mode))
+        error("%s: %s is neither a file, a folder, a link, a named pipe nor a socket", who.c_str(), shown.c_str());
+    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (S_ISDIR(src.s.st_mode) ? O_DIRECTORY : 0);
+    src.fd = OwnedFd(openat(at, name.c_str(), flags));
+    struct stat opened {};
+    if (!src.fd.held() || fstat(src.fd.get(), &opened) != 0)
+        failed(who, shown, errno);
+    if (reaches_host_streams(opened))
+        refuse(who, kStreams);
+    if (!same_file(opened, src.s))
+        error("%s: %s changed while it was copied", who.c_str(), shown.c_str());
+    return src;
 }
 
 void copy_bytes(const std::string &who, int from, int to, const std::string &shown)
@@ -68,57 +96,219 @@ void copy_bytes(const std::string &who, int from, int to, const std::string &sho
     }
 }
 
-// Copies the source open at from (its status s) to name, taken from the
-// folder open at at: a file into the file the judge reaches there (a link
-// followed as the judge follows it), a folder into the folder there, made
-// when missing, entry by entry.
-void copy_into(const std::string &who, int from, const struct stat &s, int at, const std::string &name,
-               const std::string &shown, int depth)
+// Where an entry is written: the caller's name (the top of a copy, from the
+// engine's current folder) or an entry below a folder judged already, which
+// is never expanded.
+struct Place
 {
-    if (S_ISREG(s.st_mode)) {
-        const OwnedFd to(open_for_writing(who, at, name, &s));
-        copy_bytes(who, from, to.get(), shown);
-        fchmod(to.get(), s.st_mode & 0777);
-        return;
-    }
-    if (!S_ISDIR(s.st_mode))
-        error("%s: %s is neither a file nor a folder", who.c_str(), shown.c_str());
-    if (depth >= kDeepest)
-        failed(who, shown, ELOOP);
-    const CheckedTarget target(who, at, name, CheckedTarget::kContents);
-    int folder = -1;
-    if (target.found()) {
-        struct stat t {};
-        if (fstat(target.fd(), &t) != 0 || !S_ISDIR(t.st_mode))
-            failed(who, shown, EEXIST);
-        folder = fcntl(target.fd(), F_DUPFD_CLOEXEC, 0);
+    int at;
+    std::string name;
+    bool top;
+};
+
+std::unique_ptr<CheckedTarget> judged(const std::string &who, const Place &p, CheckedTarget::Change change)
+{
+    if (p.top)
+        return std::make_unique<CheckedTarget>(who, p.at, p.name, change);
+    return std::make_unique<CheckedTarget>(who, Below{p.at}, p.name, change);
+}
+
+// One copy of one source as cp -r makes it, and the first folder it made:
+// a source folder that is that folder is the copy's own destination.
+struct Copy
+{
+    std::string who, from, to; // the names the caller gave
+    std::optional<struct stat> first_made;
+};
+
+// A file's bytes into the file the judge reaches at p (a link followed as
+// it follows it): one there keeps its mode, a new one takes the source's
+// less the umask, as open makes it.
+void copy_file(const Copy &c, const Source &src, const Place &p, const std::string &shown, const std::string &dst)
+{
+    const auto target = judged(c.who, p, CheckedTarget::kContents);
+    struct stat t {};
+    int fd = -1;
+    if (target->found()) {
+        if (fstat(target->fd(), &t) == 0 && same_file(t, src.s))
+            error("%s: '%s' and '%s' are the same file", c.who.c_str(), shown.c_str(), dst.c_str());
+        fd = p.top ? open_for_writing(c.who, p.at, p.name, &src.s) : open_for_writing(c.who, Below{p.at}, p.name, &src.s);
     } else {
-        if (mkdirat(target.fd(), target.entry().c_str(), s.st_mode & 0777) != 0 && errno != EEXIST)
-            failed(who, shown, errno);
-        folder = openat(target.fd(), target.entry().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))
+            error("%s: not writing through the dangling link '%s'", c.who.c_str(), dst.c_str());
+        fd = openat(target->fd(), target->entry().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    src.s.st_mode & 0777);
+        if (fd < 0)
+            failed(c.who, dst, errno);
     }
-    if (folder < 0)
-        failed(who, shown, errno);
-    const OwnedFd into(folder);
-    DIR *d = fdopendir(fcntl(from, F_DUPFD_CLOEXEC, 0));
+    const OwnedFd to(fd);
+    copy_bytes(c.who, src.fd.get(), to.get(), shown);
+}
+
+// A link, a named pipe or a socket made at p as the source is, in place of
+// what is there (a folder there stays, and the copy fails). A link's text
+// is data: whatever is later written through it is judged then.
+void make_entry(const Copy &c, const Source &src, const Place &p, const std::string &dst)
+{
+    const auto target = judged(c.who, p, CheckedTarget::kEntry);
+    const char *entry = target->entry().c_str();
+    struct stat t {};
+    if (fstatat(target->fd(), entry, &t, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(t.st_mode))
+            error("%s: cannot put a link, a named pipe or a socket in place of the folder '%s'", c.who.c_str(),
+                  dst.c_str());
+        if (unlinkat(target->fd(), entry, 0) != 0)
+            failed(c.who, dst, errno);
+    }
+    const int made = S_ISLNK(src.s.st_mode) ? symlinkat(src.link.c_str(), target->fd(), entry)
+                                             : mknodat(target->fd(), entry, (src.s.st_mode & S_IFMT) | (src.s.st_mode & 0777), 0);
+    if (made != 0)
+        failed(c.who, dst, errno);
+}
+
+// A destination folder and the mode it is to have once filled (0: as it is).
+struct Folder
+{
+    OwnedFd fd;
+    struct stat s {};
+    mode_t final_mode = 0;
+};
+
+// The folder at p for the source folder src: the one there (the top of a
+// copy as the judge reaches it; below it, a folder itself, never a link),
+// else made with the source's mode less the umask, open to its owner until
+// it is filled.
+Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &dst)
+{
+    const auto target = judged(c.who, p, p.top ? CheckedTarget::kContents : CheckedTarget::kEntry);
+    Folder f;
+    struct stat t {};
+    const bool there = p.top ? target->found()
+                             : fstatat(target->fd(), target->entry().c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && !p.top && !S_ISDIR(t.st_mode))
+        error("%s: cannot put a folder in place of '%s', which is no folder", c.who.c_str(), dst.c_str());
+    if (there) {
+        f.fd = OwnedFd(p.top ? fcntl(target->fd(), F_DUPFD_CLOEXEC, 0)
+                             : openat(target->fd(), target->entry().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!f.fd.held() || fstat(f.fd.get(), &f.s) != 0)
+            failed(c.who, dst, errno);
+        if (!S_ISDIR(f.s.st_mode))
+            failed(c.who, dst, EEXIST);
+        return f;
+    }
+    if (mkdirat(target->fd(), target->entry().c_str(), (src.s.st_mode & 0777) | S_IRWXU) != 0)
+        failed(c.who, dst, errno);
+    f.fd = OwnedFd(openat(target->fd(), target->entry().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!f.fd.held() || fstat(f.fd.get(), &f.s) != 0)
+        failed(c.who, dst, errno);
+    if (!c.first_made)
+        c.first_made = f.s;
+    const mode_t made = f.s.st_mode & 0777;
+    const mode_t wanted = made & (src.s.st_mode | ~static_cast<mode_t>(S_IRWXU));
+    if (wanted != made)
+        f.final_mode = wanted;
+    return f;
+}
+
+// The names a folder holds, in the order cp takes them (by inode).
+std::vector<std::pair<ino_t, std::string>> names_in(const std::string &who, int folder, const std::string &shown)
+{
+    DIR *d = fdopendir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!d)
         failed(who, shown, errno);
-    try {
-        rewinddir(d);
-        while (const dirent *e = readdir(d)) {
-            const std::string entry = e->d_name;
-            if (entry == "." || entry == "..")
-                continue;
-            const std::string below = shown + "/" + entry;
-            struct stat es {};
-            const OwnedFd source(open_source(who, dirfd(d), entry, below, es));
-            copy_into(who, source.get(), es, into.get(), entry, below, depth + 1);
-        }
-    } catch (...) {
-        closedir(d);
-        throw;
+    std::vector<std::pair<ino_t, std::string>> names;
+    errno = 0;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(e->d_ino, name);
     }
+    const int why = errno;
     closedir(d);
+    if (why != 0)
+        failed(who, shown, why);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder once filled (open at fd): the mode it was made to have, if any.
+void finish(const std::string &who, int fd, mode_t final_mode, const std::string &dst)
+{
+    if (final_mode != 0 && chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), final_mode) != 0)
+        failed(who, dst, errno);
+}
+
+// The folder above the one open at below, which must be the folder known
+// by s: a walk goes up by ".." and holds no descriptor per level.
+OwnedFd up_from(const std::string &who, int below, const struct stat &s, const std::string &shown)
+{
+    OwnedFd up(openat(below, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat now {};
+    if (!up.held() || fstat(up.get(), &now) != 0 || !same_file(now, s))
+        error("%s: %s moved while it was copied", who.c_str(), shown.c_str());
+    return up;
+}
+
+// One level of a folder copy: what is left to copy, and the source and
+// destination folders it lies in, known by their status.
+struct Level
+{
+    std::vector<std::pair<ino_t, std::string>> names;
+    std::size_t next = 0;
+    struct stat from {};
+    struct stat into {};
+    mode_t final_mode = 0;
+    std::string shown, dst;
+};
+
+void copy_entry(Copy &c, Source src, const Place &p, const std::string &shown, const std::string &dst);
+
+// A folder copied entry by entry, level by level, with two folders open
+// however deep it goes.
+void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, const std::string &dst)
+{
+    Folder into = folder_at(c, top, p, dst);
+    OwnedFd from = std::move(top.fd);
+    std::vector<Level> levels;
+    levels.push_back({names_in(c.who, from.get(), shown), 0, top.s, into.s, into.final_mode, shown, dst});
+    OwnedFd current = std::move(into.fd);
+    while (!levels.empty()) {
+        Level &l = levels.back();
+        if (l.next == l.names.size()) {
+            finish(c.who, current.get(), l.final_mode, l.dst);
+            const std::string done = l.shown, done_dst = l.dst;
+            levels.pop_back();
+            if (levels.empty())
+                break;
+            from = up_from(c.who, from.get(), levels.back().from, done);
+            current = up_from(c.who, current.get(), levels.back().into, done_dst);
+            continue;
+        }
+        const std::string name = l.names[l.next++].second;
+        const std::string below = l.shown + "/" + name, below_dst = l.dst + "/" + name;
+        Source src = look_at(c.who, from.get(), name, below);
+        const Place at{current.get(), name, false};
+        if (!S_ISDIR(src.s.st_mode)) {
+            copy_entry(c, std::move(src), at, below, below_dst);
+            continue;
+        }
+        if (c.first_made && same_file(src.s, *c.first_made))
+            error("%s: cannot copy a folder, '%s', into itself, '%s'", c.who.c_str(), c.from.c_str(), c.to.c_str());
+        Folder sub = folder_at(c, src, at, below_dst);
+        levels.push_back({names_in(c.who, src.fd.get(), below), 0, src.s, sub.s, sub.final_mode, below, below_dst});
+        from = std::move(src.fd);
+        current = std::move(sub.fd);
+    }
+}
+
+void copy_entry(Copy &c, Source src, const Place &p, const std::string &shown, const std::string &dst)
+{
+    if (S_ISREG(src.s.st_mode))
+        copy_file(c, src, p, shown, dst);
+    else if (S_ISDIR(src.s.st_mode))
+        copy_folder(c, std::move(src), p, shown, dst);
+    else
+        make_entry(c, src, p, dst);
 }
 
 // Where one source lands: inside the target when that is a folder (as cp
@@ -133,14 +323,13 @@ fs::path destination(const fs::path &source, const fs::path &target, bool target
     return target / name;
 }
 
-// Copies from to to, each entry judged as it is written.
+// Copies from to to as cp -r does, each entry judged as it is written.
 void copy_one(const std::string &who, const std::string &from, const std::string &to)
 {
     if (reaches_host_streams(from))
         refuse(who, kStreams);
-    struct stat s {};
-    const OwnedFd source(open_source(who, AT_FDCWD, from, from, s));
-    copy_into(who, source.get(), s, AT_FDCWD, to, from, 0);
+    Copy c{who, from, to, std::nullopt};
+    copy_entry(c, look_at(who, AT_FDCWD, from, from), Place{AT_FDCWD, to, true}, from, to);
 }
 
 // Moves from to to: renamed from judged folder to judged folder, else (on

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ constexpr const char *kAllowed[] = {
     "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents", "getdents64", "getcwd", "chdir",
     "fchdir", "mkdir", "mkdirat", "rmdir", "unlink", "unlinkat", "rename", "renameat", "renameat2", "link", "linkat",
     "chmod", "fchmod", "fchmodat", "truncate", "ftruncate", "fallocate", "fsync", "fdatasync", "utimensat", "umask",
-    "mknod", "mknodat", "flock", "fadvise64", "dup", "dup2", "dup3", "fcntl", "pipe", "pipe2", "poll", "ppoll",
+    "symlinkat", "flock", "fadvise64", "dup", "dup2", "dup3", "fcntl", "pipe", "pipe2", "poll", "ppoll",
     "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait", "epoll_pwait", "eventfd2",
     "memfd_create", "sendfile", "copy_file_range",
     // The sockets it holds: no new one, no address.
@@ -81,6 +82,14 @@ scmp_filter_ctx make_filter(const int *programs, int count, bool sessions)
     // needs it to install the filter again.
     if (sessions)
         ok = add(ctx, SCMP_SYS(setsid)) && add(ctx, SCMP_SYS(seccomp)) && ok;
+    // Named pipes and sockets (mkfifo, a copy of a folder holding them), and
+    // no device or other file made by mknod: the mode is its second
+    // argument, mknodat's third.
+    for (const scmp_datum_t kind : {scmp_datum_t{S_IFIFO}, scmp_datum_t{S_IFSOCK}}) {
+        const scmp_arg_cmp mknod_kind = SCMP_A1_32(SCMP_CMP_MASKED_EQ, S_IFMT, kind);
+        const scmp_arg_cmp mknodat_kind = SCMP_A2_32(SCMP_CMP_MASKED_EQ, S_IFMT, kind);
+        ok = add(ctx, SCMP_SYS(mknod), 1, &mknod_kind) && add(ctx, SCMP_SYS(mknodat), 1, &mknodat_kind) && ok;
+    }
     // gnuplot gives up privileges it does not have: to its own ids only.
     const scmp_arg_cmp own_user = SCMP_A0_32(SCMP_CMP_EQ, getuid());
     const scmp_arg_cmp own_group = SCMP_A0_32(SCMP_CMP_EQ, getgid());

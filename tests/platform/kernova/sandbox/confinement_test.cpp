@@ -579,7 +579,9 @@ TEST(KernovaConfinement, NoDeviceButTheHarmlessOnes)
                           no_landlock),
                       ENOENT)
                 << node;
-        // Nothing new is made there.
+        // Nothing new is made there: the filter makes no device anywhere
+        // (EPERM) before the view would refuse one in /dev (EROFS, as for
+        // the file below).
         for (const mode_t kind : {S_IFCHR, S_IFBLK})
             EXPECT_EQ(confined(
                           [kind] {
@@ -590,7 +592,7 @@ TEST(KernovaConfinement, NoDeviceButTheHarmlessOnes)
                               return made ? 0 : why;
                           },
                           no_landlock),
-                      EROFS);
+                      EPERM);
         EXPECT_EQ(confined([] { return creates("/dev/kn_planted"); }, no_landlock), EROFS);
         EXPECT_EQ(confined([] { return creates("/dev/shm/kn_planted"); }, no_landlock), ENOENT);
         // What the engine uses still answers.

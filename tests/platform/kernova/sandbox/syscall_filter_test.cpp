@@ -28,6 +28,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <sys/ioctl.h>
@@ -67,6 +68,8 @@ constexpr long X(long n)
 {
     return static_cast<long>(kX32) + n;
 }
+
+constexpr std::uint64_t kAtCwd = static_cast<std::uint32_t>(AT_FDCWD);
 
 constexpr std::uint64_t kAnyNamespace[] = {CLONE_NEWUSER, CLONE_NEWNS,  CLONE_NEWPID,   CLONE_NEWNET,
                                            CLONE_NEWUTS,  CLONE_NEWIPC, CLONE_NEWCGROUP};
@@ -122,10 +125,30 @@ std::vector<Refused> refused_calls()
         {"execveat by a name", 322, 358, X(545),
          {static_cast<std::uint64_t>(kernova::kGnuplotFd), 0, 0, 0, 0}},
         {"execveat of another descriptor", 322, 358, X(545), {3, 0, 0, 0, AT_EMPTY_PATH}},
+        // Links are made below a folder's descriptor only; mknod makes
+        // named pipes and sockets, no device and no file.
+        {"symlink", 88, 83, X(88), {0, 0}},
+        {"mknod of a character device", 133, 14, X(133), {0, S_IFCHR | 0600, 0x103}},
+        {"mknod of a file", 133, 14, X(133), {0, S_IFREG | 0600, 0}},
+        {"mknodat of a block device", 259, 297, X(259), {kAtCwd, 0, S_IFBLK | 0600, 0x800}},
+        {"mknodat of a character device", 259, 297, X(259), {kAtCwd, 0, S_IFCHR | 0666, 0x103}},
+        {"mknodat of a file", 259, 297, X(259), {kAtCwd, 0, S_IFREG | 0600, 0}},
     };
     for (const std::uint64_t flag : kAnyNamespace)
         rows.push_back({"clone with a namespace flag", 56, 120, X(56), {flag | SIGCHLD, 0, 0, 0, 0}});
     return rows;
+}
+
+// What the worker's filter lets through on x86_64 only, with the arguments
+// that make it so (every other architecture refuses it).
+std::vector<Refused> allowed_calls()
+{
+    return {
+        {"symlinkat", 266, 304, X(266), {0, kAtCwd, 0}},
+        {"mknodat of a named pipe", 259, 297, X(259), {kAtCwd, 0, S_IFIFO | 0600, 0}},
+        {"mknodat of a socket", 259, 297, X(259), {kAtCwd, 0, S_IFSOCK | 0755, 0}},
+        {"mknod of a named pipe", 133, 14, X(133), {0, S_IFIFO | 0644, 0}},
+    };
 }
 
 long number_on(const Refused &r, Arch a)
@@ -239,6 +262,13 @@ TEST(KernovaSyscallFilter, EveryRefusedCallIsRefusedOnEveryArchitectureThisKerne
                 EXPECT_EQ(tried(v, r, a), expected_errno(r, a))
                     << r.what << " on " << arch_name(a) << " (" << kNotRefused << ": let through)";
             }
+    }
+    for (const Variant &v : kVariants) {
+        SCOPED_TRACE(v.what);
+        for (const Refused &r : allowed_calls())
+            for (const Arch a : archs)
+                EXPECT_EQ(tried(v, r, a), a == Arch::kX86_64 ? kNotRefused : EPERM)
+                    << r.what << " on " << arch_name(a) << " (" << kNotRefused << ": let through)";
     }
     if (archs.size() < 3)
         std::printf("this kernel takes no 32-bit x86 calls: they are read on the program below\n");
@@ -357,6 +387,11 @@ TEST(KernovaSyscallFilter, TheProgramAFreshWorkerInstallsRefusesTheSameOnEveryAr
                       SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(expected_errno(r, a)))
                 << r.what << " on " << arch_name(a);
         }
+    for (const Refused &r : allowed_calls())
+        for (const Arch a : {Arch::kX86_64, Arch::kX32, Arch::kI386})
+            EXPECT_EQ(run_filter(prog, call_of(audit_arch(a), static_cast<std::uint32_t>(number_on(r, a)), r.args)),
+                      a == Arch::kX86_64 ? SECCOMP_RET_ALLOW : SECCOMP_RET_ERRNO | EPERM)
+                << r.what << " on " << arch_name(a);
     // Any architecture the filter does not name ends the process.
     for (const std::uint32_t arch : {std::uint32_t{AUDIT_ARCH_AARCH64}, std::uint32_t{AUDIT_ARCH_ARM}, std::uint32_t{AUDIT_ARCH_PPC64LE}, std::uint32_t{AUDIT_ARCH_S390X}})
         EXPECT_EQ(run_filter(prog, call_of(arch, 172 /* getpid on arm64 */)), SECCOMP_RET_KILL_PROCESS) << arch;

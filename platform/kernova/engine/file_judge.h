@@ -65,7 +65,10 @@ public:
     };
     // creates: a missing file is made here (empty), for the writer to open.
     // A name that cannot be judged (its folder or the file cannot be
-    // opened, a zero byte in it) fails the call with the reason.
+    // opened, a zero byte in it, a walk that cannot look) fails the call
+    // with the reason. A name ending in "/" names a folder: one to be made
+    // fails with EISDIR, as open(2) with O_CREAT answers it, and a file it
+    // reaches with ENOTDIR; an entry keeps its "/" for the change itself.
     CheckedTarget(const std::string &who, const std::string &name, Change change, bool creates = false);
     // The same for name taken from the folder open at at (AT_FDCWD: the
     // engine's current folder).
@@ -108,15 +111,21 @@ private:
 // links below it are not.
 void refuse_kept_below(const std::string &who, const std::string &name);
 
-// True when opening name would reach one of the host's standard streams, a
-// terminal, a socket, a named pipe the engine did not make, the process file
-// system (any name resolved through it) or a device other than the harmless
-// ones.
+// The door for a name to read (and the check every writer makes too): true
+// when opening name would reach one of the host's standard streams (the
+// host's descriptors 0 to 2, as it told them at the worker's start, and the
+// worker's own), a terminal, a socket, a named pipe the engine did not make,
+// the process file system (any name resolved through it) or a device other
+// than the harmless ones; and when its walk cannot tell.
 bool reaches_host_streams(const std::string &name);
 
 // The same judged by what a file is (fstat of an open one), for all but the
 // process file system.
 bool reaches_host_streams(const struct stat &s);
+
+// The same for the file open at fd, which a reader opened by its name: what
+// it is and the file system it lies on; its status is left in s.
+bool reaches_host_streams(int fd, struct stat &s);
 
 // Opens name (relative to the engine's current folder, or to the folder
 // open at at) for writing on behalf of who, judged as every writer judges
@@ -135,10 +144,6 @@ inline constexpr char kUnjudged[] = "Kernova:unjudged";
 // True when resolving name from the engine's current folder passes through
 // the process file system, or when that cannot be told.
 bool resolves_through_proc(const std::string &name);
-
-// True when the file open at fd reaches what reaches_host_streams refuses, or
-// lies on the process file system; its status is left in s.
-bool reaches_host_streams(int fd, struct stat &s);
 
 // A named pipe the engine made, which it may open.
 void remember_own_pipe(const struct stat &s);

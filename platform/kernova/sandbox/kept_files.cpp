@@ -2,6 +2,8 @@
 
 #include "sandbox/read_only_view.h"
 
+#include "common/owned_fd.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -60,27 +62,6 @@ int &host_maps()
     return fd;
 }
 
-// A descriptor closed when it goes out of scope.
-struct Closing
-{
-    int fd = -1;
-    explicit Closing(int f) : fd(f) {}
-    Closing(const Closing &) = delete;
-    Closing &operator=(const Closing &) = delete;
-    ~Closing()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    // Holds f from now on, closing what it held.
-    void take(int f)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = f;
-    }
-};
-
 // The names of the folder open at fd (read-only), read whole; 0, or why not.
 int names_in(int fd, std::vector<std::string> &names)
 {
@@ -118,18 +99,18 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
         std::vector<std::string> names;
         std::size_t next = 0;
     };
-    Closing at(dir);
+    OwnedFd at(dir);
     std::vector<Level> path;
     std::set<Id> on_path;
     // Lists the folder at holds, one level further down.
     const auto enter = [&]() -> int {
         struct stat s {};
-        if (fstat(at.fd, &s) != 0)
+        if (fstat(at.get(), &s) != 0)
             return errno;
         if (!on_path.insert(id_of(s)).second)
             return ELOOP; // a folder mounted below itself
         path.push_back(Level{id_of(s), {}, 0});
-        return names_in(at.fd, path.back().names);
+        return names_in(at.get(), path.back().names);
     };
     if (const int why = enter())
         return {false, why};
@@ -140,9 +121,12 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
             path.pop_back();
             if (path.empty())
                 break;
-            at.take(openat(at.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const int above = openat(at.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (above < 0)
+                return {false, errno};
+            at = OwnedFd(above);
             struct stat up {};
-            if (at.fd < 0 || fstat(at.fd, &up) != 0)
+            if (fstat(at.get(), &up) != 0)
                 return {false, errno};
             if (id_of(up) != path.back().id)
                 return {false, EAGAIN}; // moved meanwhile
@@ -150,21 +134,21 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
         }
         const std::string name = level.names[level.next++];
         struct stat s {};
-        if (fstatat(at.fd, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(at.get(), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
             return {false, errno};
         }
-        if (visit(at.fd, name, s))
+        if (visit(at.get(), name, s))
             return {true, 0};
         if (!S_ISDIR(s.st_mode))
             continue;
-        const int sub = openat(at.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int sub = openat(at.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0 && errno == ENOENT)
             continue;
         if (sub < 0)
             return {false, errno};
-        at.take(sub);
+        at = OwnedFd(sub);
         if (const int why = enter())
             return {false, why};
     }
@@ -395,13 +379,16 @@ Looked walks_up_to_kept_folder(int fd)
     struct stat s {};
     if (fstat(fd, &s) != 0)
         return {false, errno};
-    Closing at(-1); // the folder above fd reached so far
+    OwnedFd at; // the folder above fd reached so far
     for (;;) {
         if (kept_folder(s))
             return {true, 0};
-        at.take(openat(at.fd >= 0 ? at.fd : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const int above = openat(at.held() ? at.get() : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (above < 0)
+            return {false, errno};
+        at = OwnedFd(above);
         struct stat up {};
-        if (at.fd < 0 || fstat(at.fd, &up) != 0)
+        if (!at.held() || fstat(at.get(), &up) != 0)
             return {false, errno};
         if (id_of(up) == id_of(s))
             return {false, 0}; // the root

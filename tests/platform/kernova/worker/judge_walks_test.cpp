@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +34,7 @@ bool refused_or_unjudged(const std::string &m)
 // descriptor the worker may have is taken. The ids opened.
 std::vector<double> use_up_descriptors(LibraryCopy &c, const std::string &file)
 {
+    EXPECT_TRUE(write_text(file, "own\n"));
     std::vector<double> ids;
     for (int k = 0; k < 4096; ++k) {
         double fid = -1;
@@ -40,7 +42,21 @@ std::vector<double> use_up_descriptors(LibraryCopy &c, const std::string &file)
             break;
         ids.push_back(fid);
     }
+    EXPECT_GT(ids.size(), 500u) << "the worker's descriptors were not used up";
     return ids;
+}
+
+// Runs body in a child on a started copy of the library below work/lib,
+// the kernel giving the worker no namespace.
+Ran without_namespace(const std::string &work, const std::function<void(LibraryCopy &)> &body)
+{
+    return in_child({}, [&] {
+        ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
+        LibraryCopy copy(work + "/lib");
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        body(copy);
+    });
 }
 
 void free_one(LibraryCopy &c, std::vector<double> &ids)
@@ -79,15 +95,9 @@ TEST(KernovaJudgeWalks, NoFunctionFileIsMadeWhenDescriptorsRunOut)
 {
     const TempFolder folder("kernova-walks");
     const std::string work = folder.path().string();
-    const Ran r = in_child({}, [&] {
-        ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
-        LibraryCopy copy(work + "/lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
-        ASSERT_TRUE(write_text(work + "/own.txt", "own\n"));
+    const Ran r = without_namespace(work, [&](LibraryCopy &copy) {
         const std::string elmat = copy.folder + "/kernova-m/elmat";
         std::vector<double> ids = use_up_descriptors(copy, work + "/own.txt");
-        ASSERT_GT(ids.size(), 500u) << "the worker's descriptors were not used up";
         // From none free to a few.
         for (int spare = 1; spare <= 4; ++spare) {
             free_one(copy, ids);
@@ -115,11 +125,7 @@ TEST(KernovaJudgeWalks, ARemovalOfADeepTreeIsJudgedToItsBottom)
 {
     const TempFolder folder("kernova-walks");
     const std::string work = folder.path().string();
-    const Ran r = in_child({}, [&] {
-        ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
-        LibraryCopy copy(work + "/lib");
-        copy.load();
-        ASSERT_EQ(copy.init(), 0);
+    const Ran r = without_namespace(work, [&](LibraryCopy &copy) {
         const Probe probe(work + "/plugins/libprobe.so");
         const std::string kept = work + "/plugins/libprobe.so";
 
@@ -135,9 +141,7 @@ TEST(KernovaJudgeWalks, ARemovalOfADeepTreeIsJudgedToItsBottom)
         EXPECT_FALSE(fs::exists(work + "/harmless"));
 
         const std::string shallow = deep_tree(work + "/shallow", 12, kept);
-        ASSERT_TRUE(write_text(work + "/own.txt", "own\n"));
         std::vector<double> ids = use_up_descriptors(copy, work + "/own.txt");
-        ASSERT_GT(ids.size(), 500u) << "the worker's descriptors were not used up";
         for (int spare = 1; spare <= 4; ++spare) {
             free_one(copy, ids);
             SCOPED_TRACE(std::to_string(spare) + " descriptors free");

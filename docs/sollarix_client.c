@@ -1,9 +1,12 @@
 /* A client of the engine library in plain C: a matrix made and filled, the
  * library functions inv and svd called through their entry points, their
- * results read back, and an engine error reported. Build:
+ * results read back, and an engine error reported. README.md gives the
+ * commands that build and run it. By hand, A = [3 0; 4 5] has the inverse
+ * [5 0; -4 3] / 15 and the singular values 3 sqrt 5 and sqrt 5; it prints:
  *
- *   cc -std=c11 sollarix_client.c -I<source>/platform/kernova \
- *      -L<build>/lib -lkernova -Wl,-rpath,<build>/lib
+ *   inv: 0.333333 0.000000 -0.266667 0.200000
+ *   svd: 6.708204 2.236068
+ *   inv of a 2 x 3 matrix: engine error: inverse: A must be a square matrix
  */
 #include "kernova.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "calclib.h"
@@ -89,17 +90,21 @@ void Matrix::take(kn_handle h) {
 }
 
 _Calclib *Matrix::lib() {
+  // Made once and kept until release, so the pointer outlives the lock.
+  std::lock_guard lock(calls_);
   if (!lib_) lib_ = Calclib::Create();
   return lib_.get();
 }
 
 namespace {
 
-// A query of the engine on a copy of the handle, the answer into *value.
+// A query of the engine on a copy of the handle, the answer into *value,
+// with the object's calls held off.
 template <class T, class F>
-HRESULT Read(kn_handle handle, T *value, F &&query) {
+HRESULT Read(std::mutex &calls, const kn_handle &handle, T *value, F &&query) {
   return Guard([&] {
     if (!value) Raise(kErrObjectNotSet);
+    std::lock_guard lock(calls);
     kn_handle h = handle;
     *value = query(&h);
   });
@@ -107,8 +112,9 @@ HRESULT Read(kn_handle handle, T *value, F &&query) {
 
 // A change made by the engine through a copy of the handle.
 template <class F>
-HRESULT Write(kn_handle handle, F &&change) {
+HRESULT Write(std::mutex &calls, const kn_handle &handle, F &&change) {
   return Guard([&] {
+    std::lock_guard lock(calls);
     kn_handle h = handle;
     change(&h);
   });
@@ -116,58 +122,68 @@ HRESULT Write(kn_handle handle, F &&change) {
 
 }  // namespace
 
-HRESULT Matrix::get_rows(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetM(h); }); }
-HRESULT Matrix::get_cols(std::int32_t *value) { return Read(handle_, value, [](kn_handle *h) { return kn::knGetN(h); }); }
+HRESULT Matrix::get_rows(std::int32_t *value) {
+  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetM(h); });
+}
+HRESULT Matrix::get_cols(std::int32_t *value) {
+  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetN(h); });
+}
 HRESULT Matrix::get_Dims(std::int32_t *value) {
-  return Read(handle_, value, [](kn_handle *h) { return kn::knGetNumberOfDimensions(h); });
+  return Read(calls_, handle_, value, [](kn_handle *h) { return kn::knGetNumberOfDimensions(h); });
 }
 HRESULT Matrix::get_Dimension(std::int32_t *dim1, std::int32_t *value) {
   if (!dim1) return Guard([] { Raise(kErrObjectNotSet); });
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetDimension(h, *dim1); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetDimension(h, *dim1); });
 }
 HRESULT Matrix::get_Str(VARIANT_BOOL *value) {
-  return Read(handle_, value, [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
+  return Read(calls_, handle_, value,
+              [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
   if (!value) return Guard([] { Raise(kErrObjectNotSet); });
-  return Write(handle_, [&](kn_handle *h) { kn::knSetString(h, *value != 0 ? 1 : 0); });
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetString(h, *value != 0 ? 1 : 0); });
 }
 HRESULT Matrix::get_r1(std::int32_t i, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
 }
-HRESULT Matrix::put_r1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); }); }
+HRESULT Matrix::put_r1(std::int32_t i, double v) {
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetR1(h, i, v); });
+}
 HRESULT Matrix::get_i1(std::int32_t i, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI1(h, i); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetI1(h, i); });
 }
-HRESULT Matrix::put_i1(std::int32_t i, double v) { return Write(handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); }); }
+HRESULT Matrix::put_i1(std::int32_t i, double v) {
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetI1(h, i, v); });
+}
 HRESULT Matrix::get_r2(std::int32_t i, std::int32_t j, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR2(h, i, j); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR2(h, i, j); });
 }
 HRESULT Matrix::put_r2(std::int32_t i, std::int32_t j, double v) {
-  return Write(handle_, [&](kn_handle *h) { kn::knSetR2(h, i, j, v); });
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetR2(h, i, j, v); });
 }
 HRESULT Matrix::get_i2(std::int32_t i, std::int32_t j, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI2(h, i, j); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetI2(h, i, j); });
 }
 HRESULT Matrix::put_i2(std::int32_t i, std::int32_t j, double v) {
-  return Write(handle_, [&](kn_handle *h) { kn::knSetI2(h, i, j, v); });
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetI2(h, i, j, v); });
 }
 HRESULT Matrix::get_r3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetR3(h, i, j, k); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR3(h, i, j, k); });
 }
 HRESULT Matrix::put_r3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
-  return Write(handle_, [&](kn_handle *h) { kn::knSetR3(h, i, j, k, v); });
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetR3(h, i, j, k, v); });
 }
 HRESULT Matrix::get_i3(std::int32_t i, std::int32_t j, std::int32_t k, double *value) {
-  return Read(handle_, value, [&](kn_handle *h) { return kn::knGetI3(h, i, j, k); });
+  return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetI3(h, i, j, k); });
 }
 HRESULT Matrix::put_i3(std::int32_t i, std::int32_t j, std::int32_t k, double v) {
-  return Write(handle_, [&](kn_handle *h) { kn::knSetI3(h, i, j, k, v); });
+  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetI3(h, i, j, k, v); });
 }
 
 HRESULT Matrix::get_Handle(std::int32_t *value) {
   return Guard([&] {
     if (!value) Raise(kErrObjectNotSet);
+    std::lock_guard lock(calls_);
     if (handle_ == 0) take(kn::knCreateDoubleMatrix(0, 0, 0));
     *value = handle_;
   });
@@ -177,6 +193,7 @@ HRESULT Matrix::put_Handle(std::int32_t *value) {
   return Guard([&] {
     if (!value) Raise(kErrObjectNotSet);
     kn_handle h = *value;
+    std::lock_guard lock(calls_);
     // Putting the handle already held keeps the matrix.
     if (h == handle_) return;
     // A matrix that another object owns, or one the engine no longer has,
@@ -199,8 +216,12 @@ HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
     const int k = CountIndices(idx);
     ComPtr<_Matrix> out = Create();
     if (k == 0) {
-      kn_handle self = handle_;
-      kn_handle copy = kn::knClone(&self);
+      kn_handle copy = 0;
+      {
+        std::lock_guard lock(calls_);
+        kn_handle self = handle_;
+        copy = kn::knClone(&self);
+      }
       ThrowIfFailed(out->put_Handle(&copy));
       kn_handle probe = copy;
       if (kn::knDirty(&probe) > 100) Raise(kLibraryError, "Operation not supported");
@@ -213,6 +234,9 @@ HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
       ThrowIfFailed(lib()->ToMatrix(idx[i], converted[i].put()));
       handles[i] = HandleOf(converted[i].get());
     }
+    // Indices are converted first: one of them may be this object, whose
+    // Handle takes the lock itself.
+    std::unique_lock lock(calls_);
     kn_handle self = handle_;
     kn_handle got = 0;
     switch (k) {
@@ -223,6 +247,7 @@ HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
     }
     // The engine answers a failed index with no matrix; say so instead of
     // handing back an empty result.
+    lock.unlock();
     if (got == 0) Raise(kErrSubscript);
     ThrowIfFailed(out->put_Handle(&got));
     *result = out.detach();
@@ -247,6 +272,7 @@ HRESULT Matrix::put_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
       ThrowIfFailed(lib()->ToMatrix(idx[i], converted[i].put()));
       handles[i] = HandleOf(converted[i].get());
     }
+    std::lock_guard lock(calls_);
     const kn_handle before = handle_;
     std::int32_t rc = 0;
     switch (k) {
@@ -266,9 +292,13 @@ HRESULT Matrix::put_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
 
 HRESULT Matrix::ReSize(std::int32_t rows, std::int32_t cols) {
   return Guard([&] {
+    std::lock_guard lock(calls_);
+    // The new matrix is had before the old one goes: a size the engine
+    // refuses (no handle) leaves the object as it was.
+    const kn_handle made = kn::knCreateDoubleMatrix(rows, cols, 0);
+    if (made == 0) Raise(kErrOutOfMemory);
     destroyHeld();
-    handle_ = 0;
-    take(kn::knCreateDoubleMatrix(rows, cols, 0));
+    take(made);
   });
 }
 
@@ -315,6 +345,7 @@ Variant Matrix::simple() const {
 HRESULT Matrix::Simple(Variant *result) {
   return Guard([&] {
     if (!result) Raise(kErrObjectNotSet);
+    std::lock_guard lock(calls_);
     *result = simple();
   });
 }

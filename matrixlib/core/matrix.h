@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "interfaces.h"
 #include "platform/automation/dispatch.h"
@@ -69,6 +70,10 @@ class Matrix final : public _Matrix {
   HRESULT dispatchMember(const tw::automation::MemberDesc &m, tw::automation::DispArgs &args, Variant *result);
 
   std::atomic<std::uint32_t> refs_{1};
+  // The object's own calls run one at a time: two threads resizing it at
+  // once would each keep a new matrix and leave one that no object owns.
+  // It is never held while another object is called.
+  std::mutex calls_;
   kn_handle handle_ = 0;
   ComPtr<_Calclib> lib_;
 };

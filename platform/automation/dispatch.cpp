@@ -74,6 +74,10 @@ HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *name
 
 HRESULT DispatchInvoke(const InterfaceDesc &desc, DISPID id, std::uint16_t flags, DispParams *params, Variant *result,
                        ExcepInfo *excepInfo, std::uint32_t *argErr, const MemberHandler &handler) {
+  // A count without its array names storage the client never gave.
+  if (params && ((!params->args.data() && !params->args.empty()) ||
+                 (!params->namedArgs.data() && !params->namedArgs.empty())))
+    return E_INVALIDARG;
   const MemberDesc *m = desc.find(id, flags);
   if (!m) return DISP_E_MEMBERNOTFOUND;
   bool put = m->kind == InvokeKind::PropertyPut;

@@ -40,9 +40,11 @@ HRESULT DispatchGetTypeInfoCount(std::uint32_t *count);
 HRESULT DispatchGetTypeInfo(const InterfaceDesc &desc, std::uint32_t index, const InterfaceDesc **info);
 // A null member name gives E_POINTER, a null parameter name DISPID_UNKNOWN.
 HRESULT DispatchGetIDsOfNames(const InterfaceDesc &desc, const char *const *names, std::uint32_t count, DISPID *ids);
-// Finds the member, refuses named arguments but a put's DISPID_PROPERTYPUT,
-// checks the argument count and runs `handler`; a failure with an automation
-// error comes back as DISP_E_EXCEPTION with `excepInfo`.
+// Refuses a count of arguments or named ids without its array (E_INVALIDARG)
+// before reading either, finds the member, refuses named arguments but a
+// put's DISPID_PROPERTYPUT, checks the argument count and runs `handler`; a
+// failure with an automation error comes back as DISP_E_EXCEPTION with
+// `excepInfo`.
 HRESULT DispatchInvoke(const InterfaceDesc &desc, DISPID id, std::uint16_t flags, DispParams *params, Variant *result,
                        ExcepInfo *excepInfo, std::uint32_t *argErr, const MemberHandler &handler);
 

@@ -45,6 +45,7 @@ class SafeArray {
   const std::vector<Variant> &elements() const { return data_; }
 
  private:
+  friend class Variant;  // takes nested arrays out before freeing
   std::size_t offset(std::span<const std::int32_t> index) const;
   VARTYPE elementType_;
   std::vector<SafeArrayBound> bounds_;

@@ -1,6 +1,8 @@
 #include "variant.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "convert.h"
 #include "errors.h"
@@ -52,7 +54,36 @@ void Variant::clear() noexcept {
   vt_ = VT_EMPTY;
   u_.i8 = 0;
   bstr_.clear();
-  array_.reset();
+  if (array_) ReleaseNested(std::move(array_));
+}
+
+namespace {
+// How many arrays the copy under way on this thread is inside.
+thread_local int t_nesting = 0;
+}  // namespace
+
+std::unique_ptr<SafeArray> Variant::CopyNested(const SafeArray &a) {
+  if (t_nesting == kMostNesting) Raise(kErrInvalidArgument);
+  ++t_nesting;
+  struct Leave {
+    ~Leave() { --t_nesting; }
+  } leave;
+  return std::make_unique<SafeArray>(a);
+}
+
+void Variant::ReleaseNested(std::unique_ptr<SafeArray> top) noexcept {
+  const auto holdsArray = [](const Variant &e) { return e.array_ != nullptr; };
+  if (std::none_of(top->data_.begin(), top->data_.end(), holdsArray)) return;
+  // Each array's own arrays are taken out before it goes, so freeing one
+  // never reaches the next level down.
+  std::vector<std::unique_ptr<SafeArray>> pending;
+  pending.push_back(std::move(top));
+  while (!pending.empty()) {
+    std::unique_ptr<SafeArray> a = std::move(pending.back());
+    pending.pop_back();
+    for (Variant &e : a->data_)
+      if (e.array_) pending.push_back(std::move(e.array_));
+  }
 }
 
 void Variant::copyFrom(const Variant &o) {
@@ -60,7 +91,7 @@ void Variant::copyFrom(const Variant &o) {
   u_ = o.u_;
   bstr_ = o.bstr_;
   dec_ = o.dec_;
-  if (o.array_) array_ = std::make_unique<SafeArray>(*o.array_);
+  if (o.array_) array_ = CopyNested(*o.array_);
   if (!isByRef()) {
     if (vt_ == VT_DISPATCH && u_.disp) u_.disp->AddRef();
     if (vt_ == VT_UNKNOWN && u_.unk) u_.unk->AddRef();
@@ -161,7 +192,12 @@ Variant Variant::value() const {
   if (!t.isByRef()) return t;
   VARTYPE base = static_cast<VARTYPE>(t.vt_ & ~VT_BYREF);
   void *p = t.u_.ref;
-  if (base & VT_ARRAY) return Array(*static_cast<SafeArray *>(p));
+  if (base & VT_ARRAY) {
+    Variant v;
+    v.array_ = CopyNested(*static_cast<SafeArray *>(p));
+    v.vt_ = static_cast<VARTYPE>(VT_ARRAY | v.array_->elementType());
+    return v;
+  }
   switch (base) {
     case VT_I2: return I2(*static_cast<std::int16_t *>(p));
     case VT_I4:

@@ -97,6 +97,10 @@ class Variant {
   // automation clients go; a chain longer than that, or one that comes back
   // to itself, is refused.
   static constexpr int kMostReferences = 2;
+  // Arrays held in arrays: the library reads one level, so a few dozen are
+  // plenty. Copying a value nested deeper raises error 5 at the bound, so
+  // no copy recurses past it on any thread's stack.
+  static constexpr int kMostNesting = 32;
 
   VARTYPE vt() const { return vt_; }
   bool isByRef() const { return (vt_ & VT_BYREF) != 0; }
@@ -138,6 +142,10 @@ class Variant {
   const Variant &target() const;
   void clear() noexcept;
   void copyFrom(const Variant &o);
+  // A copy of an array one level further down; raises error 5 past the bound.
+  static std::unique_ptr<SafeArray> CopyNested(const SafeArray &a);
+  // Frees an array and every array nested in it without a frame a level.
+  static void ReleaseNested(std::unique_ptr<SafeArray> a) noexcept;
 
   VARTYPE vt_ = VT_EMPTY;
   union {

@@ -4,7 +4,9 @@
 //
 // A matrix is named by a 32-bit handle, 0 naming none. Matrix routines take
 // the address of a handle variable; counts and 1-based indices are 32-bit
-// signed, element values doubles.
+// signed, element values doubles. Elements are stored column by column:
+// knGetR1 (&h, k) and knGetPr (&h)[k - 1] are element k in that order. A
+// text is a 1 x n matrix of its character codes marked with knSetString.
 //
 // The header is C (C99 and later) and C++ alike. A client includes it with
 // kernova_functions.def beside it and links with -lkernova; the worker
@@ -40,7 +42,10 @@ inline constexpr int kKernovaMessageSize = KERNOVA_MESSAGE_SIZE;
 inline constexpr int kKernovaMaxInputs = KERNOVA_MAX_INPUTS;
 #endif
 
+// Starts the engine's worker, which any routine starts when none runs: 0
+// once it runs, 1 when it cannot start (the next call's message says why).
 KERNOVA_API int32_t knInitM(void);
+// Does nothing: the worker ends with the process.
 KERNOVA_API int32_t knExitM(void);
 
 KERNOVA_API kn_handle knCreateDoubleMatrix(int32_t rows, int32_t cols, int32_t complexity);
@@ -64,7 +69,10 @@ KERNOVA_API int32_t knIsComplex(kn_handle *h);
 KERNOVA_API int32_t knIsLogical(kn_handle *h);
 KERNOVA_API int32_t knIsChar(kn_handle *h);
 KERNOVA_API int32_t knIsSparse(kn_handle *h);
+// The elements of a real double matrix, NULL for any other; what is written
+// there reaches the engine at the next call given the matrix.
 KERNOVA_API double *knGetPr(kn_handle *h);
+// Always NULL: imaginary parts are read with knGetI1 to knGetI3.
 KERNOVA_API double *knGetPi(kn_handle *h);
 
 KERNOVA_API double knGetR1(kn_handle *h, int32_t i);
@@ -93,11 +101,15 @@ KERNOVA_API int32_t knIndexLHS4(kn_handle *h, kn_handle *v, kn_handle *i1, kn_ha
                                 kn_handle *i4);
 
 // Every library function NAME has an entry point NAME_v of this form: the
-// message buffer (KERNOVA_MESSAGE_SIZE characters), the number of outputs,
-// the first of that many output slots (0 on entry, each given a new handle
-// owned by the caller), the number of inputs (0 to KERNOVA_MAX_INPUTS) and the
-// first input handle. Returns 0 on success, else the length of the engine's
-// message written (ended by a zero byte).
+// message buffer (KERNOVA_MESSAGE_SIZE characters), the number of outputs
+// (0 to 64), the first of that many output slots (0 on entry, each given a
+// new handle owned by the caller; outputs[k - 1] is the Octave function's
+// output k), the number of inputs (0 to KERNOVA_MAX_INPUTS) and the first
+// input handle, inputs in the Octave function's order. Returns 0 on success,
+// else the length of the engine's message written (ended by a zero byte; at
+// most KERNOVA_MESSAGE_SIZE - 1 bytes, a longer one cut). Each row of kernova_functions.def names an
+// entry point and the Octave function it calls (mmax: max; svd_S: output 2
+// of svd).
 typedef int32_t (*kn_entry_point)(char *message, int32_t nout, kn_handle *outputs, int32_t nin,
                                   const kn_handle *inputs);
 

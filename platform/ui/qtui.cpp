@@ -1,14 +1,22 @@
 #include "qtui.h"
 
+#include "viewers.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 #include <QGuiApplication>
@@ -104,36 +112,79 @@ void QtUi::busyEnd()
     m_busySet.pop_back();
 }
 
-MsgAnswer QtUi::message(const MsgRequest &r)
+namespace {
+
+// The window a box belongs to, so that it opens above it: the modal window
+// or the active window that shows it, else the main window.
+QWidget *ownerOfBox()
 {
-    const WaitingPointer waiting;
-    QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text);
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible())
+            return w->window();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
+// Whether a window that stays on top shows, which a box must not open beneath.
+bool onTopShowing()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+        return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
+} // namespace
+
+BuiltBox BuildMessageBox(const MsgRequest &r)
+{
+    BuiltBox built;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (onTopShowing())
+        flags |= Qt::WindowStaysOnTopHint;
+    built.box = new QMessageBox(iconOf(r.icon),
+                                r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                                QMessageBox::NoButton, ownerOfBox(), flags);
+    QMessageBox &box = *built.box;
     box.setTextFormat(Qt::PlainText);
     const auto specs = buttonsOf(r.buttons);
     QMessageBox::StandardButtons all;
-    for (const auto &s : specs)
+    for (const auto &s : specs) {
         all |= s.button;
+        built.answers.emplace_back(s.button, s.answer);
+    }
     box.setStandardButtons(all);
-    const int def = (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton : 1;
-    box.setDefaultButton(specs[def - 1].button);
+    built.defaultIndex =
+        (r.defaultButton >= 1 && r.defaultButton <= static_cast<int>(specs.size())) ? r.defaultButton - 1 : 0;
+    box.setDefaultButton(specs[static_cast<std::size_t>(built.defaultIndex)].button);
+    return built;
+}
+
+MsgAnswer QtUi::message(const MsgRequest &r)
+{
+    const WaitingPointer waiting;
+    const BuiltBox built = BuildMessageBox(r);
+    const MsgAnswer byDefault = built.answers[static_cast<std::size_t>(built.defaultIndex)].second;
     if (headless()) {
-        const QString what = box.windowTitle() + QStringLiteral(": ") + r.text.trimmed()
+        const QString what = built.box->windowTitle() + QStringLiteral(": ") + r.text.trimmed()
                              + QStringLiteral(" (no display: answered ")
-                             + (def == 1 ? QStringLiteral("with the first button)")
-                                         : QStringLiteral("with the default button)"));
+                             + (built.defaultIndex == 0 ? QStringLiteral("with the first button)")
+                                                        : QStringLiteral("with the default button)"));
         std::fprintf(stderr, "%s\n", qPrintable(what));
         reportUnanswered(what);
-        return specs[def - 1].answer;
+        return byDefault;
     }
-    const int clicked = box.exec();
-    for (const auto &s : specs)
-        if (s.button == clicked)
-            return s.answer;
+    const int clicked = built.box->exec();
+    for (const auto &[button, answer] : built.answers)
+        if (button == clicked)
+            return answer;
     // Closed by the window's close box: the answer of Cancel where there is one.
-    for (const auto &s : specs)
-        if (s.answer == MsgAnswer::Cancel)
+    for (const auto &a : built.answers)
+        if (a.second == MsgAnswer::Cancel)
             return MsgAnswer::Cancel;
-    return specs.back().answer;
+    return built.answers.back().second;
 }
 
 std::optional<QString> QtUi::openFile(const FileRequest &r)
@@ -142,18 +193,66 @@ std::optional<QString> QtUi::openFile(const FileRequest &r)
     return chosenFile(QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
 }
 
+namespace {
+
+// The save dialog. Qt's own dialog greys out Save and ignores Return, giving
+// no reason, for a name longer than the system's longest; such a name is
+// taken here, and the save names why the system refuses it, as it does for
+// a name too long in bytes alone.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *parent, const FileRequest &r) : QFileDialog(parent, r.title, startPath(r), r.filter)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (name && buttons)
+            // After the dialog's own check of the name.
+            connect(name, &QLineEdit::textChanged, this, [this, buttons] {
+                if (tooLong())
+                    if (QPushButton *save = buttons->button(QDialogButtonBox::Save))
+                        save->setEnabled(true);
+            });
+    }
+    void accept() override
+    {
+        if (tooLong() && !selectedFiles().isEmpty())
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+
+private:
+    bool tooLong() const
+    {
+        const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        return name && QFileInfo(name->text()).fileName().size() > NAME_MAX;
+    }
+};
+
+} // namespace
+
 std::optional<QString> QtUi::saveFile(const FileRequest &r)
 {
     const WaitingPointer waiting;
-    return chosenFile(QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, startPath(r), r.filter));
+    SaveDialog dialog(QApplication::activeWindow(), r);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::nullopt : chosenFile(chosen.first());
 }
 
 bool QtUi::shellOpen(const QString &target)
 {
-    // An address stays an address; anything else is a local document.
+    // An address stays an address; anything else is a local document, which
+    // the desktop's opener, once started, could only refuse on its standard
+    // error.
     QUrl url(target);
-    if (url.scheme().size() < 2) // none, or a drive letter
+    if (url.scheme().size() < 2) { // none, or a drive letter
+        if (!ProgramShows(target))
+            return false;
         url = QUrl::fromLocalFile(target);
+    }
     return QDesktopServices::openUrl(url);
 }
 

@@ -4,9 +4,29 @@
 
 #include "ui.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <vector>
 
 namespace tw {
+
+// The box a message request shows, built but not shown, with the answer of
+// each of its buttons. Needs a QApplication. The box is a child of the window
+// that owns it, which may go while the box shows: it is deleted here only
+// where it is still there.
+struct BuiltBox {
+    BuiltBox() = default;
+    BuiltBox(BuiltBox &&o) noexcept : box(o.box), answers(std::move(o.answers)), defaultIndex(o.defaultIndex)
+    {
+        o.box.clear();
+    }
+    BuiltBox(const BuiltBox &) = delete;
+    ~BuiltBox() { delete box.data(); }
+    QPointer<QMessageBox> box;
+    std::vector<std::pair<int, MsgAnswer>> answers; // standard button, answer
+    int defaultIndex = 0;                           // into answers
+};
+BuiltBox BuildMessageBox(const MsgRequest &request);
 
 // The normal pointer over a modal window for the guard's lifetime when a
 // busy pointer is showing; the busy one comes back after.

@@ -1,5 +1,9 @@
 #include "scriptedui.h"
 
+#include "qtui.h"
+
+#include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 
 namespace tw {
@@ -57,6 +61,12 @@ void ScriptedUi::unexpected(const QString &what)
 MsgAnswer ScriptedUi::message(const MsgRequest &r)
 {
     m_messages.push_back(r);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        const BuiltBox built = BuildMessageBox(r);
+        m_boxes.push_back({built.box->parentWidget(), built.box->windowFlags()});
+    } else {
+        m_boxes.push_back({});
+    }
     m_messageBusy.push_back(m_busyDepth);
     return next(m_answers, "message box \"" + r.title + "\": " + r.text);
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -36,6 +37,13 @@ public:
     void queueModalResult(const QString &name, int result);
 
     const std::vector<MsgRequest> &messages() const { return m_messages; }
+    // Per message, the box the program's seam builds for it where a
+    // QApplication runs: the window that owns it and its flags.
+    struct BoxShown {
+        QPointer<QWidget> owner;
+        Qt::WindowFlags flags;
+    };
+    const std::vector<BoxShown> &boxes() const { return m_boxes; }
     const std::vector<FileRequest> &fileRequests() const { return m_files; }
     const std::vector<QString> &shellTargets() const { return m_shell; }
     const std::vector<QString> &modalsShown() const { return m_modalsShown; }
@@ -82,6 +90,7 @@ private:
     std::deque<std::optional<QString>> m_opens, m_saves;
     std::deque<std::pair<QString, ModalScript>> m_modals;
     std::vector<MsgRequest> m_messages;
+    std::vector<BoxShown> m_boxes;
     std::vector<FileRequest> m_files;
     std::vector<QString> m_shell, m_modalsShown;
     QString m_clip;

@@ -311,12 +311,48 @@ QString folderRefusal(int error, const Place &p)
     return ReasonOfError(error);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long the locks of one save may still be waited for.
+class Patience {
+public:
+    bool late() const { return Clock::now() >= m_until; }
+    // A lock was found held: the first time on a file a test that holds the
+    // save here holds its wait too, later the save waits a moment. False
+    // once the time is up.
+    bool waitAgain(bool &told)
+    {
+        if (!told) {
+            const auto before = Clock::now();
+            SaveStepReached(SaveStep::LockBusy);
+            m_until += Clock::now() - before;
+            told = true;
+            return true;
+        }
+        if (late())
+            return false;
+        std::this_thread::sleep_for(kLockPoll);
+        return true;
+    }
+
+private:
+    Clock::time_point m_until = Clock::now() + kMostLockWait;
+};
+
+// Whether the name in the folder still reaches the file locked: a lock on a
+// file another save removed or replaced meanwhile keeps nobody out.
+bool stillNamed(int folder, const QByteArray &name, const struct stat &held, struct stat &named)
+{
+    return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named);
+}
+
 // The lock every save of one file takes, on a file of its own beside it: it
 // outlives the renames of the file. The holder removes it; one that finds
 // the file it locked removed or replaced takes the one now there. Nothing
 // but a regular file is taken for it, and it is never waited for long: a
-// save goes on without a lock that cannot be had at its name (its check of
-// the file still guards it), and is refused while another program holds it.
+// save goes on without a lock that cannot be had at its name (the lock on
+// the file itself still keeps saves apart), and is refused while another
+// program holds it.
 class SaveLock {
 public:
     enum Outcome { Held, Without, Busy };
@@ -335,11 +371,8 @@ public:
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
     const QByteArray &name() const { return m_name; }
-    Outcome take()
+    Outcome take(Patience &patience)
     {
-        using Clock = std::chrono::steady_clock;
-        auto until = Clock::now() + kMostLockWait;
-        const auto late = [&until] { return Clock::now() >= until; };
         for (;;) {
             struct stat named {};
             const bool existed = ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
@@ -352,7 +385,7 @@ public:
                 fd = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd < 0) {
                 // Its holder removed it between the two opens.
-                if (errno == ENOENT && existed && !late())
+                if (errno == ENOENT && existed && !patience.late())
                     continue;
                 return Without;
             }
@@ -364,19 +397,9 @@ public:
             bool told = false;
             int done;
             while ((done = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EINTR || errno == EWOULDBLOCK)) {
-                if (errno == EINTR)
-                    continue;
-                if (!told) {
-                    // A test that holds the save here holds its wait too.
-                    const auto before = Clock::now();
-                    SaveStepReached(SaveStep::LockBusy);
-                    until += Clock::now() - before;
-                    told = true;
-                } else if (late()) {
+                if (errno != EINTR && !patience.waitAgain(told)) {
                     ::close(fd);
                     return Busy;
-                } else {
-                    std::this_thread::sleep_for(kLockPoll);
                 }
             }
             // A file system without locks leaves the saves as they were.
@@ -384,12 +407,12 @@ public:
                 ::close(fd);
                 return Without;
             }
-            if (::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named)) {
+            if (stillNamed(m_folder, m_name, held, named)) {
                 m_fd = fd;
                 return Held;
             }
             ::close(fd);
-            if (late())
+            if (patience.late())
                 return Busy;
         }
     }
@@ -398,6 +421,86 @@ private:
     int m_folder;
     QByteArray m_name;
     int m_fd = -1;
+};
+
+// The lock every save takes on the file it replaces, whatever stands at the
+// lock file's name: an open file description lock, which only a writer of
+// the file can take, so no other user's file or pipe can take it away. A
+// save renames another file into place, so the lock counts only once the
+// name is found to reach the very file locked; one that finds the file
+// replaced meanwhile takes the one now there. What it found at the name is
+// what the save checks.
+class FileLock {
+public:
+    enum Outcome { Held, Without, Busy };
+    FileLock(int folder, const QByteArray &base) : m_folder(folder), m_name(base) {}
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    // Whether the name held a file and what stat said of it, or why not.
+    bool exists() const { return m_exists; }
+    int error() const { return m_error; }
+    const struct stat &found() const { return m_found; }
+    Outcome take(Patience &patience)
+    {
+        for (;;) {
+            m_exists = ::fstatat(m_folder, m_name.constData(), &m_found, AT_SYMLINK_NOFOLLOW) == 0;
+            m_error = m_exists ? 0 : errno;
+            // No file yet (the rename into place makes sure none came
+            // meanwhile), or none a save replaces: the save decides.
+            if (!m_exists || !S_ISREG(m_found.st_mode))
+                return Without;
+            const int fd =
+                ::openat(m_folder, m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            struct stat held {};
+            // A file we may not write is saved guarded by its check alone.
+            if (fd < 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+                const int error = errno;
+                if (fd >= 0)
+                    ::close(fd);
+                if (error == ENOENT && !patience.late())
+                    continue;
+                return Without;
+            }
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            bool told = false;
+            int done;
+            while ((done = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0
+                   && (errno == EINTR || errno == EAGAIN || errno == EACCES)) {
+                if (errno != EINTR && !patience.waitAgain(told)) {
+                    ::close(fd);
+                    return Busy;
+                }
+            }
+            if (done != 0) {
+                ::close(fd);
+                return Without;
+            }
+            struct stat named {};
+            if (stillNamed(m_folder, m_name, held, named)) {
+                m_fd = fd;
+                m_found = named;
+                return Held;
+            }
+            ::close(fd);
+            if (patience.late())
+                return Busy;
+        }
+    }
+
+private:
+    int m_folder;
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_exists = false;
+    int m_error = 0;
+    struct stat m_found {};
 };
 
 // Why a file could not be replaced: in a folder with the sticky bit, such
@@ -410,6 +513,26 @@ QString replaceRefusal(int error, int folder, const Place &p, const struct stat 
         && (folderStat.st_mode & S_ISVTX) && folderStat.st_uid != me)
         return Fill(T::OthersFileInStickyFolder, {PathFromNative(p.folder)});
     return folderRefusal(error, p);
+}
+
+// What a save finds in a regular file: its identity and size, and its bytes
+// when they are to be compared (an editor may write in place). One far past
+// any stamp is told by its size alone; one that can no longer be read counts
+// as changed, and is found so again.
+FileStamp stampFound(int folder, const QByteArray &base, const struct stat &st, bool compared)
+{
+    FileStamp found;
+    found.identity = identityOf(st);
+    found.size = st.st_size;
+    if (compared && st.st_size <= kMostCompared) {
+        const int fd = ::openat(folder, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const ReadResult now = fd >= 0 ? readDescriptor(fd, st.st_size) : ReadResult{};
+        if (fd >= 0)
+            ::close(fd);
+        if (now.bytes)
+            found = StampOf(*now.bytes, found.identity);
+    }
+    return found;
 }
 
 // Whether what a save found is still the file the stamp was taken of.
@@ -623,15 +746,19 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
             return refuse(*why);
     removeLeftovers(p);
     // From the check of the file to its rename, no other save of it runs.
+    Patience patience;
     SaveLock lock(folder, p.base);
-    if (lock.take() == SaveLock::Busy)
+    if (lock.take(patience) == SaveLock::Busy)
         return refuse(Fill(T::LockHeld, {PathFromNative(joined({p.folder, lock.name()}))}));
+    FileLock own(folder, p.base);
+    if (own.take(patience) == FileLock::Busy)
+        return refuse(Fill(T::FileLockHeld, {PathFromNative(joined(p))}));
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = 0666 & ~mask;
     FileStamp found;
-    struct stat st {};
-    const bool exists = ::fstatat(folder, p.base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const struct stat &st = own.found();
+    const bool exists = own.exists();
     if (exists) {
         // A link put where the file was since it was looked up is not replaced.
         if (S_ISLNK(st.st_mode))
@@ -640,25 +767,13 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
         if (const auto why = notRegular(st))
             return refuse(*why);
         mode = st.st_mode & 07777;
-        found.identity = identityOf(st);
-        found.size = st.st_size;
-        // Compared by its bytes too: an editor may write in place. One far
-        // past any stamp is told by its size alone.
-        if (guard.expected && st.st_size <= kMostCompared) {
-            const int fd = ::openat(folder, p.base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            const ReadResult now = fd >= 0 ? readDescriptor(fd, st.st_size) : ReadResult{};
-            if (fd >= 0)
-                ::close(fd);
-            // One that can no longer be read counts as changed, and is found so again.
-            if (now.bytes)
-                found = StampOf(*now.bytes, found.identity);
-        }
+        found = stampFound(folder, p.base, st, guard.expected != nullptr);
         if (guard.expected && !sameFile(found, *guard.expected)) {
             result.changed = found;
             return result;
         }
-    } else if (errno != ENOENT) {
-        return refuse(ReasonOfError(errno));
+    } else if (own.error() != ENOENT) {
+        return refuse(ReasonOfError(own.error()));
     } else if (w.throughLink) {
         // The file the link named was moved away since it was stamped.
         if (guard.expected && !sameFile(found, *guard.expected)) {
@@ -701,14 +816,35 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     struct stat written {};
     if (!failed && ::fstat(fd, &written) != 0)
         failed = ReasonOfError(errno);
-    if (!failed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
+    // A file that came where a guarded save found none is another save's:
+    // it is found changed, never replaced.
+    bool came = false, renamed = false;
+    if (!failed && !exists && guard.expected) {
+        renamed = ::renameat2(folder, temporary.constData(), folder, p.base.constData(), RENAME_NOREPLACE) == 0;
+        const int error = renamed ? 0 : errno;
+        came = error == EEXIST;
+        // A file system that cannot refuse to replace has the plain rename.
+        if (!renamed && !came && error != EINVAL && error != ENOSYS)
+            failed = replaceRefusal(error, folder, p, nullptr);
+    }
+    if (!failed && !came && !renamed && ::renameat(folder, temporary.constData(), folder, p.base.constData()) != 0)
         failed = replaceRefusal(errno, folder, p, exists ? &st : nullptr);
-    if (failed && !temporary.isEmpty())
+    if (came) {
+        struct stat now {};
+        found = ::fstatat(folder, p.base.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+                    ? stampFound(folder, p.base, now, true)
+                    : FileStamp{};
+    }
+    if ((failed || came) && !temporary.isEmpty())
         ::unlinkat(folder, temporary.constData(), 0);
     // The bytes reached the disk with the flush; closing has nothing left to report.
     ::close(fd);
     if (failed)
         return refuse(*failed);
+    if (came) {
+        result.changed = found;
+        return result;
+    }
     result.written = StampOf(bytes, identityOf(written));
     return result;
 }

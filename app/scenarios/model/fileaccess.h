@@ -71,7 +71,10 @@ FileStamp StampOf(const QByteArray &bytes, FileIdentity identity = {});
 // of the file takes, so of two saves made at once the second finds the
 // first one's file. The lock is never waited for long: one that another
 // program holds refuses the save, naming it; where no lock can be had at
-// its name (no regular file there), the save goes on guarded by the check. With `makeLinkTarget`, a symbolic link whose file does
+// its name (no regular file there), a lock on the file itself still keeps
+// the saves apart, and a file made where none was found never replaces one
+// that another save made meanwhile (it is found changed). With
+// `makeLinkTarget`, a symbolic link whose file does
 // not exist gets that file; without, nothing is written and the file the
 // link names is handed back. A link itself is never replaced.
 struct SaveGuard {
@@ -116,9 +119,9 @@ void RemoveSaveLeftovers(const QString &path);
 extern int (*FlushToDisk)(int fd);
 extern int (*OpenUnnamedFile)(int folder, unsigned mode);
 extern long (*ReadSome)(int fd, void *buffer, unsigned long size);
-// The moments of a save a test holds to make saves meet: the lock file just
-// opened is held by another save, and this one is about to try again for a
-// while (the time the test holds it here not counted); the file was checked
+// The moments of a save a test holds to make saves meet: a lock just
+// opened (the lock file or the file's own) is held by another save, and this
+// one is about to try again for a while (the time the test holds it here not counted); the file was checked
 // against the stamp and is about to be replaced.
 enum class SaveStep { LockBusy, Checked };
 extern void (*SaveStepReached)(SaveStep step);

@@ -101,6 +101,7 @@ constexpr Entry kTexts[] = {
     {T::FolderRefuses, "its folder {0} does not let you write in it (permission denied)"},
     {T::OthersFileInStickyFolder, "the file belongs to another user, and its folder {0} lets only the owner of a file replace it: save the project under another name"},
     {T::LockHeld, "another program holds its lock file {0}: save again once that program has finished saving, or save the project under another name"},
+    {T::FileLockHeld, "another program holds a lock on the file {0}: save again once that program has let it go, or save the project under another name"},
     {T::LinkFolderMissing, "the symbolic link names a file in a folder that does not exist (moved, or on a disk that is not mounted)"},
     {T::LinkNoFile, "the symbolic link names a file that does not exist"},
     {T::SymlinkLoop, "its path holds a loop of symbolic links"},

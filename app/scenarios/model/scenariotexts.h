@@ -25,7 +25,7 @@ enum class T {
     CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, IsADevice, IsAPipe, IsASocket, KernelFile, FolderRefuses,
-    OthersFileInStickyFolder, LockHeld,
+    OthersFileInStickyFolder, LockHeld, FileLockHeld,
     LinkFolderMissing, LinkNoFile, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs

@@ -5,6 +5,7 @@
 
 #include "engine/overrides.h"
 #include "sandbox/figure_program.h"
+#include "sandbox/worker_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -155,6 +156,13 @@ octave_value_list system_for_figures(octave::interpreter &, const octave_value_l
 // stream from its output (not blocking), its process id.
 octave_value_list popen2_for_figures(octave::interpreter &in, const octave_value_list &args, int)
 {
+    // The worker holds the starter from its start or never: without it the
+    // first drawing names what is missing rather than a generic refusal.
+    if (figure_program().empty() && fcntl(kStarterFd, F_GETFD) == -1) {
+        const std::string folder = worker_folder();
+        refuse("popen2", "the drawing program kernova-gnuplot was not found beside the library" +
+                             (folder.empty() ? std::string() : " (" + folder + ")"));
+    }
     if (figure_program().empty() || !is_text(args, 0, figure_program()))
         refuse("popen2", kProcess);
     std::vector<std::string> given;

@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <string_view>
 #include <vector>
 
 using namespace tw::scenarios;
@@ -148,6 +149,34 @@ TEST_F(WithdrawnResultsTest, ANewProjectTakesTheResultsAndTheirPasteAway)
             wizard->cmdOpt(3)->click();
             EXPECT_EQ(counts(), opened);
         }
+        EXPECT_TRUE(script.allConsumed());
+    }
+}
+
+// New and Open tell the MDES window themselves, not only through the refresh
+// that follows them: with the refresh's status handler gone, its Paste is
+// hidden all the same and its lines say the inputs changed.
+TEST_F(WithdrawnResultsTest, NewAndOpenTellTheMdesWindowThemselves)
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("other.Tallwick"));
+    writeProject(other, false);
+    for (Road road : {Road::New, Road::Open}) {
+        SCOPED_TRACE(nameOf(road));
+        start();
+        FillWorkingDesign(*d, 3, 3, nullptr);
+        d->ActiveBar1_ToolClick(QStringLiteral("gfrmMDES"));
+        frmMDES *mdes = d->FormAs<frmMDES>(tw::WindowId::frmMDES);
+        ASSERT_FALSE(mdes->cmdMDESClose(2)->isHidden());
+        auto &listeners = d->Redisplayed.listeners;
+        const size_t before = listeners.size();
+        std::erase_if(listeners, [](const auto &l) { return std::string_view(l.name) == "frmMDES status"; });
+        ASSERT_EQ(listeners.size(), before - 1);
+
+        take(road, other);
+        ASSERT_EQ(d->study().var.NumLevels, 2);
+        EXPECT_TRUE(mdes->cmdMDESClose(2)->isHidden());
+        EXPECT_EQ(mdes->pnlMDES(0)->Caption(), QStringLiteral("Parameters have been changed."));
         EXPECT_TRUE(script.allConsumed());
     }
 }

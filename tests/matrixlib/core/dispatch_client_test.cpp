@@ -1,14 +1,16 @@
 // What a dispatch client can hand the server: by-reference VARIANTs of every
-// shape in every member that reads one, null names, named arguments, and
-// the class factories' locks. Objects come from DllGetClassObject and are
+// shape in every member that reads one, counts without their arrays, arrays
+// nested in arrays, null names, named arguments, and the class factories'
+// locks. Objects come from DllGetClassObject and are
 // reached through IDispatch alone, as a client reaches them.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../support/inchild.h"
-#include "server.h"
-#include "test_support.h"
+#include "../../support/nested_value.h"
+#include "../../support/null_counts.h"
+#include "../../support/smallstack.h"
+#include "client_support.h"
 
 namespace sollarix::test {
 namespace {
@@ -17,40 +19,6 @@ namespace {
 constexpr unsigned kBoundSeconds = 30;
 constexpr HRESULT kNotSet = static_cast<HRESULT>(0x800A005B);         // error 91
 constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x800A0005);  // error 5
-
-ComPtr<IDispatch> NewObject(const Guid &clsid) {
-  ComPtr<IClassFactory> factory;
-  if (DllGetClassObject(&clsid, &IID_IClassFactory, factory.putVoid()) != S_OK) return nullptr;
-  ComPtr<IDispatch> object;
-  if (factory->CreateInstance(nullptr, IID_IDispatch, object.putVoid()) != S_OK) return nullptr;
-  return object;
-}
-
-DISPID IdOf(IDispatch *object, const char *name) {
-  const char *names[] = {name};
-  DISPID id = DISPID_UNKNOWN;
-  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << name;
-  return id;
-}
-
-struct Answer {
-  HRESULT hr = E_FAIL;
-  ExcepInfo info;
-  std::uint32_t argErr = 0xFFFFFFFF;
-  Variant result;
-};
-
-// A call by name with the arguments in declaration order; a put sends its
-// value, the last of them, as the named argument DISPID_PROPERTYPUT.
-Answer Call(IDispatch *object, const char *name, std::uint16_t flags, std::vector<Variant> args) {
-  static const DISPID kPut[] = {DISPID_PROPERTYPUT};
-  std::vector<Variant> reversed(args.rbegin(), args.rend());
-  DispParams p{reversed, {}};
-  if (flags & DISPATCH_PROPERTYPUT) p.namedArgs = kPut;
-  Answer a;
-  a.hr = object->Invoke(IdOf(object, name), IID_NULL, 0, flags, &p, &a.result, &a.info, &a.argErr);
-  return a;
-}
 
 // ---------------------------------------------------------------------------
 // By-reference VARIANTs.
@@ -66,14 +34,6 @@ struct ArgumentCase {
   std::vector<Variant> (*args)(const Variant &probe);
   Variant good;  // what the probe refers to when the call is to succeed
 };
-
-Variant I4(std::int32_t n) { return Variant::I4(n); }
-
-std::string Hex(HRESULT hr) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(hr));
-  return buf;
-}
 
 const ArgumentCase kArguments[] = {
     {"ToMatrix's x", false, "ToMatrix", DISPATCH_METHOD, [](const Variant &x) { return std::vector{x}; }, Variant::R8(2.5)},
@@ -172,6 +132,124 @@ TEST_P(ReferenceTest, EveryShapeIsAnsweredAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ReferenceTest, ::testing::ValuesIn(kArguments));
+
+// ---------------------------------------------------------------------------
+// Counts without their arrays.
+
+class CountTest : public CoreTest, public ::testing::WithParamInterface<tw::testsupport::NullCount> {};
+
+TEST_P(CountTest, EveryMemberRefusesItBeforeReadingEither) {
+  const tw::testsupport::NullCount &c = GetParam();
+  for (const Guid *clsid : {&CLSID_Matrix, &CLSID_Calclib}) {
+    SCOPED_TRACE(clsid == &CLSID_Matrix ? "Matrix" : "Calclib");
+    const auto report = tw::testsupport::InChildWithin(kBoundSeconds, [&]() -> QByteArray {
+      ComPtr<IDispatch> object = NewObject(*clsid);
+      const InterfaceDesc *desc = nullptr;
+      if (!object || object->GetTypeInfo(0, 0, &desc) != S_OK) return QByteArray("no object");
+      const std::size_t live = engine.live.size();
+      std::string out;
+      for (const MemberDesc &m : desc->members)
+        for (std::uint16_t f : tw::testsupport::kEveryCallKind) {
+          std::vector<Variant> given;
+          DispParams p = tw::testsupport::ParamsOf(c, given);
+          Answer a;
+          a.hr = object->Invoke(m.dispid, IID_NULL, 0, f, &p, &a.result, &a.info, &a.argErr);
+          if (a.hr != E_INVALIDARG || a.argErr != 0xFFFFFFFF) out += m.name + ' ' + Hex(a.hr) + "; ";
+        }
+      // Nothing ran: no matrix, no engine call, no window.
+      if (engine.live.size() != live || !engine.calls.empty() || !ui->messages.empty()) out += "something ran";
+      return QByteArray::fromStdString(out.empty() ? "all refused" : out);
+    });
+    ASSERT_TRUE(report) << "the client's process crashed";
+    EXPECT_EQ(report->toStdString(), "all refused");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CountTest, ::testing::ValuesIn(tw::testsupport::kNullCounts));
+
+// ---------------------------------------------------------------------------
+// Arrays nested in arrays.
+
+struct NestingCase {
+  const char *what;
+  bool onMatrix;  // else on a Calclib
+  const char *member;
+  std::uint16_t flags;
+  bool byReference;  // the value travels as a VARIANT by reference, else as itself
+  // The arguments in declaration order with `probe` moved into its place.
+  std::vector<Variant> (*args)(Variant probe);
+  HRESULT atTheBound;  // what the member answers for a value it reads one level of
+};
+
+constexpr HRESULT kTypeMismatch = static_cast<HRESULT>(0x800A000D);    // error 13
+constexpr HRESULT kObjectRequired = static_cast<HRESULT>(0x800A01A8);  // error 424
+
+std::vector<Variant> Alone(Variant x) {
+  std::vector<Variant> v;
+  v.push_back(std::move(x));
+  return v;
+}
+std::vector<Variant> AfterOne(Variant x) {
+  std::vector<Variant> v{I4(1)};
+  v.push_back(std::move(x));
+  return v;
+}
+std::vector<Variant> BeforeThree(Variant x) {
+  std::vector<Variant> v = Alone(std::move(x));
+  v.push_back(I4(3));
+  return v;
+}
+
+// An array of VARIANTs that is no object is no matrix (error 424) and no
+// number (error 13).
+const NestingCase kNestingCases[] = {
+    {"a lone argument of sum by reference", false, "sum", DISPATCH_METHOD, true, Alone, kObjectRequired},
+    {"a lone argument of sum", false, "sum", DISPATCH_METHOD, false, Alone, kObjectRequired},
+    {"the second argument of plus", false, "plus", DISPATCH_METHOD, false, AfterOne, kObjectRequired},
+    {"ToMatrix's x", false, "ToMatrix", DISPATCH_METHOD, true, Alone, kObjectRequired},
+    {"an argument of CreateMatrix", false, "CreateMatrix", DISPATCH_METHOD, false, AfterOne, kTypeMismatch},
+    {"r1's index", true, "r1", DISPATCH_PROPERTYGET, true, Alone, kTypeMismatch},
+    {"ReSize's rows", true, "ReSize", DISPATCH_METHOD, false, BeforeThree, kTypeMismatch},
+    {"the index of a paren get", true, "paren", DISPATCH_PROPERTYGET, true, Alone, kObjectRequired},
+};
+
+void PrintTo(const NestingCase &c, std::ostream *os) { *os << c.what; }
+
+class NestingTest : public CoreTest, public ::testing::WithParamInterface<NestingCase> {};
+
+TEST_P(NestingTest, IsFollowedToTheBoundOnAnyStack) {
+  const NestingCase &c = GetParam();
+  constexpr std::size_t kSmallStack = 256 * 1024;
+  // 32 levels are read as the member reads any array; one more is refused.
+  const struct {
+    int levels;
+    HRESULT scode;
+  } depths[] = {{32, c.atTheBound}, {33, kInvalidArgument}, {90000, kInvalidArgument}};
+  for (bool small : {false, true})
+    for (const auto &d : depths) {
+      SCOPED_TRACE(std::to_string(d.levels) + (small ? " levels on a 256 KiB stack" : " levels on the main thread"));
+      const auto report = tw::testsupport::InChildWithin(kBoundSeconds, [&]() -> QByteArray {
+        ComPtr<IDispatch> object = NewObject(c.onMatrix ? CLSID_Matrix : CLSID_Calclib);
+        if (!object) return QByteArray("no object");
+        if (c.onMatrix && Call(object.get(), "ReSize", DISPATCH_METHOD, {I4(2), I4(2)}).hr != S_OK)
+          return QByteArray("no ReSize");
+        std::string out;
+        const auto step = [&] {
+          Variant value = tw::testsupport::Nested(d.levels);
+          Variant probe = c.byReference ? Variant::Ref(&value) : std::move(value);
+          const Answer a = Call(object.get(), c.member, c.flags, c.args(std::move(probe)));
+          out = Hex(a.scode());
+        };
+        if (!small) step();
+        else if (!tw::testsupport::OnStackOf(kSmallStack, step)) return QByteArray("no thread");
+        return QByteArray::fromStdString(out);
+      });
+      ASSERT_TRUE(report) << "the client's process crashed";
+      EXPECT_EQ(report->toStdString(), Hex(d.scode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, NestingTest, ::testing::ValuesIn(kNestingCases));
 
 // ---------------------------------------------------------------------------
 // Null names in GetIDsOfNames.

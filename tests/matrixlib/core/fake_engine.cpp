@@ -50,7 +50,10 @@ std::vector<std::int64_t> Indices(const kn_handle *i) {
 extern "C" {
 std::int32_t FkInitM() { return ++g_fake->initCount, 0; }
 std::int32_t FkExitM() { return 0; }
-kn_handle FkCreate(std::int32_t r, std::int32_t c, std::int32_t) { return g_fake->make(r < 0 ? 0 : r, c < 0 ? 0 : c); }
+kn_handle FkCreate(std::int32_t r, std::int32_t c, std::int32_t) {
+  if (r < 0 || c < 0 || static_cast<std::int64_t>(r) * c > g_fake->mostElements) return 0;
+  return g_fake->make(r, c);
+}
 void FkDestroy(kn_handle *h) {
   if (*h == 0) {
     ++g_fake->destroyOfZero;

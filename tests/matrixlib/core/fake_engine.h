@@ -62,6 +62,9 @@ class FakeEngine {
   // Assignment by one index then moves the matrix to a new handle, which it
   // leaves in the caller's handle variable.
   bool moveOnAssign = false;
+  // knCreateDoubleMatrix answers a negative size, or one of more elements
+  // than this, with no matrix (handle 0), as the engine does.
+  std::int64_t mostElements = std::int64_t{1} << 24;
 };
 
 }  // namespace sollarix::test

@@ -3,8 +3,13 @@
 // per process and kept.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "calclib.h"
@@ -117,6 +122,67 @@ TEST_F(OctaveTest, SecondCalclibDoesNotRestartTheEngine) {
   Variant r;
   ASSERT_EQ(second->plus(&list, &r), S_OK);
   EXPECT_EQ(ToDouble(SimpleOf(r)), 43);
+}
+
+// The engine's count of live matrices, through its C interface.
+std::int32_t LiveMatrices() {
+  using Count = std::int32_t (*)();
+  static const auto live = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "knLiveMatrices"));
+  return live ? live() : -1;
+}
+
+std::int32_t LongOf(IDispatch *m, const char *member) { return ToLong(GetProperty(m, member)); }
+
+TEST_F(OctaveTest, ReSizeToASizeTheEngineRefusesFailsWithError7AndKeepsTheMatrix) {
+  ComPtr<_Matrix> m = Matrix::Create();
+  const std::vector<Variant> size{Variant::I4(2), Variant::I4(3)};
+  CallMethod(m.get(), "ReSize", size);
+  const std::int32_t handle = LongOf(m.get(), "Handle");
+  const std::int32_t live = LiveMatrices();
+  ASSERT_GT(live, 0);
+  const std::pair<std::int32_t, std::int32_t> refused[] = {{65536, 65536}, {2147483647, 2}, {-1, 2}};
+  for (const auto &[rows, cols] : refused) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+    const std::vector<Variant> args{Variant::I4(rows), Variant::I4(cols)};
+    try {
+      CallMethod(m.get(), "ReSize", args);
+      ADD_FAILURE() << "ReSize succeeded";
+    } catch (const AutomationError &e) {
+      EXPECT_EQ(e.number(), 7);
+      EXPECT_STREQ(e.what(), "Out of memory");
+    }
+    EXPECT_EQ(LongOf(m.get(), "rows"), 2);
+    EXPECT_EQ(LongOf(m.get(), "cols"), 3);
+    EXPECT_EQ(LongOf(m.get(), "Handle"), handle);
+    EXPECT_EQ(LiveMatrices(), live);
+  }
+}
+
+TEST_F(OctaveTest, ThreadsResizingOneMatrixLeaveItExactlyOneEngineMatrix) {
+  constexpr int kThreads = 8, kRounds = 5000;
+  const std::int32_t before = LiveMatrices();
+  ASSERT_GE(before, 0);
+  ComPtr<_Matrix> m = Matrix::Create();
+  std::atomic<int> failed{0}, wrongSize{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      const std::vector<Variant> size{Variant::I4(2), Variant::I4(2)};
+      for (int k = 0; k < kRounds; ++k) {
+        try {
+          CallMethod(m.get(), "ReSize", size);
+          if (LongOf(m.get(), "rows") != 2) ++wrongSize;
+        } catch (const AutomationError &) {
+          ++failed;
+        }
+      }
+    });
+  for (auto &t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(wrongSize.load(), 0);
+  EXPECT_EQ(LiveMatrices() - before, 1);
+  m.reset();
+  EXPECT_EQ(LiveMatrices(), before);
 }
 
 TEST_F(OctaveTest, OctaveErrorArrivesAs999WithItsText) {

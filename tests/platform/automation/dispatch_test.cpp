@@ -4,7 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "../../support/inchild.h"
+#include "../../support/null_counts.h"
 #include "platform/automation/convert.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/errors.h"
@@ -103,6 +107,31 @@ TEST(Dispatch, WrongCountsAndUnknownIds) {
   Variant r;
   EXPECT_EQ(c.Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &r, nullptr, nullptr), DISP_E_BADPARAMCOUNT);
   EXPECT_EQ(c.Invoke(77, IID_NULL, 0, DISPATCH_METHOD, &none, &r, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+}
+
+TEST(Dispatch, ACountWithoutItsArrayIsRefusedBeforeAnythingIsRead) {
+  for (const testsupport::NullCount &shape : testsupport::kNullCounts) {
+    SCOPED_TRACE(shape.what);
+    // A read through the null pointer ends the child, not the suite.
+    const auto report = testsupport::InChildWithin(30, [&] {
+      std::string out;
+      for (const MemberDesc &m : Counter::Desc().members)
+        for (std::uint16_t f : testsupport::kEveryCallKind) {
+          Counter c;
+          std::vector<Variant> given;
+          DispParams p = testsupport::ParamsOf(shape, given);
+          Variant r;
+          ExcepInfo info;
+          std::uint32_t argErr = 77;
+          const HRESULT hr = c.Invoke(m.dispid, IID_NULL, 0, f, &p, &r, &info, &argErr);
+          if (hr != E_INVALIDARG || argErr != 77 || c.value != 0)
+            out += m.name + " flags " + std::to_string(f) + ": " + std::to_string(hr) + "; ";
+        }
+      return QByteArray::fromStdString(out.empty() ? "all refused" : out);
+    });
+    ASSERT_TRUE(report) << "the client's process crashed";
+    EXPECT_EQ(report->toStdString(), "all refused");
+  }
 }
 
 TEST(Dispatch, MemberErrorsArriveAsDispException) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "../../support/inchild.h"
+#include "../../support/nested_value.h"
+#include "../../support/smallstack.h"
 #include "platform/automation/convert.h"
 #include "platform/automation/errors.h"
+#include "platform/automation/safearray.h"
 
 namespace tw::automation {
 namespace {
@@ -109,6 +112,63 @@ TEST_P(ChainTest, EveryReaderAnswersAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByReference, ChainTest, ::testing::ValuesIn(kChains));
+
+// How many levels a copy holds and what it ends in, read without recursion.
+std::string Levels(const Variant &copy) {
+  int levels = 0;
+  const Variant *v = &copy;
+  while (v->isArray()) {
+    v = &v->array()->at({0});
+    ++levels;
+  }
+  return std::to_string(levels) + " levels of " + std::to_string(ToDouble(*v));
+}
+
+struct NestingCase {
+  const char *what;
+  int levels;
+  const char *answer;  // of every way of copying the value
+};
+
+// The library reads one level; 32 are taken, one more is refused.
+const NestingCase kNestings[] = {
+    {"32 levels", 32, "32 levels of 4.000000"},
+    {"33 levels", 33, "E5"},
+    {"90,000 levels", 90000, "E5"},
+};
+
+void PrintTo(const NestingCase &c, std::ostream *os) { *os << c.what; }
+
+class NestingTest : public ::testing::TestWithParam<NestingCase> {};
+
+TEST_P(NestingTest, ACopyFollowsNestingToTheBoundOnAnyStack) {
+  const NestingCase &c = GetParam();
+  constexpr std::size_t kSmallStack = 256 * 1024;
+  for (bool small : {false, true}) {
+    SCOPED_TRACE(small ? "on a thread with a 256 KiB stack" : "on the main thread");
+    // Recursion without a bound ends the child, not the suite.
+    const auto report = testsupport::InChildWithin(60, [&] {
+      std::string out;
+      const auto step = [&] {
+        Variant value = testsupport::Nested(c.levels);
+        SafeArray *outer = value.array();
+        out += "copy " + Answer([&] { return Levels(Variant(value)); });
+        out += ", reference " + Answer([&] { return Levels(Variant::Ref(&value).value()); });
+        out += ", array reference " +
+               Answer([&] { return Levels(Variant::Ref(VT_ARRAY | VT_VARIANT, outer).value()); });
+        // The value is freed here, on the same stack.
+      };
+      if (!small) step();
+      else if (!testsupport::OnStackOf(kSmallStack, step)) return QByteArray("no thread");
+      return QByteArray::fromStdString(out);
+    });
+    ASSERT_TRUE(report) << c.what << ": the child crashed or hung";
+    const std::string a = c.answer;
+    EXPECT_EQ(report->toStdString(), "copy " + a + ", reference " + a + ", array reference " + a);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrays, NestingTest, ::testing::ValuesIn(kNestings));
 
 }  // namespace
 }  // namespace tw::automation

@@ -1,8 +1,20 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
+#include "ui/viewers.h"
+#include "../../support/desktopenv.h"
 
 #include <QCursor>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <optional>
@@ -285,4 +297,110 @@ TEST(QtUi, TheBusyPointerIsTheWaitCursorAndModalsWaitWithTheNormalOne)
     EXPECT_FALSE(overridden());
     q.busyEnd(); // one end too many changes nothing
     EXPECT_FALSE(overridden());
+}
+
+// A document is handed to the desktop's opener only where a program shows
+// it, as the XDG associations tell: else the seam says so at once, and the
+// opener, which would tell only its standard error, is never asked.
+TEST(QtUi, ADocumentNoProgramShowsIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("manual.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    {
+        SCOPED_TRACE("no program for its type");
+        testsupport::TestDesktop desktop;
+        desktop.entry(QStringLiteral("editor.desktop"), "Exec=sh %f\nMimeType=text/plain;\n");
+        EXPECT_FALSE(ProgramShows(pdf));
+        EXPECT_FALSE(QtUi().shellOpen(pdf));
+    }
+    struct Case {
+        const char *what;
+        QByteArray entry, userList;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"an entry for its type", "Exec=sh %f\nMimeType=application/pdf;\n", {}, true},
+        {"an entry for its type, started by TryExec's program", "TryExec=sh\nExec=nowhere %f\nMimeType=application/pdf;\n", {}, true},
+        {"an entry whose program is missing", "Exec=no-such-viewer-here %f\nMimeType=application/pdf;\n", {}, false},
+        {"a hidden entry", "Exec=sh %f\nMimeType=application/pdf;\nHidden=true\n", {}, false},
+        {"an entry the user's list removes", "Exec=sh %f\nMimeType=application/pdf;\n",
+         "[Removed Associations]\napplication/pdf=viewer.desktop;\n", false},
+        {"the user's default, an entry of no type", "Exec=sh %f\n",
+         "[Default Applications]\napplication/pdf=viewer.desktop;\n", true},
+        {"an association the user added", "Exec=sh %f\n", "[Added Associations]\napplication/pdf=viewer.desktop;\n",
+         true},
+        {"an association of another type", "Exec=sh %f\n", "[Default Applications]\ntext/plain=viewer.desktop;\n",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestDesktop desktop;
+        desktop.entry(QStringLiteral("viewer.desktop"), c.entry);
+        if (!c.userList.isEmpty())
+            desktop.userList(c.userList);
+        EXPECT_EQ(ProgramShows(pdf), c.shows);
+    }
+}
+
+// A name longer than the system takes is taken by the save dialog, by its
+// Save button as by Return, as one long only in bytes is: the save then says
+// why the system refuses it. What the dialog gives is the name typed.
+TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
+{
+    QTemporaryDir dir;
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char *what;
+        QString name;
+        bool byReturn;
+    };
+    const Case cases[] = {
+        {"256 letters, Save", QString(247, u'n') + QStringLiteral(".Tallwick"), false},
+        {"256 letters, Return", QString(247, u'n') + QStringLiteral(".Tallwick"), true},
+        {"300 letters, Return", QString(291, u'n') + QStringLiteral(".Tallwick"), true},
+        {"256 bytes of 4-byte letters, Return", face.repeated(64), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool enabled = false, stuck = false, found = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            found = true;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!edit || !save) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(c.name);
+            enabled = save->isEnabled();
+            if (c.byReturn) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(edit, &press);
+            } else {
+                save->click();
+            }
+            // Not taken: closed here, so that nothing waits for a person.
+            if (dialog->isVisible()) {
+                stuck = true;
+                dialog->reject();
+            }
+        });
+        const std::optional<QString> chosen =
+            QtUi().saveFile({QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}});
+        ASSERT_TRUE(found) << "no save dialog showed";
+        EXPECT_TRUE(enabled) << "Save greyed out";
+        EXPECT_FALSE(stuck) << "the dialog did not take the name";
+        EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.name));
+    }
 }

@@ -9,11 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <QStringDecoder>
+#include <algorithm>
+#include <spawn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -464,6 +469,120 @@ TEST(FileAccess, ALinkStaysALinkWhateverItsFile)
 
 namespace {
 
+// Two users other than the superuser: the one who saves, and another.
+constexpr uid_t kSaver = 65534, kOther = 65533;
+bool root() { return ::geteuid() == 0; }
+
+// Becomes the user, when the test may: the superuser becomes anybody.
+void become(uid_t user)
+{
+    if (root() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+        ::_exit(3);
+}
+
+
+// A folder every user may write in and only a file's owner may replace a
+// file in, as /tmp; or one of another mode.
+class SharedFolder {
+public:
+    explicit SharedFolder(mode_t mode = 01777) { m_open = ::chmod(nameOf(m_dir.path()).constData(), mode) == 0; }
+    bool open() const { return m_open; }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const { return ::entries(m_dir); }
+    // Whether the saving user reaches it: not when a folder above it (a
+    // TMPDIR of the superuser's own) is closed to others.
+    bool reached() const
+    {
+        return tw::testsupport::InChild([this] {
+                   become(kSaver);
+                   return QByteArray::number(::access(nameOf(m_dir.path()).constData(), W_OK | X_OK));
+               }) == QByteArray("0");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_open = false;
+};
+
+// A save made by the saving user in a child process: one that hangs is ended
+// by the child's alarm, long after any save answers, and fails the test
+// alone. "saved", or the reason nothing was saved.
+std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
+{
+    return tw::testsupport::InChildWithin(20, [&] {
+        become(kSaver);
+        const auto failed = SaveWholeFile(path, bytes);
+        return failed ? failed->toUtf8() : QByteArrayLiteral("saved");
+    });
+}
+
+// Another process holding a lock until it is let go: the other user's flock
+// on a lock file, made where none is, or a write lock of the file itself.
+enum class Hold { LockFile, TheFile };
+class LockHolder {
+public:
+    explicit LockHolder(const QString &file, Hold hold = Hold::LockFile)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            ::alarm(60); // should the test never let go
+            int fd = -1;
+            bool locked = false;
+            if (hold == Hold::LockFile) {
+                become(kOther);
+                ::umask(022);
+                fd = ::open(nameOf(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+                locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            } else {
+                struct flock whole {};
+                whole.l_type = F_WRLCK;
+                whole.l_whence = SEEK_SET;
+                fd = ::open(nameOf(file).constData(), O_RDWR | O_CLOEXEC);
+                locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
+            }
+            const char go = 1;
+            if (!locked || ::write(ready[1], &go, 1) != 1)
+                ::_exit(1);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char go = 0;
+        m_holding = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(m_release);
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+// Gives what the test planted to the other user.
+bool toOther(const QString &path) { return !root() || ::lchown(nameOf(path).constData(), kOther, kOther) == 0; }
+
+} // namespace
+
+namespace {
+
 // Two saves made to meet: the first holds after its check until the second
 // has either found the lock held or passed a check of its own.
 struct Meeting {
@@ -491,24 +610,24 @@ void meet(SaveStep step)
 
 using Step = void (*)(SaveStep);
 
-} // namespace
-
-// Two instances that opened one project save it at once: the one second to
-// the lock finds the other's file and is asked, every time; the file is the
-// first one's whole. Its Yes then replaces it.
-TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
+// Rounds of two saves of one opened project made to meet. What went wrong,
+// round by round: nothing when each time the second one was asked and the
+// file held the first one's whole, its Yes then replaced it, and the folder
+// held nothing more than `kept`.
+QByteArray raceTwoSaves(const QString &path, const QStringList &kept, int rounds)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shared.Tallwick"));
     FlexGrid ours = fixture::sampleStore(), theirs = fixture::sampleStore();
     ours.setTextMatrix(1, ColDescription, QStringLiteral("ours"));
     theirs.setTextMatrix(1, ColDescription, QStringLiteral("theirs"));
     Replaced<Step> held(SaveStepReached, meet);
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        ASSERT_FALSE(WriteProjectFile(path, fixture::sampleStore()).has_value());
+    QByteArray wrong;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray in = "round " + QByteArray::number(round) + ": ";
+        if (WriteProjectFile(path, fixture::sampleStore()).has_value())
+            return wrong + in + "the project could not be written\n";
         const LoadResult opened = ReadProjectFile(path);
-        ASSERT_TRUE(opened.store);
+        if (!opened.store)
+            return wrong + in + "the project could not be read\n";
         Meeting m;
         meeting = &m;
         SaveResult first, second;
@@ -527,17 +646,145 @@ TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
         a.join();
         b.join();
         meeting = nullptr;
-        ASSERT_TRUE(first.saved()) << first.refusal.value_or(QString()).toStdString();
-        ASSERT_TRUE(second.changed.has_value()) << "the second save was not asked";
-        EXPECT_EQ(bytesOf(path), ProjectFileText(ours));
-        EXPECT_EQ(*second.changed, first.written);
-        // Yes: the second replaces what it found.
         saver = 0;
+        if (!first.saved()) {
+            wrong += in + "the first save failed: " + first.refusal.value_or(QString()).toUtf8() + "\n";
+            continue;
+        }
+        if (!second.changed) {
+            wrong += in + (second.saved() ? "the second save silently replaced the first's\n"
+                                          : "the second save failed: " + second.refusal.value_or(QString()).toUtf8()
+                                                + "\n");
+            continue;
+        }
+        if (bytesOf(path) != ProjectFileText(ours))
+            wrong += in + "the file is not the first save's\n";
+        if (!(*second.changed == first.written))
+            wrong += in + "the second save found another file than the first's\n";
+        // Yes: the second replaces what it found.
         const SaveResult yes = WriteProjectFile(path, theirs, SaveGuard{&*second.changed, true});
-        EXPECT_TRUE(yes.saved());
-        EXPECT_EQ(bytesOf(path), ProjectFileText(theirs));
-        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("shared.Tallwick")});
+        if (!yes.saved() || bytesOf(path) != ProjectFileText(theirs))
+            wrong += in + "Yes did not replace the file\n";
+        const QStringList left = QDir(QFileInfo(path).path())
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (left != kept)
+            wrong += in + "the folder holds " + left.join(u' ').toUtf8() + "\n";
     }
+    return wrong;
+}
+
+} // namespace
+
+// Two instances that opened one project save it at once: the one second to
+// the lock finds the other's file and is asked, every time; the file is the
+// first one's whole. Its Yes then replaces it. So too where no lock can be
+// had at the lock file's name, whatever another user put there: a pipe, or
+// a file of theirs we may not open.
+TEST(FileAccess, OfTwoSavesAtOnceTheSecondFindsTheFirstsFile)
+{
+    {
+        SCOPED_TRACE("the lock file works");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.Tallwick"));
+        EXPECT_EQ(raceTwoSaves(path, {QStringLiteral("shared.Tallwick")}, 20).toStdString(), "");
+    }
+    enum class Planted { Pipe, ClosedFile };
+    const std::pair<const char *, Planted> cases[] = {{"a pipe at the lock's name", Planted::Pipe},
+                                                      {"another user's closed file there", Planted::ClosedFile}};
+    for (const auto &[what, planted] : cases) {
+        SCOPED_TRACE(what);
+        if (planted == Planted::ClosedFile && !root())
+            GTEST_SKIP() << "only the superuser can make a file of another user";
+        SharedFolder shared;
+        ASSERT_TRUE(shared.open());
+        if (!shared.reached())
+            GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
+        const QString lock = shared.filePath(QStringLiteral("shared.Tallwick.tw~lock"));
+        if (planted == Planted::Pipe)
+            ASSERT_EQ(::mkfifo(nameOf(lock).constData(), 0644), 0);
+        else
+            ASSERT_FALSE(SaveWholeFile(lock, "theirs").has_value());
+        ASSERT_TRUE(toOther(lock));
+        ASSERT_EQ(::chmod(nameOf(lock).constData(), planted == Planted::Pipe ? 0644 : 0600), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &before), 0);
+        const QString path = shared.filePath(QStringLiteral("shared.Tallwick"));
+        const auto report = tw::testsupport::InChildWithin(60, [&] {
+            become(kSaver);
+            return raceTwoSaves(path, {QStringLiteral("shared.Tallwick"), QStringLiteral("shared.Tallwick.tw~lock")},
+                                20);
+        });
+        ASSERT_TRUE(report.has_value()) << "the saves did not return";
+        EXPECT_EQ(report->toStdString(), "");
+        struct stat after {};
+        ASSERT_EQ(::lstat(nameOf(lock).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+// Two saves of a project not yet on the disk, made to meet where no lock
+// can be had at the lock's name: one makes the file, the other finds it
+// there and is asked, never replacing it.
+TEST(FileAccess, OfTwoFirstSavesOfOneNameTheOtherFindsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.Tallwick"));
+    ASSERT_EQ(::mkfifo(nameOf(dir.filePath(QStringLiteral("new.Tallwick.tw~lock"))).constData(), 0644), 0);
+    const FileStamp none; // there was no file
+    Replaced<Step> held(SaveStepReached, meet);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        Meeting m;
+        meeting = &m;
+        SaveResult first, second;
+        std::thread a([&] {
+            saver = 1;
+            first = SaveWholeFile(path, "first", SaveGuard{&none, false});
+        });
+        std::thread b([&] {
+            saver = 2;
+            {
+                std::unique_lock<std::mutex> l(m.m);
+                m.changed.wait(l, [&] { return m.firstChecked; });
+            }
+            second = SaveWholeFile(path, "second", SaveGuard{&none, false});
+        });
+        a.join();
+        b.join();
+        meeting = nullptr;
+        saver = 0;
+        ASSERT_NE(first.saved(), second.saved()) << "both saved, or neither";
+        const SaveResult &made = first.saved() ? first : second, &asked = first.saved() ? second : first;
+        ASSERT_TRUE(asked.changed.has_value()) << asked.refusal.value_or(QString()).toStdString();
+        EXPECT_EQ(*asked.changed, made.written);
+        EXPECT_EQ(bytesOf(path), first.saved() ? "first" : "second");
+        EXPECT_EQ(entries(dir), (QStringList{"new.Tallwick", "new.Tallwick.tw~lock"}));
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// While another program holds a lock on the project file itself, the save
+// is refused at once, naming the file, and leaves it whole.
+TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
+    ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+    std::optional<LockHolder> holder(std::in_place, path, Hold::TheFile);
+    ASSERT_TRUE(holder->holding());
+    const std::optional<QString> answer = SaveWholeFile(path, "new");
+    holder.reset();
+    EXPECT_EQ(answer.value_or(QString()).toStdString(),
+              QStringLiteral("another program holds a lock on the file %1: save again once that program has let it "
+                             "go, or save the project under another name")
+                  .arg(path)
+                  .toStdString());
+    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(entries(dir), (QStringList{"p.Tallwick"}));
+    // Let go, the file saves.
+    EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
+    EXPECT_EQ(bytesOf(path), "new");
 }
 
 namespace {
@@ -638,108 +885,6 @@ TEST(FileAccess, OfThreeSavesAtOnceNoTwoArePastTheirChecksTogether)
     }
 }
 
-namespace {
-
-// Two users other than the superuser: the one who saves, and another.
-constexpr uid_t kSaver = 65534, kOther = 65533;
-bool root() { return ::geteuid() == 0; }
-
-// Becomes the user, when the test may: the superuser becomes anybody.
-void become(uid_t user)
-{
-    if (root() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
-        ::_exit(3);
-}
-
-
-// A folder every user may write in and only a file's owner may replace a
-// file in, as /tmp.
-class SharedFolder {
-public:
-    SharedFolder() { m_open = ::chmod(nameOf(m_dir.path()).constData(), 01777) == 0; }
-    bool open() const { return m_open; }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
-    QString path() const { return m_dir.path(); }
-    QStringList entries() const { return ::entries(m_dir); }
-    // Whether the saving user reaches it: not when a folder above it (a
-    // TMPDIR of the superuser's own) is closed to others.
-    bool reached() const
-    {
-        return tw::testsupport::InChild([this] {
-                   become(kSaver);
-                   return QByteArray::number(::access(nameOf(m_dir.path()).constData(), W_OK | X_OK));
-               }) == QByteArray("0");
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_open = false;
-};
-
-// A save made by the saving user in a child process: one that hangs is ended
-// by the child's alarm, long after any save answers, and fails the test
-// alone. "saved", or the reason nothing was saved.
-std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &bytes)
-{
-    return tw::testsupport::InChildWithin(20, [&] {
-        become(kSaver);
-        const auto failed = SaveWholeFile(path, bytes);
-        return failed ? failed->toUtf8() : QByteArrayLiteral("saved");
-    });
-}
-
-// Another process, of the other user, holding a file's lock with flock until
-// it is let go.
-class LockHolder {
-public:
-    explicit LockHolder(const QString &lock)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            ::alarm(60); // should the test never let go
-            become(kOther);
-            ::umask(022);
-            const int fd = ::open(nameOf(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-            const char go = 1;
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], &go, 1) != 1)
-                ::_exit(1);
-            char c;
-            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char go = 0;
-        m_holding = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        ::close(m_release);
-        int status = 0;
-        if (m_pid > 0)
-            ::waitpid(m_pid, &status, 0);
-    }
-    bool holding() const { return m_holding; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_holding = false;
-};
-
-// Gives what the test planted to the other user.
-bool toOther(const QString &path) { return !root() || ::lchown(nameOf(path).constData(), kOther, kOther) == 0; }
-
-} // namespace
-
 // In a folder every user writes in, what another user put at the name of a
 // file's lock never holds its saves: a lock held by another process refuses
 // the save at once, naming the lock file, and leaves the file whole; a pipe,
@@ -808,45 +953,96 @@ TEST(FileAccess, WhatAnotherUserPutsAtTheLocksNameNeverHoldsTheSave)
     }
 }
 
-// Another user's file that anybody may write, in a folder every user
-// writes in, is named for what keeps it: the folder lets only its owner
-// replace it.
-TEST(FileAccess, AnotherUsersFileInAStickyFolderIsNamedSo)
+// Another user's file that anybody may write is named for the sticky
+// folder only in a folder with the sticky bit: a plain folder every user
+// writes in lets the save replace it, and one the saver may not write in is
+// named for itself.
+TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
 {
     if (!root())
         GTEST_SKIP() << "only the superuser can make a file of another user";
-    SharedFolder shared;
-    ASSERT_TRUE(shared.open());
-    if (!shared.reached())
-        GTEST_SKIP() << "a folder above " << shared.path().toStdString() << " is closed to other users";
-    const QString path = shared.filePath(QStringLiteral("theirs.Tallwick"));
-    ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
-    ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
-    ASSERT_TRUE(toOther(path));
-    const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->toStdString(),
-              QStringLiteral("the file belongs to another user, and its folder %1 lets only the owner of a file "
-                             "replace it: save the project under another name")
-                  .arg(shared.path())
-                  .toStdString());
-    EXPECT_EQ(bytesOf(path), "theirs");
-    EXPECT_EQ(shared.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
+    struct Case {
+        const char *what;
+        mode_t folder;
+        const char *answer; // %1 the folder
+    };
+    const Case cases[] = {
+        {"a sticky folder every user writes in", 01777,
+         "the file belongs to another user, and its folder %1 lets only the owner of a file replace it: save the "
+         "project under another name"},
+        {"a plain folder every user writes in", 0777, "saved"},
+        {"a plain folder the saver may not write in", 0755,
+         "its folder %1 does not let you write in it (permission denied)"},
+        {"a sticky folder the saver may not write in", 01755,
+         "its folder %1 does not let you write in it (permission denied)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder folder(c.folder);
+        ASSERT_TRUE(folder.open());
+        if (!folder.reached() && (c.folder & 0002))
+            GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
+        const QString path = folder.filePath(QStringLiteral("theirs.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
+        ASSERT_TRUE(toOther(path));
+        const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
+        ASSERT_TRUE(answer.has_value());
+        const bool saved = QByteArray(c.answer) == "saved";
+        EXPECT_EQ(answer->toStdString(),
+                  saved ? std::string(c.answer) : QString::fromLatin1(c.answer).arg(folder.path()).toStdString());
+        EXPECT_EQ(bytesOf(path), saved ? "ours" : "theirs");
+        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
+    }
 }
 
 namespace {
 
-// A name of that many bytes ending in ".Tallwick", of letters of two bytes
-// where `wide`.
-QString nameOfBytes(int bytes, bool wide)
+// The letters of a name: of one byte, of two bytes, or of two bytes after
+// one of one byte, so that the wide letters start at odd bytes.
+enum class Letters { Narrow, Wide, WideFromOdd };
+struct LettersCase {
+    const char *what;
+    Letters letters;
+};
+const LettersCase kLetterCases[] = {
+    {"letters of one byte", Letters::Narrow},
+    {"letters of two bytes", Letters::Wide},
+    {"letters of two bytes from an odd byte", Letters::WideFromOdd},
+};
+
+// A name of that many bytes ending in ".Tallwick".
+QString nameOfBytes(int bytes, Letters letters)
 {
     const QByteArray end = ".Tallwick";
-    QByteArray name;
+    QByteArray name = letters == Letters::WideFromOdd ? "n" : "";
+    const bool wide = letters != Letters::Narrow;
     while (name.size() + end.size() + (wide ? 2 : 1) <= bytes)
         name += wide ? QByteArray("\xC3\xA9") : QByteArray("n");
     while (name.size() + end.size() < bytes)
         name += 'n';
     return QFile::decodeName(name + end);
+}
+
+// The names in a folder as the system holds them.
+QByteArrayList rawEntries(const QString &folder)
+{
+    QByteArrayList out;
+    if (DIR *d = ::opendir(nameOf(folder).constData())) {
+        while (const dirent *e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool wholeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError() && !text.contains(QChar(0xFFFD));
 }
 
 } // namespace
@@ -861,11 +1057,11 @@ TEST(FileAccess, EveryNameTheSystemAllowsSaves)
     FlexGrid changed = fixture::sampleStore();
     changed.setTextMatrix(1, ColDescription, QStringLiteral("changed"));
     for (const Way &way : kWays)
-        for (bool wide : {false, true})
+        for (const LettersCase &kind : kLetterCases)
             for (int bytes : {245, 246, 254, 255}) {
-                SCOPED_TRACE(testing::Message() << way.what << ", " << bytes << " bytes" << (wide ? ", wide" : ""));
+                SCOPED_TRACE(testing::Message() << way.what << ", " << bytes << " bytes, " << kind.what);
                 QTemporaryDir dir;
-                const QString name = nameOfBytes(bytes, wide);
+                const QString name = nameOfBytes(bytes, kind.letters);
                 ASSERT_EQ(nameOf(name).size(), bytes);
                 const QString path = dir.filePath(name);
                 Replaced<OpenUnnamed> open(OpenUnnamedFile, way.named ? refuseUnnamed : OpenUnnamedFile);
@@ -888,19 +1084,106 @@ TEST(FileAccess, EveryNameTheSystemAllowsSaves)
                     return QByteArray();
                 });
                 EXPECT_FALSE(killed.has_value());
-                const QStringList left = entries(dir);
-                EXPECT_EQ(left.size(), way.named ? 3 : 2) << left.join(u' ').toStdString();
-                for (const QString &e : left)
-                    if (e != name) {
-                        EXPECT_LE(nameOf(e).size(), 255);
-                        EXPECT_TRUE(IsSaveLeftover(nameOf(e), nameOf(name))) << e.toStdString();
-                        EXPECT_FALSE(e.endsWith(QStringLiteral(".Tallwick"))) << e.toStdString();
+                const QByteArrayList left = rawEntries(dir.path());
+                EXPECT_EQ(left.size(), way.named ? 3 : 2) << left.join(' ').toStdString();
+                for (const QByteArray &e : left)
+                    if (e != nameOf(name)) {
+                        EXPECT_LE(e.size(), 255);
+                        EXPECT_TRUE(IsSaveLeftover(e, nameOf(name))) << e.toStdString();
+                        EXPECT_FALSE(e.endsWith(".Tallwick")) << e.toStdString();
+                        // Every letter is kept whole or not at all.
+                        EXPECT_TRUE(wholeUtf8(e)) << e.toHex().toStdString();
                     }
                 ASSERT_TRUE(ReadProjectFile(path).store.has_value());
                 EXPECT_EQ(entries(dir), QStringList{name});
             }
     QTemporaryDir dir;
-    const QString tooLong = dir.filePath(nameOfBytes(256, false));
+    const QString tooLong = dir.filePath(nameOfBytes(256, Letters::Narrow));
     EXPECT_EQ(WriteProjectFile(tooLong, store), "its name is too long");
     EXPECT_EQ(entries(dir), QStringList());
+}
+
+namespace {
+
+// Run as a process of its own by the test below, before any test: a save of
+// the named file killed as it flushes, which leaves the lock and a named
+// temporary file behind.
+[[maybe_unused]] const bool killedSaveRun = [] {
+    const char *path = std::getenv("TW_TEST_KILLED_SAVE");
+    if (!path)
+        return false;
+    OpenUnnamedFile = refuseUnnamed;
+    FlushToDisk = [](int) {
+        ::raise(SIGKILL);
+        return 0;
+    };
+    SaveWholeFile(QFile::decodeName(path), "half");
+    ::_exit(1);
+}();
+
+// What a killed save, started anew as this program, leaves beside the file;
+// nothing when it was not killed.
+std::optional<QByteArrayList> leftByANewProcess(const QString &path)
+{
+    const QByteArray var = "TW_TEST_KILLED_SAVE=" + nameOf(path);
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "TW_TEST_KILLED_SAVE=", 20) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char *>(var.constData()));
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe", none[] = "--gtest_filter=-*";
+    char *argv[] = {self, none, nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return std::nullopt;
+    QByteArrayList left = rawEntries(QFileInfo(path).path());
+    left.removeAll(nameOf(QFileInfo(path).fileName()));
+    return left;
+}
+
+} // namespace
+
+// Two programs started apart find one lock for one file and name its
+// temporary files alike, whatever the length of its name: a name too long
+// for the marks stands in them by a hash that no process seeds.
+TEST(FileAccess, ProcessesStartedApartGiveALongNameOneLockAndOneStem)
+{
+    for (const LettersCase &kind : kLetterCases)
+        for (int bytes : {246, 255}) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, " << kind.what);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(nameOfBytes(bytes, kind.letters));
+            ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+            std::vector<QByteArrayList> runs;
+            for (int run = 0; run < 2; ++run) {
+                const auto left = leftByANewProcess(path);
+                ASSERT_TRUE(left.has_value()) << "the save was not killed";
+                ASSERT_EQ(left->size(), 2) << left->join(' ').toStdString();
+                runs.push_back(*left);
+                RemoveSaveLeftovers(path);
+                ASSERT_EQ(entries(dir).size(), 1);
+            }
+            const auto lockOf = [](const QByteArrayList &left) {
+                for (const QByteArray &e : left)
+                    if (e.endsWith(".tw~lock"))
+                        return e;
+                return QByteArray();
+            };
+            const auto stemOf = [](const QByteArrayList &left) {
+                for (const QByteArray &e : left)
+                    if (!e.endsWith(".tw~lock"))
+                        return e.chopped(6);
+                return QByteArray();
+            };
+            EXPECT_FALSE(lockOf(runs[0]).isEmpty());
+            EXPECT_EQ(lockOf(runs[0]), lockOf(runs[1]));
+            EXPECT_EQ(stemOf(runs[0]), stemOf(runs[1]));
+            EXPECT_EQ(bytesOf(path), "old");
+        }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -157,6 +158,7 @@ inline pid_t worker()
 // A copy of the library's folder (the library, its worker and figure
 // program, kernova-m) in a folder of the test's own, loaded beside the
 // build's: the files a link is made to are the copy's, never the build's.
+// The files named in left_out are not copied.
 struct LibraryCopy
 {
     std::string folder;
@@ -169,13 +171,14 @@ struct LibraryCopy
     decltype(&knDestroyMatrix) destroy = nullptr;
     kn_entry_point cauchy = nullptr, fopen = nullptr, fprintf = nullptr, fclose = nullptr;
 
-    explicit LibraryCopy(const std::string &at) : folder(at)
+    explicit LibraryCopy(const std::string &at, const std::vector<std::string> &left_out = {}) : folder(at)
     {
         namespace fs = std::filesystem;
         const fs::path from = fs::path(KERNOVA_FUNCTIONS).parent_path();
         fs::create_directories(folder);
-        for (const char *name : {"libkernova.so", "kernova-worker", "kernova-gnuplot"})
-            fs::copy_file(from / name, folder + "/" + name);
+        for (const std::string name : {"libkernova.so", "kernova-worker", "kernova-gnuplot"})
+            if (std::find(left_out.begin(), left_out.end(), name) == left_out.end())
+                fs::copy_file(from / name, folder + "/" + name);
         fs::copy(from / "kernova-m", folder + "/kernova-m", fs::copy_options::recursive);
     }
     // Loads the copy: from now on its worker runs what lies beside it.

@@ -197,7 +197,8 @@ static void BM_WorkerProgramLoad(benchmark::State &state) {
         [] {
           // None of this process's descriptors: the channel's places stay empty.
           syscall(SYS_close_range, 3u, ~0u, 0u);
-          execl(WorkerProgram(), "kernova-worker", static_cast<char *>(nullptr));
+          // No host streams to tell (an empty list): it goes on to its channel.
+          execl(WorkerProgram(), "kernova-worker", "", static_cast<char *>(nullptr));
         },
         status));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {

@@ -10,9 +10,7 @@
 #include <string>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <octave/file-ops.h>
@@ -63,11 +61,10 @@ std::string read_once(const std::string &name, const std::string &given)
     if (fd < 0)
         error("load: unable to open input file '%s'", given.c_str());
     struct stat s {};
-    struct statfs f {};
-    const bool plain = fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
-    if (!plain || reaches_host_streams(s) || fstatfs(fd, &f) != 0 || f.f_type == PROC_SUPER_MAGIC) {
+    const bool streams = reaches_host_streams(fd, s);
+    if (streams || !S_ISREG(s.st_mode)) {
         close(fd);
-        if (!plain && !reaches_host_streams(s))
+        if (!streams)
             error("load: unable to find file %s", given.c_str());
         refuse("load", kStreams);
     }

@@ -250,8 +250,12 @@ void remove_abandoned_drawing_folders()
         if (fstat(fd, &f) == 0 && same_file(f, s) && flock(fd, LOCK_EX | LOCK_NB) == 0 && marked(fd)) {
             // A listing of its own: a duplicate would share its place.
             const int walk = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (walk >= 0 && !holds_kept(walk))
-                remove_folder(parent, name.c_str(), fd);
+            // One it could not look through whole is left as it is.
+            if (walk >= 0) {
+                const Looked kept = holds_kept(walk);
+                if (!kept.found && kept.unseen == 0)
+                    remove_folder(parent, name.c_str(), fd);
+            }
         }
         close(fd);
     }

@@ -64,9 +64,9 @@ Source look_at(const std::string &who, int at, const std::string &name, const st
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (S_ISDIR(src.s.st_mode) ? O_DIRECTORY : 0);
     src.fd = OwnedFd(openat(at, name.c_str(), flags));
     struct stat opened {};
-    if (!src.fd.held() || fstat(src.fd.get(), &opened) != 0)
+    if (!src.fd.held())
         failed(who, shown, errno);
-    if (reaches_host_streams(opened))
+    if (reaches_host_streams(src.fd.get(), opened))
         refuse(who, kStreams);
     if (!same_file(opened, src.s))
         error("%s: %s changed while it was copied", who.c_str(), shown.c_str());
@@ -136,6 +136,9 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     } else {
         if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))
             error("%s: not writing through the dangling link '%s'", c.who.c_str(), dst.c_str());
+        // A name ending in "/" names a folder, where no file is made.
+        if (target->names_folder())
+            failed(c.who, dst, EISDIR);
         fd = openat(target->fd(), target->entry().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                     src.s.st_mode & 0777);
         if (fd < 0)

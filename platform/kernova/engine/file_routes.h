@@ -2,6 +2,8 @@
 
 #include "engine/wall.h"
 
+#include "engine/file_judge.h"
+
 #include <string>
 
 #include <sys/stat.h>
@@ -14,103 +16,6 @@ class interpreter;
 
 namespace kernova {
 
-// Why a name reaching the host's streams is refused.
-inline constexpr char kStreams[] =
-    "the host's standard input, output and error, its terminal, named pipes and process memory are not the engine's";
-
-// Why a file the host or the engine runs or loads is refused to a writer.
-inline constexpr char kKeptFiles[] =
-    "the files the host and the engine run or load are not changed, removed or renamed, by any name";
-
-// Why an entry of the folders the engine's functions come from is refused.
-inline constexpr char kFunctionFolders[] =
-    "the folders of the engine's functions take no files: one written there would run as a function";
-
-// Why a name with a zero byte is refused: the system would end it there, at
-// another file than the one judged.
-inline constexpr char kZeroByte[] =
-    "the file name holds a zero byte, where the system would end it and reach another file";
-
-// Refuses for who a name holding a zero byte. Every route that takes a file
-// name passes it here before anything is opened.
-void refuse_cut_name(const std::string &who, const std::string &name);
-
-// The text of v as a file name for who, refused when it holds a zero byte.
-std::string file_name(const std::string &who, const octave_value &v);
-
-// A file or folder entry a call is about to change, judged at this moment
-// by what its name reaches (device and inode, kept_files.h), so that hard
-// links, bind mounts, symbolic links, "..", and /proc all come to the same
-// answer: a file the host or the engine runs or loads, or an entry of a
-// folder they come from, is refused for who. What was judged stays open
-// while the call runs, and name() reaches that very file or folder, so
-// that no name changed meanwhile is written and nothing is cut before the
-// judgement.
-// A folder already judged, by its descriptor.
-struct Below
-{
-    int folder;
-};
-
-class CheckedTarget
-{
-public:
-    enum Change {
-        kContents, // name is opened for writing, through symbolic links
-        kEntry,    // name itself is made, removed or renamed
-    };
-    // creates: a missing file is made here (empty), for the writer to open.
-    // A name that cannot be judged (its folder or the file cannot be
-    // opened, a zero byte in it) fails the call with the reason.
-    CheckedTarget(const std::string &who, const std::string &name, Change change, bool creates = false);
-    // The same for name taken from the folder open at at (AT_FDCWD: the
-    // engine's current folder).
-    CheckedTarget(const std::string &who, int at, const std::string &name, Change change, bool creates = false);
-    // The same for an entry of the folder open at below.folder, one that
-    // folder was judged for already: taken there as it is, never expanded
-    // ("~" there is an entry like any other).
-    CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates = false);
-    ~CheckedTarget();
-    CheckedTarget(const CheckedTarget &) = delete;
-    CheckedTarget &operator=(const CheckedTarget &) = delete;
-
-    // A name of what was judged, below /proc/self/fd (the given name only
-    // where it is a folder itself: ".", "/").
-    const std::string &name() const { return name_; }
-    // What was judged: the file or folder itself when found() (for
-    // kContents, made when creates), else the folder of the entry to make
-    // or change.
-    int fd() const { return fd_; }
-    bool found() const { return found_; }
-    // The entry's last part, and its name below the descriptor of the folder
-    // judged with it (links followed), which ends as the entry does.
-    const std::string &entry() const { return entry_; }
-    std::string entry_name() const;
-    // True when the judge made the file (creates, and it was missing).
-    bool made() const { return made_; }
-    // A call that failed leaves nothing it made: the file the judge made is
-    // removed, through its folder, while its entry still names that very
-    // file and it is still empty.
-    void remove_if_made_and_empty() const;
-
-private:
-    CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
-                  bool creates);
-
-    int fd_ = -1;
-    int folder_ = -1; // the folder of a file found, kept beside it
-    bool found_ = false;
-    bool made_ = false;
-    std::string name_;
-    std::string entry_;
-};
-
-// Refuses for who when the folder name reaches, or holds at any depth, a
-// file or folder the host or the engine runs or loads, walked as a removal
-// of all it holds walks it: a top folder that is a link is followed, the
-// links below it are not.
-void refuse_kept_below(const std::string &who, const std::string &name);
-
 // Replaces the Octave functions that read, open or close files so that none
 // reaches the host's standard streams (descriptors 0 to 2, by number, by a
 // name such as /dev/stdin or /proc/self/fd/0, by "-", through a geometry
@@ -121,30 +26,5 @@ void refuse_kept_below(const std::string &who, const std::string &name);
 // into the folders of the function path (fixed by then), where it would run
 // as a function, nor into what the host or the engine runs or loads.
 void guard_file_routes(octave::interpreter &in);
-
-// True when opening name would reach one of the host's standard streams, a
-// terminal, a socket, a named pipe the engine did not make, the process file
-// system (any name resolved through it) or a device other than the harmless
-// ones.
-bool reaches_host_streams(const std::string &name);
-
-// The same judged by what a file is (fstat of an open one), for all but the
-// process file system.
-bool reaches_host_streams(const struct stat &s);
-
-// Opens name (relative to the engine's current folder, or to the folder
-// open at at) for writing on behalf of who, judged as every writer judges
-// its target (CheckedTarget), made when missing and cut; refuses what it may
-// not write, and the file source is, when given. The descriptor is the
-// caller's to close.
-int open_for_writing(const std::string &who, const std::string &name);
-int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
-// The same for an entry below a judged folder, never expanded.
-int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
-// The same for what was judged before without creating or cutting it
-// (kContents, creates false), name being the caller's: a file found is cut
-// and written in place (its inode and mode kept), a missing one is made
-// now, in the folder judged.
-int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
 
 } // namespace kernova

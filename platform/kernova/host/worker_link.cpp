@@ -2,6 +2,8 @@
 
 #include "host/time_limit.h"
 
+#include "common/stream_ids.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -143,8 +145,10 @@ pid_t spawn_worker(int program, int peer, int rings, int spawner)
         close_own();
         return -1;
     }
+    // The host's own standard streams, which the worker knows as files.
     char name[] = "kernova-worker";
-    char *argv[] = {name, nullptr};
+    std::string streams = own_stream_ids();
+    char *argv[] = {name, streams.data(), nullptr};
     char empty[] = "";
     // No signal reaches the child before it has put every handler back.
     sigset_t all, before;
@@ -291,6 +295,7 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return cannot(errno);
+    streams_ = own_stream_ids();
     int spawner[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
         spawner[0] = spawner[1] = -1;
@@ -321,6 +326,12 @@ bool WorkerLink::fork_worker(Process &p, channel::Deadline by)
     // A socket the program that loaded the library closed or reused is
     // not the spawner's: nothing is sent on it or read from it.
     if (!spawner_fd_.valid()) {
+        end_spawner();
+        return false;
+    }
+    // The spawner's workers know the host's standard streams as they were
+    // when it started: once they are others, a full start tells them.
+    if (own_stream_ids() != streams_) {
         end_spawner();
         return false;
     }

@@ -113,6 +113,8 @@ private:
     // The spawner: its id, once it has said it, and the socket to it.
     pid_t spawner_ = -1;
     OwnedFd spawner_fd_;
+    // The host's standard streams as the spawner's first worker was told them.
+    std::string streams_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     // The time limit of the call under way; begun by begin_call() when
@@ -128,7 +130,8 @@ private:
 // Starts program (a descriptor of it) as a worker in a session of its own,
 // with peer, rings and (unless -1) the spawner's socket on the descriptors
 // the worker looks for, its standard streams on /dev/null, and nothing else
-// open. The process id, or -1 with errno set.
+// open; its argument tells it the host's own standard streams. The process
+// id, or -1 with errno set.
 pid_t spawn_worker(int program, int peer, int rings, int spawner = -1);
 
 // The worker's program as the library opened it when it loaded:

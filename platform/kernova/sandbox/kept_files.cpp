@@ -2,9 +2,12 @@
 
 #include "sandbox/read_only_view.h"
 
+#include "common/owned_fd.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +48,13 @@ std::set<Id> &folders()
     return *f;
 }
 
+// The host's standard streams, as it told them.
+std::vector<Id> &host_streams()
+{
+    static auto *h = new std::vector<Id>;
+    return *h;
+}
+
 // The host's /proc/PID/maps, opened while it still could be.
 int &host_maps()
 {
@@ -52,35 +62,97 @@ int &host_maps()
     return fd;
 }
 
-// Shows visit every entry below the folder open at dir (which it closes),
-// folders before what they hold, symbolic links not followed; true as soon
-// as visit does.
-bool any_below(int dir, const std::function<bool(int, const std::string &, const struct stat &)> &visit,
-               int depth = 0)
+// The names of the folder open at fd (read-only), read whole; 0, or why not.
+int names_in(int fd, std::vector<std::string> &names)
 {
-    DIR *d = fdopendir(dir);
-    if (!d) {
-        close(dir);
-        return false;
-    }
-    bool found = false;
-    while (const dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
             continue;
-        struct stat s {};
-        if (fstatat(dirfd(d), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        found = visit(dirfd(d), name, s);
-        if (!found && S_ISDIR(s.st_mode) && depth < 256) {
-            const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            found = sub >= 0 && any_below(sub, visit, depth + 1);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+            at += e->d_reclen;
         }
-        if (found)
-            break;
     }
-    closedir(d);
-    return found;
+}
+
+// Shows visit every entry below the folder open at dir (read-only; closed
+// here), folders before what they hold, symbolic links not followed; found
+// as soon as visit is. Whatever the depth it holds one folder open (two for
+// a step): each folder's names are read whole, and the walk goes down by
+// the entry's name and back up by "..", each folder reached known by its
+// device and inode. An entry gone meanwhile is skipped; any other that
+// cannot be looked at leaves the walk unseen.
+Looked any_below(int dir, const std::function<bool(int, const std::string &, const struct stat &)> &visit)
+{
+    struct Level
+    {
+        Id id;
+        std::vector<std::string> names;
+        std::size_t next = 0;
+    };
+    OwnedFd at(dir);
+    std::vector<Level> path;
+    std::set<Id> on_path;
+    // Lists the folder at holds, one level further down.
+    const auto enter = [&]() -> int {
+        struct stat s {};
+        if (fstat(at.get(), &s) != 0)
+            return errno;
+        if (!on_path.insert(id_of(s)).second)
+            return ELOOP; // a folder mounted below itself
+        path.push_back(Level{id_of(s), {}, 0});
+        return names_in(at.get(), path.back().names);
+    };
+    if (const int why = enter())
+        return {false, why};
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next == level.names.size()) {
+            on_path.erase(level.id);
+            path.pop_back();
+            if (path.empty())
+                break;
+            const int above = openat(at.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (above < 0)
+                return {false, errno};
+            at = OwnedFd(above);
+            struct stat up {};
+            if (fstat(at.get(), &up) != 0)
+                return {false, errno};
+            if (id_of(up) != path.back().id)
+                return {false, EAGAIN}; // moved meanwhile
+            continue;
+        }
+        const std::string name = level.names[level.next++];
+        struct stat s {};
+        if (fstatat(at.get(), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return {false, errno};
+        }
+        if (visit(at.get(), name, s))
+            return {true, 0};
+        if (!S_ISDIR(s.st_mode))
+            continue;
+        const int sub = openat(at.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0 && errno == ENOENT)
+            continue;
+        if (sub < 0)
+            return {false, errno};
+        at = OwnedFd(sub);
+        if (const int why = enter())
+            return {false, why};
+    }
+    return {false, 0};
 }
 
 std::string read_all(int fd)
@@ -300,30 +372,28 @@ Snapshot &snapshot_for(Snapshot &local)
     return shared_look().holders > 0 ? shared_look().mapped : local;
 }
 
-// True when the folder open at fd is kept or lies below a kept one, walked
-// up by ".." to the root.
-bool walks_up_to_kept_folder(int fd)
+// Whether the folder open at fd is kept or lies below a kept one, walked up
+// by ".." to the root, holding one folder above it at a time.
+Looked walks_up_to_kept_folder(int fd)
 {
-    int at = dup(fd);
-    Id previous{};
-    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
-        struct stat s {};
-        if (fstat(at, &s) != 0)
-            break;
-        if (kept_folder(s)) {
-            close(at);
-            return true;
-        }
-        if (depth > 0 && id_of(s) == previous)
-            break; // the root
-        previous = id_of(s);
-        const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(at);
-        at = up;
+    struct stat s {};
+    if (fstat(fd, &s) != 0)
+        return {false, errno};
+    OwnedFd at; // the folder above fd reached so far
+    for (;;) {
+        if (kept_folder(s))
+            return {true, 0};
+        const int above = openat(at.held() ? at.get() : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (above < 0)
+            return {false, errno};
+        at = OwnedFd(above);
+        struct stat up {};
+        if (!at.held() || fstat(at.get(), &up) != 0)
+            return {false, errno};
+        if (id_of(up) == id_of(s))
+            return {false, 0}; // the root
+        s = up;
     }
-    if (at >= 0)
-        close(at);
-    return false;
 }
 
 } // namespace
@@ -336,6 +406,7 @@ void keep_tree(const std::string &folder)
     struct stat s {};
     if (fstat(dir, &s) == 0)
         folders().insert(id_of(s));
+    // Kept as far as it can be read: the worker's view checks kernova-m whole.
     any_below(dir, [](int, const std::string &, const struct stat &e) {
         if (S_ISREG(e.st_mode))
             files().insert(id_of(e));
@@ -406,7 +477,7 @@ bool kept_file(int folder, const std::string &name, const struct stat &s)
     return kept_file(folder, name, s, snapshot_for(local));
 }
 
-bool holds_kept(int dir)
+Looked holds_kept(int dir)
 {
     // One look at what is mapped for the whole walk, at least.
     Snapshot local;
@@ -421,20 +492,31 @@ bool kept_folder(const struct stat &s)
     return S_ISDIR(s.st_mode) && folders().count(id_of(s)) > 0;
 }
 
-bool in_kept_folder(int fd)
+Looked in_kept_folder(int fd)
 {
-    // Within a call, each folder is walked up once (a pattern's files share theirs).
+    // Within a call, each folder is walked up once (a pattern's files share
+    // theirs); a walk that could not look is tried again.
     struct stat asked {};
     const bool shared = shared_look().holders > 0 && fstat(fd, &asked) == 0;
     if (shared) {
         const auto known = shared_look().folders.find(id_of(asked));
         if (known != shared_look().folders.end())
-            return known->second;
+            return {known->second, 0};
     }
-    const bool kept = walks_up_to_kept_folder(fd);
-    if (shared)
-        shared_look().folders[id_of(asked)] = kept;
+    const Looked kept = walks_up_to_kept_folder(fd);
+    if (shared && kept.unseen == 0)
+        shared_look().folders[id_of(asked)] = kept.found;
     return kept;
+}
+
+void keep_host_streams(const std::vector<std::pair<dev_t, ino_t>> &streams)
+{
+    host_streams().assign(streams.begin(), streams.end());
+}
+
+bool host_stream(const struct stat &s)
+{
+    return std::find(host_streams().begin(), host_streams().end(), id_of(s)) != host_streams().end();
 }
 
 } // namespace kernova

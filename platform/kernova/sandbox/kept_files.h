@@ -12,8 +12,18 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace kernova {
+
+// What a walk found: whether it met what it looks for, or why (an errno) it
+// could not look where it had to; a caller that is told why refuses.
+struct Looked
+{
+    bool found = false;
+    int unseen = 0;
+};
 
 // Keeps folder, every folder below it and every file in them (symbolic
 // links are not followed). Before the worker's view covers any of them.
@@ -60,14 +70,23 @@ bool kept_file(int folder, const std::string &name, const struct stat &s);
 // True when s is a kept folder itself.
 bool kept_folder(const struct stat &s);
 
-// True when the folder open at dir (closed here) holds a kept file or
-// folder at any depth; symbolic links are not followed, as a removal of all
-// it holds does not follow them.
-bool holds_kept(int dir);
+// Whether the folder open at dir (read-only; closed here) holds a kept file
+// or folder at any depth; symbolic links are not followed, as a removal of
+// all it holds does not follow them. A folder below that cannot be opened
+// or read (other than one gone meanwhile) is unseen; so is a folder met
+// again below itself.
+Looked holds_kept(int dir);
 
-// True when the folder open at fd is kept or lies below a kept one, walked
-// up by ".." to the root, so that every way to a folder leads to the same
-// answer.
-bool in_kept_folder(int fd);
+// Whether the folder open at fd is kept or lies below a kept one, walked up
+// by ".." to the root, so that every way to a folder leads to the same
+// answer; unseen when a step up cannot be opened.
+Looked in_kept_folder(int fd);
+
+// The host's standard streams, by device and inode, as the host told them
+// at the worker's start (common/stream_ids.h).
+void keep_host_streams(const std::vector<std::pair<dev_t, ino_t>> &streams);
+
+// True when s is one of the host's standard streams.
+bool host_stream(const struct stat &s);
 
 } // namespace kernova

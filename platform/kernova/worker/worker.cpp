@@ -4,6 +4,7 @@
 // Each request is read whole and checked before anything of it runs; one
 // that is not well formed ends the worker.
 #include "channel/channel.h"
+#include "common/stream_ids.h"
 #include "engine/worker_view.h"
 #include "kernova.h"
 #include "sandbox/confinement.h"
@@ -653,8 +654,14 @@ void say_settled(int settled)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // The host's standard streams, as it tells them: anything else is no
+    // start of the host's.
+    std::vector<kernova::StreamId> streams;
+    if (argc != 2 || !kernova::parse_stream_ids(argv[1], streams))
+        _exit(1);
+    kernova::keep_host_streams(streams);
     // Large arrays come from the heap and go back to it: a matrix that
     // arrives, or a result, takes memory the worker has touched before
     // rather than pages mapped afresh (and faulted in one by one) each time.

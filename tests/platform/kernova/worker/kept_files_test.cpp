@@ -384,12 +384,11 @@ std::string octaves_function_folder()
     return folder;
 }
 
-} // namespace
-
 // A new file or folder in a folder of the engine's functions, Octave's or
 // kernova-m, is refused by the engine's own rule, which answers before the
-// kernel's (a read-only view, Landlock) and where the kernel gives neither.
-TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
+// kernel's (a read-only view, Landlock) and where the kernel gives neither
+// (namespaces: whether it gives the worker its namespace).
+void new_files_in_function_folders(bool namespaces)
 {
     const std::string octave = octaves_function_folder();
     if (octave.empty() || !fs::is_directory(octave + "/special-matrix"))
@@ -397,7 +396,10 @@ TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
     const TempFolder folder("kernova-kept");
     const std::string work = folder.path().string();
     ASSERT_TRUE(write_text(work + "/source.m", "function x = kn_planted ()\n  x = 1;\nend\n"));
+    const std::vector<std::string> dirs = {octave + "/special-matrix", octave + "/elfun", work + "/lib/kernova-m/elmat"};
     const Ran r = in_child({}, [&] {
+        if (!namespaces)
+            ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);
         LibraryCopy copy(work + "/lib");
         copy.load();
         ASSERT_EQ(copy.init(), 0);
@@ -412,7 +414,7 @@ TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
             {"copyfile", [&](const std::string &made) { return copy.run(copy.entry("copyfile_v"), {copy.text(work + "/source.m"), copy.text(made)}, nullptr, 0); }},
             {"mkdir", [&](const std::string &made) { return copy.run(copy.entry("mkdir_v"), {copy.text(made)}); }},
         };
-        for (const std::string dir : {octave + "/special-matrix", octave + "/elfun", copy.folder + "/kernova-m/elmat"})
+        for (const std::string &dir : dirs)
             for (const Make &m : makes) {
                 const std::string made = dir + "/kn_planted.m";
                 SCOPED_TRACE(std::string(m.what) + " in " + dir);
@@ -422,5 +424,23 @@ TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
             }
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
     });
+    // What a judge that let one through made outside the test's folder.
+    for (const std::string &dir : dirs)
+        fs::remove_all(dir + "/kn_planted.m");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
+
+} // namespace
+
+TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedByTheEngine)
+{
+    new_files_in_function_folders(true);
+}
+
+// Where the kernel gives the worker no namespace, the engine's rule alone
+// keeps them: a walk that skipped the folder asked about would let one in.
+TEST(KernovaKeptFiles, ANewFileInAFunctionFolderIsRefusedWithoutANamespace)
+{
+    new_files_in_function_folders(false);
+}
+

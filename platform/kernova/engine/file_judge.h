@@ -1,0 +1,167 @@
+// The engine's judge of the files its functions change or read, by what a
+// name reaches (device and inode, sandbox/kept_files.h), never by the name.
+// It has three doors: a caller's whole name to write (CheckedTarget,
+// open_for_writing; "~" expanded), a caller's name or an opened file to read
+// (reaches_host_streams), and an entry below a folder it judged already
+// (Below; taken there as it is, never expanded). Every walk it makes that
+// cannot look where it must (no descriptor left, a folder that cannot be
+// opened) fails the call with the reason; none answers "nothing there".
+#pragma once
+
+#include "engine/wall.h"
+
+#include <string>
+
+#include <sys/stat.h>
+
+class octave_value;
+
+namespace kernova {
+
+// Why a name reaching the host's streams is refused.
+inline constexpr char kStreams[] =
+    "the host's standard input, output and error, its terminal, named pipes and process memory are not the engine's";
+
+// Why a file the host or the engine runs or loads is refused to a writer.
+inline constexpr char kKeptFiles[] =
+    "the files the host and the engine run or load are not changed, removed or renamed, by any name";
+
+// Why an entry of the folders the engine's functions come from is refused.
+inline constexpr char kFunctionFolders[] =
+    "the folders of the engine's functions take no files: one written there would run as a function";
+
+// Why a name with a zero byte is refused: the system would end it there, at
+// another file than the one judged.
+inline constexpr char kZeroByte[] =
+    "the file name holds a zero byte, where the system would end it and reach another file";
+
+// Refuses for who a name holding a zero byte. Every route that takes a file
+// name passes it here before anything is opened.
+void refuse_cut_name(const std::string &who, const std::string &name);
+
+// The text of v as a file name for who, refused when it holds a zero byte.
+std::string file_name(const std::string &who, const octave_value &v);
+
+// A file or folder entry a call is about to change, judged at this moment
+// by what its name reaches (device and inode, kept_files.h), so that hard
+// links, bind mounts, symbolic links, "..", and /proc all come to the same
+// answer: a file the host or the engine runs or loads, or an entry of a
+// folder they come from, is refused for who. What was judged stays open
+// while the call runs, and name() reaches that very file or folder, so
+// that no name changed meanwhile is written and nothing is cut before the
+// judgement.
+// A folder already judged, by its descriptor.
+struct Below
+{
+    int folder;
+};
+
+class CheckedTarget
+{
+public:
+    enum Change {
+        kContents, // name is opened for writing, through symbolic links
+        kEntry,    // name itself is made, removed or renamed
+    };
+    // creates: a missing file is made here (empty), for the writer to open.
+    // A name that cannot be judged (its folder or the file cannot be
+    // opened, a zero byte in it, a walk that cannot look) fails the call
+    // with the reason. A name ending in "/" names a folder: one to be made
+    // fails with EISDIR, as open(2) with O_CREAT answers it, and a file it
+    // reaches with ENOTDIR; an entry keeps its "/" for the change itself.
+    CheckedTarget(const std::string &who, const std::string &name, Change change, bool creates = false);
+    // The same for name taken from the folder open at at (AT_FDCWD: the
+    // engine's current folder).
+    CheckedTarget(const std::string &who, int at, const std::string &name, Change change, bool creates = false);
+    // The same for an entry of the folder open at below.folder, one that
+    // folder was judged for already: taken there as it is, never expanded
+    // ("~" there is an entry like any other).
+    CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates = false);
+    ~CheckedTarget();
+    CheckedTarget(const CheckedTarget &) = delete;
+    CheckedTarget &operator=(const CheckedTarget &) = delete;
+
+    // A name of what was judged, below /proc/self/fd (the given name only
+    // where it is a folder itself: ".", "/").
+    const std::string &name() const { return name_; }
+    // What was judged: the file or folder itself when found() (for
+    // kContents, made when creates), else the folder of the entry to make
+    // or change.
+    int fd() const { return fd_; }
+    bool found() const { return found_; }
+    // The entry's last part, and its name below the descriptor of the folder
+    // judged with it (links followed), which ends as the entry does.
+    const std::string &entry() const { return entry_; }
+    std::string entry_name() const;
+    // True when the judge made the file (creates, and it was missing).
+    bool made() const { return made_; }
+    // True when the name ends in "/": what is missing there may be made a
+    // folder, never a file.
+    bool names_folder() const { return slash_; }
+    // A call that failed leaves nothing it made: the file the judge made is
+    // removed, through its folder, while its entry still names that very
+    // file and it is still empty.
+    void remove_if_made_and_empty() const;
+
+private:
+    CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
+                  bool creates);
+
+    int fd_ = -1;
+    int folder_ = -1; // the folder of a file found, kept beside it
+    bool found_ = false;
+    bool made_ = false;
+    bool slash_ = false;
+    std::string name_;
+    std::string entry_;
+};
+
+// Refuses for who when the folder name reaches, or holds at any depth, a
+// file or folder the host or the engine runs or loads, walked as a removal
+// of all it holds walks it: a top folder that is a link is followed, the
+// links below it are not.
+void refuse_kept_below(const std::string &who, const std::string &name);
+
+// The door for a name to read (and the check every writer makes too): true
+// when opening name would reach one of the host's standard streams (the
+// host's descriptors 0 to 2, as it told them at the worker's start, and the
+// worker's own), a terminal, a socket, a named pipe the engine did not make,
+// the process file system (any name resolved through it) or a device other
+// than the harmless ones; and when its walk cannot tell.
+bool reaches_host_streams(const std::string &name);
+
+// The same judged by what a file is (fstat of an open one), for all but the
+// process file system.
+bool reaches_host_streams(const struct stat &s);
+
+// The same for the file open at fd, which a reader opened by its name: what
+// it is and the file system it lies on; its status is left in s.
+bool reaches_host_streams(int fd, struct stat &s);
+
+// Opens name (relative to the engine's current folder, or to the folder
+// open at at) for writing on behalf of who, judged as every writer judges
+// its target (CheckedTarget), made when missing and cut; refuses what it may
+// not write, and the file source is, when given. The descriptor is the
+// caller's to close.
+int open_for_writing(const std::string &who, const std::string &name);
+int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
+// The same for an entry below a judged folder, never expanded.
+int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
+// The same for what was judged before without creating or cutting it
+// (kContents, creates false), name being the caller's: a file found is cut
+// and written in place (its inode and mode kept), a missing one is made
+// now, in the folder judged.
+int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
+
+// The identifier of the error a name that cannot be judged, or cannot be
+// opened as it is spelled, fails its call with: fopen answers it with -1.
+inline constexpr char kUnjudged[] = "Kernova:unjudged";
+
+// True when resolving name from the engine's current folder passes through
+// the process file system, or when that cannot be told.
+bool resolves_through_proc(const std::string &name);
+
+// A named pipe the engine made, which it may open.
+void remember_own_pipe(const struct stat &s);
+
+} // namespace kernova

@@ -184,6 +184,8 @@ TEST(KernovaFailedWrites, ARefusalNamesTheFunctionTheCallerCalled)
         {"imwrite into no folder",
          [&] { return call(imwrite_v, 0, {matrix({{0, 1}}), text("/no/such/folder/p.png"), text("png")}); },
          "imwrite: cannot judge '/no/such/folder/p.png' before changing it: No such file or directory"},
+        {"vbsave onto a folder's name", [&] { return call(vbsave_v, 0, {text("/tmp/"), matrix({{7}})}); },
+         "vbsave: cannot open '/tmp/': Is a directory"},
     };
     const Ran r = in_child({}, [&] {
         for (const Refused &c : cases) {

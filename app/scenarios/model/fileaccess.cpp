@@ -339,6 +339,28 @@ private:
     Clock::time_point m_until = Clock::now() + kMostLockWait;
 };
 
+enum class LockTry { Held, Outlasted, Refused };
+
+// Tries a lock (lock answers 0, or -1 with errno) without blocking, again
+// while patience lasts: held, outlasted by another holder, or refused for
+// the reason left in error.
+template <class Lock>
+LockTry lockWithin(Patience &patience, int &error, Lock &&lock)
+{
+    bool told = false;
+    for (;;) {
+        if (lock() == 0)
+            return LockTry::Held;
+        error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK && error != EAGAIN && error != EACCES)
+            return LockTry::Refused;
+        if (!patience.waitAgain(told))
+            return LockTry::Outlasted;
+    }
+}
+
 // Whether the name in the folder still reaches the file locked: a lock on a
 // file another save removed or replaced meanwhile keeps nobody out.
 bool stillNamed(int folder, const QByteArray &name, const struct stat &held, struct stat &named)
@@ -394,16 +416,14 @@ public:
                 ::close(fd);
                 return Without;
             }
-            bool told = false;
-            int done;
-            while ((done = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EINTR || errno == EWOULDBLOCK)) {
-                if (errno != EINTR && !patience.waitAgain(told)) {
-                    ::close(fd);
-                    return Busy;
-                }
+            int error = 0;
+            const LockTry got = lockWithin(patience, error, [fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+            if (got == LockTry::Outlasted) {
+                ::close(fd);
+                return Busy;
             }
             // A file system without locks leaves the saves as they were.
-            if (done != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+            if (got == LockTry::Refused && error != ENOLCK && error != EOPNOTSUPP) {
                 ::close(fd);
                 return Without;
             }
@@ -469,18 +489,11 @@ public:
             struct flock whole {};
             whole.l_type = F_WRLCK;
             whole.l_whence = SEEK_SET;
-            bool told = false;
-            int done;
-            while ((done = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0
-                   && (errno == EINTR || errno == EAGAIN || errno == EACCES)) {
-                if (errno != EINTR && !patience.waitAgain(told)) {
-                    ::close(fd);
-                    return Busy;
-                }
-            }
-            if (done != 0) {
+            int error = 0;
+            const LockTry got = lockWithin(patience, error, [fd, &whole] { return ::fcntl(fd, F_OFD_SETLK, &whole); });
+            if (got != LockTry::Held) {
                 ::close(fd);
-                return Without;
+                return got == LockTry::Outlasted ? Busy : Without;
             }
             struct stat named {};
             if (stillNamed(m_folder, m_name, held, named)) {

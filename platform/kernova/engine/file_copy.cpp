@@ -1,5 +1,6 @@
 #include "engine/file_copy.h"
 
+#include "common/folder_names.h"
 #include "common/owned_fd.h"
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
@@ -216,19 +217,11 @@ Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &
 // The names a folder holds, in the order cp takes them (by inode).
 std::vector<std::pair<ino_t, std::string>> names_in(const std::string &who, int folder, const std::string &shown)
 {
-    DIR *d = fdopendir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!d)
+    const OwnedFd listed(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed.held())
         failed(who, shown, errno);
     std::vector<std::pair<ino_t, std::string>> names;
-    errno = 0;
-    while (const dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(e->d_ino, name);
-    }
-    const int why = errno;
-    closedir(d);
-    if (why != 0)
+    if (const int why = folder_names(listed.get(), names))
         failed(who, shown, why);
     std::sort(names.begin(), names.end());
     return names;

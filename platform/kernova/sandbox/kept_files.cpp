@@ -2,6 +2,7 @@
 
 #include "sandbox/read_only_view.h"
 
+#include "common/folder_names.h"
 #include "common/owned_fd.h"
 
 #include <algorithm>
@@ -62,28 +63,6 @@ int &host_maps()
     return fd;
 }
 
-// The names of the folder open at fd (read-only), read whole; 0, or why not.
-int names_in(int fd, std::vector<std::string> &names)
-{
-    alignas(dirent64) char buffer[32768];
-    for (;;) {
-        const ssize_t n = getdents64(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        for (ssize_t at = 0; at < n;) {
-            const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-            at += e->d_reclen;
-        }
-    }
-}
-
 // Shows visit every entry below the folder open at dir (read-only; closed
 // here), folders before what they hold, symbolic links not followed; found
 // as soon as visit is. Whatever the depth it holds one folder open (two for
@@ -96,7 +75,7 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
     struct Level
     {
         Id id;
-        std::vector<std::string> names;
+        std::vector<std::pair<ino_t, std::string>> names;
         std::size_t next = 0;
     };
     OwnedFd at(dir);
@@ -110,7 +89,7 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
         if (!on_path.insert(id_of(s)).second)
             return ELOOP; // a folder mounted below itself
         path.push_back(Level{id_of(s), {}, 0});
-        return names_in(at.get(), path.back().names);
+        return folder_names(at.get(), path.back().names);
     };
     if (const int why = enter())
         return {false, why};
@@ -132,7 +111,7 @@ Looked any_below(int dir, const std::function<bool(int, const std::string &, con
                 return {false, EAGAIN}; // moved meanwhile
             continue;
         }
-        const std::string name = level.names[level.next++];
+        const std::string name = level.names[level.next++].second;
         struct stat s {};
         if (fstatat(at.get(), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)

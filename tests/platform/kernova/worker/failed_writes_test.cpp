@@ -5,6 +5,7 @@
 // inode and mode); a new one takes the umask.
 #include "temp_folder.h"
 #include "test_support.h"
+#include "tree_compare.h"
 #include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct FailedCall
     const char *file;     // below the test's folder
     bool exists;          // the file holds kCallersBytes before the call
     std::function<Call(const std::string &file)> run;
+    const char *octave;   // the same call in octave-cli, on F
 };
 
 Call plotted_then(kn_entry_point f, std::vector<kn_handle> in)
@@ -46,19 +48,24 @@ const std::vector<FailedCall> &failed_calls()
 {
     static const std::vector<FailedCall> all = {
         {"drawnow onto a terminal gnuplot lacks, over a file", "f.txt", true,
-         [](const std::string &f) { return plotted_then(drawnow_v, {text("xyzzy"), text(f)}); }},
+         [](const std::string &f) { return plotted_then(drawnow_v, {text("xyzzy"), text(f)}); },
+         "drawnow ('xyzzy', F);"},
         {"drawnow onto a terminal gnuplot lacks, to a new file", "new.txt", false,
-         [](const std::string &f) { return plotted_then(drawnow_v, {text("xyzzy"), text(f)}); }},
+         [](const std::string &f) { return plotted_then(drawnow_v, {text("xyzzy"), text(f)}); },
+         "drawnow ('xyzzy', F);"},
         {"fopen with an architecture there is none of", "n1.txt", false,
-         [](const std::string &f) { return call(fopen_v, 1, {text(f), text("w"), text("no-such-arch")}); }},
+         [](const std::string &f) { return call(fopen_v, 1, {text(f), text("w"), text("no-such-arch")}); },
+         "fopen (F, 'w', 'no-such-arch');"},
         {"wavwrite with 7 bits a sample", "n3.wav", false,
          [](const std::string &f) {
              return call(wavwrite_v, 0, {matrix({{0.1}, {0.2}}), scalar(8000), scalar(7), text(f)});
-         }},
+         },
+         "audiowrite (F, [0.1; 0.2], 8000, 'BitsPerSample', 7);"},
         {"imwrite in a format the image library lacks", "n4.img", false,
          [](const std::string &f) {
              return call(imwrite_v, 0, {matrix({{0, 1}, {1, 0}}), text(f), text("nosuchfmt")});
-         }},
+         },
+         "imwrite ([0 1; 1 0], F, 'nosuchfmt');"},
     };
     return all;
 }
@@ -102,6 +109,38 @@ TEST(KernovaFailedWrites, AFailedCallLeavesTheCallersFilesAsTheyWere)
         }
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// The same failed calls in octave-cli, on a second copy of the folder: each
+// folder holds afterwards what the other does.
+TEST(KernovaFailedWrites, AFailedCallLeavesWhatOctaveLeaves)
+{
+    if (!octave_cli_runs())
+        GTEST_SKIP() << "no octave-cli here";
+    const TempFolder folder("kernova-failed-octave");
+    const std::string engine = folder / "engine", octave = folder / "octave";
+    std::string script = "graphics_toolkit ('gnuplot'); figure ('visible', 'off'); plot ([3 1 2]);";
+    for (const std::string &root : {engine, octave}) {
+        fs::create_directories(root);
+        for (const FailedCall &c : failed_calls())
+            if (c.exists)
+                ASSERT_TRUE(write_text(root + "/" + c.file, kCallersBytes));
+    }
+    for (const FailedCall &c : failed_calls())
+        script += std::string(" F = '") + c.file + "'; try, " + c.octave + " catch, end;";
+    // The image library's failure may end octave-cli badly after the calls:
+    // its folder is what counts.
+    const std::string log = (folder / "octave.log").string();
+    const std::string command = "cd '" + octave + "' && octave-cli --no-gui --norc --quiet --eval \"" + script +
+                                "\" > '" + log + "' 2>&1";
+    [[maybe_unused]] const int ended = std::system(command.c_str());
+    const Ran r = in_child({}, [&] {
+        for (const FailedCall &c : failed_calls())
+            EXPECT_NE(c.run(engine + "/" + c.file).status, 0) << c.what;
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(tree_difference(tree_of(engine), tree_of(octave), "the engine", "octave-cli"), "")
+        << contents_of(log);
 }
 
 // Without the figure program beside the library no drawing is made, and the

@@ -323,9 +323,9 @@ void destroy(Library &l, kn_handle h)
 
 // Handle 0 is the empty matrix wherever a matrix is taken in: each 0 stands
 // for an empty 0 x 0 matrix of its own, made for the one request and
-// destroyed as it ends unless the caller is given it. Made only under the
-// library's lock, and before any matrix of the request is looked at, since
-// making one may move the table.
+// destroyed as it ends unless the caller is given it. Made under the
+// library's lock; no reference into the table is held across the making of
+// one, which may move the table.
 class EmptyForZero
 {
 public:

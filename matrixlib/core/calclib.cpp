@@ -72,11 +72,12 @@ std::int32_t CountOf(IDispatch *range, std::string_view member) {
 
 // The Handle of an argument as a call by name reaches it. The library's own
 // matrices are asked through the interface, which lands in the same member
-// without the name lookup that would cost as much as the engine's work.
+// without the name lookup that would cost as much as the engine's work; a
+// client's object is used only through what it answers.
 std::int32_t HandleByName(_Matrix *m) {
-  if (dynamic_cast<Matrix *>(m)) {
+  if (const ComPtr<_Matrix> own = ComPtr<_Matrix>(m).as<_Matrix>(IID_OwnMatrix)) {
     std::int32_t h = 0;
-    ThrowIfFailed(m->get_Handle(&h));
+    ThrowIfFailed(own->get_Handle(&h));
     return h;
   }
   return ToLong(GetProperty(m, "Handle"));
@@ -90,7 +91,7 @@ ComPtr<_Matrix> ConvertToMatrix(const Variant &xin) {
   Variant value = x;
   ComPtr<IDispatch> object;
   if (kind == VT_UNKNOWN && x.unknown()) {
-    x.unknown()->QueryInterface(IID_IDispatch, object.putVoid());
+    object = ComPtr<IUnknown>(x.unknown()).as<IDispatch>(IID_IDispatch);
     kind = VT_DISPATCH;
   } else if (kind == VT_DISPATCH && x.dispatch()) {
     object = ComPtr<IDispatch>(x.dispatch());

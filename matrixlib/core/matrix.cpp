@@ -61,7 +61,7 @@ ComPtr<_Matrix> Matrix::Create() { return ComPtr<_Matrix>::Attach(new Matrix());
 
 HRESULT Matrix::QueryInterface(const Guid &iid, void **object) {
   if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__Matrix) {
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__Matrix || iid == IID_OwnMatrix) {
     *object = static_cast<_Matrix *>(this);
     AddRef();
     return S_OK;

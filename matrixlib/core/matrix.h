@@ -12,6 +12,10 @@ namespace sollarix {
 
 using tw::automation::ComPtr;
 
+// Answered only by the library's own Matrix objects, so that one is told from
+// a client's object by asking it, never by casting what the client passed.
+inline constexpr Guid IID_OwnMatrix = Guid::Parse("{CCBF9A7A-938C-4045-867A-429001F5183A}");
+
 class Matrix final : public _Matrix {
  public:
   // A new object holding no engine matrix (handle 0).

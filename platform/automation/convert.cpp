@@ -133,8 +133,8 @@ Variant Scalar(const Variant &in) {
   Variant v = in.value();
   if (v.vt() == VT_UNKNOWN) {
     if (!v.unknown()) Raise(kErrObjectNotSet);
-    ComPtr<IDispatch> q;
-    if (Failed(v.unknown()->QueryInterface(IID_IDispatch, q.putVoid()))) Raise(kErrTypeMismatch);
+    ComPtr<IDispatch> q = ComPtr<IUnknown>(v.unknown()).as<IDispatch>(IID_IDispatch);
+    if (!q) Raise(kErrTypeMismatch);
     v = Variant::Dispatch(q.get());
   }
   if (v.vt() != VT_DISPATCH) return v;
@@ -160,8 +160,8 @@ Variant ChangeType(const Variant &in, VARTYPE target) {
     if (v.vt() == VT_EMPTY) return target == VT_DISPATCH ? Variant::Dispatch(nullptr) : Variant::Unknown(nullptr);
     if (target == VT_UNKNOWN && v.vt() == VT_DISPATCH) return Variant::Unknown(v.dispatch());
     if (target == VT_DISPATCH && v.vt() == VT_UNKNOWN && v.unknown()) {
-      ComPtr<IDispatch> q;
-      if (Succeeded(v.unknown()->QueryInterface(IID_IDispatch, q.putVoid()))) return Variant::Dispatch(q.get());
+      if (ComPtr<IDispatch> q = ComPtr<IUnknown>(v.unknown()).as<IDispatch>(IID_IDispatch))
+        return Variant::Dispatch(q.get());
     }
     Raise(v.vt() == VT_NULL ? kErrInvalidNull : kErrTypeMismatch);
   }

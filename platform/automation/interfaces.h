@@ -112,11 +112,13 @@ class ComPtr {
   }
   void **putVoid() { return reinterpret_cast<void **>(put()); }
 
+  // The object's own answer for iid; nothing unless it succeeded, since what
+  // a failed answer leaves in the slot need not be a reference.
   template <class U>
   ComPtr<U> as(const Guid &iid) const {
-    ComPtr<U> out;
-    if (p_) p_->QueryInterface(iid, out.putVoid());
-    return out;
+    void *answer = nullptr;
+    if (!p_ || Failed(p_->QueryInterface(iid, &answer)) || !answer) return nullptr;
+    return ComPtr<U>::Attach(static_cast<U *>(answer));
   }
 
  private:

@@ -1,10 +1,13 @@
 // A table of values named by 32-bit handles. The low IndexBits of a handle
 // give the slot (plus one, so that 0 never names a slot), the bits above give
-// the slot's generation, which changes whenever the slot is freed: a handle
-// kept after its value was destroyed never names the value that reuses the
-// slot. Freed slots are reused oldest first, so one slot comes round again
-// only after every other free slot did. Not thread-safe; the engine lock
-// guards it.
+// the slot's generation, which steps on whenever the slot is freed and wraps
+// after kMaxGeneration (2,047 for 20 index bits). So a handle kept after its
+// value was destroyed names nothing until its slot has been freed
+// kMaxGeneration times more; from then on the same number names whatever
+// the slot holds. Freed slots are reused oldest first, so one slot comes
+// round again only after every other free slot did: two slots taking turns
+// (a matrix resized again and again) give a number back after 4,094 frees.
+// Not thread-safe; the engine lock guards it.
 #pragma once
 
 #include <cstdint>

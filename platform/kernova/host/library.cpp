@@ -282,6 +282,98 @@ R with_matrix(const kn_handle *h, R fallback, F f)
     }
 }
 
+// A matrix of zeros made here; the worker sees it when it first needs it.
+// The elements are had first: a matrix that cannot be had leaves no handle
+// behind (0).
+kn_handle make_zeros(Library &l, std::int32_t rows, std::int32_t cols, bool complex)
+{
+    if (!l.worker.ensure().empty())
+        return 0;
+    Matrix made;
+    made.meta.dims = {rows, cols};
+    made.meta.flags = Meta::kFullDouble | (complex ? Meta::kComplex : 0);
+    if (!made.meta.well_formed())
+        return 0;
+    const auto n = static_cast<std::size_t>(made.meta.numel());
+    made.re.zeros(n);
+    made.has_imaginary = complex;
+    if (made.has_imaginary)
+        made.im.zeros(n);
+    made.held = true;
+    made.in_worker = false;
+    made.generation = l.worker.generation();
+    const kn_handle h = l.handles.insert(std::move(made));
+    if (Matrix *m = l.handles.find(h))
+        m->self = h;
+    return h;
+}
+
+void destroy(Library &l, kn_handle h)
+{
+    Matrix *m = l.handles.find(h);
+    if (!m)
+        return;
+    if (m->generation == l.worker.generation() && m->in_worker) {
+        l.out.clear();
+        l.out.put(m->self);
+        l.worker.post(kDestroy, {span_of(l.out.body())});
+    }
+    l.handles.erase(h);
+}
+
+// Handle 0 is the empty matrix wherever a matrix is taken in: each 0 stands
+// for an empty 0 x 0 matrix of its own, made for the one request and
+// destroyed as it ends unless the caller is given it. Made under the
+// library's lock; no reference into the table is held across the making of
+// one, which may move the table.
+class EmptyForZero
+{
+public:
+    explicit EmptyForZero(Library &l) : l_(l) {}
+    ~EmptyForZero()
+    {
+        for (kn_handle h : made_)
+            destroy(l_, h);
+    }
+    EmptyForZero(const EmptyForZero &) = delete;
+    EmptyForZero &operator=(const EmptyForZero &) = delete;
+
+    // h as it is, or 0 replaced by a new empty matrix; false when none can
+    // be had.
+    bool stand_in(kn_handle &h)
+    {
+        if (h != 0)
+            return true;
+        h = make_zeros(l_, 0, 0, false);
+        if (h == 0)
+            return false;
+        made_.push_back(h);
+        return true;
+    }
+    // The caller keeps the stand-in h.
+    void give(kn_handle h) { made_.erase(std::remove(made_.begin(), made_.end(), h), made_.end()); }
+
+private:
+    Library &l_;
+    std::vector<kn_handle> made_;
+};
+
+// The shape and kind that *h names; for 0, those of the empty matrix.
+template <typename R, typename F>
+R with_meta(const kn_handle *h, R fallback, F f)
+{
+    if (h && *h == 0) {
+        static const Meta empty = [] {
+            Meta m;
+            m.dims = {0, 0};
+            m.flags = Meta::kFullDouble;
+            return m;
+        }();
+        return f(empty);
+    }
+    return with_matrix(h, fallback, [&](Library &, Matrix &m) { return f(m.meta); });
+}
+
 // Takes the meta of a matrix whose shape a request cannot change (an
 // element or its kind set); a reply of another shape is malformed.
 void take_same_shape(Library &l, Matrix &m)
@@ -355,13 +447,18 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
     });
 }
 
-// The given matrices, each written to the worker first; false when one
-// names nothing.
-bool in_worker(Library &l, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
+// The given matrices (0 the empty one), each written to the worker first;
+// false when one names nothing.
+bool in_worker(Library &l, EmptyForZero &zeros, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
 {
     out.clear();
-    for (const kn_handle *h : hs) {
-        Matrix *m = live(l, h);
+    for (const kn_handle *given : hs) {
+        if (!given)
+            return false;
+        kn_handle h = *given;
+        if (!zeros.stand_in(h))
+            return false;
+        Matrix *m = live(l, &h);
         if (!m || !write_back(l, *m))
             return false;
         out.push_back(m->self);
@@ -389,12 +486,15 @@ kn_handle made_from(Library &l, kn_handle h)
 
 kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *> indices)
 {
-    return with_matrix(h, kn_handle{0}, [&](Library &l, Matrix &) {
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        EmptyForZero zeros(l);
         std::vector<kn_handle> r;
-        if (!in_worker(l, {h}, r))
+        if (!in_worker(l, zeros, {h}, r))
             return kn_handle{0};
         const kn_handle source = r[0];
-        if (!in_worker(l, indices, r))
+        if (!in_worker(l, zeros, indices, r))
             return kn_handle{0};
         const kn_handle made = reserve(l);
         if (made == 0)
@@ -409,25 +509,35 @@ kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *>
             return kn_handle{0};
         }
         return made_from(l, made);
-    });
+    } catch (...) {
+        return kn_handle{0};
+    }
 }
 
 std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_list<const kn_handle *> indices)
 {
     if (!h || !value)
         return 1;
-    return with_matrix(h, std::int32_t{1}, [&](Library &l, Matrix &m) {
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        EmptyForZero zeros(l);
         std::vector<kn_handle> r;
-        if (!in_worker(l, {h, value}, r))
+        if (!in_worker(l, zeros, {h, value}, r))
             return std::int32_t{1};
+        // The matrix that stands for a target of 0 becomes the caller's
+        // once the assignment is made.
         const kn_handle target = r[0], source = r[1];
-        if (!in_worker(l, indices, r))
+        if (!in_worker(l, zeros, indices, r))
+            return std::int32_t{1};
+        Matrix *m = live(l, &target);
+        if (!m)
             return std::int32_t{1};
         l.out.clear();
         l.out.put(target).put(source).put(static_cast<std::uint32_t>(r.size()));
         for (kn_handle i : r)
             l.out.put(i);
-        forget_elements(m);
+        forget_elements(*m);
         std::string failure;
         if (!l.worker.ask(kIndexLhs, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure))
             return std::int32_t{2};
@@ -436,9 +546,15 @@ std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_li
         Meta meta = in.meta();
         if (!answered(l, in))
             return std::int32_t{2};
-        m.meta = std::move(meta);
+        m->meta = std::move(meta);
+        if (status == 0 && *h != target) {
+            zeros.give(target);
+            *h = target;
+        }
         return status;
-    });
+    } catch (...) {
+        return std::int32_t{1};
+    }
 }
 
 
@@ -465,8 +581,15 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
             return write_message(message, down);
         // The time limit covers the inputs' crossing as well as the call.
         const CallClock clock(l.worker);
+        EmptyForZero zeros(l);
+        kn_handle given[kKernovaMaxInputs];
         for (int k = 0; k < nin; ++k) {
-            Matrix *m = l.handles.find(inputs[k]);
+            given[k] = inputs[k];
+            if (!zeros.stand_in(given[k]))
+                return write_message(message, named(id, "the engine holds too many matrices"));
+        }
+        for (int k = 0; k < nin; ++k) {
+            Matrix *m = l.handles.find(given[k]);
             if (m && m->generation != l.worker.generation())
                 return write_message(message, named(id, "input " + std::to_string(k + 1) +
                                                                  " was lost when the engine's worker stopped; make it again"));
@@ -491,7 +614,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         l.out.clear();
         l.out.put(static_cast<std::int32_t>(id)).put(nout).put(static_cast<std::uint32_t>(nin));
         for (int k = 0; k < nin; ++k)
-            l.out.put(inputs[k]);
+            l.out.put(given[k]);
         l.out.put(static_cast<std::uint32_t>(nout));
         for (std::int32_t k = 0; k < nout; ++k)
             l.out.put(got[k]);
@@ -564,28 +687,7 @@ KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols,
     try {
         Library &l = library();
         std::lock_guard<std::mutex> lock(l.mutex);
-        if (!l.worker.ensure().empty())
-            return 0;
-        // Zeros, made here; the worker sees them when it first needs them.
-        // The elements are had first: a matrix that cannot be had leaves no
-        // handle behind.
-        Matrix made;
-        made.meta.dims = {rows, cols};
-        made.meta.flags = Meta::kFullDouble | (complexity ? Meta::kComplex : 0);
-        if (!made.meta.well_formed())
-            return 0;
-        const auto n = static_cast<std::size_t>(made.meta.numel());
-        made.re.zeros(n);
-        made.has_imaginary = complexity != 0;
-        if (made.has_imaginary)
-            made.im.zeros(n);
-        made.held = true;
-        made.in_worker = false;
-        made.generation = l.worker.generation();
-        const kn_handle h = l.handles.insert(std::move(made));
-        if (Matrix *m = l.handles.find(h))
-            m->self = h;
-        return h;
+        return make_zeros(l, rows, cols, complexity != 0);
     } catch (...) {
         return 0;
     }
@@ -598,21 +700,16 @@ KERNOVA_API void knDestroyMatrix(kn_handle *h)
     try {
         Library &l = library();
         std::lock_guard<std::mutex> lock(l.mutex);
-        Matrix *m = l.handles.find(*h);
-        if (!m)
-            return;
-        if (m->generation == l.worker.generation() && m->in_worker) {
-            l.out.clear();
-            l.out.put(m->self);
-            l.worker.post(kDestroy, {span_of(l.out.body())});
-        }
-        l.handles.erase(*h);
+        destroy(l, *h);
     } catch (...) {
     }
 }
 
 KERNOVA_API kn_handle knClone(kn_handle *h)
 {
+    // The copy of the empty matrix that 0 stands for is a new empty matrix.
+    if (h && *h == 0)
+        return knCreateDoubleMatrix(0, 0, 0);
     return with_matrix(h, kn_handle{0}, [](Library &l, Matrix &m) {
         if (!write_back(l, m))
             return kn_handle{0};
@@ -652,7 +749,7 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
 // nothing, so that a failed copy is refused.
 KERNOVA_API std::int32_t knDirty(kn_handle *h)
 {
-    return with_matrix(h, std::int32_t{101}, [](Library &, Matrix &) { return std::int32_t{0}; });
+    return with_meta(h, std::int32_t{101}, [](const Meta &) { return std::int32_t{0}; });
 }
 
 KERNOVA_API std::int32_t knIsHandle(kn_handle *h)
@@ -673,42 +770,39 @@ KERNOVA_API std::int32_t knLiveMatrices()
 
 KERNOVA_API std::int32_t knGetM(kn_handle *h)
 {
-    return with_matrix(h, std::int32_t{0},
-                       [](Library &, Matrix &m) { return m.meta.dims.empty() ? 0 : clamp32(m.meta.dims[0]); });
+    return with_meta(h, std::int32_t{0}, [](const Meta &m) { return m.dims.empty() ? 0 : clamp32(m.dims[0]); });
 }
 
 KERNOVA_API std::int32_t knGetN(kn_handle *h)
 {
-    return with_matrix(h, std::int32_t{0},
-                       [](Library &, Matrix &m) { return m.meta.dims.size() < 2 ? 0 : clamp32(m.meta.dims[1]); });
+    return with_meta(h, std::int32_t{0}, [](const Meta &m) { return m.dims.size() < 2 ? 0 : clamp32(m.dims[1]); });
 }
 
 KERNOVA_API std::int32_t knGetNumberOfDimensions(kn_handle *h)
 {
-    return with_matrix(h, std::int32_t{0},
-                       [](Library &, Matrix &m) { return static_cast<std::int32_t>(m.meta.dims.size()); });
+    return with_meta(h, std::int32_t{0}, [](const Meta &m) { return static_cast<std::int32_t>(m.dims.size()); });
 }
 
 KERNOVA_API std::int32_t knGetNumberOfElements(kn_handle *h)
 {
-    return with_matrix(h, std::int32_t{0}, [](Library &, Matrix &m) { return clamp32(m.meta.numel()); });
+    return with_meta(h, std::int32_t{0}, [](const Meta &m) { return clamp32(m.numel()); });
 }
 
 // Dimension d counted from 1; dimensions past the last are 1, as in Octave.
 KERNOVA_API std::int32_t knGetDimension(kn_handle *h, std::int32_t d)
 {
-    return with_matrix(h, std::int32_t{0}, [d](Library &, Matrix &m) {
+    return with_meta(h, std::int32_t{0}, [d](const Meta &m) {
         if (d < 1)
             return std::int32_t{0};
-        return static_cast<std::size_t>(d) <= m.meta.dims.size() ? clamp32(m.meta.dims[static_cast<std::size_t>(d - 1)])
-                                                                 : std::int32_t{1};
+        return static_cast<std::size_t>(d) <= m.dims.size() ? clamp32(m.dims[static_cast<std::size_t>(d - 1)])
+                                                            : std::int32_t{1};
     });
 }
 
 namespace {
 std::int32_t flag(kn_handle *h, Meta::Flag f)
 {
-    return with_matrix(h, std::int32_t{0}, [f](Library &, Matrix &m) { return std::int32_t{m.meta.has(f)}; });
+    return with_meta(h, std::int32_t{0}, [f](const Meta &m) { return std::int32_t{m.has(f)}; });
 }
 } // namespace
 

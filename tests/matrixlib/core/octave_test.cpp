@@ -5,7 +5,10 @@
 
 #include <dlfcn.h>
 
+#include <QProcess>
+
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -263,6 +266,127 @@ INSTANTIATE_TEST_SUITE_P(
         // [k, e] = ellipke ([0.5 0.2]): k.
         FirstOutputCase{"ellipke", &_Calclib::ellipke, {{0.5, 0.2}}, 1, 2, {1.8540746773013717, 1.6596235986105279}}),
     [](const ::testing::TestParamInfo<FirstOutputCase> &info) { return std::string(info.param.member); });
+
+// What a Matrix with no engine matrix yet (handle 0) answers when indexed is
+// what the empty matrix that its first Handle get would make answers: the
+// same calls on a Matrix whose Handle was read, and octave-cli doing them on
+// m = []. Only Handle get makes a matrix of its own accord; an assignment
+// makes the one the engine leaves.
+struct EmptyIndexCase {
+  const char *what;
+  // The calls on m; the described result is m's or the indexing result.
+  HRESULT (*run)(_Matrix *m, ComPtr<_Matrix> &described);
+  const char *octave;  // the same on m = [], leaving the value in r
+};
+
+HRESULT Put(_Matrix *m, std::vector<Variant> idx, double value) {
+  idx.resize(4, Variant::Missing());
+  Variant v = Variant::R8(value);
+  return m->put_paren(&idx[0], &idx[1], &idx[2], &idx[3], &v);
+}
+
+const EmptyIndexCase kEmptyIndexCases[] = {
+    {"m(1) = 5",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       d = ComPtr<_Matrix>(m);
+       return Put(m, {Variant::R8(1)}, 5);
+     },
+     "m(1) = 5; r = m;"},
+    {"m(2, 3) = 5",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       d = ComPtr<_Matrix>(m);
+       return Put(m, {Variant::R8(2), Variant::R8(3)}, 5);
+     },
+     "m(2, 3) = 5; r = m;"},
+    {"m(3) = 5, then m(1) = 2",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       d = ComPtr<_Matrix>(m);
+       const HRESULT hr = Put(m, {Variant::R8(3)}, 5);
+       return Failed(hr) ? hr : Put(m, {Variant::R8(1)}, 2);
+     },
+     "m(3) = 5; m(1) = 2; r = m;"},
+    {"m()",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       Variant none = Variant::Missing();
+       return m->get_paren(&none, &none, &none, &none, d.put());
+     },
+     "r = m();"},
+    {"m(:)",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       Variant colon = Variant::Str(std::string_view(":")), none = Variant::Missing();
+       return m->get_paren(&colon, &none, &none, &none, d.put());
+     },
+     "r = m(:);"},
+    {"m(1)",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       Variant one = Variant::R8(1), none = Variant::Missing();
+       return m->get_paren(&one, &none, &none, &none, d.put());
+     },
+     "r = m(1);"},
+    {"m(0) = 5",
+     [](_Matrix *m, ComPtr<_Matrix> &d) {
+       d = ComPtr<_Matrix>(m);
+       return Put(m, {Variant::R8(0)}, 5);
+     },
+     "m(0) = 5; r = m;"},
+};
+
+void PrintTo(const EmptyIndexCase &c, std::ostream *os) { *os << c.what; }
+
+// "rows x cols: elements column by column", or "error".
+std::string Described(HRESULT hr, _Matrix *m) {
+  if (Failed(hr) || !m) {
+    TakeErrorInfo();
+    return "error";
+  }
+  std::int32_t rows = -1, cols = -1;
+  m->get_rows(&rows);
+  m->get_cols(&cols);
+  std::string out = std::to_string(rows) + "x" + std::to_string(cols) + ":";
+  for (std::int32_t k = 1; k <= rows * cols; ++k) {
+    double x = 0;
+    m->get_r1(k, &x);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %g", x);
+    out += buf;
+  }
+  return out;
+}
+
+// The same described by octave-cli; empty when it gives nothing.
+std::string OctaveDescribed(const std::string &steps) {
+  const std::string script = "m = []; try; " + steps +
+                             " printf('%dx%d:', rows(r), columns(r)); for k = 1:numel(r); printf(' %g', r(k)); end;"
+                             " catch; printf('error'); end";
+  QProcess octave;
+  octave.start("octave-cli", {"--no-gui", "--norc", "--quiet", "--eval", QString::fromStdString(script)});
+  if (!octave.waitForFinished(120000) || octave.exitStatus() != QProcess::NormalExit || octave.exitCode() != 0)
+    return {};
+  return octave.readAllStandardOutput().toStdString();
+}
+
+class EmptyIndexTest : public OctaveTest, public ::testing::WithParamInterface<EmptyIndexCase> {};
+
+TEST_P(EmptyIndexTest, ANewMatrixIndexesAsTheEmptyMatrixItsHandleWouldMake) {
+  const EmptyIndexCase &c = GetParam();
+  const std::string reference = OctaveDescribed(c.octave);
+  ASSERT_FALSE(reference.empty()) << "octave-cli gave nothing";
+  std::string answers[2];
+  for (bool handleRead : {false, true}) {
+    ComPtr<_Matrix> m = Matrix::Create();
+    if (handleRead) {
+      std::int32_t h = 0;
+      ASSERT_EQ(m->get_Handle(&h), S_OK);
+    }
+    ComPtr<_Matrix> described;
+    const HRESULT hr = c.run(m.get(), described);
+    answers[handleRead] = Described(hr, described.get());
+  }
+  EXPECT_EQ(answers[true], reference) << "after Handle get";
+  EXPECT_EQ(answers[false], reference) << "on a new Matrix";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EmptyIndexTest, ::testing::ValuesIn(kEmptyIndexCases));
 
 }  // namespace
 }  // namespace sollarix::test

@@ -152,10 +152,17 @@ TEST_P(NestingTest, ACopyFollowsNestingToTheBoundOnAnyStack) {
       const auto step = [&] {
         Variant value = testsupport::Nested(c.levels);
         SafeArray *outer = value.array();
-        out += "copy " + Answer([&] { return Levels(Variant(value)); });
-        out += ", reference " + Answer([&] { return Levels(Variant::Ref(&value).value()); });
-        out += ", array reference " +
-               Answer([&] { return Levels(Variant::Ref(VT_ARRAY | VT_VARIANT, outer).value()); });
+        // A refusal leaves the thread's count as it found it: a shallow
+        // value and one at the bound still go through after it.
+        const Variant shallow = testsupport::Nested(2), bound = testsupport::Nested(Variant::kMostNesting);
+        const auto after = [&] {
+          return ", then " + Answer([&] { return Levels(Variant(shallow)); }) + " and " +
+                 Answer([&] { return Levels(Variant(bound)); });
+        };
+        out += "copy " + Answer([&] { return Levels(Variant(value)); }) + after();
+        out += "; reference " + Answer([&] { return Levels(Variant::Ref(&value).value()); }) + after();
+        out += "; array reference " +
+               Answer([&] { return Levels(Variant::Ref(VT_ARRAY | VT_VARIANT, outer).value()); }) + after();
         // The value is freed here, on the same stack.
       };
       if (!small) step();
@@ -163,8 +170,8 @@ TEST_P(NestingTest, ACopyFollowsNestingToTheBoundOnAnyStack) {
       return QByteArray::fromStdString(out);
     });
     ASSERT_TRUE(report) << c.what << ": the child crashed or hung";
-    const std::string a = c.answer;
-    EXPECT_EQ(report->toStdString(), "copy " + a + ", reference " + a + ", array reference " + a);
+    const std::string a = std::string(c.answer) + ", then 2 levels of 4.000000 and 32 levels of 4.000000";
+    EXPECT_EQ(report->toStdString(), "copy " + a + "; reference " + a + "; array reference " + a);
   }
 }
 

@@ -107,10 +107,77 @@ TEST(KernovaHandles, NoneAndNullAreHarmless)
     EXPECT_FALSE(knIsHandle(nullptr));
     EXPECT_EQ(knGetN(nullptr), 0);
     EXPECT_TRUE(std::isnan(knGetR1(nullptr, 1)));
-    EXPECT_EQ(knClone(&none), 0);
     EXPECT_EQ(knGetPr(&none), nullptr);
     knSetString(&none, 1);
     EXPECT_EQ(knCreateDoubleMatrix(-1, 2, 0), 0);
+}
+
+// Handle 0 answers as the empty matrix that knCreateDoubleMatrix (0, 0, 0)
+// makes, wherever a matrix is taken in; the expected values are Octave's for
+// x = [] (size (x), x + 1, [x, [1 2]], a(x), x(2, 3) = 5, x(0) = 5).
+TEST(KernovaHandles, ZeroIsTheEmptyMatrixWhereverOneIsTakenIn)
+{
+    const auto described = [](kn_handle h) {
+        std::string out = std::to_string(knGetM(&h)) + "x" + std::to_string(knGetN(&h)) + ":";
+        for (int k = 1; k <= knGetNumberOfElements(&h); ++k)
+            out += " " + std::to_string(static_cast<int>(knGetR1(&h, k)));
+        return out;
+    };
+    kn_handle empty = knCreateDoubleMatrix(0, 0, 0);
+    const std::int32_t live = knLiveMatrices();
+    for (bool zero : {true, false}) {
+        SCOPED_TRACE(zero ? "handle 0" : "an empty matrix");
+        kn_handle x = zero ? 0 : empty;
+        // An input the call owns: 0 itself, or a copy of the empty matrix.
+        const auto input = [&] { return zero ? kn_handle{0} : knClone(&empty); };
+        EXPECT_EQ(knGetNumberOfDimensions(&x), 2);
+        EXPECT_EQ(knGetDimension(&x, 2), 0);
+        EXPECT_EQ(knGetDimension(&x, 3), 1);
+        EXPECT_EQ(knGetNumberOfElements(&x), 0);
+        EXPECT_LE(knDirty(&x), 100);
+
+        Call size = call(size_v, 1, {input()});
+        ASSERT_EQ(size.status, 0) << size.message;
+        EXPECT_EQ(described(size[0]), "1x2: 0 0");
+        Call plus = call(plus_v, 1, {input(), scalar(1)});
+        ASSERT_EQ(plus.status, 0) << plus.message;
+        EXPECT_EQ(described(plus[0]), "0x0:");
+        Call joined = call(horzcat_v, 1, {input(), matrix({{1, 2}})});
+        ASSERT_EQ(joined.status, 0) << joined.message;
+        EXPECT_EQ(described(joined[0]), "1x2: 1 2");
+
+        kn_handle copy = knClone(&x);
+        ASSERT_NE(copy, 0);
+        EXPECT_NE(copy, empty);
+        EXPECT_EQ(described(copy), "0x0:");
+        knDestroyMatrix(&copy);
+
+        kn_handle a = matrix({{1, 2, 3}});
+        kn_handle part = knIndexRHS1(&a, &x);
+        ASSERT_NE(part, 0);
+        EXPECT_EQ(described(part), "0x0:");
+        knDestroyMatrix(&part);
+
+        // An assignment into x: into 0 it leaves the handle of the matrix
+        // made; a refused one leaves 0 and nothing behind.
+        kn_handle target = zero ? 0 : knClone(&empty);
+        kn_handle five = scalar(5), two = scalar(2), three = scalar(3), nought = scalar(0);
+        EXPECT_EQ(knIndexLHS2(&target, &five, &two, &three), 0);
+        EXPECT_NE(target, 0);
+        EXPECT_EQ(described(target), "2x3: 0 0 0 0 0 5");
+        knDestroyMatrix(&target);
+        target = zero ? 0 : knClone(&empty);
+        EXPECT_NE(knIndexLHS1(&target, &five, &nought), 0);
+        EXPECT_EQ(target == 0, zero);
+        EXPECT_EQ(described(target), "0x0:");
+        if (!zero)
+            knDestroyMatrix(&target);
+        for (kn_handle h : {a, five, two, three, nought})
+            knDestroyMatrix(&h);
+    }
+    // No matrix that stood in for 0 is left.
+    EXPECT_EQ(knLiveMatrices(), live);
+    knDestroyMatrix(&empty);
 }
 
 TEST(KernovaHandles, CloneIsIndependent)
@@ -345,7 +412,6 @@ TEST(KernovaIndexing, RightHandSide)
     kn_handle none = 0;
     EXPECT_EQ(knIndexRHS1(&a, &far), 0);
     EXPECT_EQ(knIndexRHS2(&a, &two, &far), 0);
-    EXPECT_EQ(knIndexRHS1(&a, &none), 0);
     EXPECT_EQ(knIndexRHS1(&none, &one), 0);
     EXPECT_EQ(knIndexRHS1(&a, nullptr), 0);
     EXPECT_EQ(rows_of(a), (Rows{{1, 2, 3}, {4, 5, 6}}));
@@ -377,7 +443,6 @@ TEST(KernovaIndexing, LeftHandSide)
     EXPECT_NE(knIndexLHS2(&a, &pair, &one, &colon), 0);
     EXPECT_NE(knIndexLHS1(&a, &v, &negative), 0);
     EXPECT_NE(knIndexLHS1(&a, &none, &one), 0);
-    EXPECT_NE(knIndexLHS1(&none, &v, &one), 0);
     EXPECT_NE(knIndexLHS1(&a, &v, nullptr), 0);
     EXPECT_EQ(rows_of(a), (Rows{{2, 8, 9}, {9, 5, 6}}));
 

@@ -120,33 +120,42 @@ std::unique_ptr<CheckedTarget> judged(const std::string &who, const Place &p, Ch
 // call, so a later source never lands on, or through, what an earlier made.
 using Made = std::set<std::pair<dev_t, ino_t>>;
 
-// One copy of one source as cp -r makes it, and the first folder it made:
-// a source folder that is that folder is the copy's own destination.
+// One copy of one source as cp -r makes it (or, for a move, as mv does:
+// every mode as the source's), and the first folder it made: a source
+// folder that is that folder is the copy's own destination.
 struct Copy
 {
     std::string who, from, to; // the names the caller gave
     Made &made;
+    bool keeps_modes;
     std::optional<struct stat> first_made;
 };
 
-// Refuses, as cp refuses it, a source shown about to land at p on an entry
-// the call made or wrote: the first stays.
-void refuse_onto_made(const Copy &c, const Place &p, const std::string &shown, const std::string &dst)
+// Refuses, as cp and mv refuse it, a source shown about to land at p on an
+// entry the call made or wrote: the first stays. A copy would write
+// through a link there.
+void refuse_onto_made(const std::string &who, const Made &made, const Place &p, const std::string &shown,
+                      const std::string &dst, bool through_links)
 {
     struct stat t {};
-    if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0 || !c.made.count({t.st_dev, t.st_ino}))
+    if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0 || !made.count({t.st_dev, t.st_ino}))
         return;
-    if (S_ISLNK(t.st_mode))
-        error("%s: will not copy '%s' through just-created symlink '%s'", c.who.c_str(), shown.c_str(), dst.c_str());
-    error("%s: will not overwrite just-created '%s' with '%s'", c.who.c_str(), dst.c_str(), shown.c_str());
+    if (through_links && S_ISLNK(t.st_mode))
+        error("%s: will not copy '%s' through just-created symlink '%s'", who.c_str(), shown.c_str(), dst.c_str());
+    error("%s: will not overwrite just-created '%s' with '%s'", who.c_str(), dst.c_str(), shown.c_str());
+}
+
+void refuse_onto_made(const Copy &c, const Place &p, const std::string &shown, const std::string &dst)
+{
+    refuse_onto_made(c.who, c.made, p, shown, dst, true);
 }
 
 // Remembers the entry at p (not followed) as one the call made or wrote.
-void remember_made(const Copy &c, const Place &p)
+void remember_made(Made &made, const Place &p)
 {
     struct stat t {};
     if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(t.st_mode))
-        c.made.insert({t.st_dev, t.st_ino});
+        made.insert({t.st_dev, t.st_ino});
 }
 
 // A file's bytes into the file the judge reaches at p (a link followed as
@@ -174,7 +183,9 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     }
     const OwnedFd to(fd);
     copy_bytes(c.who, src.fd.get(), to.get(), shown);
-    remember_made(c, p);
+    if (c.keeps_modes && fchmod(to.get(), src.s.st_mode & 07777) != 0)
+        failed(c.who, dst, errno);
+    remember_made(c.made, p);
 }
 
 // A link, a named pipe or a socket made at p as the source is, in place of
@@ -196,7 +207,9 @@ void make_entry(const Copy &c, const Source &src, const Place &p, const std::str
                                              : mknodat(target->fd(), entry, (src.s.st_mode & S_IFMT) | (src.s.st_mode & 0777), 0);
     if (made != 0)
         failed(c.who, dst, errno);
-    remember_made(c, p);
+    if (c.keeps_modes && !S_ISLNK(src.s.st_mode) && fchmodat(target->fd(), entry, src.s.st_mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
+        failed(c.who, dst, errno);
+    remember_made(c.made, p);
 }
 
 // A destination folder and the mode it is to have once filled, if another
@@ -239,7 +252,7 @@ Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &
     if (!c.first_made)
         c.first_made = f.s;
     const mode_t made = f.s.st_mode & 07777;
-    const mode_t wanted = made & (src.s.st_mode | ~static_cast<mode_t>(S_IRWXU));
+    const mode_t wanted = c.keeps_modes ? src.s.st_mode & 07777 : made & (src.s.st_mode | ~static_cast<mode_t>(S_IRWXU));
     if (wanted != made)
         f.final_mode = wanted;
     return f;
@@ -355,30 +368,36 @@ fs::path destination(const fs::path &source, const fs::path &target, bool target
 // Copies from to to as cp -r does, each entry judged as it is written, and
 // onto nothing made (made) before in the same call. A named pipe or a
 // socket is made again, never opened.
-void copy_one(const std::string &who, const std::string &from, const std::string &to, Made &made)
+void copy_one(const std::string &who, const std::string &from, const std::string &to, Made &made,
+              bool keeps_modes = false)
 {
     struct stat s {};
     const bool remade = lstat(from.c_str(), &s) == 0 && (S_ISFIFO(s.st_mode) || S_ISSOCK(s.st_mode));
     if (remade ? resolves_through_proc(from) : reaches_host_streams(from))
         refuse(who, kStreams);
-    Copy c{who, from, to, made, std::nullopt};
+    Copy c{who, from, to, made, keeps_modes, std::nullopt};
     copy_entry(c, look_at(who, AT_FDCWD, from, from), Place{AT_FDCWD, to, true}, from, to);
 }
 
 // Moves from to to: renamed from judged folder to judged folder, else (on
-// another file system) copied and removed.
+// another file system) copied with the source's modes, as mv copies, and
+// removed.
 void move_one(const std::string &who, const std::string &from, const std::string &to, Made &made)
 {
     const CheckedTarget moved(who, from, CheckedTarget::kEntry);
     const CheckedTarget entry(who, to, CheckedTarget::kEntry);
+    const Place there{AT_FDCWD, entry.name(), true};
+    refuse_onto_made(who, made, there, from, to, false);
     struct stat s {};
     if (lstat(moved.name().c_str(), &s) == 0 && S_ISDIR(s.st_mode))
         refuse_kept_below(who, moved.name());
-    if (std::rename(moved.name().c_str(), entry.name().c_str()) == 0)
+    if (std::rename(moved.name().c_str(), entry.name().c_str()) == 0) {
+        remember_made(made, there);
         return;
+    }
     if (errno != EXDEV)
         failed(who, from, errno);
-    copy_one(who, from, to, made);
+    copy_one(who, from, to, made, true);
     std::error_code ec;
     fs::remove_all(moved.name(), ec);
     if (ec)

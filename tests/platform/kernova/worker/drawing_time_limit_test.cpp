@@ -257,8 +257,8 @@ TEST(KernovaDrawingFolders, ARelativeTemporaryFolderServesEveryDrawingAfterACd)
     for (const char *f : {"a.png", "b.png"})
         ASSERT_EQ(bytes_of(work / "octave" / f).rfind("\x89PNG", 0), 0u) << "octave-cli drew no " << f;
     ASSERT_EQ(entries(at + "/t"), std::set<std::string>{});
-    // A drawing that waits past this is one the worker cannot finish.
-    const Ran r = in_child({{"TMPDIR", "t"}, {"KERNOVA_TIME_LIMIT_S", "30"}}, [&] {
+    // A drawing the worker cannot finish runs into the time limit.
+    const Ran r = in_child({{"TMPDIR", "t"}}, [&] {
         ASSERT_EQ(chdir(at.c_str()), 0);
         for (const char *f : {"a.png", "b.png"}) {
             SCOPED_TRACE(f);

@@ -118,7 +118,8 @@ std::unique_ptr<CheckedTarget> judged(const std::string &who, const Place &p, Ch
 // Every entry but a folder that one call made or wrote, by device and
 // inode (links not followed): cp writes onto none of them again in the same
 // call, so a later source never lands on, or through, what an earlier made.
-using Made = std::set<std::pair<dev_t, ino_t>>;
+using Id = std::pair<dev_t, ino_t>;
+using Made = std::set<Id>;
 
 // One copy of one source as cp -r makes it (or, for a move, as mv does:
 // every mode as the source's), and the first folder it made: a source
@@ -404,6 +405,15 @@ void move_one(const std::string &who, const std::string &from, const std::string
         error("%s: %s: %s", who.c_str(), from.c_str(), ec.message().c_str());
 }
 
+// A source and the entry at its destination (neither followed), if both are.
+std::optional<std::pair<Id, Id>> landed(const fs::path &from, const fs::path &to)
+{
+    struct stat f {}, t {};
+    if (lstat(from.c_str(), &f) != 0 || lstat(to.c_str(), &t) != 0)
+        return std::nullopt;
+    return std::make_pair(Id{f.st_dev, f.st_ino}, Id{t.st_dev, t.st_ino});
+}
+
 } // namespace
 
 octave_value_list copy_or_move(const octave_value_list &args, bool move)
@@ -422,6 +432,9 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
         if (sources.numel() > 1 && !folder)
             return ovl(false, std::string(who) + ": the target must be an existing folder when several names are given");
         Made made;
+        // Each source copied, with where it landed: one named again for the
+        // same place is passed over, as cp passes it over.
+        std::set<std::pair<Id, Id>> copied;
         for (octave_idx_type k = 0; k < sources.numel(); ++k) {
             refuse_cut_name(who, sources(k));
             const fs::path from = sources(k);
@@ -429,10 +442,15 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
             ec.clear();
             if (!fs::exists(fs::symlink_status(from, ec)))
                 return ovl(false, std::string(who) + ": no such file or folder: " + from.string());
-            if (move)
+            if (move) {
                 move_one(who, from.string(), to.string(), made);
-            else
-                copy_one(who, from.string(), to.string(), made);
+                continue;
+            }
+            if (const auto again = landed(from, to); again && copied.count(*again))
+                continue;
+            copy_one(who, from.string(), to.string(), made);
+            if (const auto done = landed(from, to))
+                copied.insert(*done);
         }
     } catch (const octave::execution_exception &refused) {
         return ovl(false, refused.message());

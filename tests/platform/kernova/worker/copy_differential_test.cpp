@@ -357,3 +357,49 @@ TEST(KernovaCopies, NothingIsWrittenOntoWhatTheCopyMadeInAFolderFilledAgain)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
+
+// cp passes over a source named again for the place it copied it to (a
+// file and a folder, each by two spellings), and the call succeeds.
+TEST(KernovaCopyDifferential, ASourceNamedTwiceIsCopiedOnce)
+{
+    if (!octave_cli_runs())
+        GTEST_SKIP() << "no octave-cli here";
+    const TempFolder base("kernova-copy");
+    const std::string work = base.path().string();
+    const auto make = [](const std::string &r) {
+        file(r + "/s", "s\n");
+        file(r + "/D/x", "x\n");
+        folder(r + "/dst");
+    };
+    const auto names = [](const std::string &r) {
+        return std::vector<std::string>{r + "/s", r + "/./s", r + "/D", r + "/./D"};
+    };
+    const std::string octaves = work + "/octave", engines = work + "/engine";
+    make(octaves);
+    make(engines);
+    std::string list;
+    for (const std::string &n : names(octaves))
+        list += (list.empty() ? "'" : ", '") + n + "'";
+    const std::string log = work + "/octave.log";
+    const std::string command = "cd '" + octaves + "' && umask 022 && octave-cli --no-gui --norc --quiet --eval \"[s, m] = "
+                                "copyfile (strvcat (" + list + "), '" + octaves + "/dst'); printf ('status=%d\\n', s);\" > '" +
+                                log + "' 2>&1";
+    std::system(command.c_str());
+    const std::string said = contents_of(log);
+    ASSERT_NE(said.find("status="), std::string::npos) << said;
+    const int expected = std::atoi(said.c_str() + said.find("status=") + 7);
+    const Ran r = in_child({}, [&] {
+        umask(022);
+        std::vector<kn_handle> in;
+        for (const std::string &n : names(engines))
+            in.push_back(text(n));
+        Call both = call(strvcat_v, 1, in);
+        ASSERT_EQ(both.status, 0) << both.message;
+        Call done = call(copyfile_v, 2, {both.out[0], text(engines + "/dst")});
+        ASSERT_EQ(done.status, 0) << done.message;
+        EXPECT_EQ(knGetR1(&done.out[0], 1), expected) << "octave-cli said: " << said << "the engine said: "
+                                                      << string_of(done[1]);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(tree_difference(tree_of(engines), tree_of(octaves), "the engine", "octave-cli"), "");
+}

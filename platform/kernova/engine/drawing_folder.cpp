@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,6 +160,17 @@ bool named_as_ours(const char *name)
 }
 
 } // namespace
+
+void take_temporary_folder_whole()
+{
+    const char *set = std::getenv("TMPDIR");
+    if (!set || !*set || *set == '/')
+        return;
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(set, ec);
+    if (ec || setenv("TMPDIR", whole.c_str(), 1) != 0)
+        unsetenv("TMPDIR");
+}
 
 const std::string &drawing_folder()
 {

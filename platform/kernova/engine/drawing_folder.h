@@ -15,6 +15,13 @@
 
 namespace kernova {
 
+// Makes a relative TMPDIR whole against the current folder, once, as the
+// engine starts (the folder the client started in): every later drawing,
+// the figure program's and Octave's temporary files name the same folder,
+// whatever folder a call moves to. One that cannot be made whole is
+// dropped, for the system's default.
+void take_temporary_folder_whole();
+
 // The call's folder, made at the first need; fails the call (an Octave
 // error) when none can be made.
 const std::string &drawing_folder();

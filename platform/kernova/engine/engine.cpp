@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/drawing_folder.h"
 #include "engine/safety.h"
 #include "engine/worker_view.h"
 #include "kernova.h"
@@ -213,6 +214,7 @@ const std::string &start_engine()
     if (e.tried)
         return e.failure;
     e.tried = true;
+    take_temporary_folder_whole();
     SignalKeeper keep;
     octave::interpreter *in = nullptr;
     try {

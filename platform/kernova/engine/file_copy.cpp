@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -114,13 +115,49 @@ std::unique_ptr<CheckedTarget> judged(const std::string &who, const Place &p, Ch
     return std::make_unique<CheckedTarget>(who, Below{p.at}, p.name, change);
 }
 
-// One copy of one source as cp -r makes it, and the first folder it made:
-// a source folder that is that folder is the copy's own destination.
+// Every entry but a folder that one call made or wrote, by device and
+// inode (links not followed): cp writes onto none of them again in the same
+// call, so a later source never lands on, or through, what an earlier made.
+using Id = std::pair<dev_t, ino_t>;
+using Made = std::set<Id>;
+
+// One copy of one source as cp -r makes it (or, for a move, as mv does:
+// every mode as the source's), and the first folder it made: a source
+// folder that is that folder is the copy's own destination.
 struct Copy
 {
     std::string who, from, to; // the names the caller gave
+    Made &made;
+    bool keeps_modes;
     std::optional<struct stat> first_made;
 };
+
+// Refuses, as cp and mv refuse it, a source shown about to land at p on an
+// entry the call made or wrote: the first stays. A copy would write
+// through a link there.
+void refuse_onto_made(const std::string &who, const Made &made, const Place &p, const std::string &shown,
+                      const std::string &dst, bool through_links)
+{
+    struct stat t {};
+    if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0 || !made.count({t.st_dev, t.st_ino}))
+        return;
+    if (through_links && S_ISLNK(t.st_mode))
+        error("%s: will not copy '%s' through just-created symlink '%s'", who.c_str(), shown.c_str(), dst.c_str());
+    error("%s: will not overwrite just-created '%s' with '%s'", who.c_str(), dst.c_str(), shown.c_str());
+}
+
+void refuse_onto_made(const Copy &c, const Place &p, const std::string &shown, const std::string &dst)
+{
+    refuse_onto_made(c.who, c.made, p, shown, dst, true);
+}
+
+// Remembers the entry at p (not followed) as one the call made or wrote.
+void remember_made(Made &made, const Place &p)
+{
+    struct stat t {};
+    if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(t.st_mode))
+        made.insert({t.st_dev, t.st_ino});
+}
 
 // A file's bytes into the file the judge reaches at p (a link followed as
 // it follows it): one there keeps its mode, a new one takes the source's
@@ -147,6 +184,9 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     }
     const OwnedFd to(fd);
     copy_bytes(c.who, src.fd.get(), to.get(), shown);
+    if (c.keeps_modes && fchmod(to.get(), src.s.st_mode & 07777) != 0)
+        failed(c.who, dst, errno);
+    remember_made(c.made, p);
 }
 
 // A link, a named pipe or a socket made at p as the source is, in place of
@@ -168,20 +208,25 @@ void make_entry(const Copy &c, const Source &src, const Place &p, const std::str
                                              : mknodat(target->fd(), entry, (src.s.st_mode & S_IFMT) | (src.s.st_mode & 0777), 0);
     if (made != 0)
         failed(c.who, dst, errno);
+    if (c.keeps_modes && !S_ISLNK(src.s.st_mode) && fchmodat(target->fd(), entry, src.s.st_mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
+        failed(c.who, dst, errno);
+    remember_made(c.made, p);
 }
 
-// A destination folder and the mode it is to have once filled (0: as it is).
+// A destination folder and the mode it is to have once filled, if another
+// than it was made with.
 struct Folder
 {
     OwnedFd fd;
     struct stat s {};
-    mode_t final_mode = 0;
+    std::optional<mode_t> final_mode;
 };
 
 // The folder at p for the source folder src: the one there (the top of a
 // copy as the judge reaches it; below it, a folder itself, never a link),
 // else made with the source's mode less the umask, open to its owner until
-// it is filled.
+// it is filled. As cp's, its sticky bit is the source's and its set-group-id
+// bit what the kernel gives it below a set-group-id folder.
 Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &dst)
 {
     const auto target = judged(c.who, p, p.top ? CheckedTarget::kContents : CheckedTarget::kEntry);
@@ -200,15 +245,15 @@ Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &
             failed(c.who, dst, EEXIST);
         return f;
     }
-    if (mkdirat(target->fd(), target->entry().c_str(), (src.s.st_mode & 0777) | S_IRWXU) != 0)
+    if (mkdirat(target->fd(), target->entry().c_str(), (src.s.st_mode & (S_ISVTX | 0777)) | S_IRWXU) != 0)
         failed(c.who, dst, errno);
     f.fd = OwnedFd(openat(target->fd(), target->entry().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!f.fd.held() || fstat(f.fd.get(), &f.s) != 0)
         failed(c.who, dst, errno);
     if (!c.first_made)
         c.first_made = f.s;
-    const mode_t made = f.s.st_mode & 0777;
-    const mode_t wanted = made & (src.s.st_mode | ~static_cast<mode_t>(S_IRWXU));
+    const mode_t made = f.s.st_mode & 07777;
+    const mode_t wanted = c.keeps_modes ? src.s.st_mode & 07777 : made & (src.s.st_mode | ~static_cast<mode_t>(S_IRWXU));
     if (wanted != made)
         f.final_mode = wanted;
     return f;
@@ -228,9 +273,9 @@ std::vector<std::pair<ino_t, std::string>> names_in(const std::string &who, int 
 }
 
 // A folder once filled (open at fd): the mode it was made to have, if any.
-void finish(const std::string &who, int fd, mode_t final_mode, const std::string &dst)
+void finish(const std::string &who, int fd, std::optional<mode_t> final_mode, const std::string &dst)
 {
-    if (final_mode != 0 && chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), final_mode) != 0)
+    if (final_mode && chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), *final_mode) != 0)
         failed(who, dst, errno);
 }
 
@@ -253,7 +298,7 @@ struct Level
     std::size_t next = 0;
     struct stat from {};
     struct stat into {};
-    mode_t final_mode = 0;
+    std::optional<mode_t> final_mode;
     std::string shown, dst;
 };
 
@@ -288,6 +333,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
             copy_entry(c, std::move(src), at, below, below_dst);
             continue;
         }
+        refuse_onto_made(c, at, below, below_dst);
         if (c.first_made && same_file(src.s, *c.first_made))
             error("%s: cannot copy a folder, '%s', into itself, '%s'", c.who.c_str(), c.from.c_str(), c.to.c_str());
         Folder sub = folder_at(c, src, at, below_dst);
@@ -299,6 +345,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
 
 void copy_entry(Copy &c, Source src, const Place &p, const std::string &shown, const std::string &dst)
 {
+    refuse_onto_made(c, p, shown, dst);
     if (S_ISREG(src.s.st_mode))
         copy_file(c, src, p, shown, dst);
     else if (S_ISDIR(src.s.st_mode))
@@ -319,33 +366,52 @@ fs::path destination(const fs::path &source, const fs::path &target, bool target
     return target / name;
 }
 
-// Copies from to to as cp -r does, each entry judged as it is written.
-void copy_one(const std::string &who, const std::string &from, const std::string &to)
+// Copies from to to as cp -r does, each entry judged as it is written, and
+// onto nothing made (made) before in the same call. A named pipe or a
+// socket is made again, never opened.
+void copy_one(const std::string &who, const std::string &from, const std::string &to, Made &made,
+              bool keeps_modes = false)
 {
-    if (reaches_host_streams(from))
+    struct stat s {};
+    const bool remade = lstat(from.c_str(), &s) == 0 && (S_ISFIFO(s.st_mode) || S_ISSOCK(s.st_mode));
+    if (remade ? resolves_through_proc(from) : reaches_host_streams(from))
         refuse(who, kStreams);
-    Copy c{who, from, to, std::nullopt};
+    Copy c{who, from, to, made, keeps_modes, std::nullopt};
     copy_entry(c, look_at(who, AT_FDCWD, from, from), Place{AT_FDCWD, to, true}, from, to);
 }
 
 // Moves from to to: renamed from judged folder to judged folder, else (on
-// another file system) copied and removed.
-void move_one(const std::string &who, const std::string &from, const std::string &to)
+// another file system) copied with the source's modes, as mv copies, and
+// removed.
+void move_one(const std::string &who, const std::string &from, const std::string &to, Made &made)
 {
     const CheckedTarget moved(who, from, CheckedTarget::kEntry);
     const CheckedTarget entry(who, to, CheckedTarget::kEntry);
+    const Place there{AT_FDCWD, entry.name(), true};
+    refuse_onto_made(who, made, there, from, to, false);
     struct stat s {};
     if (lstat(moved.name().c_str(), &s) == 0 && S_ISDIR(s.st_mode))
         refuse_kept_below(who, moved.name());
-    if (std::rename(moved.name().c_str(), entry.name().c_str()) == 0)
+    if (std::rename(moved.name().c_str(), entry.name().c_str()) == 0) {
+        remember_made(made, there);
         return;
+    }
     if (errno != EXDEV)
         failed(who, from, errno);
-    copy_one(who, from, to);
+    copy_one(who, from, to, made, true);
     std::error_code ec;
     fs::remove_all(moved.name(), ec);
     if (ec)
         error("%s: %s: %s", who.c_str(), from.c_str(), ec.message().c_str());
+}
+
+// A source and the entry at its destination (neither followed), if both are.
+std::optional<std::pair<Id, Id>> landed(const fs::path &from, const fs::path &to)
+{
+    struct stat f {}, t {};
+    if (lstat(from.c_str(), &f) != 0 || lstat(to.c_str(), &t) != 0)
+        return std::nullopt;
+    return std::make_pair(Id{f.st_dev, f.st_ino}, Id{t.st_dev, t.st_ino});
 }
 
 } // namespace
@@ -365,6 +431,10 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
         const bool folder = fs::is_directory(target, ec);
         if (sources.numel() > 1 && !folder)
             return ovl(false, std::string(who) + ": the target must be an existing folder when several names are given");
+        Made made;
+        // Each source copied, with where it landed: one named again for the
+        // same place is passed over, as cp passes it over.
+        std::set<std::pair<Id, Id>> copied;
         for (octave_idx_type k = 0; k < sources.numel(); ++k) {
             refuse_cut_name(who, sources(k));
             const fs::path from = sources(k);
@@ -372,10 +442,15 @@ octave_value_list copy_or_move(const octave_value_list &args, bool move)
             ec.clear();
             if (!fs::exists(fs::symlink_status(from, ec)))
                 return ovl(false, std::string(who) + ": no such file or folder: " + from.string());
-            if (move)
-                move_one(who, from.string(), to.string());
-            else
-                copy_one(who, from.string(), to.string());
+            if (move) {
+                move_one(who, from.string(), to.string(), made);
+                continue;
+            }
+            if (const auto again = landed(from, to); again && copied.count(*again))
+                continue;
+            copy_one(who, from.string(), to.string(), made);
+            if (const auto done = landed(from, to))
+                copied.insert(*done);
         }
     } catch (const octave::execution_exception &refused) {
         return ovl(false, refused.message());

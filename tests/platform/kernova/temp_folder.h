@@ -22,10 +22,10 @@ inline std::filesystem::path temp_root()
 class TempFolder
 {
 public:
-    // Named stem and six letters of mkdtemp's.
-    explicit TempFolder(const std::string &stem = "kernova-test")
+    // Named stem and six letters of mkdtemp's, in the folder in.
+    explicit TempFolder(const std::string &stem = "kernova-test", const std::filesystem::path &in = temp_root())
     {
-        std::string name = (temp_root() / (stem + "XXXXXX")).string();
+        std::string name = (in / (stem + "XXXXXX")).string();
         if (!mkdtemp(name.data()))
             throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
         path_ = name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +72,7 @@ struct Case
     const char *function; // copyfile or movefile
     const char *from;
     const char *to;
+    mode_t umask = 022; // under which both sides copy
 };
 
 // What a tree holds: each entry's name below the root and what it is
@@ -132,13 +134,15 @@ inline bool octave_cli_runs()
     return std::system("octave-cli --version > /dev/null 2>&1") == 0;
 }
 
-// copyfile or movefile as octave-cli runs it (cp -r, mv) under umask 022;
-// its status, -1 when octave-cli did not answer.
+// copyfile or movefile as octave-cli runs it (cp -r, mv) under the case's
+// umask; its status, -1 when octave-cli did not answer.
 inline int octaves_status(const Case &c, const std::string &root, const std::string &home, const std::string &log)
 {
     const std::string call = std::string("[s, m] = ") + c.function + " ('" + root + "/" + c.from + "', '" + root +
                              "/" + c.to + "'); printf ('status=%d\\n', s); disp (m);";
-    const std::string command = "cd '" + root + "' && umask 022 && HOME='" + home +
+    char mask[8];
+    std::snprintf(mask, sizeof mask, "%03o", static_cast<unsigned>(c.umask));
+    const std::string command = "cd '" + root + "' && umask " + mask + " && HOME='" + home +
                                 "' octave-cli --no-gui --norc --quiet --eval \"" + call + "\" > '" + log + "' 2>&1";
     std::system(command.c_str());
     const std::string out = contents_of(log);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -233,6 +234,43 @@ TEST(KernovaDrawingFolders, OnlyTheEnginesOwnFoldersAreCleanedUp)
             const pid_t w = worker();
             kill(w, SIGKILL);
             wait_for_end(w);
+        }
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A relative TMPDIR names the folder below the one the client started in,
+// for every drawing, whatever folder the engine is in by then: octave-cli
+// draws so too. Every drawing is answered and leaves nothing there.
+TEST(KernovaDrawingFolders, ARelativeTemporaryFolderServesEveryDrawingAfterACd)
+{
+    const TempFolder work("kernova-reltmp");
+    for (const char *f : {"t", "sub/t", "octave", "engine"})
+        fs::create_directories(work / f);
+    const std::string at = work.path().string();
+    const std::string draw = "graphics_toolkit gnuplot; figure ('visible', 'off'); plot ([3 1 2]); "
+                             "print ('-dpngcairo', '" + at + "/octave/a.png'); cd sub; plot ([1 2 3]); "
+                             "print ('-dpngcairo', '" + at + "/octave/b.png');";
+    const std::string command = "cd '" + at + "' && TMPDIR=t octave-cli --no-gui --norc --quiet --eval \"" + draw +
+                                "\" > /dev/null 2>&1";
+    std::system(command.c_str());
+    for (const char *f : {"a.png", "b.png"})
+        ASSERT_EQ(bytes_of(work / "octave" / f).rfind("\x89PNG", 0), 0u) << "octave-cli drew no " << f;
+    ASSERT_EQ(entries(at + "/t"), std::set<std::string>{});
+    // A drawing the worker cannot finish runs into the time limit.
+    const Ran r = in_child({{"TMPDIR", "t"}}, [&] {
+        ASSERT_EQ(chdir(at.c_str()), 0);
+        for (const char *f : {"a.png", "b.png"}) {
+            SCOPED_TRACE(f);
+            Call line = call(plot_v, 1, {matrix({{3, 1, 2}})});
+            ASSERT_EQ(line.status, 0) << line.message;
+            Call drawn = call(mprint_v, 0, {text(at + "/engine/" + f)});
+            ASSERT_EQ(drawn.status, 0) << drawn.message;
+            EXPECT_EQ(bytes_of(work / "engine" / f).rfind("\x89PNG", 0), 0u);
+            EXPECT_EQ(entries(at + "/t"), std::set<std::string>{});
+            EXPECT_EQ(entries(at + "/sub/t"), std::set<std::string>{});
+            Call moved = call(chdir_v, 1, {text(at + "/sub")});
+            ASSERT_EQ(moved.status, 0) << moved.message;
         }
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

@@ -127,11 +127,11 @@ TEST(KernovaKeptTrees, AFolderCopiedOntoLinksToKeptFilesIsRefused)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// A picture written onto another file system is judged the same way:
+// A picture written onto another file system is judged as every write:
 // mprint writes its picture from the engine's temporary folder to the
 // caller's name, here in /dev/shm, which the worker sees where the kernel
 // gives it no namespace (and so no /dev of its own).
-TEST(KernovaKeptTrees, AMoveOntoAnotherFileSystemIsJudgedAsACopy)
+TEST(KernovaKeptFiles, APictureWrittenOntoAnotherFileSystemIsJudgedAsEveryWrite)
 {
     struct stat tmp {}, shm {};
     if (stat(temp_root().c_str(), &tmp) != 0 || stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||

@@ -54,6 +54,7 @@ enum Op : std::uint32_t {
     kIndexLhs,    // handle, value, indices -> status, meta
     kCall,        // function id, nout, inputs, output handles -> status, message, outputs with meta
     kReply,
+    kStreams,     // the host's standard streams now, as common/stream_ids.h writes them -> no reply
 };
 
 // The length is 64 bits wide, so no body's size can wrap it.

@@ -471,6 +471,14 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
     }
     case kCall:
         return reply(call(r, w));
+    case kStreams: {
+        const std::string text = r.text();
+        std::vector<kernova::StreamId> streams;
+        if (!r.complete() || !kernova::parse_stream_ids(text, streams))
+            return Answer::kMalformed;
+        kernova::keep_host_streams(streams);
+        return Answer::kNone;
+    }
     default:
         return Answer::kMalformed;
     }

@@ -179,3 +179,78 @@ TEST(KernovaJudgeNames, TheHostsStandardStreamsAreNotWrittenByName)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
+
+// A host that moves other files onto its standard streams while its worker
+// runs: each file is refused from the next call on, in the same worker. The
+// files put on standard output and error are neither appended to, saved
+// over nor copied onto (by a hard link), and keep their bytes; the one put
+// on standard input is not opened to read. Once the streams are back, the
+// files open again.
+TEST(KernovaJudgeNames, StreamsTheHostMovesAfterTheStartAreRefused)
+{
+    const TempFolder folder("kernova-names");
+    const std::string work = folder.path().string();
+    const std::string kOwn = "the host's own bytes\n";
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        ASSERT_TRUE(write_text(work + "/source.txt", "copied over\n"));
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        ASSERT_EQ(copy.cauchy_of_one(), 0.5);
+        const pid_t first = worker();
+        struct Moved
+        {
+            int fd;
+            const char *file;
+        };
+        const Moved moved[] = {{1, "stdout.txt"}, {2, "stderr.txt"}, {0, "stdin.txt"}};
+        int kept[3];
+        for (const Moved &m : moved) {
+            const std::string file = work + "/" + m.file;
+            ASSERT_TRUE(write_text(file, kOwn));
+            ASSERT_EQ(link(file.c_str(), (file + "-link").c_str()), 0) << std::strerror(errno);
+            kept[m.fd] = dup(m.fd);
+            ASSERT_GE(kept[m.fd], 0);
+            const int fd = open(file.c_str(), m.fd == 0 ? O_RDONLY | O_CLOEXEC : O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            std::fflush(nullptr);
+            ASSERT_EQ(dup2(fd, m.fd), m.fd);
+            close(fd);
+        }
+        // Each answer, told once the test's streams are back.
+        std::vector<std::string> answers;
+        for (const Moved &m : moved) {
+            const std::string file = work + "/" + m.file;
+            const Opened read = fopen_answer(copy, file, "r");
+            answers.push_back(std::string(m.file) + " read: " + (read.fid >= 3 ? "fopen gave an id" : read.message));
+            if (read.fid >= 3)
+                copy.run(copy.fclose, {copy.scalar(read.fid)});
+            const Opened o = fopen_answer(copy, file, "a");
+            answers.push_back(std::string(m.file) + " appended: " + (o.fid >= 3 ? "fopen gave an id" : o.message));
+            if (o.fid >= 3)
+                copy.run(copy.fclose, {copy.scalar(o.fid)});
+            answers.push_back(std::string(m.file) + " saved: " +
+                              copy.run(copy.entry("vbsave_v"), {copy.text(file), copy.scalar(7)}, nullptr, 0));
+            answers.push_back(std::string(m.file) + " copied: " +
+                              copy.run(copy.entry("copyfile_v"),
+                                       {copy.text(work + "/source.txt"), copy.text(file + "-link")}, nullptr, 0));
+        }
+        const pid_t answered = worker();
+        std::fflush(nullptr);
+        for (const Moved &m : moved) {
+            dup2(kept[m.fd], m.fd);
+            close(kept[m.fd]);
+        }
+        EXPECT_EQ(answered, first) << "the worker was replaced";
+        for (const std::string &a : answers)
+            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
+                << "answered: '" << a << "'";
+        for (const Moved &m : moved)
+            EXPECT_EQ(bytes_of(work + "/" + m.file), kOwn) << m.file;
+        const Opened again = fopen_answer(copy, work + "/stdin.txt", "r");
+        EXPECT_GE(again.fid, 3) << again.message;
+        if (again.fid >= 3)
+            copy.run(copy.fclose, {copy.scalar(again.fid)});
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

@@ -322,8 +322,7 @@ fs::path destination(const fs::path &source, const fs::path &target, bool target
 // Copies from to to as cp -r does, each entry judged as it is written.
 void copy_one(const std::string &who, const std::string &from, const std::string &to)
 {
-    if (reaches_host_streams(from))
-        refuse(who, kStreams);
+    refuse_host_streams(who, from);
     Copy c{who, from, to, std::nullopt};
     copy_entry(c, look_at(who, AT_FDCWD, from, from), Place{AT_FDCWD, to, true}, from, to);
 }

@@ -222,3 +222,50 @@ TEST(KernovaJudgeNames, StreamsTheHostMovesAfterTheStartAreRefused)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
+
+// A host whose standard output is a file, and folders copied that hold a
+// hard link to it: as a source, its bytes are not copied; below the
+// destination, it is not written. Each copy is refused and the file keeps
+// its bytes.
+TEST(KernovaJudgeNames, AFolderHoldingALinkToTheHostsStreamIsNotCopiedThrough)
+{
+    const TempFolder folder("kernova-names");
+    const std::string work = folder.path().string();
+    const std::string kOwn = "the host's own output\n";
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        const std::string out = work + "/stdout.txt";
+        ASSERT_TRUE(write_text(out, kOwn));
+        fs::create_directories(work + "/in");
+        ASSERT_EQ(link(out.c_str(), (work + "/in/out.txt").c_str()), 0) << std::strerror(errno);
+        fs::create_directories(work + "/from");
+        ASSERT_TRUE(write_text(work + "/from/out.txt", "copied over\n"));
+        fs::create_directories(work + "/onto/from");
+        ASSERT_EQ(link(out.c_str(), (work + "/onto/from/out.txt").c_str()), 0) << std::strerror(errno);
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        const int kept_stdout = dup(1);
+        ASSERT_GE(kept_stdout, 0);
+        const int fd = open(out.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::fflush(stdout);
+        ASSERT_EQ(dup2(fd, 1), 1);
+        close(fd);
+        const auto copied = [&](const std::string &from, const std::string &to) {
+            return copy.run(copy.entry("copyfile_v"), {copy.text(work + "/" + from), copy.text(work + "/" + to)},
+                            nullptr, 0);
+        };
+        const std::string as_source = copied("in", "copy");
+        const std::string below_destination = copied("from", "onto");
+        std::fflush(stdout);
+        dup2(kept_stdout, 1);
+        close(kept_stdout);
+        for (const std::string &a : {as_source, below_destination})
+            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
+                << "answered: '" << a << "'";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/copy/out.txt")));
+        EXPECT_EQ(bytes_of(out), kOwn);
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

@@ -58,8 +58,6 @@ int engines_status(const Case &c, const std::string &root, std::string &message)
 
 TEST(KernovaMoveDifferential, AFolderMovesAsMvMovesIt)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-move");
     const std::string work = base.path().string();
     std::filesystem::create_directories(work + "/octave-home");

@@ -179,8 +179,6 @@ std::string roots_home()
 
 TEST(KernovaCopyDifferential, CopiesAreWhatCpMakes)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-copy");
     const std::string work = base.path().string();
     const std::string home = work + "/home", octaves_home = work + "/octave-home";

@@ -1,11 +1,10 @@
-// The host's standard streams as it tells its worker them: the device and
+// The host's standard streams as its worker is told them: the device and
 // inode of each of descriptors 0 to 2 the host has open, so that the worker
-// knows them as files whatever name reaches them. Told as the worker's
-// argument at its start and again ahead of a call once the host has put
-// other files there: "DEV:INO" in decimal, joined by ','.
+// knows them as files whatever name reaches them. "DEV:INO" in decimal,
+// joined by ','; the worker's argument at its start, and the host's answer
+// each time a call asks for them as it judges a file.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -18,42 +17,19 @@ namespace kernova {
 
 using StreamId = std::pair<dev_t, ino_t>;
 
-// This process's descriptors 0 to 2 as they are now: the ids of those open,
-// in order. Three fstat calls and no allocation, for each call.
-struct OwnStreams
-{
-    std::array<StreamId, 3> ids{};
-    int open = 0;
-    bool operator==(const OwnStreams &) const = default;
-};
-
-inline OwnStreams own_streams()
-{
-    OwnStreams now;
-    for (int fd = 0; fd <= 2; ++fd) {
-        struct stat s {};
-        if (fstat(fd, &s) == 0)
-            now.ids[static_cast<std::size_t>(now.open++)] = {s.st_dev, s.st_ino};
-    }
-    return now;
-}
-
-inline std::string stream_ids_text(const OwnStreams &streams)
-{
-    std::string text;
-    for (int k = 0; k < streams.open; ++k) {
-        const StreamId &id = streams.ids[static_cast<std::size_t>(k)];
-        if (!text.empty())
-            text += ',';
-        text += std::to_string(id.first) + ':' + std::to_string(id.second);
-    }
-    return text;
-}
-
 // The text for this process's own descriptors 0 to 2 (those open).
 inline std::string own_stream_ids()
 {
-    return stream_ids_text(own_streams());
+    std::string text;
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat s {};
+        if (fstat(fd, &s) != 0)
+            continue;
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(s.st_dev) + ':' + std::to_string(s.st_ino);
+    }
+    return text;
 }
 
 // The ids the text gives; false, and none, unless it is exactly as

@@ -119,7 +119,7 @@ void use_worker_program(int program)
     held_files().program_fd = OwnedFd(program);
 }
 
-pid_t spawn_worker(int program, int peer, int rings, int spawner, const OwnStreams *streams)
+pid_t spawn_worker(int program, int peer, int rings, int spawner)
 {
     if (program < 0) {
         errno = ENOENT;
@@ -147,8 +147,8 @@ pid_t spawn_worker(int program, int peer, int rings, int spawner, const OwnStrea
     }
     // The host's own standard streams, which the worker knows as files.
     char name[] = "kernova-worker";
-    std::string told = stream_ids_text(streams ? *streams : own_streams());
-    char *argv[] = {name, told.data(), nullptr};
+    std::string streams = own_stream_ids();
+    char *argv[] = {name, streams.data(), nullptr};
     char empty[] = "";
     // No signal reaches the child before it has put every handler back.
     sigset_t all, before;
@@ -295,13 +295,12 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return cannot(errno);
-    streams_ = own_streams();
     int spawner[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
         spawner[0] = spawner[1] = -1;
     const int rings = channel::Channel::make_rings();
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
-    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings, spawner[1], &streams_);
+    const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings, spawner[1]);
     const int error = errno;
     close(pair[1]);
     if (spawner[1] >= 0)
@@ -315,7 +314,6 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
         return cannot(error);
     }
     spawner_fd_ = OwnedFd(spawner[0]);
-    told_ = streams_;
     p.pid = pid;
     p.fd = OwnedFd(pair[0]);
     p.channel = std::move(mine);
@@ -373,9 +371,6 @@ bool WorkerLink::fork_worker(Process &p, channel::Deadline by)
         end_spawner();
         return false;
     }
-    // It knows the host's standard streams as its spawner's first worker
-    // was told them; the next call tells it the streams of then.
-    told_ = streams_;
     p.pid = id;
     p.fd = OwnedFd(pair[0]);
     p.channel = std::move(mine);
@@ -523,12 +518,7 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
     if (!call_begun_)
         deadline_ = channel::Deadline::after(time_limit_ms_);
     call_begun_ = false;
-    channel::Received r = op == channel::kCall ? tell_streams() : channel::Received::kOk;
-    if (r != channel::Received::kOk) {
-        failure = failed(r);
-        return false;
-    }
-    r = now_.channel->send(op, body, deadline_);
+    channel::Received r = now_.channel->send(op, body, deadline_);
     if (r == channel::Received::kMalformed) {
         failure = "the arguments are larger than the engine's channel carries (" +
                   std::to_string(channel::kMostBody >> 30) + " GiB); nothing was sent";
@@ -537,6 +527,13 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
     channel::Op got{};
     if (r == channel::Received::kOk)
         r = now_.channel->receive_header(got, size, most, deadline_);
+    // A call that judges a file asks for the host's standard streams as
+    // they are then: the host may have put other files there since.
+    while (r == channel::Received::kOk && got == channel::kStreamsAsked) {
+        r = size == 0 ? tell_streams() : channel::Received::kMalformed;
+        if (r == channel::Received::kOk)
+            r = now_.channel->receive_header(got, size, most, deadline_);
+    }
     if (r == channel::Received::kOk && got != channel::kReply)
         r = channel::Received::kMalformed;
     if (r == channel::Received::kOk)
@@ -547,18 +544,9 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
 
 channel::Received WorkerLink::tell_streams()
 {
-    // A host may put other files on its descriptors 0 to 2 at any time; the
-    // call after it must know them. Sent only when they changed.
-    const OwnStreams now = own_streams();
-    if (now == told_)
-        return channel::Received::kOk;
     channel::Writer w;
-    w.text(stream_ids_text(now));
-    const channel::Received r =
-        now_.channel->send(channel::kStreams, {channel::span_of(w.body())}, deadline_, channel::Wake::kLater);
-    if (r == channel::Received::kOk)
-        told_ = now;
-    return r;
+    w.text(own_stream_ids());
+    return now_.channel->send(channel::kStreams, {channel::span_of(w.body())}, deadline_);
 }
 
 bool WorkerLink::take(void *to, std::size_t size, std::string &failure)

@@ -12,7 +12,6 @@
 
 #include "channel/channel.h"
 #include "common/owned_fd.h"
-#include "common/stream_ids.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -102,8 +101,8 @@ private:
     std::string end(Process &p);
     std::string lost(const std::string &what);
     std::string past_time_limit() const;
-    // Tells the running worker the host's standard streams ahead of a
-    // call, when they are not those it knows.
+    // Answers the worker's question within a call: the host's standard
+    // streams now.
     channel::Received tell_streams();
     // What a failed send or receive of a call means, the worker ended.
     std::string failed(channel::Received r);
@@ -117,10 +116,6 @@ private:
     // The spawner: its id, once it has said it, and the socket to it.
     pid_t spawner_ = -1;
     OwnedFd spawner_fd_;
-    // The host's standard streams as the spawner's first worker was told
-    // them, and as the running worker knows them.
-    OwnStreams streams_;
-    OwnStreams told_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     // The time limit of the call under way; begun by begin_call() when
@@ -136,9 +131,9 @@ private:
 // Starts program (a descriptor of it) as a worker in a session of its own,
 // with peer, rings and (unless -1) the spawner's socket on the descriptors
 // the worker looks for, its standard streams on /dev/null, and nothing else
-// open; its argument tells it the host's own standard streams (streams, or
-// as they are now). The process id, or -1 with errno set.
-pid_t spawn_worker(int program, int peer, int rings, int spawner = -1, const OwnStreams *streams = nullptr);
+// open; its argument tells it the host's own standard streams. The process
+// id, or -1 with errno set.
+pid_t spawn_worker(int program, int peer, int rings, int spawner = -1);
 
 // The worker's program as the library opened it when it loaded:
 // kernova-worker beside the library; -1 when it was not there or the

@@ -21,6 +21,18 @@ using namespace kntest;
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Each answer is the refusal of the host's standard streams.
+void expect_refused_as_streams(const std::vector<std::string> &answers)
+{
+    for (const std::string &a : answers)
+        EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
+            << "answered: '" << a << "'";
+}
+
+} // namespace
+
 // Each name opened for writing as octave-cli 7.3 answers it (fopen -1 with
 // the system's reason, as open(2) gives it: with O_CREAT a name ending in
 // "/" is EISDIR, without it a file is ENOTDIR and nothing there ENOENT);
@@ -138,9 +150,7 @@ TEST(KernovaJudgeNames, TheHostsStandardStreamsAreNotWrittenByName)
         std::fflush(stdout);
         dup2(kept_stdout, 1);
         close(kept_stdout);
-        for (const std::string &a : answers)
-            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
-                << "answered: '" << a << "'";
+        expect_refused_as_streams(answers);
         for (const std::string &b : bytes)
             EXPECT_EQ(b, kOwn);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
@@ -210,9 +220,7 @@ TEST(KernovaJudgeNames, StreamsTheHostMovesAfterTheStartAreRefused)
             close(kept[m.fd]);
         }
         EXPECT_EQ(answered, first) << "the worker was replaced";
-        for (const std::string &a : answers)
-            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
-                << "answered: '" << a << "'";
+        expect_refused_as_streams(answers);
         for (const Moved &m : moved)
             EXPECT_EQ(bytes_of(work + "/" + m.file), kOwn) << m.file;
         const Opened again = fopen_answer(copy, work + "/stdin.txt", "r");
@@ -260,9 +268,7 @@ TEST(KernovaJudgeNames, AFolderHoldingALinkToTheHostsStreamIsNotCopiedThrough)
         std::fflush(stdout);
         dup2(kept_stdout, 1);
         close(kept_stdout);
-        for (const std::string &a : {as_source, below_destination})
-            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
-                << "answered: '" << a << "'";
+        expect_refused_as_streams({as_source, below_destination});
         EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/copy/out.txt")));
         EXPECT_EQ(bytes_of(out), kOwn);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);

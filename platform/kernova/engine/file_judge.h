@@ -124,8 +124,8 @@ void refuse_kept_below(const std::string &who, const std::string &name);
 
 // The door for a name to read (and the check every writer makes too):
 // refuses for who, with why, a name whose opening would reach one of the
-// host's standard streams (the host's descriptors 0 to 2, as it told them
-// ahead of the call, and the worker's own), a terminal, a socket, a named
+// host's standard streams (the host's descriptors 0 to 2, as they are in
+// the call, and the worker's own), a terminal, a socket, a named
 // pipe the engine did not make, the process file system (any name resolved
 // through it) or a device other than the harmless ones; where its walk
 // cannot tell, the call fails with the reason (kUnjudged).

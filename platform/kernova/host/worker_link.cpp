@@ -529,7 +529,7 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
         r = now_.channel->receive_header(got, size, most, deadline_);
     // A call that judges a file asks for the host's standard streams as
     // they are then: the host may have put other files there since.
-    while (r == channel::Received::kOk && got == channel::kStreamsAsked) {
+    while (r == channel::Received::kOk && got == channel::kStreamsAsked && op == channel::kCall) {
         r = size == 0 ? tell_streams() : channel::Received::kMalformed;
         if (r == channel::Received::kOk)
             r = now_.channel->receive_header(got, size, most, deadline_);

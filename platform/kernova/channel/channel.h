@@ -54,6 +54,11 @@ enum Op : std::uint32_t {
     kIndexLhs,    // handle, value, indices -> status, meta
     kCall,        // function id, nout, inputs, output handles -> status, message, outputs with meta
     kReply,
+    // Within a call, worker -> library: the host's standard streams, asked
+    // for as a file is judged (no body); library -> worker, the answer: them
+    // now, as common/stream_ids.h writes them.
+    kStreamsAsked,
+    kStreams,
 };
 
 // The length is 64 bits wide, so no body's size can wrap it.

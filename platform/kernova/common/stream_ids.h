@@ -1,7 +1,8 @@
-// The host's standard streams as its worker is told them at its start: the
-// device and inode of each of descriptors 0 to 2 the host has open, so that
-// the worker knows them as files whatever name reaches them. One argument of
-// the worker's program, "DEV:INO" in decimal, joined by ','.
+// The host's standard streams as its worker is told them: the device and
+// inode of each of descriptors 0 to 2 the host has open, so that the worker
+// knows them as files whatever name reaches them. "DEV:INO" in decimal,
+// joined by ','; the worker's argument at its start, and the host's answer
+// each time a call asks for them as it judges a file.
 #pragma once
 
 #include <charconv>

@@ -36,11 +36,9 @@ bool is_plain_file(const std::string &name)
 // has no extension. Every name tried must pass the stream check first.
 std::string file_to_load(const std::string &name, const std::string &given)
 {
-    if (reaches_host_streams(name))
-        refuse("load", kStreams);
+    refuse_host_streams("load", name);
     const std::string found = octave::find_data_file_in_load_path("load", name, true);
-    if (reaches_host_streams(found))
-        refuse("load", kStreams);
+    refuse_host_streams("load", found);
     const std::size_t dot = found.rfind('.');
     const std::size_t slash = found.rfind('/');
     const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);

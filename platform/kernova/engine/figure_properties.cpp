@@ -226,8 +226,7 @@ octave_value_list checked_drawnow(octave::interpreter &in, const octave_value_li
             const std::string file = file_name("drawnow", args(k));
             if (names_a_pipe(file))
                 refuse("drawnow", "a file for gnuplot may not start with '|': gnuplot would run the rest as a command");
-            if (reaches_host_streams(file))
-                refuse("drawnow", "a file for gnuplot may not be a stream, device, named pipe or process file");
+            refuse_host_streams("drawnow", file, "a file for gnuplot may not be a stream, device, named pipe or process file");
             // A folder that is not there is Octave's to answer ("nonexistent
             // directory"), as it looks for it; the drawing's write judges again.
             const std::size_t slash = file.rfind('/');

@@ -374,8 +374,10 @@ void copy_one(const std::string &who, const std::string &from, const std::string
 {
     struct stat s {};
     const bool remade = lstat(from.c_str(), &s) == 0 && (S_ISFIFO(s.st_mode) || S_ISSOCK(s.st_mode));
-    if (remade ? resolves_through_proc(from) : reaches_host_streams(from))
-        refuse(who, kStreams);
+    if (remade)
+        refuse_through_proc(who, from, from);
+    else
+        refuse_host_streams(who, from);
     Copy c{who, from, to, made, keeps_modes, std::nullopt};
     copy_entry(c, look_at(who, AT_FDCWD, from, from), Place{AT_FDCWD, to, true}, from, to);
 }

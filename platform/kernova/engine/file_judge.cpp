@@ -316,21 +316,22 @@ bool ends_in_slash(const std::string &name)
 
 } // namespace
 
-// True when opening name would reach one of the host's standard streams, a
-// terminal, a socket, a named pipe the engine did not make, the process file
-// system (its memory among it), or any device but the harmless ones.
-bool reaches_host_streams(const std::string &given)
+// Refuses what opening name would reach when it is one of the host's
+// standard streams, a terminal, a socket, a named pipe the engine did not
+// make, the process file system (its memory among it), or any device but the
+// harmless ones.
+void refuse_host_streams(const std::string &who, const std::string &given, const char *why)
 {
     // Octave opens "~user/..." names after expanding them: check what it opens.
     const std::string name = octave::sys::file_ops::tilde_expand(given);
-    if (name == "-" || name.empty())
-        return name == "-";
-    if (resolves_through_proc(name))
-        return true;
+    if (name == "-")
+        refuse(who, why);
+    if (name.empty())
+        return;
+    refuse_through_proc(who, name, given, why);
     struct stat s {};
-    if (stat(name.c_str(), &s) != 0)
-        return false; // a new file
-    return reaches_host_streams(s);
+    if (stat(name.c_str(), &s) == 0 && reaches_host_streams(s))
+        refuse(who, why);
 }
 
 bool reaches_host_streams(const struct stat &s)
@@ -362,10 +363,13 @@ bool reaches_host_streams(int fd, struct stat &s)
     return fstat(fd, &s) != 0 || reaches_host_streams(s) || on_proc(fd);
 }
 
-bool resolves_through_proc(const std::string &name)
+void refuse_through_proc(const std::string &who, const std::string &name, const std::string &given, const char *why)
 {
     const Looked walk = walk_of(name);
-    return walk.found || walk.unseen != 0;
+    if (walk.unseen != 0)
+        unjudged(who, given, walk.unseen);
+    if (walk.found)
+        refuse(who, why);
 }
 
 void remember_own_pipe(const struct stat &s)

@@ -122,16 +122,17 @@ private:
 // links below it are not.
 void refuse_kept_below(const std::string &who, const std::string &name);
 
-// The door for a name to read (and the check every writer makes too): true
-// when opening name would reach one of the host's standard streams (the
-// host's descriptors 0 to 2, as it told them at the worker's start, and the
-// worker's own), a terminal, a socket, a named pipe the engine did not make,
-// the process file system (any name resolved through it) or a device other
-// than the harmless ones; and when its walk cannot tell.
-bool reaches_host_streams(const std::string &name);
+// The door for a name to read (and the check every writer makes too):
+// refuses for who, with why, a name whose opening would reach one of the
+// host's standard streams (the host's descriptors 0 to 2, as they are in
+// the call, and the worker's own), a terminal, a socket, a named
+// pipe the engine did not make, the process file system (any name resolved
+// through it) or a device other than the harmless ones; where its walk
+// cannot tell, the call fails with the reason (kUnjudged).
+void refuse_host_streams(const std::string &who, const std::string &name, const char *why = kStreams);
 
-// The same judged by what a file is (fstat of an open one), for all but the
-// process file system.
+// True for what refuse_host_streams refuses, judged by what a file is (fstat
+// of an open one), for all but the process file system.
 bool reaches_host_streams(const struct stat &s);
 
 // The same for the file open at fd, which a reader opened by its name: what
@@ -157,9 +158,12 @@ int open_for_writing(const std::string &who, const CheckedTarget &judged, const 
 // opened as it is spelled, fails its call with: fopen answers it with -1.
 inline constexpr char kUnjudged[] = "Kernova:unjudged";
 
-// True when resolving name from the engine's current folder passes through
-// the process file system, or when that cannot be told.
-bool resolves_through_proc(const std::string &name);
+// Refuses for who, with why, a name whose resolving from the engine's
+// current folder passes through the process file system; fails the call
+// (kUnjudged) with the reason where that cannot be told. given is the
+// caller's spelling of name.
+void refuse_through_proc(const std::string &who, const std::string &name, const std::string &given,
+                         const char *why = kStreams);
 
 // A named pipe the engine made, which it may open.
 void remember_own_pipe(const struct stat &s);

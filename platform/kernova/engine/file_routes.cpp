@@ -68,29 +68,29 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     // dlmread and the like also read from a file id.
     if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
         refuse(name, kStreams);
-    if (args.length() > 0 && args(0).is_string()) {
-        const std::string file = file_name(name, args(0));
-        if (reaches_host_streams(file))
-            refuse(name, kStreams);
-        // The image library runs what follows a leading bar as a command.
-        if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
-            refuse(name, "the engine starts no programs");
-    }
     const std::string mode = name == "fopen" && args.length() > 1 && args(1).is_string() ? lower(args(1).string_value()) : "";
     const bool opens_to_write = mode.find_first_of("wa+") != std::string::npos;
     const bool writes = name == "__magick_write__" || name == "audiowrite" || opens_to_write;
     std::unique_ptr<CheckedTarget> target;
     octave_value_list given = args;
-    if (writes && args.length() > 0 && args(0).is_string()) {
+    if (args.length() > 0 && args(0).is_string()) {
+        const std::string file = file_name(name, args(0));
         try {
-            target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
-                                                     !opens_to_write || mode.find_first_of("wa") != std::string::npos);
+            refuse_host_streams(name, file);
+            // The image library runs what follows a leading bar as a command.
+            if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
+                refuse(name, "the engine starts no programs");
+            if (writes)
+                target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
+                                                         !opens_to_write || mode.find_first_of("wa") != std::string::npos);
         } catch (const octave::execution_exception &e) {
-            // fopen answers a name it cannot open with -1 and the reason.
+            // fopen answers a name it cannot judge or open with -1 and the reason.
             if (name != "fopen" || e.identifier() != kUnjudged)
                 throw;
             return ovl(-1.0, e.message());
         }
+    }
+    if (target) {
         // The sound library tells the format by the name's ending only: the
         // entry judged, below its folder's descriptor; the image writer is
         // told its format (its second argument).
@@ -153,8 +153,7 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         const std::string a = file_name("save", args(k));
         if (!a.empty() && a[0] == '-' && a != "-")
             continue;
-        if (reaches_host_streams(a))
-            refuse("save", kStreams);
+        refuse_host_streams("save", a);
         if (a == "-")
             break;
         const CheckedTarget target("save", a, CheckedTarget::kContents, true);
@@ -244,8 +243,8 @@ octave_value_list checked_delete(octave::interpreter &in, const octave_value_lis
         if (args(k).is_string()) {
             const std::string pattern = octave::sys::file_ops::tilde_expand(file_name("delete", args(k)));
             struct stat s {};
-            if (!pattern.empty() && resolves_through_proc(pattern))
-                refuse("delete", kStreams);
+            if (!pattern.empty())
+                refuse_through_proc("delete", pattern, pattern);
             if (lstat(pattern.c_str(), &s) == 0)
                 CheckedTarget("delete", pattern, CheckedTarget::kEntry);
         }

@@ -295,7 +295,6 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return cannot(errno);
-    streams_ = own_stream_ids();
     int spawner[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
         spawner[0] = spawner[1] = -1;
@@ -326,12 +325,6 @@ bool WorkerLink::fork_worker(Process &p, channel::Deadline by)
     // A socket the program that loaded the library closed or reused is
     // not the spawner's: nothing is sent on it or read from it.
     if (!spawner_fd_.valid()) {
-        end_spawner();
-        return false;
-    }
-    // The spawner's workers know the host's standard streams as they were
-    // when it started: once they are others, a full start tells them.
-    if (own_stream_ids() != streams_) {
         end_spawner();
         return false;
     }
@@ -534,12 +527,26 @@ bool WorkerLink::ask_header(channel::Op op, std::initializer_list<channel::Span>
     channel::Op got{};
     if (r == channel::Received::kOk)
         r = now_.channel->receive_header(got, size, most, deadline_);
+    // A call that judges a file asks for the host's standard streams as
+    // they are then: the host may have put other files there since.
+    while (r == channel::Received::kOk && got == channel::kStreamsAsked && op == channel::kCall) {
+        r = size == 0 ? tell_streams() : channel::Received::kMalformed;
+        if (r == channel::Received::kOk)
+            r = now_.channel->receive_header(got, size, most, deadline_);
+    }
     if (r == channel::Received::kOk && got != channel::kReply)
         r = channel::Received::kMalformed;
     if (r == channel::Received::kOk)
         return true;
     failure = failed(r);
     return false;
+}
+
+channel::Received WorkerLink::tell_streams()
+{
+    channel::Writer w;
+    w.text(own_stream_ids());
+    return now_.channel->send(channel::kStreams, {channel::span_of(w.body())}, deadline_);
 }
 
 bool WorkerLink::take(void *to, std::size_t size, std::string &failure)

@@ -101,6 +101,9 @@ private:
     std::string end(Process &p);
     std::string lost(const std::string &what);
     std::string past_time_limit() const;
+    // Answers the worker's question within a call: the host's standard
+    // streams now.
+    channel::Received tell_streams();
     // What a failed send or receive of a call means, the worker ended.
     std::string failed(channel::Received r);
 
@@ -113,8 +116,6 @@ private:
     // The spawner: its id, once it has said it, and the socket to it.
     pid_t spawner_ = -1;
     OwnedFd spawner_fd_;
-    // The host's standard streams as the spawner's first worker was told them.
-    std::string streams_;
     std::uint64_t generation_ = 0;
     int time_limit_ms_ = 0;
     // The time limit of the call under way; begun by begin_call() when

@@ -493,8 +493,36 @@ void keep_host_streams(const std::vector<std::pair<dev_t, ino_t>> &streams)
     host_streams().assign(streams.begin(), streams.end());
 }
 
+namespace {
+
+struct StreamsAsker
+{
+    void (*ask)() = nullptr;
+    bool asked = false; // in the look under way
+};
+
+StreamsAsker &streams_asker()
+{
+    static StreamsAsker a;
+    return a;
+}
+
+} // namespace
+
+void ask_host_streams_by(void (*ask)())
+{
+    streams_asker().ask = ask;
+}
+
 bool host_stream(const struct stat &s)
 {
+    // The host may have put other files on its descriptors since the last
+    // request: asked once a look, outside one what it told last holds.
+    StreamsAsker &a = streams_asker();
+    if (a.ask && !a.asked && forget_at_end_of_look([] { streams_asker().asked = false; })) {
+        a.asked = true;
+        a.ask();
+    }
     return std::find(host_streams().begin(), host_streams().end(), id_of(s)) != host_streams().end();
 }
 

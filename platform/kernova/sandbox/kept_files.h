@@ -83,10 +83,16 @@ Looked holds_kept(int dir);
 Looked in_kept_folder(int fd);
 
 // The host's standard streams, by device and inode, as the host told them
-// at the worker's start (common/stream_ids.h).
+// (common/stream_ids.h): at the worker's start, and as asked for.
 void keep_host_streams(const std::vector<std::pair<dev_t, ino_t>> &streams);
 
-// True when s is one of the host's standard streams.
+// How the worker asks the host for its standard streams within a request
+// (keep_host_streams with the answer): once in each look (OneLookAtMaps),
+// as the first file is judged against them.
+void ask_host_streams_by(void (*ask)());
+
+// True when s is one of the host's standard streams, as they are in the
+// request under way.
 bool host_stream(const struct stat &s);
 
 } // namespace kernova

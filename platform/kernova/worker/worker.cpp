@@ -513,12 +513,45 @@ void say_ready(Channel &channel, const std::vector<char> &ready)
         _exit(1);
 }
 
+// The channel requests are answered on, for the question a request asks.
+Channel *&serving()
+{
+    static Channel *c = nullptr;
+    return c;
+}
+
+// The longest answer to it: three ids of two 20-digit numbers, and a length.
+constexpr std::uint64_t kMostStreamsAnswer = 4 + 3 * 42;
+
+// Asks the library, within the request under way, for the host's standard
+// streams as they are now, and keeps them. Anything but its answer is no
+// library's.
+void ask_host_streams()
+{
+    Channel &channel = *serving();
+    if (channel.send(kStreamsAsked, std::vector<char>(), Deadline::none()) != Received::kOk)
+        _exit(0);
+    Op op{};
+    Buffer body;
+    const Received got = channel.receive(op, body, kMostStreamsAnswer, Deadline::none());
+    if (got != Received::kOk && got != Received::kMalformed)
+        _exit(0);
+    Reader r = body.reader();
+    const std::string text = r.text();
+    std::vector<kernova::StreamId> streams;
+    if (got != Received::kOk || op != kStreams || !r.complete() || !kernova::parse_stream_ids(text, streams))
+        _exit(kMalformedExit);
+    kernova::keep_host_streams(streams);
+}
+
 // Answers requests until the library goes. Octave's exit handlers never
 // run: the library ends the worker by closing the channel, and nothing of
 // the engine outlives it.
 [[noreturn]] void serve(Channel &channel)
 {
     channel.mark_when_gone();
+    serving() = &channel;
+    kernova::ask_host_streams_by(ask_host_streams);
     Buffer body;
     Writer w;
     for (;;) {

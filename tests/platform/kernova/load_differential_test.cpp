@@ -4,6 +4,7 @@
 // back by the engine and described by octave-cli beside what its own load
 // gave: class, size and the bits of every part, nested values included.
 #include "families_support.h"
+#include "octave_cli.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,11 @@ std::string read(const std::string &path)
     return s.str();
 }
 
-// Runs the Octave script SCRIPT in FOLDER with octave-cli; its output and
-// errors go to LOG. True when it ended well.
-bool octave(const Folder &folder, const std::string &script, const std::string &log)
+// Runs the Octave script file SCRIPT in FOLDER with octave-cli, its output
+// and errors in LOG; success when it ran to its end.
+::testing::AssertionResult octave(const Folder &folder, const std::string &script, const std::string &log)
 {
-    const std::string command = "cd '" + folder.path() + "' && octave-cli --no-gui --norc --quiet " + script + " > " +
-                                log + " 2>&1";
-    return std::system(command.c_str()) == 0;
+    return octave_cli_ran(folder.path(), "source ('" + script + "');", folder / log);
 }
 
 // A file Octave's save writes: CODE saves into the file named F the

@@ -3,6 +3,8 @@
 // the builders of a case's tree, its listing, and octave-cli's status.
 #pragma once
 
+#include "octave_cli.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -128,23 +130,20 @@ inline std::string tree_difference(const Tree &a, const Tree &b, const std::stri
     return out;
 }
 
-// True where octave-cli runs: the reference the trees are compared with.
-inline bool octave_cli_runs()
-{
-    return std::system("octave-cli --version > /dev/null 2>&1") == 0;
-}
-
 // copyfile or movefile as octave-cli runs it (cp -r, mv) under the case's
-// umask; its status, -1 when octave-cli did not answer.
+// umask; its status, -1 when octave-cli gave no reference.
 inline int octaves_status(const Case &c, const std::string &root, const std::string &home, const std::string &log)
 {
     const std::string call = std::string("[s, m] = ") + c.function + " ('" + root + "/" + c.from + "', '" + root +
                              "/" + c.to + "'); printf ('status=%d\\n', s); disp (m);";
     char mask[8];
     std::snprintf(mask, sizeof mask, "%03o", static_cast<unsigned>(c.umask));
-    const std::string command = "cd '" + root + "' && umask " + mask + " && HOME='" + home +
-                                "' octave-cli --no-gui --norc --quiet --eval \"" + call + "\" > '" + log + "' 2>&1";
-    std::system(command.c_str());
+    const ::testing::AssertionResult ran =
+        octave_cli_ran(root, call, log, std::string("umask ") + mask + " && HOME='" + home + "'");
+    if (!ran) {
+        ADD_FAILURE() << ran.message();
+        return -1;
+    }
     const std::string out = contents_of(log);
     const std::size_t at = out.find("status=");
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 7);

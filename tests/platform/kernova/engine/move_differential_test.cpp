@@ -98,8 +98,6 @@ std::string another_file_system()
 
 TEST(KernovaMoveDifferential, AFolderMovesAsMvMovesIt)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-move");
     const std::string work = base.path().string();
     std::filesystem::create_directories(work + "/octave-home");
@@ -120,8 +118,6 @@ TEST(KernovaMoveDifferential, AFolderMovesAsMvMovesIt)
 // through far, beside the tree) on the other file system.
 TEST(KernovaMoveDifferential, AMoveOntoAnotherFileSystemIsAsMvMakesIt)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const std::string other = another_file_system();
     if (other.empty())
         GTEST_SKIP() << "no second file system beside " << temp_root() << " that this user may write";

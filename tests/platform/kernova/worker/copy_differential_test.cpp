@@ -269,8 +269,6 @@ std::string roots_home()
 
 TEST(KernovaCopyDifferential, CopiesAreWhatCpMakes)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-copy");
     const std::string work = base.path().string();
     const std::string home = work + "/home", octaves_home = work + "/octave-home";
@@ -362,8 +360,6 @@ TEST(KernovaCopies, NothingIsWrittenOntoWhatTheCopyMadeInAFolderFilledAgain)
 // file and a folder, each by two spellings), and the call succeeds.
 TEST(KernovaCopyDifferential, ASourceNamedTwiceIsCopiedOnce)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder base("kernova-copy");
     const std::string work = base.path().string();
     const auto make = [](const std::string &r) {
@@ -381,10 +377,9 @@ TEST(KernovaCopyDifferential, ASourceNamedTwiceIsCopiedOnce)
     for (const std::string &n : names(octaves))
         list += (list.empty() ? "'" : ", '") + n + "'";
     const std::string log = work + "/octave.log";
-    const std::string command = "cd '" + octaves + "' && umask 022 && octave-cli --no-gui --norc --quiet --eval \"[s, m] = "
-                                "copyfile (strvcat (" + list + "), '" + octaves + "/dst'); printf ('status=%d\\n', s);\" > '" +
-                                log + "' 2>&1";
-    std::system(command.c_str());
+    ASSERT_TRUE(octave_cli_ran(octaves,
+                               "[s, m] = copyfile (strvcat (" + list + "), '" + octaves + "/dst'); printf ('status=%d\\n', s);",
+                               log, "umask 022 &&"));
     const std::string said = contents_of(log);
     ASSERT_NE(said.find("status="), std::string::npos) << said;
     const int expected = std::atoi(said.c_str() + said.find("status=") + 7);

@@ -1,7 +1,8 @@
 // A library installed without its drawing program: every drawing fails with
 // a message naming the program and the folder it was looked for in, and the
-// engine answers its other calls.
+// engine answers its other calls. The figures' colour maps by name.
 #include "temp_folder.h"
+#include "test_support.h"
 #include "worker/worker_support.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,26 @@ TEST(KernovaWorker, ADrawingWithoutTheDrawingProgramNamesIt)
             EXPECT_NE(m.find(missing), std::string::npos) << m;
         }
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// Every colour map colormap takes by name answers a map of 64 rows of three,
+// as octave-cli 7.3 answers colormap (name) with a figure open.
+TEST(KernovaColourMaps, EveryColourMapByNameAnswersAMap)
+{
+    const Ran r = in_child({}, [] {
+        Call fig = call(figure_v, 1, {});
+        ASSERT_EQ(fig.status, 0) << fig.message;
+        for (const char *name : {"viridis", "turbo", "jet", "cubehelix", "hsv", "rainbow", "hot", "cool", "spring",
+                                 "summer", "autumn", "winter", "gray", "bone", "copper", "pink", "ocean", "flag",
+                                 "lines", "prism", "white", "colorcube"}) {
+            SCOPED_TRACE(name);
+            Call map = call(colormap_v, 1, {text(name)});
+            ASSERT_EQ(map.status, 0) << map.message;
+            EXPECT_EQ(knGetM(&map.out[0]), 64);
+            EXPECT_EQ(knGetN(&map.out[0]), 3);
+        }
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }

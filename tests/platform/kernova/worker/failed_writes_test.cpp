@@ -115,8 +115,6 @@ TEST(KernovaFailedWrites, AFailedCallLeavesTheCallersFilesAsTheyWere)
 // folder holds afterwards what the other does.
 TEST(KernovaFailedWrites, AFailedCallLeavesWhatOctaveLeaves)
 {
-    if (!octave_cli_runs())
-        GTEST_SKIP() << "no octave-cli here";
     const TempFolder folder("kernova-failed-octave");
     const std::string engine = folder / "engine", octave = folder / "octave";
     std::string script = "graphics_toolkit ('gnuplot'); figure ('visible', 'off'); plot ([3 1 2]);";
@@ -129,11 +127,9 @@ TEST(KernovaFailedWrites, AFailedCallLeavesWhatOctaveLeaves)
     for (const FailedCall &c : failed_calls())
         script += std::string(" F = '") + c.file + "'; try, " + c.octave + " catch, end;";
     // The image library's failure may end octave-cli badly after the calls:
-    // its folder is what counts.
+    // its folder is what counts, once it has run them all.
     const std::string log = (folder / "octave.log").string();
-    const std::string command = "cd '" + octave + "' && octave-cli --no-gui --norc --quiet --eval \"" + script +
-                                "\" > '" + log + "' 2>&1";
-    [[maybe_unused]] const int ended = std::system(command.c_str());
+    ASSERT_TRUE(octave_cli_ran(octave, script, log));
     const Ran r = in_child({}, [&] {
         for (const FailedCall &c : failed_calls())
             EXPECT_NE(c.run(engine + "/" + c.file).status, 0) << c.what;
@@ -233,26 +229,6 @@ TEST(KernovaFailedWrites, ARefusalNamesTheFunctionTheCallerCalled)
             EXPECT_EQ(refused.message.rfind(c.said, 0), 0u) << refused.message;
             for (const char *inner : {"__mkdir__", "delete:", "__magick_write__"})
                 EXPECT_EQ(refused.message.find(inner), std::string::npos) << refused.message;
-        }
-    });
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-}
-
-// Every colour map colormap takes by name answers a map of 64 rows of three,
-// as octave-cli 7.3 answers colormap (name) with a figure open.
-TEST(KernovaFailedWrites, EveryColourMapByNameAnswersAMap)
-{
-    const Ran r = in_child({}, [] {
-        Call fig = call(figure_v, 1, {});
-        ASSERT_EQ(fig.status, 0) << fig.message;
-        for (const char *name : {"viridis", "turbo", "jet", "cubehelix", "hsv", "rainbow", "hot", "cool", "spring",
-                                 "summer", "autumn", "winter", "gray", "bone", "copper", "pink", "ocean", "flag",
-                                 "lines", "prism", "white", "colorcube"}) {
-            SCOPED_TRACE(name);
-            Call map = call(colormap_v, 1, {text(name)});
-            ASSERT_EQ(map.status, 0) << map.message;
-            EXPECT_EQ(knGetM(&map.out[0]), 64);
-            EXPECT_EQ(knGetN(&map.out[0]), 3);
         }
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

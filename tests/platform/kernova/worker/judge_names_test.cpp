@@ -19,36 +19,16 @@
 
 using namespace kntest;
 
-namespace {
-
 namespace fs = std::filesystem;
 
-struct Opened
-{
-    double fid = 0;
-    std::string message; // fopen's second answer, or the call's failure
-};
+namespace {
 
-// [fid, msg] = fopen (name, mode).
-Opened fopen_answer(LibraryCopy &c, const std::string &name, const char *mode)
+// Each answer is the refusal of the host's standard streams.
+void expect_refused_as_streams(const std::vector<std::string> &answers)
 {
-    const auto numel = reinterpret_cast<decltype(&knGetNumberOfElements)>(dlsym(c.lib, "knGetNumberOfElements"));
-    kn_handle in[2] = {c.text(name), c.text(mode)};
-    kn_handle out[2] = {0, 0};
-    char failure[kKernovaMessageSize] = {};
-    Opened o;
-    if (c.fopen(failure, 2, out, 2, in) != 0) {
-        o.message = failure;
-    } else {
-        o.fid = c.get(&out[0], 1);
-        for (int k = 1; k <= numel(&out[1]); ++k)
-            o.message += static_cast<char>(c.get(&out[1], k));
-    }
-    for (kn_handle &h : out)
-        c.destroy(&h);
-    for (kn_handle &h : in)
-        c.destroy(&h);
-    return o;
+    for (const std::string &a : answers)
+        EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
+            << "answered: '" << a << "'";
 }
 
 } // namespace
@@ -170,11 +150,127 @@ TEST(KernovaJudgeNames, TheHostsStandardStreamsAreNotWrittenByName)
         std::fflush(stdout);
         dup2(kept_stdout, 1);
         close(kept_stdout);
-        for (const std::string &a : answers)
-            EXPECT_NE(a.find("refused: the host's standard input, output and error"), std::string::npos)
-                << "answered: '" << a << "'";
+        expect_refused_as_streams(answers);
         for (const std::string &b : bytes)
             EXPECT_EQ(b, kOwn);
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A host that moves other files onto its standard streams while its worker
+// runs: each file is refused from the next call on, in the same worker. The
+// files put on standard output and error are neither appended to, saved
+// over nor copied onto (by a hard link), and keep their bytes; the one put
+// on standard input is not opened to read. Once the streams are back, the
+// files open again.
+TEST(KernovaJudgeNames, StreamsTheHostMovesAfterTheStartAreRefused)
+{
+    const TempFolder folder("kernova-names");
+    const std::string work = folder.path().string();
+    const std::string kOwn = "the host's own bytes\n";
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        ASSERT_TRUE(write_text(work + "/source.txt", "copied over\n"));
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        ASSERT_EQ(copy.cauchy_of_one(), 0.5);
+        const pid_t first = worker();
+        struct Moved
+        {
+            int fd;
+            const char *file;
+        };
+        const Moved moved[] = {{1, "stdout.txt"}, {2, "stderr.txt"}, {0, "stdin.txt"}};
+        int kept[3];
+        for (const Moved &m : moved) {
+            const std::string file = work + "/" + m.file;
+            ASSERT_TRUE(write_text(file, kOwn));
+            ASSERT_EQ(link(file.c_str(), (file + "-link").c_str()), 0) << std::strerror(errno);
+            kept[m.fd] = dup(m.fd);
+            ASSERT_GE(kept[m.fd], 0);
+            const int fd = open(file.c_str(), m.fd == 0 ? O_RDONLY | O_CLOEXEC : O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            std::fflush(nullptr);
+            ASSERT_EQ(dup2(fd, m.fd), m.fd);
+            close(fd);
+        }
+        // Each answer, told once the test's streams are back.
+        std::vector<std::string> answers;
+        for (const Moved &m : moved) {
+            const std::string file = work + "/" + m.file;
+            const Opened read = fopen_answer(copy, file, "r");
+            answers.push_back(std::string(m.file) + " read: " + (read.fid >= 3 ? "fopen gave an id" : read.message));
+            if (read.fid >= 3)
+                copy.run(copy.fclose, {copy.scalar(read.fid)});
+            const Opened o = fopen_answer(copy, file, "a");
+            answers.push_back(std::string(m.file) + " appended: " + (o.fid >= 3 ? "fopen gave an id" : o.message));
+            if (o.fid >= 3)
+                copy.run(copy.fclose, {copy.scalar(o.fid)});
+            answers.push_back(std::string(m.file) + " saved: " +
+                              copy.run(copy.entry("vbsave_v"), {copy.text(file), copy.scalar(7)}, nullptr, 0));
+            answers.push_back(std::string(m.file) + " copied: " +
+                              copy.run(copy.entry("copyfile_v"),
+                                       {copy.text(work + "/source.txt"), copy.text(file + "-link")}, nullptr, 0));
+        }
+        const pid_t answered = worker();
+        std::fflush(nullptr);
+        for (const Moved &m : moved) {
+            dup2(kept[m.fd], m.fd);
+            close(kept[m.fd]);
+        }
+        EXPECT_EQ(answered, first) << "the worker was replaced";
+        expect_refused_as_streams(answers);
+        for (const Moved &m : moved)
+            EXPECT_EQ(bytes_of(work + "/" + m.file), kOwn) << m.file;
+        const Opened again = fopen_answer(copy, work + "/stdin.txt", "r");
+        EXPECT_GE(again.fid, 3) << again.message;
+        if (again.fid >= 3)
+            copy.run(copy.fclose, {copy.scalar(again.fid)});
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A host whose standard output is a file, and folders copied that hold a
+// hard link to it: as a source, its bytes are not copied; below the
+// destination, it is not written. Each copy is refused and the file keeps
+// its bytes.
+TEST(KernovaJudgeNames, AFolderHoldingALinkToTheHostsStreamIsNotCopiedThrough)
+{
+    const TempFolder folder("kernova-names");
+    const std::string work = folder.path().string();
+    const std::string kOwn = "the host's own output\n";
+    const Ran r = in_child({}, [&] {
+        LibraryCopy copy(work + "/lib");
+        const std::string out = work + "/stdout.txt";
+        ASSERT_TRUE(write_text(out, kOwn));
+        fs::create_directories(work + "/in");
+        ASSERT_EQ(link(out.c_str(), (work + "/in/out.txt").c_str()), 0) << std::strerror(errno);
+        fs::create_directories(work + "/from");
+        ASSERT_TRUE(write_text(work + "/from/out.txt", "copied over\n"));
+        fs::create_directories(work + "/onto/from");
+        ASSERT_EQ(link(out.c_str(), (work + "/onto/from/out.txt").c_str()), 0) << std::strerror(errno);
+        copy.load();
+        ASSERT_EQ(copy.init(), 0);
+        const int kept_stdout = dup(1);
+        ASSERT_GE(kept_stdout, 0);
+        const int fd = open(out.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::fflush(stdout);
+        ASSERT_EQ(dup2(fd, 1), 1);
+        close(fd);
+        const auto copied = [&](const std::string &from, const std::string &to) {
+            return copy.run(copy.entry("copyfile_v"), {copy.text(work + "/" + from), copy.text(work + "/" + to)},
+                            nullptr, 0);
+        };
+        const std::string as_source = copied("in", "copy");
+        const std::string below_destination = copied("from", "onto");
+        std::fflush(stdout);
+        dup2(kept_stdout, 1);
+        close(kept_stdout);
+        expect_refused_as_streams({as_source, below_destination});
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/copy/out.txt")));
+        EXPECT_EQ(bytes_of(out), kOwn);
         EXPECT_EQ(copy.cauchy_of_one(), 0.5);
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

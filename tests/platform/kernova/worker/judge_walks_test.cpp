@@ -157,3 +157,48 @@ TEST(KernovaJudgeWalks, ARemovalOfADeepTreeIsJudgedToItsBottom)
     });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
+
+// With its descriptors used up, a writer fails with the reason its walk
+// could not look (the system's EMFILE), not with the refusal of the host's
+// streams: the name is one the caller may write, and nothing is made.
+TEST(KernovaJudgeWalks, AWalkWithoutDescriptorsFailsWithItsReason)
+{
+    const TempFolder folder("kernova-walks");
+    const std::string work = folder.path().string();
+    const Ran r = without_namespace(work, [&](LibraryCopy &copy) {
+        ASSERT_TRUE(write_text(work + "/source.txt", "copied\n"));
+        std::vector<double> ids = use_up_descriptors(copy, work + "/own.txt");
+        const std::string made = work + "/made.txt";
+        const std::string why = "before changing it: " + std::string(std::strerror(EMFILE));
+        const struct
+        {
+            const char *what;
+            std::function<std::string()> run;
+        } writers[] = {
+            {"vbsave", [&] { return copy.run(copy.entry("vbsave_v"), {copy.text(made), copy.scalar(7)}, nullptr, 0); }},
+            {"copyfile", [&] {
+                 return copy.run(copy.entry("copyfile_v"), {copy.text(work + "/source.txt"), copy.text(made)}, nullptr, 0);
+             }},
+            {"imwrite", [&] {
+                 return copy.run(copy.entry("imwrite_v"), {copy.filled(2, 2, 0.5), copy.text(made), copy.text("png")},
+                                 nullptr, 0);
+             }},
+        };
+        // The writers' answers, and fopen's: -1 and the reason.
+        std::vector<std::string> answers;
+        for (const auto &w : writers)
+            answers.push_back(std::string(w.what) + ": " + w.run());
+        const Opened opened = fopen_answer(copy, made, "w");
+        answers.push_back("fopen: " + (opened.fid == -1 ? opened.message : "gave " + std::to_string(opened.fid)));
+        while (!ids.empty())
+            free_one(copy, ids);
+        for (const std::string &a : answers) {
+            EXPECT_NE(a.find("cannot judge '"), std::string::npos) << "answered: '" << a << "'";
+            EXPECT_NE(a.find("' " + why), std::string::npos) << "answered: '" << a << "'";
+            EXPECT_EQ(a.find("host's standard"), std::string::npos) << "answered: '" << a << "'";
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+        EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

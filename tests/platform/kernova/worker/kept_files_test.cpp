@@ -396,7 +396,10 @@ void new_files_in_function_folders(bool namespaces)
     const TempFolder folder("kernova-kept");
     const std::string work = folder.path().string();
     ASSERT_TRUE(write_text(work + "/source.m", "function x = kn_planted ()\n  x = 1;\nend\n"));
-    const std::vector<std::string> dirs = {octave + "/special-matrix", octave + "/elfun", work + "/lib/kernova-m/elmat"};
+    // The library's own folder too: the folder a walk up from a file
+    // straight in it starts at is the only kept one it meets.
+    const std::vector<std::string> dirs = {octave + "/special-matrix", octave + "/elfun", work + "/lib/kernova-m/elmat",
+                                           work + "/lib/kernova-m", work + "/lib"};
     const Ran r = in_child({}, [&] {
         if (!namespaces)
             ASSERT_TRUE(refuse_namespaces()) << std::strerror(errno);

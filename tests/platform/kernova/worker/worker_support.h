@@ -258,4 +258,32 @@ struct LibraryCopy
     }
 };
 
+struct Opened
+{
+    double fid = 0;
+    std::string message; // fopen's second answer, or the call's failure
+};
+
+// [fid, msg] = fopen (name, mode).
+inline Opened fopen_answer(LibraryCopy &c, const std::string &name, const char *mode)
+{
+    const auto numel = reinterpret_cast<decltype(&knGetNumberOfElements)>(dlsym(c.lib, "knGetNumberOfElements"));
+    kn_handle in[2] = {c.text(name), c.text(mode)};
+    kn_handle out[2] = {0, 0};
+    char failure[kKernovaMessageSize] = {};
+    Opened o;
+    if (c.fopen(failure, 2, out, 2, in) != 0) {
+        o.message = failure;
+    } else {
+        o.fid = c.get(&out[0], 1);
+        for (int k = 1; k <= numel(&out[1]); ++k)
+            o.message += static_cast<char>(c.get(&out[1], k));
+    }
+    for (kn_handle &h : out)
+        c.destroy(&h);
+    for (kn_handle &h : in)
+        c.destroy(&h);
+    return o;
+}
+
 } // namespace kntest

@@ -1,12 +1,13 @@
 // A desktop of the test's own for the guard's lifetime: the system's
 // folders of desktop entries in a temporary folder, holding only the entries
-// the test writes and the system's types of files, and an opener (xdg-open)
-// first on the PATH: a shell script that records each call's arguments and
-// then runs the lines the test gives it, as the real one answers by its exit
-// status (3: "no method available"). The environment is given back and the
-// folder removed afterwards. Also a wait for an event with a generous bound,
-// so that a test on a loaded machine waits for the opener's answer, not a
-// time.
+// the test writes and the system's types of files, and an opener: either
+// the system's own (xdg-open, from xdg-utils), with a display to name and a
+// browser that fails, so that only the entries decide, or one first on the
+// PATH, a shell script that records each call's arguments and then runs the
+// lines the test gives it, as the real one answers by its exit status (3:
+// "no method available"). The environment is given back and the folder
+// removed afterwards. Also a wait for an event with a generous bound, so
+// that a test on a loaded machine waits for the opener's answer, not a time.
 #pragma once
 
 #include <QByteArray>
@@ -33,7 +34,8 @@ inline const QByteArray kNoMethod = "echo \"xdg-open: no method available for op
 
 class TestDesktop {
 public:
-    explicit TestDesktop(const QByteArray &lines)
+    // The system's opener.
+    TestDesktop()
     {
         for (const char *f : {"bin", "data/applications", "sysdata/applications", "sysconfig"})
             QDir().mkpath(m_dir.filePath(QString::fromLatin1(f)));
@@ -41,12 +43,14 @@ public:
         set("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")));
         set("XDG_DATA_DIRS", m_dir.filePath(QStringLiteral("sysdata")));
         set("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("sysconfig")));
-        const QString opener = m_dir.filePath(QStringLiteral("bin/xdg-open"));
-        QFile f(opener);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + QFile::encodeName(callsFile()) + "'\n" + lines);
-        f.close();
-        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            set("DISPLAY", QStringLiteral(":0"));
+        set("BROWSER", QStringLiteral("false"));
+    }
+    // An opener of the test's that runs the given lines.
+    explicit TestDesktop(const QByteArray &lines) : TestDesktop()
+    {
+        script(opener(), "printf '%s\\n' \"$#\" \"$@\" >> '" + QFile::encodeName(callsFile()) + "'\n" + lines);
         const char *path = std::getenv("PATH");
         set("PATH", m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + QString::fromLocal8Bit(path ? path : ""));
     }
@@ -75,6 +79,15 @@ public:
     // A file of the test's folder, for the opener's lines to use.
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QString opener() const { return m_dir.filePath(QStringLiteral("bin/xdg-open")); }
+    // A program of the test's folder: a shell script of the given lines.
+    void script(const QString &path, const QByteArray &lines) const
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write("#!/bin/sh\n" + lines);
+        f.close();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     // A desktop entry of the system's applications.
     void entry(const QString &id, const QByteArray &lines)
     {

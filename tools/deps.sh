@@ -10,7 +10,7 @@ packages=(
   libboost-dev liboctave-dev zlib1g-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth xdg-utils
   poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave
 )
 test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave)

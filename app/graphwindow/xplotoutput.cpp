@@ -83,9 +83,13 @@ void xPlot::SaveTable(int index)
         return;
     }
     LastTablePath = *path;
-    if (index == 1 && !ui().shellOpen(*path))
-        MsgBox(QStringLiteral("The table was saved, but no program could open it:") + QStringLiteral("\r") + *path,
-               MsgButtons::OK, MsgIcon::Information, title);
+    if (index == 1)
+        // The desktop's opener answers later; a table it could not open is reported then.
+        ui().shellOpen(*path, [title, saved = *path](bool opened) {
+            if (!opened)
+                MsgBox(QStringLiteral("The table was saved, but no program could open it:") + QStringLiteral("\r") + saved,
+                       MsgButtons::OK, MsgIcon::Information, title);
+        });
     RestoreTable();
 }
 

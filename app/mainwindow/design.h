@@ -269,8 +269,9 @@ public:
     // ================================================================
     // Interactive guide and details: app/guide, reached through tw::Satellites
     // ================================================================
-    // A help document or video of the program's data folder, opened by the
-    // shell; a missing file or a refusal is reported (grid/).
+    // A help document or video of the program's data folder, handed to the
+    // desktop's opener; a missing file or one the opener could not open is
+    // reported (grid/).
     void ShowHelpFile(const QString &folder, const QString &name, const QString &extension) override;
 
 protected:

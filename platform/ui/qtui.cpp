@@ -1,12 +1,10 @@
 #include "qtui.h"
 
-#include "viewers.h"
-
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFileDialog>
@@ -14,6 +12,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -242,18 +242,61 @@ std::optional<QString> QtUi::saveFile(const FileRequest &r)
     return chosen.isEmpty() ? std::nullopt : chosenFile(chosen.first());
 }
 
-bool QtUi::shellOpen(const QString &target)
+namespace {
+
+// What the opener is given: an address as it is, a document by its absolute
+// path, so that no name (one that starts with '-') reads as an option.
+QString openerArgument(const QString &target)
 {
-    // An address stays an address; anything else is a local document, which
-    // the desktop's opener, once started, could only refuse on its standard
-    // error.
-    QUrl url(target);
-    if (url.scheme().size() < 2) { // none, or a drive letter
-        if (!ProgramShows(target))
-            return false;
-        url = QUrl::fromLocalFile(target);
+    if (!QDir::isAbsolutePath(target) && QUrl(target).scheme().size() >= 2) // not a drive letter
+        return target;
+    return QFileInfo(target).absoluteFilePath();
+}
+
+} // namespace
+
+void QtUi::shellOpen(const QString &target, OpenAnswer answered)
+{
+    // Whether the document opened is the opener's own answer, its exit
+    // status; it is read when the opener ends, which may be never.
+    QCoreApplication *app = QCoreApplication::instance();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!app || opener.isEmpty()) {
+        if (answered) {
+            if (app)
+                QMetaObject::invokeMethod(app, [answered] { answered(false); }, Qt::QueuedConnection);
+            else
+                answered(false);
+        }
+        return;
     }
-    return QDesktopServices::openUrl(url);
+    auto *process = new QProcess(app);
+    process->setProgram(opener);
+    process->setArguments({openerArgument(target)});
+    // The viewer it starts inherits these: nothing of ours to read or fill.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Queued, so that the answer never comes inside this call.
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, answered](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (answered)
+                answered(status == QProcess::NormalExit && code == 0);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [process, answered](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) // a crash is told by finished
+                return;
+            process->deleteLater();
+            if (answered)
+                answered(false);
+        },
+        Qt::QueuedConnection);
+    process->start();
 }
 
 void QtUi::clipboardClear() { QApplication::clipboard()->clear(); }

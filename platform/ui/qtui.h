@@ -1,5 +1,6 @@
-// The seam on Qt: QMessageBox, QFileDialog, QDesktopServices, QClipboard,
-// and the application's override cursor for the busy pointer.
+// The seam on Qt: QMessageBox, QFileDialog, the desktop's opener (xdg-open,
+// watched by a QProcess), QClipboard, and the application's override cursor
+// for the busy pointer.
 #pragma once
 
 #include "ui.h"
@@ -46,7 +47,7 @@ public:
     MsgAnswer message(const MsgRequest &request) override;
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
-    bool shellOpen(const QString &target) override;
+    void shellOpen(const QString &target, OpenAnswer answered) override;
     void clipboardClear() override;
     void clipboardSetText(const QString &text) override;
     QString clipboardText() override;

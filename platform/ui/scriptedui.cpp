@@ -85,10 +85,21 @@ std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
     return next(m_saves, "save dialog \"" + r.title + "\"");
 }
 
-bool ScriptedUi::shellOpen(const QString &target)
+void ScriptedUi::shellOpen(const QString &target, OpenAnswer answered)
 {
     m_shell.push_back(target);
-    return m_shellResult;
+    if (!m_shellSeam) {
+        m_shellAnswers->push_back(m_shellResult);
+        if (answered)
+            answered(m_shellResult);
+        return;
+    }
+    m_shellSeam->shellOpen(target, [answers = std::weak_ptr(m_shellAnswers), answered](bool opened) {
+        if (const auto a = answers.lock())
+            a->push_back(opened);
+        if (answered)
+            answered(opened);
+    });
 }
 
 int ScriptedUi::runModal(QDialog *dialog, const QString &name)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -50,12 +51,19 @@ public:
     bool allConsumed() const;
     // The queued answers no request took, in queue order.
     QStringList unused() const;
+    // Whether the scripted desktop opens what it is given: it answers at
+    // once, inside the request.
     void setShellResult(bool ok) { m_shellResult = ok; }
+    // Hands every shell request on to another seam (the Qt one, to hear the
+    // desktop's own answer), still recording it and, once it comes, its answer.
+    void setShellSeam(Ui *seam) { m_shellSeam = seam; }
+    // The answers given to the shell requests, in the order they came.
+    const std::vector<bool> &shellAnswers() const { return *m_shellAnswers; }
 
     MsgAnswer message(const MsgRequest &request) override;
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
-    bool shellOpen(const QString &target) override;
+    void shellOpen(const QString &target, OpenAnswer answered) override;
     void clipboardClear() override { m_clip.clear(); }
     void clipboardSetText(const QString &text) override { m_clip = text; }
     QString clipboardText() override { return m_clip; }
@@ -96,6 +104,9 @@ private:
     QString m_clip;
     QImage m_clipImage;
     bool m_shellResult = true;
+    Ui *m_shellSeam = nullptr;
+    // Shared with the answers still to come, which may outlive this seam.
+    std::shared_ptr<std::vector<bool>> m_shellAnswers = std::make_shared<std::vector<bool>>();
     int m_busyDepth = 0, m_busyBegins = 0, m_busyEnds = 0;
     std::vector<int> m_messageBusy, m_fileBusy, m_modalBusy;
 };

@@ -40,8 +40,13 @@ public:
     // The chosen path, or nothing when cancelled.
     virtual std::optional<QString> openFile(const FileRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest &request) = 0;
-    // Opens a document path or an address (http:, mailto:) with the desktop.
-    virtual bool shellOpen(const QString &target) = 0;
+    // Hands a document path or an address (http:, mailto:) to the desktop's
+    // opener and returns at once, never waiting for it. `answered`, where
+    // given, is called later on the UI thread with whether the opener opened
+    // it (a viewer that the opener runs until it closes answers when it
+    // closes).
+    using OpenAnswer = std::function<void(bool opened)>;
+    virtual void shellOpen(const QString &target, OpenAnswer answered = {}) = 0;
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString &text) = 0;
     virtual QString clipboardText() = 0;

@@ -1,6 +1,6 @@
 // The help documents: files of the program's data folder handed to the
-// shell, from the main window's help commands, the guide and the variance
-// windows.
+// desktop's opener, from the main window's help commands, the guide and
+// the variance windows.
 #include "mainwindow/design.h"
 
 #include "commandsupport.h"
@@ -23,8 +23,17 @@ void Design::ShowdPDF(const QString &name) { ShowHelpFile(QStringLiteral("PDF-Fi
 void Design::ShowHelpFile(const QString &folder, const QString &name, const QString &extension)
 {
     const QString path = QDir(cmdsupport::dataFolder()).filePath(folder + QLatin1Char('/') + name + extension);
-    // A document that is missing or that the shell cannot open is reported.
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !ui().shellOpen(path))
-        MsgBox(kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgButtons::OK,
-               MsgIcon::Information, cmdsupport::appTitle());
+    const auto couldNotOpen = [text = kCouldNotOpen + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                               title = cmdsupport::appTitle()] {
+        MsgBox(text, MsgButtons::OK, MsgIcon::Information, title);
+    };
+    if (name.isEmpty() || !QFileInfo(path).isFile()) {
+        couldNotOpen();
+        return;
+    }
+    // A document the desktop's opener could not open is reported once it says so.
+    ui().shellOpen(path, [couldNotOpen](bool opened) {
+        if (!opened)
+            couldNotOpen();
+    });
 }

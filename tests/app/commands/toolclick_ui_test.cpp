@@ -4,11 +4,14 @@
 #include "commands/model/commandtable.h"
 #include "forms/geometry.h"
 #include "composition/windows.h"
+#include "ui/qtui.h"
+#include "../../support/desktopenv.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <functional>
 #include <set>
 
@@ -413,6 +416,83 @@ TEST_F(DesignTest, HelpDocumentsThatCannotBeOpenedAreReported)
     script.queueAnswer(MsgAnswer::OK);
     d->ShowdPDF(QStringLiteral("PDF d"));
     EXPECT_EQ(script.messages().size(), 2u);
+}
+
+// Help > Program manual hands the manual to the desktop's opener, and what
+// the opener answers decides: its failure (ImageMagick's entry names only
+// image/pdf, which it does not take for a viewer of PDFs) shows the message
+// with the path, its success nothing.
+TEST_F(DesignTest, TheProgramManualReportsWhatTheDesktopCouldNotOpen)
+{
+    start();
+    tw::QtUi desktopSeam;
+    script.setShellSeam(&desktopSeam);
+    const QString manual = QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/Program manual.pdf"));
+    ASSERT_TRUE(QFileInfo(manual).isAbsolute());
+    {
+        SCOPED_TRACE("no method available");
+        tw::testsupport::TestDesktop desktop(tw::testsupport::kNoMethod);
+        desktop.entry(QStringLiteral("display-im6.q16.desktop"), "Exec=sh %f\nMimeType=image/pdf;\n");
+        script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("Program manual"));
+        ASSERT_TRUE(tw::testsupport::WaitFor([&] { return !script.messages().empty(); })) << "nothing was said";
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, QStringLiteral("Sorry, that file could not be opened             \n") + manual);
+        EXPECT_EQ(script.messages()[0].title, QStringLiteral("Tallwick"));
+        EXPECT_EQ(script.messages()[0].icon, tw::MsgIcon::Information);
+        EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), manual}));
+    }
+    {
+        SCOPED_TRACE("opened");
+        tw::testsupport::TestDesktop desktop("exit 0\n");
+        d->ActiveBar1->click(QStringLiteral("Program manual"));
+        ASSERT_TRUE(tw::testsupport::WaitFor([&] { return script.shellAnswers().size() == 2; }));
+        EXPECT_TRUE(script.shellAnswers()[1]);
+        EXPECT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), manual}));
+    }
+}
+
+// The same against the desktop's own opener, the system's xdg-open: where
+// ImageMagick's entry, for image/pdf, is the only one near PDFs it finds no
+// method and the message follows; where an entry takes application/pdf its
+// program is given the manual and nothing is said.
+TEST_F(DesignTest, TheProgramManualAgainstTheSystemsOpener)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        << "the desktop's opener (xdg-utils) is not installed";
+    start();
+    tw::QtUi desktopSeam;
+    script.setShellSeam(&desktopSeam);
+    const QString manual = QDir(cmdsupport::dataFolder()).filePath(QStringLiteral("PDF-Files/Program manual.pdf"));
+    {
+        SCOPED_TRACE("ImageMagick's entry only");
+        tw::testsupport::TestDesktop desktop;
+        const QString viewer = desktop.file(QStringLiteral("display"));
+        desktop.script(viewer, "exit 0\n");
+        desktop.entry(QStringLiteral("display-im6.q16.desktop"), "Exec=" + QFile::encodeName(viewer) + " %f\nMimeType=image/pdf;\n");
+        script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("Program manual"));
+        ASSERT_TRUE(tw::testsupport::WaitFor([&] { return script.shellAnswers().size() == 1; }));
+        EXPECT_FALSE(script.shellAnswers()[0]);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, QStringLiteral("Sorry, that file could not be opened             \n") + manual);
+    }
+    {
+        SCOPED_TRACE("a viewer of PDFs");
+        tw::testsupport::TestDesktop desktop;
+        const QString viewer = desktop.file(QStringLiteral("viewer"));
+        const QString seen = desktop.file(QStringLiteral("seen"));
+        desktop.script(viewer, "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(seen) + "'\n");
+        desktop.entry(QStringLiteral("viewer.desktop"), "Exec=" + QFile::encodeName(viewer) + " %f\nMimeType=application/pdf;\n");
+        d->ActiveBar1->click(QStringLiteral("Program manual"));
+        ASSERT_TRUE(tw::testsupport::WaitFor([&] { return script.shellAnswers().size() == 2; }));
+        EXPECT_TRUE(script.shellAnswers()[1]);
+        EXPECT_EQ(script.messages().size(), 1u);
+        QFile f(seen);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the viewer was not started";
+        EXPECT_EQ(QString::fromLocal8Bit(f.readAll()), QStringLiteral("1\n") + manual + QLatin1Char('\n'));
+    }
 }
 
 TEST_F(DesignTest, SaveReportsItsOutcome)

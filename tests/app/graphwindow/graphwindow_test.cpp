@@ -3,6 +3,8 @@
 // selection and the outputs, with scripted answers for every modal window.
 #include "graphfixture.h"
 #include "../guide/wholetext.h"
+#include "../../support/desktopenv.h"
+#include "ui/qtui.h"
 
 #include "graph/chart/graphchart.h"
 #include "graphwindow/dialogparts.h"
@@ -433,6 +435,29 @@ TEST_F(GraphWindow, TableExportHoldsEveryShownCellAndTheFooter)
     EXPECT_EQ(script.messages().back().text,
               QStringLiteral("File could not be saved.  It is probably being used by another program") + QString(16, u' '));
     EXPECT_EQ(plot()->LastTablePath, path);
+}
+
+// A table saved for opening that the desktop's opener could not open is
+// reported once the opener has answered, whatever the desktop's entries say
+// of the types it is a kind of (an archive manager takes application/zip).
+TEST_F(GraphWindow, ATableTheDesktopCouldNotOpenIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.xlsx"));
+    tw::QtUi desktopSeam;
+    script.setShellSeam(&desktopSeam);
+    tw::testsupport::TestDesktop desktop(tw::testsupport::kNoMethod);
+    desktop.entry(QStringLiteral("file-roller.desktop"), "Exec=sh %f\nMimeType=application/zip;\n");
+    const size_t before = script.messages().size();
+    script.queueSave(path);
+    script.queueAnswer(tw::MsgAnswer::OK);
+    click(QStringLiteral("Save table and open in Excel (TM)"));
+    ASSERT_TRUE(tw::testsupport::WaitFor([&] { return script.messages().size() > before; })) << "nothing was said";
+    ASSERT_EQ(script.messages().size(), before + 1);
+    EXPECT_EQ(script.messages().back().text, QStringLiteral("The table was saved, but no program could open it:\r") + path);
+    EXPECT_EQ(script.messages().back().title, QStringLiteral("Save table"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), path}));
 }
 
 TEST_F(GraphWindow, PictureAtItsSizeWithTheLinesWindowUnchanged)

@@ -1,6 +1,5 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
-#include "ui/viewers.h"
 #include "../../support/desktopenv.h"
 
 #include <QCursor>
@@ -17,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <memory>
+#include <csignal>
+#include <sys/types.h>
 #include <optional>
 #include <vector>
 
@@ -141,7 +143,9 @@ TEST(ScriptedUi, FilesShellClipboardAndModals)
     EXPECT_EQ(ui().saveFile({}).value(), "/tmp/b.Tallwick");
     EXPECT_EQ(s.fileRequests().front().title, "Open");
 
-    EXPECT_TRUE(ui().shellOpen(QStringLiteral("mailto:someone@example.org")));
+    bool opened = false;
+    ui().shellOpen(QStringLiteral("mailto:someone@example.org"), [&](bool o) { opened = o; });
+    EXPECT_TRUE(opened);
     EXPECT_EQ(s.shellTargets().back(), "mailto:someone@example.org");
 
     ui().clipboardSetText(QStringLiteral("copied"));
@@ -299,51 +303,169 @@ TEST(QtUi, TheBusyPointerIsTheWaitCursorAndModalsWaitWithTheNormalOne)
     EXPECT_FALSE(overridden());
 }
 
-// A document is handed to the desktop's opener only where a program shows
-// it, as the XDG associations tell: else the seam says so at once, and the
-// opener, which would tell only its standard error, is never asked.
-TEST(QtUi, ADocumentNoProgramShowsIsRefusedAtOnce)
+namespace {
+
+// An answer of the seam's, kept where the test can read it after the test
+// has gone, should the opener answer that late.
+struct Answer {
+    std::shared_ptr<std::optional<bool>> opened = std::make_shared<std::optional<bool>>();
+    Ui::OpenAnswer take() const
+    {
+        return [o = opened](bool v) { *o = v; };
+    }
+    bool came() const { return opened->has_value(); }
+};
+
+QString makeFile(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("%PDF-1.4\n");
+    return path;
+}
+
+} // namespace
+
+// Whether a document opened is the desktop opener's own answer, its exit
+// status, heard after the call: each is given the one argument it opens.
+// ImageMagick's entry names image/pdf, an alias of PDF's type, which the
+// opener does not take for a viewer of PDFs.
+TEST(QtUi, WhetherADocumentOpenedIsTheOpenersAnswer)
 {
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("manual.pdf"));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\n");
-    f.close();
-    {
-        SCOPED_TRACE("no program for its type");
-        testsupport::TestDesktop desktop;
-        desktop.entry(QStringLiteral("editor.desktop"), "Exec=sh %f\nMimeType=text/plain;\n");
-        EXPECT_FALSE(ProgramShows(pdf));
-        EXPECT_FALSE(QtUi().shellOpen(pdf));
-    }
+    const QString pdf = makeFile(dir, QStringLiteral("manual.pdf"));
     struct Case {
         const char *what;
-        QByteArray entry, userList;
-        bool shows;
+        QByteArray lines;
+        QString target;
+        bool opened;
     };
     const Case cases[] = {
-        {"an entry for its type", "Exec=sh %f\nMimeType=application/pdf;\n", {}, true},
-        {"an entry for its type, started by TryExec's program", "TryExec=sh\nExec=nowhere %f\nMimeType=application/pdf;\n", {}, true},
-        {"an entry whose program is missing", "Exec=no-such-viewer-here %f\nMimeType=application/pdf;\n", {}, false},
-        {"a hidden entry", "Exec=sh %f\nMimeType=application/pdf;\nHidden=true\n", {}, false},
-        {"an entry the user's list removes", "Exec=sh %f\nMimeType=application/pdf;\n",
-         "[Removed Associations]\napplication/pdf=viewer.desktop;\n", false},
-        {"the user's default, an entry of no type", "Exec=sh %f\n",
-         "[Default Applications]\napplication/pdf=viewer.desktop;\n", true},
-        {"an association the user added", "Exec=sh %f\n", "[Added Associations]\napplication/pdf=viewer.desktop;\n",
-         true},
-        {"an association of another type", "Exec=sh %f\n", "[Default Applications]\ntext/plain=viewer.desktop;\n",
-         false},
+        {"no method available (3)", testsupport::kNoMethod, pdf, false},
+        {"the action failed (4)", "exit 4\n", pdf, false},
+        {"killed", "kill -9 $$\n", pdf, false},
+        {"opened (0)", "exit 0\n", pdf, true},
+        {"an address, opened", "exit 0\n", QStringLiteral("mailto:someone@example.org"), true},
+        {"an address, no method", testsupport::kNoMethod, QStringLiteral("https://tallwick.example.org"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::TestDesktop desktop;
-        desktop.entry(QStringLiteral("viewer.desktop"), c.entry);
-        if (!c.userList.isEmpty())
-            desktop.userList(c.userList);
-        EXPECT_EQ(ProgramShows(pdf), c.shows);
+        testsupport::TestDesktop desktop(c.lines);
+        desktop.entry(QStringLiteral("display-im6.q16.desktop"), "Exec=sh %f\nMimeType=image/pdf;\n");
+        const Answer answer;
+        QtUi().shellOpen(c.target, answer.take());
+        EXPECT_FALSE(answer.came()) << "answered inside the call";
+        ASSERT_TRUE(testsupport::WaitFor([&] { return answer.came(); })) << "the opener's answer never came";
+        EXPECT_EQ(answer.opened->value(), c.opened);
+        EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), c.target}));
     }
+}
+
+// An opener that cannot be started, or none on the PATH, answers that
+// nothing opened, after the call too.
+TEST(QtUi, AnOpenerThatCannotStartAnswersNotOpened)
+{
+    QTemporaryDir dir;
+    const QString pdf = makeFile(dir, QStringLiteral("manual.pdf"));
+    {
+        SCOPED_TRACE("its interpreter is missing");
+        testsupport::TestDesktop desktop("exit 0\n");
+        QFile f(desktop.opener());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/no/such/interpreter\n");
+        f.close();
+        const Answer answer;
+        QtUi().shellOpen(pdf, answer.take());
+        EXPECT_FALSE(answer.came());
+        ASSERT_TRUE(testsupport::WaitFor([&] { return answer.came(); }));
+        EXPECT_FALSE(answer.opened->value());
+    }
+    {
+        SCOPED_TRACE("no opener on the PATH");
+        testsupport::TestDesktop desktop("exit 0\n");
+        const QString empty = dir.filePath(QStringLiteral("empty"));
+        ASSERT_TRUE(QDir().mkpath(empty));
+        ::setenv("PATH", QFile::encodeName(empty).constData(), 1); // given back by the desktop
+        const Answer answer;
+        QtUi().shellOpen(pdf, answer.take());
+        EXPECT_FALSE(answer.came());
+        ASSERT_TRUE(testsupport::WaitFor([&] { return answer.came(); }));
+        EXPECT_FALSE(answer.opened->value());
+    }
+}
+
+// A name that starts with '-' reaches the opener as a path, never as one of
+// its options.
+TEST(QtUi, ADocumentNamedLikeAnOptionIsGivenByItsPath)
+{
+    QTemporaryDir dir;
+    makeFile(dir, QStringLiteral("-manual.pdf"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    testsupport::TestDesktop desktop("exit 0\n");
+    const Answer answer;
+    QtUi().shellOpen(QStringLiteral("-manual.pdf"), answer.take());
+    const QString expected = QDir::currentPath() + QStringLiteral("/-manual.pdf");
+    QDir::setCurrent(before);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return answer.came(); }));
+    EXPECT_TRUE(answer.opened->value());
+    EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), expected}));
+}
+
+// An opener that runs on (the viewer it started stays open) holds nothing:
+// the call has returned and the program goes on; its end is heard when it
+// comes, a kill read as not opened.
+TEST(QtUi, AnOpenerThatRunsOnBlocksNothing)
+{
+    QTemporaryDir dir;
+    const QString pdf = makeFile(dir, QStringLiteral("manual.pdf"));
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    testsupport::TestDesktop desktop("echo $$ > '" + QFile::encodeName(pidFile) + ".new'\nmv '"
+                                     + QFile::encodeName(pidFile) + ".new' '" + QFile::encodeName(pidFile)
+                                     + "'\nexec sleep 100000\n");
+    const Answer answer;
+    QtUi().shellOpen(pdf, answer.take());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return QFile::exists(pidFile); })) << "the opener did not start";
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t pid = f.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    // Not left running where an assertion below fails.
+    const std::unique_ptr<void, std::function<void(void *)>> ended(reinterpret_cast<void *>(1), [&](void *) {
+        if (!answer.came())
+            ::kill(pid, SIGKILL);
+    });
+    // The event loop runs while the opener does.
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ran; }));
+    EXPECT_FALSE(answer.came());
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return answer.came(); }));
+    EXPECT_FALSE(answer.opened->value());
+}
+
+// The scripted seam hands its requests on to the Qt one where told, and
+// records each and its answer.
+TEST(ScriptedUi, ShellRequestsHandedOnHearTheDesktopsAnswer)
+{
+    QTemporaryDir dir;
+    const QString pdf = makeFile(dir, QStringLiteral("manual.pdf"));
+    ScriptedUi s;
+    ScopedUi guard(s);
+    s.setShellResult(false);
+    bool told = true;
+    ui().shellOpen(pdf, [&](bool opened) { told = opened; });
+    EXPECT_FALSE(told); // scripted: at once
+    QtUi qt;
+    s.setShellSeam(&qt);
+    testsupport::TestDesktop desktop(testsupport::kNoMethod);
+    ui().shellOpen(pdf);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return s.shellAnswers().size() == 2; }));
+    EXPECT_EQ(s.shellAnswers(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(s.shellTargets(), (std::vector<QString>{pdf, pdf}));
+    EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), pdf}));
 }
 
 // A name longer than the system takes is taken by the save dialog, by its

@@ -93,6 +93,8 @@ public:
     // judged with it (links followed), which ends as the entry does.
     const std::string &entry() const { return entry_; }
     std::string entry_name() const;
+    // The folder of the file found, or of the entry to make.
+    int folder() const { return folder_ >= 0 ? folder_ : fd_; }
     // True when the judge made the file (creates, and it was missing).
     bool made() const { return made_; }
     // True when the name ends in "/": what is missing there may be made a
@@ -152,6 +154,53 @@ int open_for_writing(const std::string &who, Below below, const std::string &ent
 // and written in place (its inode and mode kept), a missing one is made
 // now, in the folder judged.
 int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
+
+// The new bytes of a file judged (kContents, creates false), written beside
+// it in its folder and put in its place only once whole, so that a call
+// stopped or failed meanwhile leaves the old file as it was. The new file
+// keeps the old one's mode and owner; a missing file is made at commit()
+// with the umask. What cannot be replaced so (a device, a folder that takes
+// no new entry, another's file under a sticky folder) is written in place.
+class WholeWrite
+{
+public:
+    // keep: the old bytes first (an append, "r+"); source: a file the new
+    // one may not be (a copy's).
+    WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep = false,
+                const struct stat *source = nullptr);
+    ~WholeWrite();
+    WholeWrite(const WholeWrite &) = delete;
+    WholeWrite &operator=(const WholeWrite &) = delete;
+
+    // The new file, open for reading and writing: by descriptor, by a name
+    // below /proc/self/fd, and by a name below its folder's descriptor that
+    // ends as the caller's entry does (for a library that tells the format
+    // by the ending).
+    int fd() const { return fd_; }
+    std::string name() const;
+    std::string entry_name() const;
+    // The new file in place of the judged one: 0, or the reason it is not
+    // (the old file then stays as it was, and the new one goes). failed:
+    // the writer's own reason its bytes did not all arrive.
+    int commit(int failed = 0);
+    // commit(), failing the call with the reason.
+    void commit_or_fail(int failed = 0);
+
+private:
+    void drop();
+
+    std::string who_, shown_;
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string entry_, beside_;
+    struct stat old_ {};
+    bool found_ = false, in_place_ = false, done_ = false;
+    int slot_ = -1;
+};
+
+// The record of those files, shared with every later worker: made at the
+// engine's start, before the spawner forks.
+void prepare_replacement_record();
 
 // The identifier of the error a name that cannot be judged, or cannot be
 // opened as it is spelled, fails its call with: fopen answers it with -1.

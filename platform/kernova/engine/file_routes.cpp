@@ -258,6 +258,7 @@ octave_value_list checked_delete(octave::interpreter &in, const octave_value_lis
 void guard_file_routes(octave::interpreter &in)
 {
     remember_function_folders(in);
+    prepare_replacement_record();
     for (const char *name : {"__mkdir__", "rename", "unlink", "rmdir"})
         replace_function(in, name, checked_folder_change);
     for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})

@@ -129,24 +129,20 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
 {
     const auto target = judged(c.who, p, CheckedTarget::kContents);
     struct stat t {};
-    int fd = -1;
     if (target->found()) {
         if (fstat(target->fd(), &t) == 0 && same_file(t, src.s))
             error("%s: '%s' and '%s' are the same file", c.who.c_str(), shown.c_str(), dst.c_str());
-        fd = p.top ? open_for_writing(c.who, p.at, p.name, &src.s) : open_for_writing(c.who, Below{p.at}, p.name, &src.s);
     } else {
         if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))
             error("%s: not writing through the dangling link '%s'", c.who.c_str(), dst.c_str());
         // A name ending in "/" names a folder, where no file is made.
         if (target->names_folder())
             failed(c.who, dst, EISDIR);
-        fd = openat(target->fd(), target->entry().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    src.s.st_mode & 0777);
-        if (fd < 0)
-            failed(c.who, dst, errno);
     }
-    const OwnedFd to(fd);
-    copy_bytes(c.who, src.fd.get(), to.get(), shown);
+    // The file there keeps its bytes until the copy's are all beside it.
+    WholeWrite to(c.who, *target, dst, false, &src.s, false, src.s.st_mode & 0777);
+    copy_bytes(c.who, src.fd.get(), to.fd(), shown);
+    to.commit_or_fail();
 }
 
 // A link, a named pipe or a socket made at p as the source is, in place of

@@ -314,6 +314,13 @@ void refuse_kept(const std::string &who, const std::string &name, const Looked &
         refuse(who, why);
 }
 
+// A file whose new bytes cannot be written: the call fails with the reason
+// (fopen answers -1 with it).
+[[noreturn]] void unwritten(const std::string &who, const std::string &name, int why)
+{
+    error_with_id(kUnjudged, "%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(why));
+}
+
 bool ends_in_slash(const std::string &name)
 {
     return name.size() > 1 && name.back() == '/';
@@ -707,8 +714,9 @@ std::string beside_name(const std::string &entry, unsigned count)
     return stem + ext;
 }
 
-// The old file's bytes into the new one.
-int copy_old(int from, int to)
+} // namespace
+
+int copy_whole(int from, int to)
 {
     if (lseek(from, 0, SEEK_SET) != 0)
         return errno;
@@ -743,8 +751,6 @@ int copy_old(int from, int to)
     }
 }
 
-} // namespace
-
 void prepare_replacement_record()
 {
     if (record())
@@ -773,19 +779,21 @@ void remove_abandoned_replacements()
 }
 
 WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep,
-                         const struct stat *source)
+                         const struct stat *source, bool in_memory, mode_t fresh)
     : who_(who), shown_(shown), entry_(judged.entry())
 {
+    if (in_memory && (memory_ = memfd_create("kernova-new-bytes", MFD_CLOEXEC)) < 0)
+        unwritten(who, shown, errno);
     found_ = judged.found();
     if (found_) {
         if (fstat(judged.fd(), &old_) != 0)
-            error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(errno));
+            unwritten(who, shown, errno);
         if (reaches_host_streams(old_))
             refuse(who, kStreams);
         if (source && same_file(old_, *source))
             error("%s: '%s' is the file copied itself", who.c_str(), shown.c_str());
     } else if (judged.fd() < 0) {
-        error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(ENOENT));
+        unwritten(who, shown, ENOENT);
     } else if (judged.names_folder()) {
         unopened(who, shown, EISDIR);
     }
@@ -799,7 +807,7 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
     static unsigned count = 0;
     for (int tries = 0; !in_place_ && tries < 100; ++tries) {
         const std::string name = beside_name(entry_, ++count);
-        const mode_t mode = found_ ? (old_.st_mode & 0777) : 0666;
+        const mode_t mode = found_ ? (old_.st_mode & 0777) : fresh;
         const int made = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         if (made < 0 && errno == EEXIST)
             continue;
@@ -808,7 +816,7 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
             break;
         }
         if (made < 0)
-            error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(errno));
+            unwritten(who, shown, errno);
         fd_ = made;
         beside_ = name;
         folder_ = fcntl(folder, F_DUPFD_CLOEXEC, 0);
@@ -824,21 +832,22 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
             slot_ = remember_replacement(folder_, beside_, now);
         if (!why && keep && found_) {
             Held old(open(judged.name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-            why = old.fd < 0 ? errno : copy_old(old.fd, fd_);
+            why = old.fd < 0 ? errno : copy_whole(old.fd, memory_ >= 0 ? memory_ : fd_);
         }
         if (why) {
             drop();
-            error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(why));
+            unwritten(who, shown, why);
         }
         return;
     }
     if (!in_place_)
-        error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(EEXIST));
-    fd_ = open(judged.name().c_str(), O_RDWR | (keep ? 0 : O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        unwritten(who, shown, EEXIST);
+    const int cut = keep || memory_ >= 0 ? 0 : O_TRUNC;
+    fd_ = open(judged.name().c_str(), O_RDWR | cut | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0 && errno == EACCES)
-        fd_ = open(judged.name().c_str(), O_WRONLY | (keep ? 0 : O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd_ = open(judged.name().c_str(), O_WRONLY | cut | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
-        error("%s: cannot write '%s': %s", who.c_str(), shown.c_str(), std::strerror(errno));
+        unwritten(who, shown, errno);
     struct stat st {};
     if (fstat(fd_, &st) != 0 || reaches_host_streams(st) || !same_file(st, old_)) {
         close(fd_);
@@ -848,6 +857,11 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
     const int flags = fcntl(fd_, F_GETFL);
     if (flags >= 0)
         fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    if (keep && memory_ >= 0 && S_ISREG(old_.st_mode)) {
+        Held old(open(judged.name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (const int why = old.fd < 0 ? errno : copy_whole(old.fd, memory_))
+            unwritten(who, shown, why);
+    }
 }
 
 WholeWrite::~WholeWrite()
@@ -858,11 +872,13 @@ WholeWrite::~WholeWrite()
         close(fd_);
     if (folder_ >= 0)
         close(folder_);
+    if (memory_ >= 0)
+        close(memory_);
 }
 
 std::string WholeWrite::name() const
 {
-    return through_descriptor(fd_);
+    return through_descriptor(fd());
 }
 
 std::string WholeWrite::entry_name() const
@@ -886,6 +902,10 @@ int WholeWrite::commit(int failed)
 {
     if (done_)
         return failed;
+    if (!failed && memory_ >= 0)
+        failed = in_place_ && S_ISREG(old_.st_mode) && (lseek(fd_, 0, SEEK_SET) != 0 || ftruncate(fd_, 0) != 0)
+                     ? errno
+                     : copy_whole(memory_, fd_);
     // What the writer's descriptors did not say, the last close of ours does
     // (a file system that writes back at close).
     const int last = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -948,7 +968,7 @@ void WholeWrite::commit_or_fail(int failed)
 {
     const int why = commit(failed);
     if (why)
-        error("%s: cannot write '%s': %s", who_.c_str(), shown_.c_str(), std::strerror(why));
+        unwritten(who_, shown_, why);
 }
 
 } // namespace kernova

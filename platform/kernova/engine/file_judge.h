@@ -165,9 +165,12 @@ class WholeWrite
 {
 public:
     // keep: the old bytes first (an append, "r+"); source: a file the new
-    // one may not be (a copy's).
+    // one may not be (a copy's). in_memory: for a writer that does not tell
+    // its failed writes, the bytes go to memory first (fd() and name() are
+    // that) and reach the new file at commit() by writes that are checked.
+    // fresh: the mode a missing file is made with, less the umask.
     WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep = false,
-                const struct stat *source = nullptr);
+               const struct stat *source = nullptr, bool in_memory = false, mode_t fresh = 0666);
     ~WholeWrite();
     WholeWrite(const WholeWrite &) = delete;
     WholeWrite &operator=(const WholeWrite &) = delete;
@@ -176,7 +179,7 @@ public:
     // below /proc/self/fd, and by a name below its folder's descriptor that
     // ends as the caller's entry does (for a library that tells the format
     // by the ending).
-    int fd() const { return fd_; }
+    int fd() const { return memory_ >= 0 ? memory_ : fd_; }
     std::string name() const;
     std::string entry_name() const;
     // The new file in place of the judged one: 0, or the reason it is not
@@ -185,6 +188,8 @@ public:
     int commit(int failed = 0);
     // commit(), failing the call with the reason.
     void commit_or_fail(int failed = 0);
+    // The caller's name of the file.
+    const std::string &shown() const { return shown_; }
 
 private:
     void drop();
@@ -196,7 +201,12 @@ private:
     struct stat old_ {};
     bool found_ = false, in_place_ = false, done_ = false;
     int slot_ = -1;
+    int memory_ = -1;
 };
+
+// The bytes of from, from its start, onto the end of to: 0, or the reason
+// they did not all arrive.
+int copy_whole(int from, int to);
 
 // The record of those files, shared with every later worker: made at the
 // engine's start, before the spawner forks.

@@ -543,12 +543,10 @@ CheckedTarget::~CheckedTarget()
         close(folder_);
 }
 
-void CheckedTarget::remove_if_made_and_empty() const
+void refuse_folder_name(const std::string &who, const std::string &name)
 {
-    struct stat now {}, there {};
-    if (made_ && fstat(fd_, &now) == 0 && now.st_size == 0 &&
-        fstatat(folder_, entry_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, there))
-        unlinkat(folder_, entry_.c_str(), 0);
+    if (ends_in_slash(name))
+        unopened(who, name, EISDIR);
 }
 
 std::string CheckedTarget::entry_name() const
@@ -579,65 +577,6 @@ void refuse_kept_below(const std::string &who, const std::string &name)
         close(dir);
     refuse_kept(who, name, top, kFunctionFolders);
     refuse_kept(who, name, holds_kept(dir), kKeptFiles);
-}
-
-int open_for_writing(const std::string &who, const std::string &name)
-{
-    return open_for_writing(who, AT_FDCWD, name);
-}
-
-namespace {
-
-// Opens the file target judged (made when missing) for writing and cuts it;
-// name is the caller's.
-int open_judged_for_writing(const std::string &who, const CheckedTarget &target, const std::string &name,
-                            const struct stat *source)
-{
-    struct stat judged {};
-    const bool found = fstat(target.fd(), &judged) == 0;
-    if (found && reaches_host_streams(judged))
-        refuse(who, kStreams);
-    if (found && source && same_file(judged, *source))
-        error("%s: '%s' is the file copied itself", who.c_str(), name.c_str());
-    const int fd = open(target.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || reaches_host_streams(st)) {
-        close(fd);
-        refuse(who, kStreams);
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
-}
-
-} // namespace
-
-int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source)
-{
-    // Judged and made (when missing) without cutting it; only the very file
-    // judged is opened again and cut.
-    const CheckedTarget target(who, at, name, CheckedTarget::kContents, true);
-    return open_judged_for_writing(who, target, name, source);
-}
-
-int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source)
-{
-    const CheckedTarget target(who, below, entry, CheckedTarget::kContents, true);
-    return open_judged_for_writing(who, target, entry, source);
-}
-
-int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name)
-{
-    if (judged.found())
-        return open_judged_for_writing(who, judged, name, nullptr);
-    if (judged.fd() < 0)
-        error("%s: cannot write '%s': %s", who.c_str(), name.c_str(), std::strerror(ENOENT));
-    if (judged.names_folder())
-        unopened(who, name, EISDIR);
-    return open_for_writing(who, Below{judged.fd()}, judged.entry());
 }
 
 } // namespace kernova
@@ -792,12 +731,16 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
             refuse(who, kStreams);
         if (source && same_file(old_, *source))
             error("%s: '%s' is the file copied itself", who.c_str(), shown.c_str());
+        if (S_ISDIR(old_.st_mode))
+            unopened(who, shown, EISDIR);
     } else if (judged.fd() < 0) {
         unwritten(who, shown, ENOENT);
     } else if (judged.names_folder()) {
         unopened(who, shown, EISDIR);
     }
     const int folder = judged.folder();
+    if (found_ && (old_fd_ = fcntl(judged.fd(), F_DUPFD_CLOEXEC, 0)) < 0)
+        unwritten(who, shown, errno);
     struct stat f {};
     // Another's file under a sticky folder cannot be renamed over; a device
     // or pipe is no file to replace.
@@ -874,6 +817,23 @@ WholeWrite::~WholeWrite()
         close(folder_);
     if (memory_ >= 0)
         close(memory_);
+    if (old_fd_ >= 0)
+        close(old_fd_);
+}
+
+int WholeWrite::write_in_place()
+{
+    Held to(open(through_descriptor(old_fd_).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat s {};
+    if (to.fd < 0 || fstat(to.fd, &s) != 0)
+        return errno;
+    if (!same_file(s, old_))
+        return EEXIST;
+    const int why = copy_whole(fd_, to.fd);
+    if (why)
+        return why;
+    const int f = to.release();
+    return close(f) != 0 ? errno : 0;
 }
 
 std::string WholeWrite::name() const
@@ -935,6 +895,12 @@ int WholeWrite::commit(int failed)
         // must be the file judged, or it goes back.
         if (renameat2(folder_, beside_.c_str(), folder_, entry_.c_str(), RENAME_EXCHANGE) != 0) {
             why = errno;
+            // A file mounted on its own name takes no rename: written over.
+            if (why == EBUSY) {
+                why = write_in_place();
+                drop();
+                return why;
+            }
             // A file system without the exchange: the entry looked at last.
             if (why == EINVAL) {
                 why = fstatat(folder_, entry_.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0 ? errno

@@ -1,7 +1,7 @@
 // The engine's judge of the files its functions change or read, by what a
 // name reaches (device and inode, sandbox/kept_files.h), never by the name.
 // It has three doors: a caller's whole name to write (CheckedTarget,
-// open_for_writing; "~" expanded), a caller's name or an opened file to read
+// WholeWrite; "~" expanded), a caller's name or an opened file to read
 // (reaches_host_streams), and an entry below a folder it judged already
 // (Below; taken there as it is, never expanded). Every walk it makes that
 // cannot look where it must (no descriptor left, a folder that cannot be
@@ -100,11 +100,6 @@ public:
     // True when the name ends in "/": what is missing there may be made a
     // folder, never a file.
     bool names_folder() const { return slash_; }
-    // A call that failed leaves nothing it made: the file the judge made is
-    // removed, through its folder, while its entry still names that very
-    // file and it is still empty.
-    void remove_if_made_and_empty() const;
-
 private:
     CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
                   bool creates);
@@ -140,20 +135,9 @@ bool reaches_host_streams(const struct stat &s);
 // it is and the file system it lies on; its status is left in s.
 bool reaches_host_streams(int fd, struct stat &s);
 
-// Opens name (relative to the engine's current folder, or to the folder
-// open at at) for writing on behalf of who, judged as every writer judges
-// its target (CheckedTarget), made when missing and cut; refuses what it may
-// not write, and the file source is, when given. The descriptor is the
-// caller's to close.
-int open_for_writing(const std::string &who, const std::string &name);
-int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
-// The same for an entry below a judged folder, never expanded.
-int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
-// The same for what was judged before without creating or cutting it
-// (kContents, creates false), name being the caller's: a file found is cut
-// and written in place (its inode and mode kept), a missing one is made
-// now, in the folder judged.
-int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
+// A name ending in "/" given to a writer that makes a file fails for who as
+// open(2) with O_CREAT answers it (EISDIR), before anything is looked at.
+void refuse_folder_name(const std::string &who, const std::string &name);
 
 // The new bytes of a file judged (kContents, creates false), written beside
 // it in its folder and put in its place only once whole, so that a call
@@ -193,6 +177,7 @@ public:
 
 private:
     void drop();
+    int write_in_place();
 
     std::string who_, shown_;
     int folder_ = -1;
@@ -202,6 +187,7 @@ private:
     bool found_ = false, in_place_ = false, done_ = false;
     int slot_ = -1;
     int memory_ = -1;
+    int old_fd_ = -1; // the file judged
 };
 
 // The bytes of from, from its start, onto the end of to: 0, or the reason

@@ -97,6 +97,8 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         // "r+" reaches only a file there.
         const bool makes = !opens_to_write || mode.find_first_of("wa") != std::string::npos;
         try {
+            if (makes)
+                refuse_folder_name(name, args(0).string_value());
             target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
             // The image library tells no write that failed: its bytes go
             // through memory.
@@ -230,6 +232,7 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         for (octave_idx_type o = 0; o < args.length(); ++o)
             appends = appends || (args(o).is_string() && args(o).string_value() == "-append");
         // save tells no write that failed: its bytes go through memory.
+        refuse_folder_name("save", a);
         const CheckedTarget target("save", a, CheckedTarget::kContents);
         WholeWrite written("save", target, a, appends, nullptr, true);
         octave_value_list given = args;

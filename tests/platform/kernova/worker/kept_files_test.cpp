@@ -249,8 +249,12 @@ void every_write_through(Name how)
                 EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             } else {
                 EXPECT_EQ(m, "");
+                // A file written whole is a new one in the entry's place: a
+                // hard link's other name keeps the old bytes.
+                const bool hard_link = how == Name::kLinkBefore || how == Name::kLinkAfter;
                 if (!row.target->kept)
-                    EXPECT_EQ(bytes_of(row.file).rfind(row.write->begins, 0), 0u) << "not written as asked";
+                    EXPECT_EQ(bytes_of(hard_link ? row.name : row.file).rfind(row.write->begins, 0), 0u)
+                        << "not written as asked";
                 if (row.target->kept)
                     EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             }

@@ -74,29 +74,6 @@ Source look_at(const std::string &who, int at, const std::string &name, const st
     return src;
 }
 
-void copy_bytes(const std::string &who, int from, int to, const std::string &shown)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failed(who, shown, errno);
-        if (n == 0)
-            return;
-        for (const char *p = buffer; n > 0;) {
-            const ssize_t w = write(to, p, static_cast<std::size_t>(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                failed(who, shown, w < 0 ? errno : EIO);
-            p += w;
-            n -= w;
-        }
-    }
-}
-
 // Where an entry is written: the caller's name (the top of a copy, from the
 // engine's current folder) or an entry below a folder judged already, which
 // is never expanded.
@@ -141,8 +118,7 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     }
     // The file there keeps its bytes until the copy's are all beside it.
     WholeWrite to(c.who, *target, dst, false, &src.s, false, src.s.st_mode & 0777);
-    copy_bytes(c.who, src.fd.get(), to.fd(), shown);
-    to.commit_or_fail();
+    to.commit_or_fail(copy_whole(src.fd.get(), to.fd()));
 }
 
 // A link, a named pipe or a socket made at p as the source is, in place of

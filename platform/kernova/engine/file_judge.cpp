@@ -878,6 +878,9 @@ int WholeWrite::commit(int failed)
     done_ = true;
     struct stat mine {}, out {};
     int why = fstat(fd_, &mine) != 0 ? errno : 0;
+    // Only the file made goes in place, whatever came at its name meanwhile.
+    if (!why && (fstatat(folder_, beside_.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(out, mine)))
+        why = EEXIST;
     if (!why && !found_) {
         // A missing file is made only now, and only where nothing came meanwhile.
         if (renameat2(folder_, beside_.c_str(), folder_, entry_.c_str(), RENAME_NOREPLACE) != 0) {

@@ -93,6 +93,7 @@ struct Writer
     const char *what;
     const char *file;
     std::function<bool(const std::string &file, const std::string &source)> fails;
+    bool makes = true; // a missing file is made
 };
 
 bool fails(const Call &c)
@@ -118,7 +119,7 @@ const std::vector<Writer> &writers()
     static const std::vector<Writer> all = {
         {"fopen 'w', fprintf, fclose", "w.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "w"); }},
         {"fopen 'a', fprintf, fclose", "a.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "a"); }},
-        {"fopen 'r+', fprintf, fclose", "r.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "r+"); }},
+        {"fopen 'r+', fprintf, fclose", "r.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "r+"); }, false},
         {"vbsave", "s.txt", [](const std::string &f, const std::string &) { return fails(call(vbsave_v, 0, {text(f), picture()})); }},
         {"imwrite png", "i.png", [](const std::string &f, const std::string &) { return fails(call(imwrite_v, 0, {picture(), text(f)})); }},
         {"tiffwrite", "t.tif", [](const std::string &f, const std::string &) { return fails(call(tiffwrite_v, 0, {picture(), text(f)})); }},
@@ -181,6 +182,50 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
         }
     });
     umount2(small.c_str(), MNT_DETACH);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// With room to write, every writer replaces an existing 0640 file whole
+// and keeps its mode (a hard link made to the old file keeps the old
+// bytes), makes a missing one with the umask (0666 less 027), and leaves
+// nothing beside either.
+TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
+{
+    const TempFolder folder("kernova-whole");
+    const fs::path there = folder / "there", fresh = folder / "fresh";
+    fs::create_directory(there);
+    fs::create_directory(fresh);
+    const std::string source = (folder / "source.txt").string();
+    ASSERT_TRUE(write_text(source, big_text()));
+    ASSERT_EQ(chmod(source.c_str(), 0644), 0);
+    const Ran r = in_child({}, [&] {
+        umask(027);
+        write_old(there, writer_files());
+        const fs::path linked = folder / "linked";
+        fs::create_directory(linked);
+        for (const Writer &w : writers())
+            fs::create_hard_link(there / w.file, linked / w.file);
+        const std::set<std::string> before = entries(there);
+        for (const Writer &w : writers()) {
+            SCOPED_TRACE(w.what);
+            for (const fs::path &f : {there / w.file, fresh / w.file}) {
+                SCOPED_TRACE(f.string());
+                if (f == fresh / w.file && !w.makes) {
+                    EXPECT_TRUE(w.fails(f.string(), source));
+                    continue;
+                }
+                EXPECT_FALSE(w.fails(f.string(), source));
+                EXPECT_NE(bytes_of(f), kOld);
+                EXPECT_GT(fs::file_size(f), 0u);
+                struct stat s {};
+                ASSERT_EQ(stat(f.c_str(), &s), 0);
+                EXPECT_EQ(s.st_mode & 07777, 0640u);
+            }
+            EXPECT_EQ(entries(there), before);
+            EXPECT_EQ(bytes_of(linked / w.file), kOld);
+        }
+        EXPECT_EQ(entries(fresh).size(), writers().size() - 1);
+    });
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 

@@ -101,11 +101,13 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
                 refuse_folder_name(name, args(0).string_value());
             target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
             // The image library tells no write that failed: its bytes go
-            // through memory.
+            // through memory, after the old ones (which it reads again to
+            // add a picture to them).
+            const bool magick = name == "__magick_write__";
             if (makes || target->found())
                 written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(),
-                                                       mode.find_first_of("ar") != std::string::npos, nullptr,
-                                                       name == "__magick_write__");
+                                                       magick || mode.find_first_of("ar") != std::string::npos,
+                                                       nullptr, magick);
         } catch (const octave::execution_exception &e) {
             // fopen answers a name it cannot open with -1 and the reason.
             if (name != "fopen" || e.identifier() != kUnjudged)

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -638,9 +639,9 @@ void forget_replacement(int slot)
         record()[slot].used.store(0, std::memory_order_release);
 }
 
-// A name of ours beside the entry, ending as the entry does (its extension
-// when that is short letters and digits).
-std::string beside_name(const std::string &entry, unsigned count)
+// A name of ours beside the entry, drawn at random, ending as the entry
+// does (its extension when that is short letters and digits).
+std::string beside_name(const std::string &entry)
 {
     std::string ext;
     const std::size_t dot = entry.rfind('.');
@@ -648,8 +649,12 @@ std::string beside_name(const std::string &entry, unsigned count)
         std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(dot) + 1, entry.end(),
                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
         ext = entry.substr(dot);
+    std::uint64_t r = 0;
+    static std::uint64_t count = 0;
+    if (getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r))
+        r = (static_cast<std::uint64_t>(getpid()) << 32) ^ ++count;
     char stem[48];
-    std::snprintf(stem, sizeof stem, ".kernova-new-%d-%u", static_cast<int>(getpid()), count);
+    std::snprintf(stem, sizeof stem, ".kernova-new-%016llx", static_cast<unsigned long long>(r));
     return stem + ext;
 }
 
@@ -721,6 +726,20 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
                          const struct stat *source, bool in_memory, mode_t fresh)
     : who_(who), shown_(shown), entry_(judged.entry())
 {
+    // A call that fails here leaves nothing of it: no descriptor, no file.
+    try {
+        begin(judged, keep, source, in_memory, fresh);
+    } catch (...) {
+        if (!done_)
+            drop();
+        close_all();
+        throw;
+    }
+}
+
+void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat *source, bool in_memory, mode_t fresh)
+{
+    const std::string &who = who_, &shown = shown_;
     if (in_memory && (memory_ = memfd_create("kernova-new-bytes", MFD_CLOEXEC)) < 0)
         unwritten(who, shown, errno);
     found_ = judged.found();
@@ -747,9 +766,17 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
     in_place_ = found_ && (!S_ISREG(old_.st_mode) || entry_.empty() ||
                            (fstat(folder, &f) == 0 && (f.st_mode & S_ISVTX) && old_.st_uid != geteuid() &&
                             f.st_uid != geteuid()));
-    static unsigned count = 0;
+    // The old bytes to keep; a file its owner may not read is appended to
+    // in place, as before.
+    Held old(-1);
+    if (keep && found_ && S_ISREG(old_.st_mode)) {
+        old.fd = open(judged.name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (old.fd < 0 && errno != EACCES)
+            unwritten(who, shown, errno);
+        in_place_ = in_place_ || old.fd < 0;
+    }
     for (int tries = 0; !in_place_ && tries < 100; ++tries) {
-        const std::string name = beside_name(entry_, ++count);
+        const std::string name = beside_name(entry_);
         const mode_t mode = found_ ? (old_.st_mode & 0777) : fresh;
         const int made = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         if (made < 0 && errno == EEXIST)
@@ -773,10 +800,8 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
             why = errno;
         if (!why)
             slot_ = remember_replacement(folder_, beside_, now);
-        if (!why && keep && found_) {
-            Held old(open(judged.name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-            why = old.fd < 0 ? errno : copy_whole(old.fd, memory_ >= 0 ? memory_ : fd_);
-        }
+        if (!why && old.fd >= 0)
+            why = copy_whole(old.fd, memory_ >= 0 ? memory_ : fd_);
         if (why) {
             drop();
             unwritten(who, shown, why);
@@ -800,17 +825,20 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
     const int flags = fcntl(fd_, F_GETFL);
     if (flags >= 0)
         fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    if (keep && memory_ >= 0 && S_ISREG(old_.st_mode)) {
-        Held old(open(judged.name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        if (const int why = old.fd < 0 ? errno : copy_whole(old.fd, memory_))
+    if (old.fd >= 0 && memory_ >= 0)
+        if (const int why = copy_whole(old.fd, memory_))
             unwritten(who, shown, why);
-    }
 }
 
 WholeWrite::~WholeWrite()
 {
     if (!done_)
         drop();
+    close_all();
+}
+
+void WholeWrite::close_all()
+{
     if (fd_ >= 0)
         close(fd_);
     if (folder_ >= 0)
@@ -819,6 +847,7 @@ WholeWrite::~WholeWrite()
         close(memory_);
     if (old_fd_ >= 0)
         close(old_fd_);
+    fd_ = folder_ = memory_ = old_fd_ = -1;
 }
 
 int WholeWrite::write_in_place()

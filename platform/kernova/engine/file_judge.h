@@ -176,7 +176,9 @@ public:
     const std::string &shown() const { return shown_; }
 
 private:
+    void begin(const CheckedTarget &judged, bool keep, const struct stat *source, bool in_memory, mode_t fresh);
     void drop();
+    void close_all();
     int write_in_place();
 
     std::string who_, shown_;

@@ -796,8 +796,21 @@ void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat
             why = errno;
         if (!why && found_ && (now.st_uid != old_.st_uid || now.st_gid != old_.st_gid) &&
             fchown(fd_, now.st_uid != old_.st_uid ? old_.st_uid : static_cast<uid_t>(-1),
-                   now.st_gid != old_.st_gid ? old_.st_gid : static_cast<gid_t>(-1)) != 0)
+                   now.st_gid != old_.st_gid ? old_.st_gid : static_cast<gid_t>(-1)) != 0) {
             why = errno;
+            // Another's file that the new one cannot be given: written in
+            // place, as before.
+            if (why == EPERM) {
+                drop();
+                close(fd_);
+                close(folder_);
+                fd_ = folder_ = -1;
+                beside_.clear();
+                done_ = false;
+                in_place_ = true;
+                break;
+            }
+        }
         if (!why)
             slot_ = remember_replacement(folder_, beside_, now);
         if (!why && old.fd >= 0)

@@ -203,8 +203,12 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
         write_old(there, writer_files());
         const fs::path linked = folder / "linked";
         fs::create_directory(linked);
-        for (const Writer &w : writers())
+        // Run as root, the old files are another's, whose they stay.
+        const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+        for (const Writer &w : writers()) {
             fs::create_hard_link(there / w.file, linked / w.file);
+            ASSERT_EQ(chown((there / w.file).c_str(), owner, static_cast<gid_t>(-1)), 0);
+        }
         const std::set<std::string> before = entries(there);
         for (const Writer &w : writers()) {
             SCOPED_TRACE(w.what);
@@ -220,6 +224,7 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
                 struct stat s {};
                 ASSERT_EQ(stat(f.c_str(), &s), 0);
                 EXPECT_EQ(s.st_mode & 07777, 0640u);
+                EXPECT_EQ(s.st_uid, f == there / w.file ? owner : geteuid());
             }
             EXPECT_EQ(entries(there), before);
             EXPECT_EQ(bytes_of(linked / w.file), kOld);

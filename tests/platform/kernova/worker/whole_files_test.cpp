@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOld = "the caller's own 27 bytes.\n";
+
+// The exit of a test's child that could mount no small file system.
+constexpr int kCannotMount = 77;
 
 std::set<std::string> entries(const fs::path &folder)
 {
@@ -160,14 +161,12 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
     const std::string source = (folder / "source.txt").string();
     ASSERT_TRUE(write_text(source, big_text()));
     const Ran r = in_child({}, [&] {
-        // Mounted before the engine starts, so that its view holds it.
+        // Mounted before the engine starts, so that its view holds it; where
+        // this process may not mount, in a user namespace of its own.
         if (!full_small_file_system(small, writer_files())) {
-            // No mount here: the worker inherits a limit on a file's size
-            // instead, and takes the signal as ignored.
-            signal(SIGXFSZ, SIG_IGN);
-            write_old(small, writer_files());
-            const rlimit limit{8192, 8192};
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            const std::string own = own_mount_namespace();
+            if (!own.empty() || !full_small_file_system(small, writer_files()))
+                _exit(kCannotMount);
         }
         const std::set<std::string> before = entries(small);
         for (const Writer &w : writers()) {
@@ -182,6 +181,8 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
         }
     });
     umount2(small.c_str(), MNT_DETACH);
+    if (r.exit_code == kCannotMount)
+        GTEST_SKIP() << "no file system can be mounted here, not even in a user namespace";
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 

@@ -262,14 +262,15 @@ public:
             if (!entry.is_regular_file(ec) || entry.path() == name_ || n.compare(0, kStem.size(), kStem) != 0)
                 continue;
             const std::string beside = stem_ + n.substr(kStem.size());
-            write_all(open_for_writing("drawnow", Below{beside_.fd()}, beside), read_all(entry.path()));
+            const CheckedTarget second_file("drawnow", Below{beside_.fd()}, beside, CheckedTarget::kContents);
+            write_all(second_file, beside, read_all(entry.path()));
             second = true;
         }
         // The first file names the second by the path gnuplot wrote it to:
         // the caller's folder and stem stand for the engine's.
         if (second)
             drawn = replaced(drawn, (fs::path(folder_) / kStem).string(), (folder / stem_).string());
-        write_all(open_for_writing("drawnow", target_, caller_), drawn);
+        write_all(target_, caller_, drawn);
     }
 
     PrivateOutput(const PrivateOutput &) = delete;
@@ -305,24 +306,26 @@ private:
         return fs::absolute(fs::path(octave::sys::file_ops::tilde_expand(caller)), ec).parent_path();
     }
 
-    // Writes bytes to fd, which it closes.
-    static void write_all(int fd, const std::string &bytes)
+    // Writes bytes into the file judged, which keeps its old ones until
+    // all the new are there.
+    static void write_all(const CheckedTarget &judged, const std::string &shown, const std::string &bytes)
     {
+        WholeWrite to("drawnow", judged, shown);
         const char *p = bytes.data();
         std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = write(fd, p, left);
+        int why = 0;
+        while (left > 0 && !why) {
+            const ssize_t n = write(to.fd(), p, left);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0) {
-                const int why = errno;
-                close(fd);
-                error("drawnow: the figure could not be written: %s", std::strerror(why));
+            if (n <= 0)
+                why = n < 0 ? errno : EIO;
+            else {
+                p += n;
+                left -= static_cast<std::size_t>(n);
             }
-            p += n;
-            left -= static_cast<std::size_t>(n);
         }
-        close(fd);
+        to.commit_or_fail(why);
     }
 
     std::string caller_;

@@ -75,29 +75,6 @@ Source look_at(const std::string &who, int at, const std::string &name, const st
     return src;
 }
 
-void copy_bytes(const std::string &who, int from, int to, const std::string &shown)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failed(who, shown, errno);
-        if (n == 0)
-            return;
-        for (const char *p = buffer; n > 0;) {
-            const ssize_t w = write(to, p, static_cast<std::size_t>(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                failed(who, shown, w < 0 ? errno : EIO);
-            p += w;
-            n -= w;
-        }
-    }
-}
-
 // Where an entry is written: the caller's name (the top of a copy, from the
 // engine's current folder) or an entry below a folder judged already, which
 // is never expanded.
@@ -166,26 +143,22 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
 {
     const auto target = judged(c.who, p, CheckedTarget::kContents);
     struct stat t {};
-    int fd = -1;
     if (target->found()) {
         if (fstat(target->fd(), &t) == 0 && same_file(t, src.s))
             error("%s: '%s' and '%s' are the same file", c.who.c_str(), shown.c_str(), dst.c_str());
-        fd = p.top ? open_for_writing(c.who, p.at, p.name, &src.s) : open_for_writing(c.who, Below{p.at}, p.name, &src.s);
     } else {
         if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))
             error("%s: not writing through the dangling link '%s'", c.who.c_str(), dst.c_str());
         // A name ending in "/" names a folder, where no file is made.
         if (target->names_folder())
             failed(c.who, dst, EISDIR);
-        fd = openat(target->fd(), target->entry().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    src.s.st_mode & 0777);
-        if (fd < 0)
-            failed(c.who, dst, errno);
     }
-    const OwnedFd to(fd);
-    copy_bytes(c.who, src.fd.get(), to.get(), shown);
-    if (c.keeps_modes && fchmod(to.get(), src.s.st_mode & 07777) != 0)
+    // The file there keeps its bytes until the copy's are all beside it.
+    WholeWrite to(c.who, *target, dst, false, &src.s, false, src.s.st_mode & 0777);
+    const int copied = copy_whole(src.fd.get(), to.fd());
+    if (copied == 0 && c.keeps_modes && fchmod(to.fd(), src.s.st_mode & 07777) != 0)
         failed(c.who, dst, errno);
+    to.commit_or_fail(copied);
     remember_made(c.made, p);
 }
 

@@ -1,7 +1,7 @@
 // The engine's judge of the files its functions change or read, by what a
 // name reaches (device and inode, sandbox/kept_files.h), never by the name.
 // It has three doors: a caller's whole name to write (CheckedTarget,
-// open_for_writing; "~" expanded), a caller's name or an opened file to read
+// WholeWrite; "~" expanded), a caller's name or an opened file to read
 // (reaches_host_streams), and an entry below a folder it judged already
 // (Below; taken there as it is, never expanded). Every walk it makes that
 // cannot look where it must (no descriptor left, a folder that cannot be
@@ -93,16 +93,13 @@ public:
     // judged with it (links followed), which ends as the entry does.
     const std::string &entry() const { return entry_; }
     std::string entry_name() const;
+    // The folder of the file found, or of the entry to make.
+    int folder() const { return folder_ >= 0 ? folder_ : fd_; }
     // True when the judge made the file (creates, and it was missing).
     bool made() const { return made_; }
     // True when the name ends in "/": what is missing there may be made a
     // folder, never a file.
     bool names_folder() const { return slash_; }
-    // A call that failed leaves nothing it made: the file the judge made is
-    // removed, through its folder, while its entry still names that very
-    // file and it is still empty.
-    void remove_if_made_and_empty() const;
-
 private:
     CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
                   bool creates);
@@ -139,20 +136,70 @@ bool reaches_host_streams(const struct stat &s);
 // it is and the file system it lies on; its status is left in s.
 bool reaches_host_streams(int fd, struct stat &s);
 
-// Opens name (relative to the engine's current folder, or to the folder
-// open at at) for writing on behalf of who, judged as every writer judges
-// its target (CheckedTarget), made when missing and cut; refuses what it may
-// not write, and the file source is, when given. The descriptor is the
-// caller's to close.
-int open_for_writing(const std::string &who, const std::string &name);
-int open_for_writing(const std::string &who, int at, const std::string &name, const struct stat *source = nullptr);
-// The same for an entry below a judged folder, never expanded.
-int open_for_writing(const std::string &who, Below below, const std::string &entry, const struct stat *source = nullptr);
-// The same for what was judged before without creating or cutting it
-// (kContents, creates false), name being the caller's: a file found is cut
-// and written in place (its inode and mode kept), a missing one is made
-// now, in the folder judged.
-int open_for_writing(const std::string &who, const CheckedTarget &judged, const std::string &name);
+// A name ending in "/" given to a writer that makes a file fails for who as
+// open(2) with O_CREAT answers it (EISDIR), before anything is looked at.
+void refuse_folder_name(const std::string &who, const std::string &name);
+
+// The new bytes of a file judged (kContents, creates false), written beside
+// it in its folder and put in its place only once whole, so that a call
+// stopped or failed meanwhile leaves the old file as it was. The new file
+// keeps the old one's mode and owner; a missing file is made at commit()
+// with the umask. What cannot be replaced so (a device, a folder that takes
+// no new entry, another's file under a sticky folder) is written in place.
+class WholeWrite
+{
+public:
+    // keep: the old bytes first (an append, "r+"); source: a file the new
+    // one may not be (a copy's). in_memory: for a writer that does not tell
+    // its failed writes, the bytes go to memory first (fd() and name() are
+    // that) and reach the new file at commit() by writes that are checked.
+    // fresh: the mode a missing file is made with, less the umask.
+    WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep = false,
+               const struct stat *source = nullptr, bool in_memory = false, mode_t fresh = 0666);
+    ~WholeWrite();
+    WholeWrite(const WholeWrite &) = delete;
+    WholeWrite &operator=(const WholeWrite &) = delete;
+
+    // The new file, open for reading and writing: by descriptor, by a name
+    // below /proc/self/fd, and by a name below its folder's descriptor that
+    // ends as the caller's entry does (for a library that tells the format
+    // by the ending).
+    int fd() const { return memory_ >= 0 ? memory_ : fd_; }
+    std::string name() const;
+    std::string entry_name() const;
+    // The new file in place of the judged one: 0, or the reason it is not
+    // (the old file then stays as it was, and the new one goes). failed:
+    // the writer's own reason its bytes did not all arrive.
+    int commit(int failed = 0);
+    // commit(), failing the call with the reason.
+    void commit_or_fail(int failed = 0);
+    // The caller's name of the file.
+    const std::string &shown() const { return shown_; }
+
+private:
+    void begin(const CheckedTarget &judged, bool keep, const struct stat *source, bool in_memory, mode_t fresh);
+    void drop();
+    void close_all();
+    int write_in_place();
+
+    std::string who_, shown_;
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string entry_, beside_;
+    struct stat old_ {};
+    bool found_ = false, in_place_ = false, done_ = false;
+    int slot_ = -1;
+    int memory_ = -1;
+    int old_fd_ = -1; // the file judged
+};
+
+// The bytes of from, from its start, onto the end of to: 0, or the reason
+// they did not all arrive.
+int copy_whole(int from, int to);
+
+// The record of those files, shared with every later worker: made at the
+// engine's start, before the spawner forks.
+void prepare_replacement_record();
 
 // The identifier of the error a name that cannot be judged, or cannot be
 // opened as it is spelled, fails its call with: fopen answers it with -1.

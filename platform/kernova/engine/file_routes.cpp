@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <octave/c-file-ptr-stream.h>
 #include <octave/file-ops.h>
+#include <octave/oct-stream.h>
 #include <octave/interpreter.h>
 
 namespace kernova {
@@ -37,6 +40,14 @@ void remember_function_folders(octave::interpreter &in)
     const string_vector dirs = in.get_load_path().dirs();
     for (octave_idx_type k = 0; k < dirs.numel(); ++k)
         keep_folder(dirs(k));
+}
+
+// The files fopen opened to be written, by stream id, each to take its
+// old file's place when the stream is closed.
+std::map<int, std::unique_ptr<WholeWrite>> &open_writes()
+{
+    static auto *w = new std::map<int, std::unique_ptr<WholeWrite>>;
+    return *w;
 }
 
 bool names_standard_stream(const octave_value &fid)
@@ -72,17 +83,30 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     const bool opens_to_write = mode.find_first_of("wa+") != std::string::npos;
     const bool writes = name == "__magick_write__" || name == "audiowrite" || opens_to_write;
     std::unique_ptr<CheckedTarget> target;
+    std::unique_ptr<WholeWrite> written;
     octave_value_list given = args;
     if (args.length() > 0 && args(0).is_string()) {
         const std::string file = file_name(name, args(0));
+        // "r+" reaches only a file there.
+        const bool makes = !opens_to_write || mode.find_first_of("wa") != std::string::npos;
         try {
             refuse_host_streams(name, file);
             // The image library runs what follows a leading bar as a command.
             if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
                 refuse(name, "the engine starts no programs");
-            if (writes)
-                target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents,
-                                                         !opens_to_write || mode.find_first_of("wa") != std::string::npos);
+            if (writes) {
+                if (makes)
+                    refuse_folder_name(name, args(0).string_value());
+                target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
+                // The image library tells no write that failed: its bytes go
+                // through memory, after the old ones (which it reads again to
+                // add a picture to them).
+                const bool magick = name == "__magick_write__";
+                if (makes || target->found())
+                    written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(),
+                                                           magick || mode.find_first_of("ar") != std::string::npos,
+                                                           nullptr, magick);
+            }
         } catch (const octave::execution_exception &e) {
             // fopen answers a name it cannot judge or open with -1 and the reason.
             if (name != "fopen" || e.identifier() != kUnjudged)
@@ -92,27 +116,77 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     }
     if (target) {
         // The sound library tells the format by the name's ending only: the
-        // entry judged, below its folder's descriptor; the image writer is
-        // told its format (its second argument).
-        given(0) = name == "audiowrite" ? target->entry_name() : target->name();
+        // new file below its folder's descriptor, named to end so; the image
+        // writer is told its format (its second argument).
+        given(0) = !written ? target->name() : name == "audiowrite" ? written->entry_name() : written->name();
     }
-    octave_value_list out;
-    try {
-        out = call_original(in, name, given, nargout);
-    } catch (...) {
-        // A writer that refused its other arguments leaves no file behind.
-        if (target)
-            target->remove_if_made_and_empty();
-        throw;
-    }
-    if (target && name == "fopen" && (out.length() == 0 || !out(0).is_real_scalar() || out(0).double_value() < 0))
-        target->remove_if_made_and_empty();
-    if (target && opens_to_write && out.length() > 0)
+    octave_value_list out = call_original(in, name, given, nargout);
+    if (written && name != "fopen")
+        written->commit_or_fail();
+    if (target && opens_to_write && out.length() > 0) {
         out(0) = under_callers_name(in, out(0), args(0).string_value(), mode);
+        if (written && out(0).is_real_scalar() && out(0).double_value() >= 0)
+            open_writes()[static_cast<int>(out(0).double_value())] = std::move(written);
+    }
     // fopen ("all") lists the ids open, gnuplot's among them.
     if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
         args(0).string_value() != "all")
         forget_figure_stream(out(0));
+    return out;
+}
+
+// The reason the bytes written to the stream fid did not all reach its
+// file: 0 when they did (or it is no stream of a file).
+int unwritten_bytes(octave::interpreter &in, int fid)
+{
+    try {
+        octave::stream os = in.get_stream_list().lookup(fid);
+        std::ostream *o = os.output_stream();
+        auto *buf = o ? dynamic_cast<octave::c_file_ptr_buf *>(o->rdbuf()) : nullptr;
+        FILE *f = buf ? buf->stdiofile() : nullptr;
+        if (!f)
+            return 0;
+        errno = 0;
+        if (std::fflush(f) != 0 || std::ferror(f))
+            return errno ? errno : EIO;
+    } catch (const octave::execution_exception &) {
+        // No such stream: fclose answers it.
+    }
+    return 0;
+}
+
+// fclose (fid) or fclose ("all"): a file opened to be written takes the
+// place of the old one only once all its bytes are there; otherwise the
+// old file stays and fclose answers -1, as it does for a stream it cannot
+// close.
+octave_value_list closing(octave::interpreter &in, const octave_value_list &args, int nargout)
+{
+    if (args.length() > 0 && names_standard_stream(args(0)))
+        refuse("fclose", kStreams);
+    std::vector<int> fids;
+    if (args.length() == 1 && args(0).is_string() && args(0).string_value() == "all") {
+        for (const auto &[fid, w] : open_writes())
+            fids.push_back(fid);
+    } else if (args.length() == 1 && args(0).is_real_scalar() && open_writes().count(static_cast<int>(args(0).double_value()))) {
+        fids.push_back(static_cast<int>(args(0).double_value()));
+    }
+    std::vector<int> failed;
+    for (const int fid : fids)
+        failed.push_back(unwritten_bytes(in, fid));
+    octave_value_list out = call_original(in, "fclose", args, nargout);
+    bool whole = true;
+    for (std::size_t k = 0; k < fids.size(); ++k) {
+        const auto it = open_writes().find(fids[k]);
+        const std::unique_ptr<WholeWrite> w = std::move(it->second);
+        open_writes().erase(it);
+        if (const int why = w->commit(failed[k])) {
+            whole = false;
+            warning_with_id("Octave:fclose", "fclose: '%s' was not written, it stays as it was: %s",
+                            w->shown().c_str(), std::strerror(why));
+        }
+    }
+    if (!whole)
+        out = ovl(-1.0);
     return out;
 }
 
@@ -156,15 +230,18 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         refuse_host_streams("save", a);
         if (a == "-")
             break;
-        const CheckedTarget target("save", a, CheckedTarget::kContents, true);
+        bool appends = false;
+        for (octave_idx_type o = 0; o < args.length(); ++o)
+            appends = appends || (args(o).is_string() && args(o).string_value() == "-append");
+        // save tells no write that failed: its bytes go through memory.
+        refuse_folder_name("save", a);
+        const CheckedTarget target("save", a, CheckedTarget::kContents);
+        WholeWrite written("save", target, a, appends, nullptr, true);
         octave_value_list given = args;
-        given(k) = target.name();
-        try {
-            return call_original(in, "save", given, nargout);
-        } catch (...) {
-            target.remove_if_made_and_empty();
-            throw;
-        }
+        given(k) = written.name();
+        const octave_value_list out = call_original(in, "save", given, nargout);
+        written.commit_or_fail();
+        return out;
     }
     return call_original(in, "save", args, nargout);
 }
@@ -257,9 +334,10 @@ octave_value_list checked_delete(octave::interpreter &in, const octave_value_lis
 void guard_file_routes(octave::interpreter &in)
 {
     remember_function_folders(in);
+    prepare_replacement_record();
     for (const char *name : {"__mkdir__", "rename", "unlink", "rmdir"})
         replace_function(in, name, checked_folder_change);
-    for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind", "fclose"})
+    for (const char *name : {"fgetl", "fgets", "fskipl", "fread", "fscanf", "textscan", "fseek", "frewind"})
         replace_function(in, name, by_file_id);
     for (const char *name : {"fopen", "dlmread", "fileread", "textread", "csvread", "importdata", "__magick_read__",
                              "__magick_write__", "__magick_finfo__", "__magick_ping__", "audioread", "audiowrite",
@@ -267,6 +345,7 @@ void guard_file_routes(octave::interpreter &in)
         replace_function(in, name, by_file_name);
     for (const char *name : {"tmpfile", "mkstemp"})
         replace_function(in, name, new_file_id);
+    replace_function(in, "fclose", closing);
     replace_function(in, "save", checked_save);
     for (const char *name : {"copyfile", "movefile"})
         replace_function(in, name, whole_names);

@@ -34,6 +34,11 @@ std::string engine_failure();
 // holds what the host or the engine runs or loads.
 void remove_abandoned_drawing_folders();
 
+// Removes the files a stopped or killed worker of this engine left beside
+// the ones it was replacing, each only while its folder and its entry still
+// name the very file it made (engine/file_judge.h).
+void remove_abandoned_replacements();
+
 // What the library is told of a matrix.
 struct ValueShape
 {

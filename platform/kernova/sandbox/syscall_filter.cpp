@@ -26,7 +26,7 @@ constexpr const char *kAllowed[] = {
     "openat", "close", "close_range", "lseek", "stat", "fstat", "lstat", "newfstatat", "statx", "statfs", "fstatfs",
     "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents", "getdents64", "getcwd", "chdir",
     "fchdir", "mkdir", "mkdirat", "rmdir", "unlink", "unlinkat", "rename", "renameat", "renameat2", "link", "linkat",
-    "chmod", "fchmod", "fchmodat", "truncate", "ftruncate", "fallocate", "fsync", "fdatasync", "utimensat", "umask",
+    "chmod", "fchmod", "fchmodat", "fchown", "truncate", "ftruncate", "fallocate", "fsync", "fdatasync", "utimensat", "umask",
     "symlinkat", "flock", "fadvise64", "dup", "dup2", "dup3", "fcntl", "pipe", "pipe2", "poll", "ppoll",
     "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait", "epoll_pwait", "eventfd2",
     "memfd_create", "sendfile", "copy_file_range",

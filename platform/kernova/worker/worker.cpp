@@ -651,6 +651,7 @@ void say_settled(int settled)
     // with it.
     const auto end = [] {
         kernova::remove_abandoned_drawing_folders();
+        kernova::remove_abandoned_replacements();
         _exit(0);
     };
     for (;;) {
@@ -674,6 +675,7 @@ void say_settled(int settled)
                 _exit(1);
             // What the worker before, stopped at its time limit, left.
             kernova::remove_abandoned_drawing_folders();
+            kernova::remove_abandoned_replacements();
             say_ready(channel, ready);
             serve(channel);
         }

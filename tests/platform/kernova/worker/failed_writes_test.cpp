@@ -165,8 +165,8 @@ TEST(KernovaFailedWrites, ADrawingWithoutTheFigureProgramKeepsTheCallersFile)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// As octave-cli's print (h, name, "-dpngcairo"): a file there is written in
-// place, inode and mode kept (0640 stays 0640); a new one takes the umask
+// As octave-cli's print (h, name, "-dpngcairo"): a file there keeps its mode
+// (0640 stays 0640), though it is a new file in its place; a new one takes the umask
 // (0666 less 027: 0640); a name without a dot takes the kind's extension,
 // so a folder's name gives the picture NAME.png beside the folder, which
 // stays empty.
@@ -183,7 +183,7 @@ TEST(KernovaFailedWrites, APictureKeepsTheFileItIsWrittenOverAndANewOneTakesTheU
         ASSERT_EQ(written.status, 0) << written.message;
         EXPECT_TRUE(is_png(there));
         EXPECT_EQ(mode_of(there), 0640u);
-        EXPECT_EQ(inode_of(there), inode);
+        EXPECT_NE(inode_of(there), inode);
 
         const std::string fresh = folder / "fresh.png";
         Call made = call(mprint_v, 0, {text(fresh)});

@@ -115,23 +115,6 @@ const std::vector<Write> &writes()
     return all;
 }
 
-// A mount namespace of the process's own, inside a user namespace in which
-// it keeps its ids; empty when made, else why not.
-std::string own_mount_namespace()
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return std::string("unshare: ") + std::strerror(errno);
-    if (!write_text("/proc/self/setgroups", "deny") ||
-        !write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-        !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
-        return "the user namespace took no ids";
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("mount: ") + std::strerror(errno);
-    return {};
-}
-
 // Why this kernel gives no mount namespace with a bind mount in it; empty
 // when it does. Tried in a child, which leaves this process as it is.
 std::string bind_mounts_refused(const std::string &folder)
@@ -249,8 +232,12 @@ void every_write_through(Name how)
                 EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             } else {
                 EXPECT_EQ(m, "");
+                // A file written whole is a new one in the entry's place: a
+                // hard link's other name keeps the old bytes.
+                const bool hard_link = how == Name::kLinkBefore || how == Name::kLinkAfter;
                 if (!row.target->kept)
-                    EXPECT_EQ(bytes_of(row.file).rfind(row.write->begins, 0), 0u) << "not written as asked";
+                    EXPECT_EQ(bytes_of(hard_link ? row.name : row.file).rfind(row.write->begins, 0), 0u)
+                        << "not written as asked";
                 if (row.target->kept)
                     EXPECT_EQ(bytes_of(row.file), before) << "the file was changed";
             }

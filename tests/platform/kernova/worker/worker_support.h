@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sstream>
 #include <stddef.h>
 #include <sys/prctl.h>
@@ -127,6 +129,23 @@ inline Ran in_child(const std::vector<std::pair<const char *, const char *>> &se
     s << in.rdbuf();
     r.stderr_text = s.str();
     return r;
+}
+
+// A mount namespace of the process's own, inside a user namespace in which
+// it keeps its ids; empty when made, else why not.
+inline std::string own_mount_namespace()
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return std::string("unshare: ") + std::strerror(errno);
+    if (!write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+        return "the user namespace took no ids";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("mount: ") + std::strerror(errno);
+    return {};
 }
 
 // The engine's spawner among this process's children, once it has taken

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -785,6 +786,90 @@ TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
     // Let go, the file saves.
     EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
     EXPECT_EQ(bytesOf(path), "new");
+}
+
+namespace {
+
+// A clock that moves on by a step at every reading, so that a save's
+// waiting is counted in steps, whatever the machine's load; at the reading
+// that reaches letGoAt it lets the held lock file go.
+constexpr long kClockStepMs = 10;
+long clockMs = 0, letGoAtMs = -1;
+int heldLockFile = -1;
+std::chrono::steady_clock::time_point steppedClock()
+{
+    clockMs += kClockStepMs;
+    if (heldLockFile >= 0 && letGoAtMs >= 0 && clockMs >= letGoAtMs) {
+        ::close(heldLockFile);
+        heldLockFile = -1;
+    }
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clockMs));
+}
+
+using ClockNow = std::chrono::steady_clock::time_point (*)();
+
+} // namespace
+
+// The locks a save finds held share its one budget of half a second: a
+// second lock found held after the first was let go late waits only what
+// the first left, so that a refusal comes half a second after the save
+// began, never later.
+TEST(FileAccess, TheLocksASaveFindsHeldShareOneBudget)
+{
+    struct Case {
+        const char *what;
+        bool lockFile, theFile; // held by another program
+        long letGoAtMs;         // of the lock file, by the save's clock; -1: never
+        const char *answer;     // %1 the file
+    };
+    const char *lockHeld = "another program holds its lock file %1.tw~lock: save again once that program has finished "
+                           "saving, or save the project under another name";
+    const char *fileHeld = "another program holds a lock on the file %1: save again once that program has let it go, "
+                           "or save the project under another name";
+    const Case cases[] = {
+        {"the lock file held throughout", true, false, -1, lockHeld},
+        {"the file's own lock held throughout", false, true, -1, fileHeld},
+        {"the lock file let go late, the file's own lock held", true, true, 400, fileHeld},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+        // This process's own descriptors: no other open of the files shares their locks.
+        const int file = ::open(nameOf(path).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        if (c.theFile) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(file, F_OFD_SETLK, &whole), 0);
+        }
+        if (c.lockFile) {
+            heldLockFile = ::open(nameOf(path + QStringLiteral(".tw~lock")).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(heldLockFile, 0);
+            ASSERT_EQ(::flock(heldLockFile, LOCK_EX | LOCK_NB), 0);
+        }
+        clockMs = 0;
+        letGoAtMs = c.letGoAtMs;
+        std::optional<QString> answer;
+        {
+            Replaced<ClockNow> stepped(SaveClockNow, steppedClock);
+            answer = SaveWholeFile(path, "new");
+        }
+        const long waitedMs = clockMs;
+        if (heldLockFile >= 0)
+            ::close(heldLockFile);
+        heldLockFile = -1;
+        ::close(file);
+        EXPECT_EQ(answer.value_or(QString()).toStdString(), QString::fromLatin1(c.answer).arg(path).toStdString());
+        // Half a second and the few steps its own readings take, not a
+        // second budget on top of what the first lock used.
+        EXPECT_GE(waitedMs, 500);
+        EXPECT_LT(waitedMs, 700);
+        EXPECT_EQ(bytesOf(path), "old");
+    }
 }
 
 namespace {

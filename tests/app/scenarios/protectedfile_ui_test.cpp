@@ -98,13 +98,14 @@ TEST_F(ScenarioTest, ASaveNeverReplacesAFileTheUserMayNotWrite)
         d->ActiveBar1->click(c.saveAs ? QStringLiteral("SaveAs") : QStringLiteral("Save"));
         EXPECT_TRUE(script.allConsumed());
         ASSERT_EQ(script.messages().size(), shown + 1);
-        EXPECT_EQ(script.messages().back().title, "File not saved");
-        EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + path
-                                                     + QStringLiteral(" could not be saved: ")
-                                                     + (c.others ? others : readOnly));
+        EXPECT_EQ(script.messages().back().title.toStdString(), "File not saved");
+        EXPECT_EQ(script.messages().back().text.toStdString(),
+                  (QStringLiteral("The file ") + path + QStringLiteral(" could not be saved: ")
+                   + (c.others ? others : readOnly))
+                      .toStdString());
         EXPECT_TRUE(keptOf(path) == before) << "the file was replaced or changed";
         EXPECT_TRUE(d->study().DataChanged);
-        EXPECT_EQ(d->CurrentFile, c.saveAs ? QString() : path);
+        EXPECT_EQ(d->CurrentFile.toStdString(), (c.saveAs ? QString() : path).toStdString());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("kept.Tallwick")});
     }
@@ -186,10 +187,11 @@ TEST_F(ScenarioTest, ALockHeldElsewhereRefusesTheSaveWithinItsBudget)
             EXPECT_LT(waited, kBound) << std::chrono::duration<double>(waited).count() << " s";
         }
         EXPECT_TRUE(script.allConsumed());
-        EXPECT_EQ(script.messages().back().title, "File not saved");
-        EXPECT_EQ(script.messages().back().text, QStringLiteral("The file ") + path
-                                                     + QStringLiteral(" could not be saved: ")
-                                                     + QString::fromLatin1(c.reason).arg(path));
+        EXPECT_EQ(script.messages().back().title.toStdString(), "File not saved");
+        EXPECT_EQ(script.messages().back().text.toStdString(),
+                  (QStringLiteral("The file ") + path + QStringLiteral(" could not be saved: ")
+                   + QString::fromLatin1(c.reason).arg(path))
+                      .toStdString());
         EXPECT_EQ(bytesOf(path), before);
         EXPECT_TRUE(d->study().DataChanged);
     }

@@ -199,7 +199,8 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
     ASSERT_GT(instances[1].pid, 0);
     QByteArray wrong;
     int asked = 0, askedByTheDialog = 0, refused = 0;
-    for (int round = 0; round < kRounds && wrong.isEmpty(); ++round) {
+    bool ended = false;
+    for (int round = 0; round < kRounds && !ended; ++round) {
         const QString path = roundPath(folder, round);
         const QByteArray in = "round " + QByteArray::number(round) + ": ";
         // Both dialogs open with the name typed, then Save pressed in both at once.
@@ -208,6 +209,7 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
             open = open && readLine(i.report) == QByteArray("open");
         if (!open) {
             wrong += in + "an instance ended\n";
+            ended = true;
             break;
         }
         for (Instance &i : instances)
@@ -218,6 +220,7 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
             const auto line = readLine(instances[k].report);
             if (!line) {
                 wrong += in + "an instance ended\n";
+                ended = true;
                 break;
             }
             shown[k] = *line;
@@ -239,7 +242,7 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
                 wrong += in + "instance " + QByteArray::number(k) + " showed: " + *line + "\n";
             }
         }
-        if (!wrong.isEmpty())
+        if (ended)
             break;
         if (unasked != 1) {
             wrong += in + QByteArray::number(unasked) + " instances saved unasked: " + shown[0] + " | " + shown[1] + "\n";

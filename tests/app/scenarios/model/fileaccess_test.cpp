@@ -519,8 +519,9 @@ std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &byt
 }
 
 // Another process holding a lock until it is let go: the other user's flock
-// on a lock file, made where none is, or a write lock of the file itself.
-enum class Hold { LockFile, TheFile };
+// on a lock file, made where none is, a write lock of the file itself, or
+// the other user's read lock of it, who may only read it.
+enum class Hold { LockFile, TheFile, ReadByOther };
 class LockHolder {
 public:
     explicit LockHolder(const QString &file, Hold hold = Hold::LockFile)
@@ -541,10 +542,13 @@ public:
                 fd = ::open(nameOf(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
                 locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
             } else {
+                const bool reader = hold == Hold::ReadByOther;
+                if (reader)
+                    become(kOther);
                 struct flock whole {};
-                whole.l_type = F_WRLCK;
+                whole.l_type = reader ? F_RDLCK : F_WRLCK;
                 whole.l_whence = SEEK_SET;
-                fd = ::open(nameOf(file).constData(), O_RDWR | O_CLOEXEC);
+                fd = ::open(nameOf(file).constData(), (reader ? O_RDONLY : O_RDWR) | O_CLOEXEC);
                 locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
             }
             const char go = 1;
@@ -766,26 +770,38 @@ TEST(FileAccess, OfTwoFirstSavesOfOneNameTheOtherFindsTheFile)
 }
 
 // While another program holds a lock on the project file itself, the save
-// is refused at once, naming the file, and leaves it whole.
+// is refused at once, naming the file, and leaves it whole: a write lock, or
+// a read lock of another user who may only read the file.
 TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
-    ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
-    std::optional<LockHolder> holder(std::in_place, path, Hold::TheFile);
-    ASSERT_TRUE(holder->holding());
-    const std::optional<QString> answer = SaveWholeFile(path, "new");
-    holder.reset();
-    EXPECT_EQ(answer.value_or(QString()).toStdString(),
-              QStringLiteral("another program holds a lock on the file %1: save again once that program has let it "
-                             "go, or save the project under another name")
-                  .arg(path)
-                  .toStdString());
-    EXPECT_EQ(bytesOf(path), "old");
-    EXPECT_EQ(entries(dir), (QStringList{"p.Tallwick"}));
-    // Let go, the file saves.
-    EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
-    EXPECT_EQ(bytesOf(path), "new");
+    const std::pair<const char *, Hold> cases[] = {{"a write lock", Hold::TheFile},
+                                                   {"another user's read lock", Hold::ReadByOther}};
+    for (const auto &[what, hold] : cases) {
+        SCOPED_TRACE(what);
+        if (hold == Hold::ReadByOther && !root())
+            GTEST_SKIP() << "only the superuser can lock a file as another user";
+        SharedFolder folder;
+        ASSERT_TRUE(folder.open());
+        if (hold == Hold::ReadByOther && !folder.reached())
+            GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
+        const QString path = folder.filePath(QStringLiteral("p.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0644), 0);
+        std::optional<LockHolder> holder(std::in_place, path, hold);
+        ASSERT_TRUE(holder->holding());
+        const std::optional<QString> answer = SaveWholeFile(path, "new");
+        holder.reset();
+        EXPECT_EQ(answer.value_or(QString()).toStdString(),
+                  QStringLiteral("another program holds a lock on the file %1: save again once that program has let "
+                                 "it go, or save the project under another name")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(bytesOf(path), "old");
+        EXPECT_EQ(folder.entries(), (QStringList{"p.Tallwick"}));
+        // Let go, the file saves.
+        EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
+        EXPECT_EQ(bytesOf(path), "new");
+    }
 }
 
 namespace {

@@ -19,12 +19,6 @@ using tw::MsgAnswer;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray nameOf(const QString &path) { return QFile::encodeName(path); }
 
 // What a file is and holds: its bytes, inode, mode and owner.
@@ -42,7 +36,7 @@ Kept keptOf(const QString &path)
     struct stat st {};
     if (::lstat(nameOf(path).constData(), &st) != 0)
         return {};
-    return {bytesOf(path), st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
+    return {ScenarioTest::fileBytes(path), st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
 }
 
 constexpr uid_t kNobody = 65534;
@@ -76,11 +70,7 @@ TEST_F(ScenarioTest, ASaveNeverReplacesAFileTheUserMayNotWrite)
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.Tallwick"));
-        start();
-        script.queueSave(path);
-        script.queueAnswer(MsgAnswer::OK);
-        d->ActiveBar1->click(QStringLiteral("SaveAs"));
-        ASSERT_EQ(script.messages().back().title, "File saved");
+        ASSERT_EQ(startSavedAs(path), "File saved");
         if (c.others)
             ASSERT_EQ(::chown(nameOf(path).constData(), kNobody, kNobody), 0);
         ASSERT_EQ(::chmod(nameOf(path).constData(), c.others ? 0644 : 0444), 0);
@@ -169,12 +159,8 @@ TEST_F(ScenarioTest, ALockHeldElsewhereRefusesTheSaveWithinItsBudget)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("held.Tallwick"));
-        start();
-        script.queueSave(path);
-        script.queueAnswer(MsgAnswer::OK);
-        d->ActiveBar1->click(QStringLiteral("SaveAs"));
-        ASSERT_EQ(script.messages().back().title, "File saved");
-        const QByteArray before = bytesOf(path);
+        ASSERT_EQ(startSavedAs(path), "File saved");
+        const QByteArray before = fileBytes(path);
         d->txtNT(1)->setValue(55);
         d->DoRefresh(-1);
         {
@@ -192,7 +178,7 @@ TEST_F(ScenarioTest, ALockHeldElsewhereRefusesTheSaveWithinItsBudget)
                   (QStringLiteral("The file ") + path + QStringLiteral(" could not be saved: ")
                    + QString::fromLatin1(c.reason).arg(path))
                       .toStdString());
-        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(fileBytes(path), before);
         EXPECT_TRUE(d->study().DataChanged);
     }
 }

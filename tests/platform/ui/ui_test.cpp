@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
@@ -402,5 +403,78 @@ TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
         EXPECT_TRUE(enabled) << "Save greyed out";
         EXPECT_FALSE(stuck) << "the dialog did not take the name";
         EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.name));
+    }
+}
+
+// As Save is pressed, the save dialog tells whether the name held no file:
+// a new name does; an existing file, which the dialog asks to replace,
+// does not. Scripted the same way, the seam tells the same.
+TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("there.Tallwick"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *what;
+        QString name;
+        bool heldNoFile;
+    };
+    const Case cases[] = {
+        {"a new name", QStringLiteral("new.Tallwick"), true},
+        {"the name of a file", QStringLiteral("there.Tallwick"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false, askedToReplace = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            found = true;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!edit || !save) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(c.name);
+            // The dialog's question to replace a file, answered Yes.
+            QTimer::singleShot(0, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                        askedToReplace = true;
+                        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                            yes->click();
+                        else
+                            box->accept();
+                    }
+            });
+            save->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        bool heldNoFile = !c.heldNoFile;
+        FileRequest request{QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}};
+        request.nameHeldNoFile = &heldNoFile;
+        const std::optional<QString> chosen = QtUi().saveFile(request);
+        ASSERT_TRUE(found) << "no save dialog showed";
+        EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.name));
+        EXPECT_EQ(askedToReplace, !c.heldNoFile);
+        EXPECT_EQ(heldNoFile, c.heldNoFile);
+
+        ScriptedUi script;
+        script.queueSave(QDir(dir.path()).filePath(c.name));
+        bool scripted = !c.heldNoFile;
+        FileRequest again;
+        again.nameHeldNoFile = &scripted;
+        script.saveFile(again);
+        EXPECT_EQ(scripted, c.heldNoFile);
     }
 }

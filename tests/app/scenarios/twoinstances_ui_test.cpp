@@ -171,6 +171,9 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
     if (const char *role = std::getenv(kInstanceVar)) {
         // One of the instances: its work told apart by the units of level 1.
         ::alarm(300); // should the test that started it never let go
+        // A test that stopped early closes the pipes: the writes fail and
+        // this instance ends, its files removed, instead of dying of them.
+        ::signal(SIGPIPE, SIG_IGN);
         const QList<QByteArray> parts = QByteArray(role).split('\t');
         ASSERT_EQ(parts.size(), 2);
         start();

@@ -125,7 +125,7 @@ bool Scenarios::SaveFlexFile(const QString &path, const std::optional<FileStamp>
     if (Stamp && StampedFile == path)
         expected = Stamp;
     SaveGuard guard{expected ? &*expected : nullptr, false};
-    bool chosenEmpty = expected && expected->size < 0;
+    bool chosenEmpty = expected && expected->size < 0; // the name held no file
     SaveResult r;
     for (;;) {
         r = WriteProjectFile(path, p.store(), guard);

@@ -509,8 +509,8 @@ public:
                     ::close(fd);
                 if (error == ENOENT && !patience.late())
                     continue;
-                // The kernel's answer for the very file: whose it is, as
-                // what stands at the name now tells.
+                // The kernel will not let the user write the file: refused,
+                // named by whose it is.
                 if (fd < 0 && (error == EACCES || error == EPERM)) {
                     const int path = ::openat(m_folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
                     if (path >= 0 && ::fstat(path, &held) == 0 && S_ISREG(held.st_mode))
@@ -810,7 +810,8 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     const FileLock::Outcome owned = own.take(patience);
     if (owned == FileLock::Busy)
         return refuse(Fill(T::FileLockHeld, {PathFromNative(joined(p))}));
-    // A file the user may not write is never replaced by one that may.
+    // A file the user may not write is not replaced: the new one would be
+    // the saver's, and writable.
     if (owned == FileLock::NotWritable)
         return refuse(own.notWritable());
     const mode_t mask = ::umask(0);

@@ -1,6 +1,7 @@
 // Two instances of the program, each a process with its own main window,
-// save one new name at once from Save As: exactly one saves unasked, the
-// other is asked or refused, and the file is one whole save.
+// save one new name at once, from Save As or from Save of a project not yet
+// saved: exactly one saves unasked, the other is asked or refused, and the
+// file is one whole save.
 #include "scenariofixture.h"
 
 #include "scenarios/model/projectfile.h"
@@ -176,16 +177,20 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
         ::signal(SIGPIPE, SIG_IGN);
         const QList<QByteArray> parts = QByteArray(role).split('\t');
         ASSERT_EQ(parts.size(), 2);
-        start();
-        d->txtNT(1)->setValue(parts[0].toInt());
-        d->DoRefresh(-1);
         RacingUser user;
         const QString folder = QFile::decodeName(parts[1]);
         const tw::ScopedUi asked(user);
         for (int round = 0; round < kRounds; ++round) {
+            // Save As, or Save in a window of a project not yet saved.
+            if (round == 0 || round % 2 == 1) {
+                user.queueModalResult(QStringLiteral("frmStart"), 0);
+                start({}, false);
+                d->txtNT(1)->setValue(parts[0].toInt());
+                d->DoRefresh(-1);
+            }
             user.queueSave(roundPath(folder, round));
             const std::size_t before = user.shown.size();
-            d->ActiveBar1->click(QStringLiteral("SaveAs"));
+            d->ActiveBar1->click(round % 2 == 0 ? QStringLiteral("SaveAs") : QStringLiteral("Save"));
             QByteArray line;
             for (std::size_t i = before; i < user.shown.size(); ++i)
                 line += user.shown[i].title.toUtf8() + '\t' + user.shown[i].text.toUtf8() + '\t';

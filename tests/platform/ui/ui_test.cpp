@@ -347,6 +347,35 @@ TEST(QtUi, ADocumentNoProgramShowsIsRefusedAtOnce)
     }
 }
 
+namespace {
+
+// The save dialog on screen, its name box and its Save button; a dialog
+// without them is closed, and nothing else is given.
+struct ShownSaveDialog {
+    QFileDialog *dialog = nullptr;
+    QLineEdit *edit = nullptr;
+    QPushButton *save = nullptr;
+};
+ShownSaveDialog shownSaveDialog()
+{
+    ShownSaveDialog shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+            shown.dialog = d;
+    if (!shown.dialog)
+        return shown;
+    shown.edit = shown.dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = shown.dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    shown.save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!shown.edit || !shown.save) {
+        shown.dialog->reject();
+        shown.save = nullptr;
+    }
+    return shown;
+}
+
+} // namespace
+
 // A name longer than the system takes is taken by the save dialog, by its
 // Save button as by Return, as one long only in bytes is: the save then says
 // why the system refuses it. What the dialog gives is the name typed.
@@ -369,20 +398,13 @@ TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
         SCOPED_TRACE(c.what);
         bool enabled = false, stuck = false, found = false;
         QTimer::singleShot(0, [&] {
-            QFileDialog *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            if (!dialog)
+            const ShownSaveDialog shown = shownSaveDialog();
+            found = shown.dialog != nullptr;
+            if (!shown.save)
                 return;
-            found = true;
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!edit || !save) {
-                dialog->reject();
-                return;
-            }
+            QFileDialog *dialog = shown.dialog;
+            QLineEdit *edit = shown.edit;
+            QPushButton *save = shown.save;
             edit->setText(c.name);
             enabled = save->isEnabled();
             if (c.byReturn) {
@@ -430,20 +452,13 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
         SCOPED_TRACE(c.what);
         bool found = false, askedToReplace = false;
         QTimer::singleShot(0, [&] {
-            QFileDialog *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            if (!dialog)
+            const ShownSaveDialog shown = shownSaveDialog();
+            found = shown.dialog != nullptr;
+            if (!shown.save)
                 return;
-            found = true;
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!edit || !save) {
-                dialog->reject();
-                return;
-            }
+            QFileDialog *dialog = shown.dialog;
+            QLineEdit *edit = shown.edit;
+            QPushButton *save = shown.save;
             edit->setText(c.name);
             // The dialog's question to replace a file, answered Yes.
             QTimer::singleShot(0, [&] {

@@ -349,20 +349,22 @@ TEST(QtUi, ADocumentNoProgramShowsIsRefusedAtOnce)
 
 namespace {
 
-// The save dialog on screen, its name box and its Save button; a dialog
-// without them is closed, and nothing else is given.
+// The save dialog on screen, its name box and its Save button, the name
+// typed in the box; a dialog without them is closed, and nothing else is
+// given. `found` tells whether a dialog showed.
 struct ShownSaveDialog {
     QFileDialog *dialog = nullptr;
     QLineEdit *edit = nullptr;
     QPushButton *save = nullptr;
 };
-ShownSaveDialog shownSaveDialog()
+ShownSaveDialog nameTyped(const QString &name, bool &found)
 {
     ShownSaveDialog shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
             shown.dialog = d;
-    if (!shown.dialog)
+    found = shown.dialog != nullptr;
+    if (!found)
         return shown;
     shown.edit = shown.dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     auto *buttons = shown.dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -370,7 +372,9 @@ ShownSaveDialog shownSaveDialog()
     if (!shown.edit || !shown.save) {
         shown.dialog->reject();
         shown.save = nullptr;
+        return shown;
     }
+    shown.edit->setText(name);
     return shown;
 }
 
@@ -398,25 +402,20 @@ TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
         SCOPED_TRACE(c.what);
         bool enabled = false, stuck = false, found = false;
         QTimer::singleShot(0, [&] {
-            const ShownSaveDialog shown = shownSaveDialog();
-            found = shown.dialog != nullptr;
+            const ShownSaveDialog shown = nameTyped(c.name, found);
             if (!shown.save)
                 return;
-            QFileDialog *dialog = shown.dialog;
-            QLineEdit *edit = shown.edit;
-            QPushButton *save = shown.save;
-            edit->setText(c.name);
-            enabled = save->isEnabled();
+            enabled = shown.save->isEnabled();
             if (c.byReturn) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(edit, &press);
+                QApplication::sendEvent(shown.edit, &press);
             } else {
-                save->click();
+                shown.save->click();
             }
             // Not taken: closed here, so that nothing waits for a person.
-            if (dialog->isVisible()) {
+            if (shown.dialog->isVisible()) {
                 stuck = true;
-                dialog->reject();
+                shown.dialog->reject();
             }
         });
         const std::optional<QString> chosen =
@@ -452,14 +451,9 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
         SCOPED_TRACE(c.what);
         bool found = false, askedToReplace = false;
         QTimer::singleShot(0, [&] {
-            const ShownSaveDialog shown = shownSaveDialog();
-            found = shown.dialog != nullptr;
+            const ShownSaveDialog shown = nameTyped(c.name, found);
             if (!shown.save)
                 return;
-            QFileDialog *dialog = shown.dialog;
-            QLineEdit *edit = shown.edit;
-            QPushButton *save = shown.save;
-            edit->setText(c.name);
             // The dialog's question to replace a file, answered Yes.
             QTimer::singleShot(0, [&] {
                 for (QWidget *w : QApplication::topLevelWidgets())
@@ -471,9 +465,9 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
                             box->accept();
                     }
             });
-            save->click();
-            if (dialog->isVisible())
-                dialog->reject();
+            shown.save->click();
+            if (shown.dialog->isVisible())
+                shown.dialog->reject();
         });
         bool heldNoFile = !c.heldNoFile;
         FileRequest request{QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}};

@@ -69,23 +69,31 @@ void Scenarios::FileSave(int index, bool &success)
     const BusyPointer busy;
     success = false;
     QString path = p.CurrentFile();
+    std::optional<FileStamp> chosen; // what the chosen name held then
     // The template is never written over: saving it asks for a name.
     if (index == 1 || path.isEmpty() || isTemplate(p, path)) {
         p.SuspendForms(1);
         FileRequest r;
         r.title = QStringLiteral("Save file");
         r.filter = kFilter;
-        const auto chosen = ui().saveFile(r);
+        bool nameHeldNoFile = false;
+        r.nameHeldNoFile = &nameHeldNoFile;
+        const auto named = ui().saveFile(r);
         p.RestoreForms(1);
-        if (!chosen || chosen->isEmpty())
+        if (!named || named->isEmpty())
             return;
-        path = *chosen;
+        path = *named;
         if (QFileInfo(path).suffix().isEmpty())
             path += kExtension;
         const auto resolved = scenariowindow::ChosenFile(p, path, T::FileNotSaved, T::FileNotSavedTitle);
         if (!resolved)
             return;
         path = *resolved;
+        // A name that held no file when chosen (a name the dialog did not
+        // check, when it is checked here): a file another save makes there
+        // meanwhile is asked about, never replaced unasked.
+        if ((path == *named && nameHeldNoFile) || NoFileNamed(path))
+            chosen = FileStamp{};
         if (isTemplate(p, path)) {
             p.SuspendForms(1);
             MsgBox(Fill(T::FileNotSaved, {path, Text(T::TemplateNotSaved)}), MsgButtons::OK, MsgIcon::Exclamation,
@@ -94,7 +102,7 @@ void Scenarios::FileSave(int index, bool &success)
             return;
         }
     }
-    if (!SaveFlexFile(path))
+    if (!SaveFlexFile(path, chosen))
         return;
     // Only a file that was written becomes the project's file.
     p.SetCurrentFile(path);
@@ -106,23 +114,27 @@ void Scenarios::FileSave(int index, bool &success)
     success = true;
 }
 
-bool Scenarios::SaveFlexFile(const QString &path)
+bool Scenarios::SaveFlexFile(const QString &path, const std::optional<FileStamp> &chosen)
 {
     DeleteScenario(WorkingBlockName);
     SaveScenario(WorkingBlockName, WorkingBlockName);
-    // The file must still be the one last opened or saved here, or the user
-    // says to replace what is there now; checked again at every try.
-    std::optional<FileStamp> expected;
+    // The file must still be the one last opened or saved here, or hold
+    // nothing where the name held nothing when chosen, or the user says to
+    // replace what is there now; checked again at every try.
+    std::optional<FileStamp> expected = chosen;
     if (Stamp && StampedFile == path)
         expected = Stamp;
     SaveGuard guard{expected ? &*expected : nullptr, false};
+    bool chosenEmpty = expected && expected->size < 0; // the name held no file
     SaveResult r;
     for (;;) {
         r = WriteProjectFile(path, p.store(), guard);
         if (r.changed) {
             // No keeps the other program's file; the work stays marked unsaved.
-            if (!askBeforeSaving(p, T::ChangedElsewhere, T::ChangedElsewhereTitle, writtenFile(path)))
+            if (!askBeforeSaving(p, chosenEmpty ? T::MadeElsewhere : T::ChangedElsewhere,
+                                 chosenEmpty ? T::MadeElsewhereTitle : T::ChangedElsewhereTitle, writtenFile(path)))
                 return false;
+            chosenEmpty = false;
             expected = r.changed;
             guard = {&*expected, true};
         } else if (r.missingLinkTarget) {

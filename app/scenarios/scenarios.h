@@ -49,7 +49,8 @@ public:
     void ScenariosEdit();
     void ShowProgress(int row, int direction);
     void ReplaceName(const QString &oldName, const QString &newName, const QString &description);
-    bool SaveFlexFile(const QString &path);
+    // With `chosen`, what the name held when the user chose it.
+    bool SaveFlexFile(const QString &path, const std::optional<FileStamp> &chosen = std::nullopt);
     void FileSave(int index, bool &success);
     void SaveFiles();
     void SetFlex();

@@ -201,7 +201,8 @@ namespace {
 // a name too long in bytes alone.
 class SaveDialog : public QFileDialog {
 public:
-    SaveDialog(QWidget *parent, const FileRequest &r) : QFileDialog(parent, r.title, startPath(r), r.filter)
+    SaveDialog(QWidget *parent, const FileRequest &r)
+        : QFileDialog(parent, r.title, startPath(r), r.filter), m_nameHeldNoFile(r.nameHeldNoFile)
     {
         setAcceptMode(QFileDialog::AcceptSave);
         auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -216,6 +217,10 @@ public:
     }
     void accept() override
     {
+        // Before the dialog's own question about a file at the name: one
+        // that comes after it is the save's to find.
+        if (m_nameHeldNoFile)
+            *m_nameHeldNoFile = !selectedFiles().isEmpty() && NoFileNamed(selectedFiles().first());
         if (tooLong() && !selectedFiles().isEmpty())
             QDialog::accept();
         else
@@ -223,6 +228,7 @@ public:
     }
 
 private:
+    bool *m_nameHeldNoFile;
     bool tooLong() const
     {
         const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -82,7 +82,11 @@ std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
 {
     m_files.push_back(r);
     m_fileBusy.push_back(m_busyDepth);
-    return next(m_saves, "save dialog \"" + r.title + "\"");
+    std::optional<QString> chosen = next(m_saves, "save dialog \"" + r.title + "\"");
+    // The scripted user presses Save now.
+    if (r.nameHeldNoFile)
+        *r.nameHeldNoFile = chosen && NoFileNamed(*chosen);
+    return chosen;
 }
 
 void ScriptedUi::shellOpen(const QString &target, OpenAnswer answered)

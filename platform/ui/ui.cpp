@@ -1,6 +1,10 @@
 #include "ui.h"
 #include "qtui.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tw {
@@ -38,6 +42,14 @@ void reportUnanswered(const QString &what)
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton)
 {
     return ui().message({text, title, buttons, icon, defaultButton});
+}
+
+bool NoFileNamed(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    return !path.isEmpty() && QFile::decodeName(name) == path && ::stat(name.constData(), &st) != 0
+           && errno == ENOENT;
 }
 
 } // namespace tw

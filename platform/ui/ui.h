@@ -31,7 +31,14 @@ struct FileRequest {
     QString filter;    // "Tallwick files (*.Tallwick);;All files (*)"
     QString directory; // start folder
     QString fileName;  // proposed name (save)
+    // Where given, the save dialog sets it as the user presses Save: whether
+    // the chosen name then held no file, so that replacing one was not asked.
+    bool *nameHeldNoFile = nullptr;
 };
+
+// Whether no file is at the path now (a link to no file names none); false
+// where the path is not given by its bytes.
+bool NoFileNamed(const QString &path);
 
 class Ui {
 public:

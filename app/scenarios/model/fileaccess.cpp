@@ -114,6 +114,7 @@ QByteArray stemOf(const QByteArray &base)
 int flushToDisk(int fd) { return ::fsync(fd); }
 long readSome(int fd, void *buffer, unsigned long size) { return ::read(fd, buffer, size); }
 void stepReached(SaveStep) {}
+std::chrono::steady_clock::time_point clockNow() { return std::chrono::steady_clock::now(); }
 int openUnnamedFile(int folder, unsigned mode)
 {
     return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
@@ -313,19 +314,21 @@ QString folderRefusal(int error, const Place &p)
 
 using Clock = std::chrono::steady_clock;
 
-// How long the locks of one save may still be waited for.
+// How long the locks of one save may still be waited for: one budget for
+// all of them, so that a second lock found held waits only what the first
+// left.
 class Patience {
 public:
-    bool late() const { return Clock::now() >= m_until; }
+    bool late() const { return SaveClockNow() >= m_until; }
     // A lock was found held: the first time on a file a test that holds the
     // save here holds its wait too, later the save waits a moment. False
     // once the time is up.
     bool waitAgain(bool &told)
     {
         if (!told) {
-            const auto before = Clock::now();
+            const auto before = SaveClockNow();
             SaveStepReached(SaveStep::LockBusy);
-            m_until += Clock::now() - before;
+            m_until += SaveClockNow() - before;
             told = true;
             return true;
         }
@@ -336,7 +339,7 @@ public:
     }
 
 private:
-    Clock::time_point m_until = Clock::now() + kMostLockWait;
+    Clock::time_point m_until = SaveClockNow() + kMostLockWait;
 };
 
 enum class LockTry { Held, Outlasted, Refused };
@@ -443,6 +446,24 @@ private:
     int m_fd = -1;
 };
 
+// Whether the file's mode lets this process write it: its owner's, its
+// group's or everybody else's write bit, by who the process is. The kernel
+// answers this for anybody but the superuser, whom no mode stops.
+bool modeLetsWrite(const struct stat &st)
+{
+    if (::geteuid() != 0)
+        return true;
+    if (st.st_uid == 0)
+        return (st.st_mode & S_IWUSR) != 0;
+    bool inGroup = st.st_gid == ::getegid();
+    if (!inGroup) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        inGroup = std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
+    }
+    return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 // The lock every save takes on the file it replaces, whatever stands at the
 // lock file's name: an open file description lock, which only a writer of
 // the file can take, so no other user's file or pipe can take it away. A
@@ -452,7 +473,7 @@ private:
 // what the save checks.
 class FileLock {
 public:
-    enum Outcome { Held, Without, Busy };
+    enum Outcome { Held, Without, Busy, NotWritable };
     FileLock(int folder, const QByteArray &base) : m_folder(folder), m_name(base) {}
     ~FileLock()
     {
@@ -465,6 +486,11 @@ public:
     bool exists() const { return m_exists; }
     int error() const { return m_error; }
     const struct stat &found() const { return m_found; }
+    // Why a file found NotWritable may not be replaced.
+    QString notWritable() const
+    {
+        return Text(m_found.st_uid == ::geteuid() ? T::ReadOnlyFile : T::OthersFileNotWritable);
+    }
     Outcome take(Patience &patience)
     {
         for (;;) {
@@ -477,14 +503,30 @@ public:
             const int fd =
                 ::openat(m_folder, m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat held {};
-            // A file we may not write is saved guarded by its check alone.
             if (fd < 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
                 const int error = errno;
                 if (fd >= 0)
                     ::close(fd);
                 if (error == ENOENT && !patience.late())
                     continue;
+                // The kernel will not let the user write the file: refused,
+                // named by whose it is.
+                if (fd < 0 && (error == EACCES || error == EPERM)) {
+                    const int path = ::openat(m_folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+                    if (path >= 0 && ::fstat(path, &held) == 0 && S_ISREG(held.st_mode))
+                        m_found = held;
+                    if (path >= 0)
+                        ::close(path);
+                    return NotWritable;
+                }
                 return Without;
+            }
+            // The superuser may write anything: the file's mode decides, as
+            // for anybody else.
+            if (!modeLetsWrite(held)) {
+                ::close(fd);
+                m_found = held;
+                return NotWritable;
             }
             struct flock whole {};
             whole.l_type = F_WRLCK;
@@ -564,6 +606,7 @@ int (*FlushToDisk)(int fd) = flushToDisk;
 int (*OpenUnnamedFile)(int folder, unsigned mode) = openUnnamedFile;
 long (*ReadSome)(int fd, void *buffer, unsigned long size) = readSome;
 void (*SaveStepReached)(SaveStep step) = stepReached;
+std::chrono::steady_clock::time_point (*SaveClockNow)() = clockNow;
 
 QString PathFromNative(const QByteArray &bytes)
 {
@@ -764,8 +807,13 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     if (lock.take(patience) == SaveLock::Busy)
         return refuse(Fill(T::LockHeld, {PathFromNative(joined({p.folder, lock.name()}))}));
     FileLock own(folder, p.base);
-    if (own.take(patience) == FileLock::Busy)
+    const FileLock::Outcome owned = own.take(patience);
+    if (owned == FileLock::Busy)
         return refuse(Fill(T::FileLockHeld, {PathFromNative(joined(p))}));
+    // A file the user may not write is not replaced: the new one would be
+    // the saver's, and writable.
+    if (owned == FileLock::NotWritable)
+        return refuse(own.notWritable());
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = 0666 & ~mask;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace tw::scenarios {
@@ -93,8 +94,9 @@ struct SaveResult {
 // Writes through a temporary file renamed into place. The temporary file has
 // no name until it is complete; where the file system cannot make one so, it
 // is named beside the file (see IsSaveLeftover). A target that exists and is
-// not a regular file is refused untouched; one that exists keeps its
-// permissions, a new one gets those the umask gives.
+// not a regular file is refused untouched, and so is one that the user may
+// not write (its mode says so, for the superuser too); one that exists keeps
+// its permissions, a new one gets those the umask gives.
 SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const SaveGuard &guard);
 // The same without a guard; the reason on failure (a link whose file is
 // missing is refused).
@@ -125,5 +127,8 @@ extern long (*ReadSome)(int fd, void *buffer, unsigned long size);
 // against the stamp and is about to be replaced.
 enum class SaveStep { LockBusy, Checked };
 extern void (*SaveStepReached)(SaveStep step);
+// The clock that a save's one budget for the locks it finds held is read
+// on; a test makes its time pass at the test's pace.
+extern std::chrono::steady_clock::time_point (*SaveClockNow)();
 
 } // namespace tw::scenarios

@@ -17,7 +17,7 @@ enum class T {
     // Project files
     FileSaved, FileSavedTitle, FileNotSaved, FileNotSavedTitle, TemplateNotSaved, WouldNotOpen, FileNotOpened,
     FileNotOpenedTitle, CommandLineNotOpened, WizardNotOpened, WizardNotOpenedTitle, ChangedElsewhere,
-    ChangedElsewhereTitle, LinkTargetMissing, LinkTargetMissingTitle, DescriptionShortened, FileOpenedTitle,
+    ChangedElsewhereTitle, MadeElsewhere, MadeElsewhereTitle, LinkTargetMissing, LinkTargetMissingTitle, DescriptionShortened, FileOpenedTitle,
     // Reasons a project file is refused
     EmptyFile, TooLarge, NotAProject, UnknownVersion, NotText, Truncated, NoCounts, WrongColumns, WrongRows,
     TooManyBlocks, RowCountDiffers, RowCellCount, BadEscape, BlockWithoutName, BlockTwoNames, NoWorkingBlock,
@@ -25,7 +25,7 @@ enum class T {
     CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, IsADevice, IsAPipe, IsASocket, KernelFile, FolderRefuses,
-    OthersFileInStickyFolder, LockHeld, FileLockHeld,
+    OthersFileInStickyFolder, ReadOnlyFile, OthersFileNotWritable, LockHeld, FileLockHeld,
     LinkFolderMissing, LinkNoFile, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs

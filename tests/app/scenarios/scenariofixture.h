@@ -9,7 +9,9 @@
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
 
+#include <QFile>
 #include <QSettings>
+#include <string>
 #include <QTableWidget>
 
 class ScenarioTest : public DesignTest {
@@ -18,6 +20,25 @@ protected:
     {
         DesignTest::SetUp();
         QSettings(QStringLiteral("Tallwick"), QStringLiteral("Tallwick")).remove(QStringLiteral("Recent"));
+    }
+public:
+    // The bytes of a file, none where it cannot be read.
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+protected:
+    // A fresh window whose work Save As saves as the file; the title of the
+    // message it showed last.
+    std::string startSavedAs(const QString &path)
+    {
+        start();
+        script.queueSave(path);
+        script.queueAnswer(tw::MsgAnswer::OK);
+        d->ActiveBar1->click(QStringLiteral("SaveAs"));
+        return script.messages().empty() ? std::string() : script.messages().back().title.toStdString();
     }
     frmScenarios &list() { return *d->FormAs<frmScenarios>(tw::WindowId::frmScenarios); }
     QString listCell(int row, int col) { return list().cell(row, col); }

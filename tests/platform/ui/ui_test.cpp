@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
@@ -467,6 +468,38 @@ TEST(ScriptedUi, ShellRequestsHandedOnHearTheDesktopsAnswer)
     EXPECT_EQ(s.shellTargets(), (std::vector<QString>{pdf, pdf}));
     EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), pdf}));
 }
+namespace {
+
+// The save dialog on screen, its name box and its Save button, the name
+// typed in the box; a dialog without them is closed, and nothing else is
+// given. `found` tells whether a dialog showed.
+struct ShownSaveDialog {
+    QFileDialog *dialog = nullptr;
+    QLineEdit *edit = nullptr;
+    QPushButton *save = nullptr;
+};
+ShownSaveDialog nameTyped(const QString &name, bool &found)
+{
+    ShownSaveDialog shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+            shown.dialog = d;
+    found = shown.dialog != nullptr;
+    if (!found)
+        return shown;
+    shown.edit = shown.dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = shown.dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    shown.save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!shown.edit || !shown.save) {
+        shown.dialog->reject();
+        shown.save = nullptr;
+        return shown;
+    }
+    shown.edit->setText(name);
+    return shown;
+}
+
+} // namespace
 
 // A name longer than the system takes is taken by the save dialog, by its
 // Save button as by Return, as one long only in bytes is: the save then says
@@ -490,32 +523,20 @@ TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
         SCOPED_TRACE(c.what);
         bool enabled = false, stuck = false, found = false;
         QTimer::singleShot(0, [&] {
-            QFileDialog *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            if (!dialog)
+            const ShownSaveDialog shown = nameTyped(c.name, found);
+            if (!shown.save)
                 return;
-            found = true;
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!edit || !save) {
-                dialog->reject();
-                return;
-            }
-            edit->setText(c.name);
-            enabled = save->isEnabled();
+            enabled = shown.save->isEnabled();
             if (c.byReturn) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(edit, &press);
+                QApplication::sendEvent(shown.edit, &press);
             } else {
-                save->click();
+                shown.save->click();
             }
             // Not taken: closed here, so that nothing waits for a person.
-            if (dialog->isVisible()) {
+            if (shown.dialog->isVisible()) {
                 stuck = true;
-                dialog->reject();
+                shown.dialog->reject();
             }
         });
         const std::optional<QString> chosen =
@@ -524,5 +545,66 @@ TEST(QtUi, TheSaveDialogTakesANameTheSystemWillNotTake)
         EXPECT_TRUE(enabled) << "Save greyed out";
         EXPECT_FALSE(stuck) << "the dialog did not take the name";
         EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.name));
+    }
+}
+
+// As Save is pressed, the save dialog tells whether the name held no file:
+// a new name does; an existing file, which the dialog asks to replace,
+// does not. Scripted the same way, the seam tells the same.
+TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("there.Tallwick"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *what;
+        QString name;
+        bool heldNoFile;
+    };
+    const Case cases[] = {
+        {"a new name", QStringLiteral("new.Tallwick"), true},
+        {"the name of a file", QStringLiteral("there.Tallwick"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false, askedToReplace = false;
+        QTimer::singleShot(0, [&] {
+            const ShownSaveDialog shown = nameTyped(c.name, found);
+            if (!shown.save)
+                return;
+            // The dialog's question to replace a file, answered Yes.
+            QTimer::singleShot(0, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                        askedToReplace = true;
+                        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                            yes->click();
+                        else
+                            box->accept();
+                    }
+            });
+            shown.save->click();
+            if (shown.dialog->isVisible())
+                shown.dialog->reject();
+        });
+        bool heldNoFile = !c.heldNoFile;
+        FileRequest request{QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}};
+        request.nameHeldNoFile = &heldNoFile;
+        const std::optional<QString> chosen = QtUi().saveFile(request);
+        ASSERT_TRUE(found) << "no save dialog showed";
+        EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.name));
+        EXPECT_EQ(askedToReplace, !c.heldNoFile);
+        EXPECT_EQ(heldNoFile, c.heldNoFile);
+
+        ScriptedUi script;
+        script.queueSave(QDir(dir.path()).filePath(c.name));
+        bool scripted = !c.heldNoFile;
+        FileRequest again;
+        again.nameHeldNoFile = &scripted;
+        script.saveFile(again);
+        EXPECT_EQ(scripted, c.heldNoFile);
     }
 }

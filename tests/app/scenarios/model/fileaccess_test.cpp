@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -518,8 +519,9 @@ std::optional<QByteArray> saveAsSaver(const QString &path, const QByteArray &byt
 }
 
 // Another process holding a lock until it is let go: the other user's flock
-// on a lock file, made where none is, or a write lock of the file itself.
-enum class Hold { LockFile, TheFile };
+// on a lock file, made where none is, a write lock of the file itself, or
+// the other user's read lock of it, who may only read it.
+enum class Hold { LockFile, TheFile, ReadByOther };
 class LockHolder {
 public:
     explicit LockHolder(const QString &file, Hold hold = Hold::LockFile)
@@ -540,10 +542,13 @@ public:
                 fd = ::open(nameOf(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
                 locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
             } else {
+                const bool reader = hold == Hold::ReadByOther;
+                if (reader)
+                    become(kOther);
                 struct flock whole {};
-                whole.l_type = F_WRLCK;
+                whole.l_type = reader ? F_RDLCK : F_WRLCK;
                 whole.l_whence = SEEK_SET;
-                fd = ::open(nameOf(file).constData(), O_RDWR | O_CLOEXEC);
+                fd = ::open(nameOf(file).constData(), (reader ? O_RDONLY : O_RDWR) | O_CLOEXEC);
                 locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
             }
             const char go = 1;
@@ -765,26 +770,122 @@ TEST(FileAccess, OfTwoFirstSavesOfOneNameTheOtherFindsTheFile)
 }
 
 // While another program holds a lock on the project file itself, the save
-// is refused at once, naming the file, and leaves it whole.
+// is refused at once, naming the file, and leaves it whole: a write lock, or
+// a read lock of another user who may only read the file.
 TEST(FileAccess, ALockAnotherProgramHoldsOnTheFileRefusesTheSave)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
-    ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
-    std::optional<LockHolder> holder(std::in_place, path, Hold::TheFile);
-    ASSERT_TRUE(holder->holding());
-    const std::optional<QString> answer = SaveWholeFile(path, "new");
-    holder.reset();
-    EXPECT_EQ(answer.value_or(QString()).toStdString(),
-              QStringLiteral("another program holds a lock on the file %1: save again once that program has let it "
-                             "go, or save the project under another name")
-                  .arg(path)
-                  .toStdString());
-    EXPECT_EQ(bytesOf(path), "old");
-    EXPECT_EQ(entries(dir), (QStringList{"p.Tallwick"}));
-    // Let go, the file saves.
-    EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
-    EXPECT_EQ(bytesOf(path), "new");
+    const std::pair<const char *, Hold> cases[] = {{"a write lock", Hold::TheFile},
+                                                   {"another user's read lock", Hold::ReadByOther}};
+    for (const auto &[what, hold] : cases) {
+        SCOPED_TRACE(what);
+        if (hold == Hold::ReadByOther && !root())
+            GTEST_SKIP() << "only the superuser can lock a file as another user";
+        SharedFolder folder;
+        ASSERT_TRUE(folder.open());
+        if (hold == Hold::ReadByOther && !folder.reached())
+            GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
+        const QString path = folder.filePath(QStringLiteral("p.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0644), 0);
+        std::optional<LockHolder> holder(std::in_place, path, hold);
+        ASSERT_TRUE(holder->holding());
+        const std::optional<QString> answer = SaveWholeFile(path, "new");
+        holder.reset();
+        EXPECT_EQ(answer.value_or(QString()).toStdString(),
+                  QStringLiteral("another program holds a lock on the file %1: save again once that program has let "
+                                 "it go, or save the project under another name")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(bytesOf(path), "old");
+        EXPECT_EQ(folder.entries(), (QStringList{"p.Tallwick"}));
+        // Let go, the file saves.
+        EXPECT_FALSE(SaveWholeFile(path, "new").has_value());
+        EXPECT_EQ(bytesOf(path), "new");
+    }
+}
+
+namespace {
+
+// A clock that moves on by a step at every reading, so that a save's
+// waiting is counted in steps, whatever the machine's load; at the reading
+// that reaches letGoAt it lets the held lock file go.
+constexpr long kClockStepMs = 10;
+long clockMs = 0, letGoAtMs = -1;
+int heldLockFile = -1;
+std::chrono::steady_clock::time_point steppedClock()
+{
+    clockMs += kClockStepMs;
+    if (heldLockFile >= 0 && letGoAtMs >= 0 && clockMs >= letGoAtMs) {
+        ::close(heldLockFile);
+        heldLockFile = -1;
+    }
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clockMs));
+}
+
+using ClockNow = std::chrono::steady_clock::time_point (*)();
+
+} // namespace
+
+// The locks a save finds held share its one budget of half a second: a
+// second lock found held after the first was let go late waits only what
+// the first left, so that a refusal comes half a second after the save
+// began, never later.
+TEST(FileAccess, TheLocksASaveFindsHeldShareOneBudget)
+{
+    struct Case {
+        const char *what;
+        bool lockFile, theFile; // held by another program
+        long letGoAtMs;         // of the lock file, by the save's clock; -1: never
+        const char *answer;     // %1 the file
+    };
+    const char *lockHeld = "another program holds its lock file %1.tw~lock: save again once that program has finished "
+                           "saving, or save the project under another name";
+    const char *fileHeld = "another program holds a lock on the file %1: save again once that program has let it go, "
+                           "or save the project under another name";
+    const Case cases[] = {
+        {"the lock file held throughout", true, false, -1, lockHeld},
+        {"the file's own lock held throughout", false, true, -1, fileHeld},
+        {"the lock file let go late, the file's own lock held", true, true, 400, fileHeld},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.Tallwick"));
+        ASSERT_FALSE(SaveWholeFile(path, "old").has_value());
+        // This process's own descriptors: no other open of the files shares their locks.
+        const int file = ::open(nameOf(path).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        if (c.theFile) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(file, F_OFD_SETLK, &whole), 0);
+        }
+        if (c.lockFile) {
+            heldLockFile = ::open(nameOf(path + QStringLiteral(".tw~lock")).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(heldLockFile, 0);
+            ASSERT_EQ(::flock(heldLockFile, LOCK_EX | LOCK_NB), 0);
+        }
+        clockMs = 0;
+        letGoAtMs = c.letGoAtMs;
+        std::optional<QString> answer;
+        {
+            Replaced<ClockNow> stepped(SaveClockNow, steppedClock);
+            answer = SaveWholeFile(path, "new");
+        }
+        const long waitedMs = clockMs;
+        if (heldLockFile >= 0)
+            ::close(heldLockFile);
+        heldLockFile = -1;
+        ::close(file);
+        EXPECT_EQ(answer.value_or(QString()).toStdString(), QString::fromLatin1(c.answer).arg(path).toStdString());
+        // Half a second and the few steps its own readings take, not a
+        // second budget on top of what the first lock used.
+        EXPECT_GE(waitedMs, 500);
+        EXPECT_LT(waitedMs, 700);
+        EXPECT_EQ(bytesOf(path), "old");
+    }
 }
 
 namespace {

@@ -468,6 +468,7 @@ TEST(ScriptedUi, ShellRequestsHandedOnHearTheDesktopsAnswer)
     EXPECT_EQ(s.shellTargets(), (std::vector<QString>{pdf, pdf}));
     EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), pdf}));
 }
+
 namespace {
 
 // The save dialog on screen, its name box and its Save button, the name

@@ -1,9 +1,22 @@
 // Writes the engine judges before it writes, through the C interface as a
 // client calls them: fopen, fprintf and fclose into an existing file, a
-// delete of a 500-file pattern, and copyfile over an existing file. Each
-// with no library of the client's own and with a hundred loaded (copies of
-// a small one, made in a temporary folder at the start and removed at the
-// end), so that a cost that grows with what the host maps shows here.
+// delete of a 500-file pattern and 500 deletes of one file each, copyfile
+// over an existing file, of a folder of 5,000 files and of a chain of
+// folders hundreds deep. Each with no library of the client's own and with
+// a hundred loaded (copies of a small one, made in a temporary folder at the
+// start and removed at the end), so that a cost that grows with what the
+// host maps shows here.
+//
+// The engine measured is libkernova.so in the folder KERNOVA_BENCH_LIBRARY
+// names (its kernova-worker and kernova-m beside it), else this build's own,
+// so that one program measures two builds. Against a base commit:
+//   git worktree add ../base BASE && cmake -S ../base -B ../base/build -G Ninja \
+//     -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build ../base/build --target kernova
+//   B=build/bench/sollarix/bench_sollarix_judged_writes
+//   A='--benchmark_repetitions=7 --benchmark_report_aggregates_only=true --benchmark_filter=/100'
+//   KERNOVA_BENCH_LIBRARY=../base/build/lib $B $A; $B $A
+// and the ratio of the two medians of each benchmark (wall time: the worker
+// does the work).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,160 +26,333 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/kernova/kernova.h"
-
-#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
-    extern "C" std::int32_t name##_v(char *message, std::int32_t nout, kn_handle *out, std::int32_t nin,              \
-                                     const kn_handle *in);
-#include "platform/kernova/kernova_functions.def"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using Entry = std::int32_t (*)(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
+
+// The routines the benchmarks call, looked up in the library measured.
+struct Engine
+{
+    std::int32_t (*init)() = nullptr;
+    kn_handle (*create)(std::int32_t, std::int32_t, std::int32_t) = nullptr;
+    void (*destroy)(kn_handle *) = nullptr;
+    void (*set_r1)(kn_handle *, std::int32_t, double) = nullptr;
+    double (*get_r1)(kn_handle *, std::int32_t) = nullptr;
+    void (*set_string)(kn_handle *, std::int32_t) = nullptr;
+    Entry fopen = nullptr, fprintf = nullptr, fclose = nullptr, copyfile = nullptr, deleteM = nullptr;
+};
+
+Engine &TheEngine()
+{
+    static Engine e;
+    return e;
+}
+
+// Loads the library measured; false, having said why, when it or one of its
+// routines is not there.
+bool LoadEngine()
+{
+    const char *folder = std::getenv("KERNOVA_BENCH_LIBRARY");
+    const std::string file = folder && *folder ? (fs::path(folder) / "libkernova.so").string() : KERNOVA_LIBRARY;
+    void *h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return false;
+    }
+    bool all = true;
+    const auto find = [&](auto &f, const char *name) {
+        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(h, name));
+        if (!f) {
+            std::fprintf(stderr, "%s has no %s\n", file.c_str(), name);
+            all = false;
+        }
+    };
+    Engine &e = TheEngine();
+    find(e.init, "knInitM");
+    find(e.create, "knCreateDoubleMatrix");
+    find(e.destroy, "knDestroyMatrix");
+    find(e.set_r1, "knSetR1");
+    find(e.get_r1, "knGetR1");
+    find(e.set_string, "knSetString");
+    find(e.fopen, "fopen_v");
+    find(e.fprintf, "fprintf_v");
+    find(e.fclose, "fclose_v");
+    find(e.copyfile, "copyfile_v");
+    find(e.deleteM, "deleteM_v");
+    std::fprintf(stderr, "engine: %s\n", file.c_str());
+    return all;
+}
+
 // A folder of the run's own, removed at the end.
-const fs::path &Scratch() {
-  static const fs::path path = [] {
-    std::string name = (fs::temp_directory_path() / "sollarix-judgedXXXXXX").string();
-    if (!mkdtemp(name.data())) std::abort();
-    return fs::path(name);
-  }();
-  return path;
+const fs::path &Scratch()
+{
+    static const fs::path path = [] {
+        std::string name = (fs::temp_directory_path() / "sollarix-judgedXXXXXX").string();
+        if (!mkdtemp(name.data()))
+            std::abort();
+        return fs::path(name);
+    }();
+    return path;
 }
 
 // The hundred libraries, made once; loaded while a benchmark asks for them.
-class Libraries {
- public:
-  static constexpr int kCount = 100;
-  Libraries() {
-    fs::create_directories(Scratch() / "libraries");
-    for (int k = 0; k < kCount; ++k) {
-      const fs::path p = Scratch() / "libraries" / ("libsmall" + std::to_string(k) + ".so");
-      fs::copy_file(SMALL_LIBRARY, p);
-      paths_.push_back(p.string());
+class Libraries
+{
+public:
+    static constexpr int kCount = 100;
+    Libraries()
+    {
+        fs::create_directories(Scratch() / "libraries");
+        for (int k = 0; k < kCount; ++k) {
+            const fs::path p = Scratch() / "libraries" / ("libsmall" + std::to_string(k) + ".so");
+            fs::copy_file(SMALL_LIBRARY, p);
+            paths_.push_back(p.string());
+        }
     }
-  }
-  bool Load(int count) {
-    for (int k = 0; k < count; ++k) {
-      void *h = dlopen(paths_[static_cast<std::size_t>(k)].c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!h) return false;
-      loaded_.push_back(h);
+    bool Load(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            void *h = dlopen(paths_[static_cast<std::size_t>(k)].c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!h)
+                return false;
+            loaded_.push_back(h);
+        }
+        return true;
     }
-    return true;
-  }
-  void Unload() {
-    for (void *h : loaded_) dlclose(h);
-    loaded_.clear();
-  }
+    void Unload()
+    {
+        for (void *h : loaded_)
+            dlclose(h);
+        loaded_.clear();
+    }
 
- private:
-  std::vector<std::string> paths_;
-  std::vector<void *> loaded_;
+private:
+    std::vector<std::string> paths_;
+    std::vector<void *> loaded_;
 };
 
-Libraries &TheLibraries() {
-  static auto *l = new Libraries;
-  return *l;
+Libraries &TheLibraries()
+{
+    static auto *l = new Libraries;
+    return *l;
 }
 
-kn_handle Text(const std::string &s) {
-  kn_handle h = knCreateDoubleMatrix(1, static_cast<int>(s.size()), 0);
-  for (std::size_t k = 0; k < s.size(); ++k) knSetR1(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
-  knSetString(&h, 1);
-  return h;
+kn_handle Text(const std::string &s)
+{
+    const Engine &e = TheEngine();
+    kn_handle h = e.create(1, static_cast<int>(s.size()), 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        e.set_r1(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
+    e.set_string(&h, 1);
+    return h;
 }
 
-kn_handle Scalar(double x) {
-  kn_handle h = knCreateDoubleMatrix(1, 1, 0);
-  knSetR1(&h, 1, x);
-  return h;
+kn_handle Scalar(double x)
+{
+    kn_handle h = TheEngine().create(1, 1, 0);
+    TheEngine().set_r1(&h, 1, x);
+    return h;
 }
-
-using Entry = std::int32_t (*)(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
 
 // f on the inputs (destroyed after); the first element of its output, or
 // false with the engine's message.
-bool Run(benchmark::State &state, Entry f, std::vector<kn_handle> in, double *first = nullptr) {
-  std::array<char, kKernovaMessageSize> message{};
-  kn_handle out = 0;
-  const int status = f(message.data(), 1, &out, static_cast<int>(in.size()), in.data());
-  if (status == 0 && first) *first = knGetR1(&out, 1);
-  knDestroyMatrix(&out);
-  for (kn_handle &h : in) knDestroyMatrix(&h);
-  if (status != 0) state.SkipWithError(message.data());
-  return status == 0;
+bool Run(benchmark::State &state, Entry f, std::vector<kn_handle> in, double *first = nullptr)
+{
+    std::array<char, kKernovaMessageSize> message{};
+    kn_handle out = 0;
+    const int status = f(message.data(), 1, &out, static_cast<int>(in.size()), in.data());
+    if (status == 0 && first)
+        *first = TheEngine().get_r1(&out, 1);
+    TheEngine().destroy(&out);
+    for (kn_handle &h : in)
+        TheEngine().destroy(&h);
+    if (status != 0)
+        state.SkipWithError(message.data());
+    return status == 0;
+}
+
+// A copy's first output, 1 when it succeeded.
+bool Copied(benchmark::State &state, const fs::path &from, const fs::path &to)
+{
+    double status = 0;
+    if (!Run(state, TheEngine().copyfile, {Text(from.string()), Text(to.string())}, &status))
+        return false;
+    if (status != 1)
+        state.SkipWithError("the copy failed");
+    return status == 1;
 }
 
 // Runs body with state.range(0) libraries loaded, the engine started.
 template <class Body>
-void WithLibraries(benchmark::State &state, Body body) {
-  if (knInitM() != 0) {
-    state.SkipWithError("the engine did not start");
-    return;
-  }
-  if (!TheLibraries().Load(static_cast<int>(state.range(0)))) {
-    state.SkipWithError(dlerror());
-    return;
-  }
-  body();
-  TheLibraries().Unload();
-}
-
-void WriteFile(const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; }
-
-}  // namespace
-
-static void BM_JudgedFopenFprintfFclose(benchmark::State &state) {
-  WithLibraries(state, [&] {
-    const std::string file = (Scratch() / "existing.txt").string();
-    WriteFile(file, "there\n");
-    for (auto _ : state) {
-      double fid = -1;
-      if (!Run(state, fopen_v, {Text(file), Text("w")}, &fid) ||
-          !Run(state, fprintf_v, {Scalar(fid), Text("%d\n"), Scalar(7)}) || !Run(state, fclose_v, {Scalar(fid)}))
-        break;
+void WithLibraries(benchmark::State &state, Body body)
+{
+    if (TheEngine().init() != 0) {
+        state.SkipWithError("the engine did not start");
+        return;
     }
-  });
+    if (!TheLibraries().Load(static_cast<int>(state.range(0)))) {
+        state.SkipWithError(dlerror());
+        return;
+    }
+    body();
+    TheLibraries().Unload();
 }
-BENCHMARK(BM_JudgedFopenFprintfFclose)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMicrosecond);
 
-static void BM_JudgedCopyOverAFile(benchmark::State &state) {
-  WithLibraries(state, [&] {
-    const fs::path from = Scratch() / "source.txt", to = Scratch() / "target.txt";
-    WriteFile(from, "copied\n");
-    WriteFile(to, "there\n");
-    for (auto _ : state)
-      if (!Run(state, copyfile_v, {Text(from.string()), Text(to.string())})) break;
-  });
+void WriteFile(const fs::path &p, const std::string &text)
+{
+    std::ofstream(p, std::ios::binary) << text;
 }
-BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMicrosecond);
+
+// The 500 files of a delete, made while the timing is paused.
+void Make500(benchmark::State &state, const fs::path &folder)
+{
+    state.PauseTiming();
+    fs::create_directories(folder);
+    for (int k = 0; k < 500; ++k)
+        WriteFile(folder / ("f" + std::to_string(k) + ".dat"), "x");
+    state.ResumeTiming();
+}
+
+// Removes what a copy made, while the timing is paused.
+void RemovePaused(benchmark::State &state, const fs::path &p)
+{
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    state.ResumeTiming();
+}
+
+} // namespace
+
+static void BM_JudgedFopenFprintfFclose(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const std::string file = (Scratch() / "existing.txt").string();
+        WriteFile(file, "there\n");
+        for (auto _ : state) {
+            double fid = -1;
+            if (!Run(state, TheEngine().fopen, {Text(file), Text("w")}, &fid) ||
+                !Run(state, TheEngine().fprintf, {Scalar(fid), Text("%d\n"), Scalar(7)}) ||
+                !Run(state, TheEngine().fclose, {Scalar(fid)}))
+                break;
+        }
+    });
+}
+BENCHMARK(BM_JudgedFopenFprintfFclose)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+static void BM_JudgedCopyOverAFile(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const fs::path from = Scratch() / "source.txt", to = Scratch() / "target.txt";
+        WriteFile(from, "copied\n");
+        WriteFile(to, "there\n");
+        for (auto _ : state)
+            if (!Copied(state, from, to))
+                break;
+    });
+}
+BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One delete of a pattern that names 500 files; their making is not timed.
-static void BM_JudgedDeleteOf500Files(benchmark::State &state) {
-  WithLibraries(state, [&] {
-    const fs::path many = Scratch() / "many";
-    for (auto _ : state) {
-      state.PauseTiming();
-      fs::create_directories(many);
-      for (int k = 0; k < 500; ++k) WriteFile(many / ("f" + std::to_string(k) + ".dat"), "x");
-      state.ResumeTiming();
-      if (!Run(state, deleteM_v, {Text((many / "*.dat").string())})) break;
-      state.PauseTiming();
-      if (!fs::is_empty(many)) state.SkipWithError("the files were not deleted");
-      state.ResumeTiming();
-    }
-  });
+static void BM_JudgedDeleteOf500Files(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const fs::path many = Scratch() / "many";
+        for (auto _ : state) {
+            Make500(state, many);
+            if (!Run(state, TheEngine().deleteM, {Text((many / "*.dat").string())}))
+                break;
+            state.PauseTiming();
+            if (!fs::is_empty(many))
+                state.SkipWithError("the files were not deleted");
+            state.ResumeTiming();
+        }
+    });
 }
-BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  TheLibraries();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(Scratch(), ec);
-  return 0;
+// 500 deletes of one file each.
+static void BM_Judged500SingleDeletes(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const fs::path many = Scratch() / "single";
+        for (auto _ : state) {
+            Make500(state, many);
+            for (int k = 0; k < 500; ++k)
+                if (!Run(state, TheEngine().deleteM, {Text((many / ("f" + std::to_string(k) + ".dat")).string())}))
+                    return;
+            state.PauseTiming();
+            if (!fs::is_empty(many))
+                state.SkipWithError("the files were not deleted");
+            state.ResumeTiming();
+        }
+    });
+}
+BENCHMARK(BM_Judged500SingleDeletes)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A copy of a folder of 5,000 files to a new name; the copy is removed
+// after each, untimed.
+static void BM_JudgedCopyOfAFolderOf5000Files(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const fs::path from = Scratch() / "folder5000", to = Scratch() / "folder5000-copy";
+        fs::create_directories(from);
+        for (int k = 0; k < 5000; ++k)
+            WriteFile(from / ("f" + std::to_string(k)), "x");
+        for (auto _ : state) {
+            if (!Copied(state, from, to))
+                break;
+            RemovePaused(state, to);
+        }
+        std::error_code ec;
+        fs::remove_all(from, ec);
+    });
+}
+BENCHMARK(BM_JudgedCopyOfAFolderOf5000Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A copy of a chain of state.range(1) folders, one in another, a file at the
+// bottom: its cost should grow with the depth, not with its square.
+static void BM_JudgedCopyOfAChain(benchmark::State &state)
+{
+    WithLibraries(state, [&] {
+        const fs::path from = Scratch() / "chain", to = Scratch() / "chain-copy";
+        fs::path bottom = from;
+        for (int k = 0; k < state.range(1); ++k)
+            bottom /= "d";
+        fs::create_directories(bottom);
+        WriteFile(bottom / "f", "x");
+        for (auto _ : state) {
+            if (!Copied(state, from, to))
+                break;
+            RemovePaused(state, to);
+        }
+        state.counters["depth"] = static_cast<double>(state.range(1));
+        std::error_code ec;
+        fs::remove_all(from, ec);
+    });
+}
+BENCHMARK(BM_JudgedCopyOfAChain)
+    ->Args({Libraries::kCount, 250})
+    ->Args({Libraries::kCount, 500})
+    ->Args({Libraries::kCount, 1000})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!LoadEngine())
+        return 1;
+    TheLibraries();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(Scratch(), ec);
+    return 0;
 }

@@ -22,12 +22,17 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kernova/kernova.h"
 
@@ -260,40 +265,35 @@ static void BM_JudgedCopyOverAFile(benchmark::State &state)
 }
 BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// One delete of a pattern that names 500 files; their making is not timed.
-static void BM_JudgedDeleteOf500Files(benchmark::State &state)
+// 500 files deleted by one call of a pattern that names them all, or by a
+// call for each; their making is not timed.
+static void Delete500(benchmark::State &state, const fs::path &folder, bool each)
 {
     WithLibraries(state, [&] {
-        const fs::path many = Scratch() / "many";
         for (auto _ : state) {
-            Make500(state, many);
-            if (!Run(state, TheEngine().deleteM, {Text((many / "*.dat").string())}))
-                break;
+            Make500(state, folder);
+            for (int k = 0; k < (each ? 500 : 1); ++k) {
+                const fs::path named = folder / (each ? "f" + std::to_string(k) + ".dat" : "*.dat");
+                if (!Run(state, TheEngine().deleteM, {Text(named.string())}))
+                    return;
+            }
             state.PauseTiming();
-            if (!fs::is_empty(many))
+            if (!fs::is_empty(folder))
                 state.SkipWithError("the files were not deleted");
             state.ResumeTiming();
         }
     });
 }
+
+static void BM_JudgedDeleteOf500Files(benchmark::State &state)
+{
+    Delete500(state, Scratch() / "many", false);
+}
 BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// 500 deletes of one file each.
 static void BM_Judged500SingleDeletes(benchmark::State &state)
 {
-    WithLibraries(state, [&] {
-        const fs::path many = Scratch() / "single";
-        for (auto _ : state) {
-            Make500(state, many);
-            for (int k = 0; k < 500; ++k)
-                if (!Run(state, TheEngine().deleteM, {Text((many / ("f" + std::to_string(k) + ".dat")).string())}))
-                    return;
-            state.PauseTiming();
-            if (!fs::is_empty(many))
-                state.SkipWithError("the files were not deleted");
-            state.ResumeTiming();
-        }
-    });
+    Delete500(state, Scratch() / "single", true);
 }
 BENCHMARK(BM_Judged500SingleDeletes)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -317,32 +317,85 @@ static void BM_JudgedCopyOfAFolderOf5000Files(benchmark::State &state)
 }
 BENCHMARK(BM_JudgedCopyOfAFolderOf5000Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A copy of a chain of state.range(1) folders, one in another, a file at the
-// bottom: its cost should grow with the depth, not with its square.
+// A chain of depth folders, one in another, a file at the bottom: made by
+// descriptors, as its whole name is longer than the system takes.
+bool MakeChain(const fs::path &top, long depth)
+{
+    if (mkdir(top.c_str(), 0755) != 0)
+        return false;
+    int at = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (long k = 0; at >= 0 && k < depth; ++k) {
+        const int below = mkdirat(at, "d", 0755) == 0 ? openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        close(at);
+        at = below;
+    }
+    if (at < 0)
+        return false;
+    const int file = openat(at, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    close(at);
+    return file >= 0 && close(file) == 0;
+}
+
+// Removes what the folder open at dir holds, at any depth, by descriptors.
+void EmptyFolder(int dir)
+{
+    std::vector<std::pair<std::string, bool>> entries;
+    if (DIR *d = fdopendir(dup(dir))) {
+        while (const dirent *e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                entries.emplace_back(e->d_name, e->d_type == DT_DIR);
+        closedir(d);
+    }
+    for (const auto &[name, folder] : entries) {
+        if (folder) {
+            const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                EmptyFolder(sub);
+                close(sub);
+            }
+        }
+        unlinkat(dir, name.c_str(), folder ? AT_REMOVEDIR : 0);
+    }
+}
+
+void RemoveChain(const fs::path &top)
+{
+    const int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir >= 0) {
+        EmptyFolder(dir);
+        close(dir);
+    }
+    rmdir(top.c_str());
+}
+
+// A copy of a chain of state.range(1) folders: its cost should grow with
+// the depth, not with its square.
 static void BM_JudgedCopyOfAChain(benchmark::State &state)
 {
     WithLibraries(state, [&] {
         const fs::path from = Scratch() / "chain", to = Scratch() / "chain-copy";
-        fs::path bottom = from;
-        for (int k = 0; k < state.range(1); ++k)
-            bottom /= "d";
-        fs::create_directories(bottom);
-        WriteFile(bottom / "f", "x");
+        if (!MakeChain(from, state.range(1))) {
+            state.SkipWithError("the chain was not made");
+            return;
+        }
         for (auto _ : state) {
             if (!Copied(state, from, to))
                 break;
-            RemovePaused(state, to);
+            state.PauseTiming();
+            RemoveChain(to);
+            state.ResumeTiming();
         }
         state.counters["depth"] = static_cast<double>(state.range(1));
-        std::error_code ec;
-        fs::remove_all(from, ec);
+        RemoveChain(from);
+        RemoveChain(to);
     });
 }
 BENCHMARK(BM_JudgedCopyOfAChain)
     ->Args({Libraries::kCount, 250})
     ->Args({Libraries::kCount, 500})
     ->Args({Libraries::kCount, 1000})
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

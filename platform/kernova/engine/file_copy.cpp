@@ -131,9 +131,12 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     struct stat t {};
     int fd = -1;
     if (target->found()) {
-        if (fstat(target->fd(), &t) == 0 && same_file(t, src.s))
+        if (fstat(target->fd(), &t) != 0)
+            failed(c.who, dst, errno);
+        if (same_file(t, src.s))
             error("%s: '%s' and '%s' are the same file", c.who.c_str(), shown.c_str(), dst.c_str());
-        fd = p.top ? open_for_writing(c.who, p.at, p.name, &src.s) : open_for_writing(c.who, Below{p.at}, p.name, &src.s);
+        // Written through the file just judged, not judged again by its name.
+        fd = open_for_writing(c.who, *target, dst);
     } else {
         if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))
             error("%s: not writing through the dangling link '%s'", c.who.c_str(), dst.c_str());

@@ -15,8 +15,9 @@
 //   B=build/bench/sollarix/bench_sollarix_judged_writes
 //   A='--benchmark_repetitions=7 --benchmark_report_aggregates_only=true --benchmark_filter=/100'
 //   KERNOVA_BENCH_LIBRARY=../base/build/lib $B $A; $B $A
-// and the ratio of the two medians of each benchmark (wall time: the worker
-// does the work).
+// and the ratio of the two medians of each benchmark: of the wall time, and
+// of worker_us, the worker's own time on a CPU, which holds where a loaded
+// machine makes the wall time wander.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -194,7 +196,32 @@ bool Copied(benchmark::State &state, const fs::path &from, const fs::path &to)
     return status == 1;
 }
 
-// Runs body with state.range(0) libraries loaded, the engine started.
+// The time on a CPU, in nanoseconds, of the engine's workers this process
+// started: the judging's own cost, which a loaded machine's waits for a CPU
+// leave out of it.
+double WorkerCpuNs()
+{
+    double ns = 0;
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(kernova-worker)") == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0;
+        if (!(rest >> state >> parent) || parent != getpid())
+            continue;
+        double on_cpu = 0;
+        if (std::ifstream(e.path() / "schedstat") >> on_cpu)
+            ns += on_cpu;
+    }
+    return ns;
+}
+
+// Runs body with state.range(0) libraries loaded, the engine started; the
+// counter worker_us is the workers' time on a CPU per iteration.
 template <class Body>
 void WithLibraries(benchmark::State &state, Body body)
 {
@@ -206,7 +233,9 @@ void WithLibraries(benchmark::State &state, Body body)
         state.SkipWithError(dlerror());
         return;
     }
+    const double before = WorkerCpuNs();
     body();
+    state.counters["worker_us"] = benchmark::Counter((WorkerCpuNs() - before) / 1e3, benchmark::Counter::kAvgIterations);
     TheLibraries().Unload();
 }
 

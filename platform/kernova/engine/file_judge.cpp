@@ -101,6 +101,7 @@ struct LastSeen
     bool seen = false;
     bool missing = false;
     struct stat s {};
+    std::optional<FolderPlace> folder; // where that folder is, when known
 };
 
 // A folder reached in a walk, and the device of a folder known to lie off
@@ -324,8 +325,10 @@ Looked walk_of(const std::string &name, int start = AT_FDCWD, Held *folder = nul
     // what it saw there is that part's, no link followed.
     if (folder && a_folder && r.moves == moves && r.fd.fd >= 0) {
         folder->fd = r.fd.release();
-        if (seen && links == followed)
+        if (seen && links == followed) {
             *seen = r.last;
+            seen->folder = r.place;
+        }
     }
     return through;
 }
@@ -470,6 +473,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             unjudged(who, given, ELOOP);
         const auto [dir, base] = split_name(name);
         const LastSeen looked = walked.fd >= 0 ? seen : LastSeen{};
+        const std::optional<FolderPlace> &place = looked.folder;
         Held folder(walked.fd >= 0 ? walked.release() : openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder.fd < 0)
             unjudged(who, given, errno);
@@ -498,7 +502,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
                 refuse(who, kKeptFiles);
             if (exists && kept_folder(s))
                 refuse(who, kFunctionFolders);
-            refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+            refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
             // The change itself answers for the "/" (mkdir and rmdir take it,
             // unlink and a file's rename do not).
             name_ = through_descriptor(folder.fd, base) + (slash ? "/" : "");
@@ -538,7 +542,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
                 refuse(who, kKeptFiles);
             if (kept_folder(f))
                 refuse(who, kFunctionFolders);
-            refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+            refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
             name_ = through_descriptor(file.fd);
             fd_ = file.release();
             found_ = true;
@@ -546,7 +550,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             folder_ = folder.release();
             return;
         }
-        refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+        refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
         if (!creates) {
             name_ = through_descriptor(folder.fd, base);
             entry_ = base;

@@ -360,17 +360,22 @@ Snapshot &snapshot_for(Snapshot &local)
     return shared_look().holders > 0 ? shared_look().mapped : local;
 }
 
-// Whether the folder open at fd is kept or lies below a kept one, walked up
-// by ".." to the root, holding one folder above it at a time. known answers
-// for a folder already walked (a walk that meets one stops there); every
-// folder passed is added to passed, and shares the answer (none when one
-// could not be placed).
-Looked walks_up_to_kept_folder(int fd, const std::map<FolderPlace, bool> &known, std::vector<FolderPlace> &passed)
+// Whether the folder open at fd (at place, when the caller looked) is kept or
+// lies below a kept one, walked up by ".." to the root, holding one folder
+// above it at a time. known answers for a folder already walked (a walk that
+// meets one stops there); every folder passed is added to passed, and shares
+// the answer (none when one could not be placed).
+Looked walks_up_to_kept_folder(int fd, std::optional<FolderPlace> place, const std::map<FolderPlace, bool> &known,
+                               std::vector<FolderPlace> &passed)
 {
     struct stat s {};
-    std::optional<FolderPlace> place;
-    if (const int why = status_of(fd, s, place))
+    if (place) {
+        s.st_dev = std::get<0>(*place);
+        s.st_ino = std::get<1>(*place);
+        s.st_mode = S_IFDIR;
+    } else if (const int why = status_of(fd, s, place)) {
         return {false, why};
+    }
     bool placed = true;
     int at = -1; // the folder above fd reached so far, closed on the way out
     struct Closes
@@ -552,7 +557,7 @@ bool kept_folder(const struct stat &s)
     return S_ISDIR(s.st_mode) && folders().count(id_of(s)) > 0;
 }
 
-Looked in_kept_folder(int fd)
+Looked in_kept_folder(int fd, const std::optional<FolderPlace> &place)
 {
     // Within a call each folder is walked up once: the answer is shared by
     // every folder the walk passed (a kept one above is above them all), so
@@ -561,7 +566,7 @@ Looked in_kept_folder(int fd)
     const bool shared = shared_look().holders > 0;
     static const std::map<FolderPlace, bool> none;
     std::vector<FolderPlace> passed;
-    const Looked kept = walks_up_to_kept_folder(fd, shared ? shared_look().folders : none, passed);
+    const Looked kept = walks_up_to_kept_folder(fd, place, shared ? shared_look().folders : none, passed);
     if (shared && kept.unseen == 0)
         for (const FolderPlace &p : passed)
             shared_look().folders.emplace(p, kept.found);

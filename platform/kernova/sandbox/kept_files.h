@@ -101,8 +101,9 @@ Looked holds_kept(int dir);
 
 // Whether the folder open at fd is kept or lies below a kept one, walked up
 // by ".." to the root, so that every way to a folder leads to the same
-// answer; unseen when a step up cannot be opened.
-Looked in_kept_folder(int fd);
+// answer; unseen when a step up cannot be opened. place: where that folder
+// is, when the caller looked at that very descriptor already.
+Looked in_kept_folder(int fd, const std::optional<FolderPlace> &place = std::nullopt);
 
 // The host's standard streams, by device and inode, as the host told them
 // at the worker's start (common/stream_ids.h).

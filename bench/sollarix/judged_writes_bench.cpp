@@ -1,30 +1,98 @@
 // Writes the engine judges before it writes, through the C interface as a
 // client calls them: fopen, fprintf and fclose into an existing file, a
-// delete of a 500-file pattern, and copyfile over an existing file. Each
-// with no library of the client's own and with a hundred loaded (copies of
-// a small one, made in a temporary folder at the start and removed at the
-// end), so that a cost that grows with what the host maps shows here.
+// delete of a 500-file pattern and 500 deletes of one file each, copyfile
+// over an existing file, of a folder of 5,000 files and of a chain of
+// folders hundreds deep. Each with no library of the client's own and with
+// a hundred loaded (copies of a small one, made in a temporary folder at the
+// start and removed at the end), so that a cost that grows with what the
+// host maps shows here.
+//
+// The engine measured is libkernova.so in the folder KERNOVA_BENCH_LIBRARY
+// names (its kernova-worker and kernova-m beside it), else this build's own,
+// so that one program measures two builds. Against a base commit:
+//   git worktree add ../base BASE && cmake -S ../base -B ../base/build -G Ninja \
+//     -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build ../base/build --target kernova
+//   B=build/bench/sollarix/bench_sollarix_judged_writes
+//   A='--benchmark_repetitions=7 --benchmark_report_aggregates_only=true --benchmark_filter=/100'
+//   KERNOVA_BENCH_LIBRARY=../base/build/lib $B $A; $B $A
+// and the ratio of the two medians of each benchmark: of the wall time, and
+// of worker_us, the worker's own time on a CPU, which holds where a loaded
+// machine makes the wall time wander.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "platform/kernova/kernova.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
-#define KN_FUNCTION(slot, name, outputs, octave, nargout, take)                                                        \
-    extern "C" std::int32_t name##_v(char *message, std::int32_t nout, kn_handle *out, std::int32_t nin,              \
-                                     const kn_handle *in);
-#include "platform/kernova/kernova_functions.def"
+#include "platform/kernova/kernova.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using Entry = std::int32_t (*)(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
+
+// The routines the benchmarks call, looked up in the library measured.
+struct Engine {
+  std::int32_t (*init)() = nullptr;
+  kn_handle (*create)(std::int32_t, std::int32_t, std::int32_t) = nullptr;
+  void (*destroy)(kn_handle *) = nullptr;
+  void (*set_r1)(kn_handle *, std::int32_t, double) = nullptr;
+  double (*get_r1)(kn_handle *, std::int32_t) = nullptr;
+  void (*set_string)(kn_handle *, std::int32_t) = nullptr;
+  Entry fopen = nullptr, fprintf = nullptr, fclose = nullptr, copyfile = nullptr, deleteM = nullptr;
+};
+
+Engine &TheEngine() {
+  static Engine e;
+  return e;
+}
+
+// Loads the library measured; false, having said why, when it or one of its
+// routines is not there.
+bool LoadEngine() {
+  const char *folder = std::getenv("KERNOVA_BENCH_LIBRARY");
+  const std::string file = folder && *folder ? (fs::path(folder) / "libkernova.so").string() : KERNOVA_LIBRARY;
+  void *h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) {
+    std::fprintf(stderr, "%s\n", dlerror());
+    return false;
+  }
+  bool all = true;
+  const auto find = [&](auto &f, const char *name) {
+    f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(h, name));
+    if (!f) {
+      std::fprintf(stderr, "%s has no %s\n", file.c_str(), name);
+      all = false;
+    }
+  };
+  Engine &e = TheEngine();
+  find(e.init, "knInitM");
+  find(e.create, "knCreateDoubleMatrix");
+  find(e.destroy, "knDestroyMatrix");
+  find(e.set_r1, "knSetR1");
+  find(e.get_r1, "knGetR1");
+  find(e.set_string, "knSetString");
+  find(e.fopen, "fopen_v");
+  find(e.fprintf, "fprintf_v");
+  find(e.fclose, "fclose_v");
+  find(e.copyfile, "copyfile_v");
+  find(e.deleteM, "deleteM_v");
+  std::fprintf(stderr, "engine: %s\n", file.c_str());
+  return all;
+}
 
 // A folder of the run's own, removed at the end.
 const fs::path &Scratch() {
@@ -72,19 +140,18 @@ Libraries &TheLibraries() {
 }
 
 kn_handle Text(const std::string &s) {
-  kn_handle h = knCreateDoubleMatrix(1, static_cast<int>(s.size()), 0);
-  for (std::size_t k = 0; k < s.size(); ++k) knSetR1(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
-  knSetString(&h, 1);
+  const Engine &e = TheEngine();
+  kn_handle h = e.create(1, static_cast<int>(s.size()), 0);
+  for (std::size_t k = 0; k < s.size(); ++k) e.set_r1(&h, static_cast<int>(k + 1), static_cast<unsigned char>(s[k]));
+  e.set_string(&h, 1);
   return h;
 }
 
 kn_handle Scalar(double x) {
-  kn_handle h = knCreateDoubleMatrix(1, 1, 0);
-  knSetR1(&h, 1, x);
+  kn_handle h = TheEngine().create(1, 1, 0);
+  TheEngine().set_r1(&h, 1, x);
   return h;
 }
-
-using Entry = std::int32_t (*)(char *, std::int32_t, kn_handle *, std::int32_t, const kn_handle *);
 
 // f on the inputs (destroyed after); the first element of its output, or
 // false with the engine's message.
@@ -92,17 +159,46 @@ bool Run(benchmark::State &state, Entry f, std::vector<kn_handle> in, double *fi
   std::array<char, kKernovaMessageSize> message{};
   kn_handle out = 0;
   const int status = f(message.data(), 1, &out, static_cast<int>(in.size()), in.data());
-  if (status == 0 && first) *first = knGetR1(&out, 1);
-  knDestroyMatrix(&out);
-  for (kn_handle &h : in) knDestroyMatrix(&h);
+  if (status == 0 && first) *first = TheEngine().get_r1(&out, 1);
+  TheEngine().destroy(&out);
+  for (kn_handle &h : in) TheEngine().destroy(&h);
   if (status != 0) state.SkipWithError(message.data());
   return status == 0;
 }
 
-// Runs body with state.range(0) libraries loaded, the engine started.
+// A copy's first output, 1 when it succeeded.
+bool Copied(benchmark::State &state, const fs::path &from, const fs::path &to) {
+  double status = 0;
+  if (!Run(state, TheEngine().copyfile, {Text(from.string()), Text(to.string())}, &status)) return false;
+  if (status != 1) state.SkipWithError("the copy failed");
+  return status == 1;
+}
+
+// The time on a CPU, in nanoseconds, of the engine's workers this process
+// started: the judging's own cost, which a loaded machine's waits for a CPU
+// leave out of it.
+double WorkerCpuNs() {
+  double ns = 0;
+  std::error_code ec;
+  for (const fs::directory_entry &e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.find("(kernova-worker)") == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    long parent = 0;
+    if (!(rest >> state >> parent) || parent != getpid()) continue;
+    double on_cpu = 0;
+    if (std::ifstream(e.path() / "schedstat") >> on_cpu) ns += on_cpu;
+  }
+  return ns;
+}
+
+// Runs body with state.range(0) libraries loaded, the engine started; the
+// counter worker_us is the workers' time on a CPU per iteration.
 template <class Body>
 void WithLibraries(benchmark::State &state, Body body) {
-  if (knInitM() != 0) {
+  if (TheEngine().init() != 0) {
     state.SkipWithError("the engine did not start");
     return;
   }
@@ -110,11 +206,29 @@ void WithLibraries(benchmark::State &state, Body body) {
     state.SkipWithError(dlerror());
     return;
   }
+  const double before = WorkerCpuNs();
   body();
+  state.counters["worker_us"] = benchmark::Counter((WorkerCpuNs() - before) / 1e3, benchmark::Counter::kAvgIterations);
   TheLibraries().Unload();
 }
 
 void WriteFile(const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; }
+
+// The 500 files of a delete, made while the timing is paused.
+void Make500(benchmark::State &state, const fs::path &folder) {
+  state.PauseTiming();
+  fs::create_directories(folder);
+  for (int k = 0; k < 500; ++k) WriteFile(folder / ("f" + std::to_string(k) + ".dat"), "x");
+  state.ResumeTiming();
+}
+
+// Removes what a copy made, while the timing is paused.
+void RemovePaused(benchmark::State &state, const fs::path &p) {
+  state.PauseTiming();
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  state.ResumeTiming();
+}
 
 }  // namespace
 
@@ -124,13 +238,14 @@ static void BM_JudgedFopenFprintfFclose(benchmark::State &state) {
     WriteFile(file, "there\n");
     for (auto _ : state) {
       double fid = -1;
-      if (!Run(state, fopen_v, {Text(file), Text("w")}, &fid) ||
-          !Run(state, fprintf_v, {Scalar(fid), Text("%d\n"), Scalar(7)}) || !Run(state, fclose_v, {Scalar(fid)}))
+      if (!Run(state, TheEngine().fopen, {Text(file), Text("w")}, &fid) ||
+          !Run(state, TheEngine().fprintf, {Scalar(fid), Text("%d\n"), Scalar(7)}) ||
+          !Run(state, TheEngine().fclose, {Scalar(fid)}))
         break;
     }
   });
 }
-BENCHMARK(BM_JudgedFopenFprintfFclose)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JudgedFopenFprintfFclose)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 static void BM_JudgedCopyOverAFile(benchmark::State &state) {
   WithLibraries(state, [&] {
@@ -138,31 +253,131 @@ static void BM_JudgedCopyOverAFile(benchmark::State &state) {
     WriteFile(from, "copied\n");
     WriteFile(to, "there\n");
     for (auto _ : state)
-      if (!Run(state, copyfile_v, {Text(from.string()), Text(to.string())})) break;
+      if (!Copied(state, from, to)) break;
   });
 }
-BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// One delete of a pattern that names 500 files; their making is not timed.
-static void BM_JudgedDeleteOf500Files(benchmark::State &state) {
+// 500 files deleted by one call of a pattern that names them all, or by a
+// call for each; their making is not timed.
+static void Delete500(benchmark::State &state, const fs::path &folder, bool each) {
   WithLibraries(state, [&] {
-    const fs::path many = Scratch() / "many";
     for (auto _ : state) {
+      Make500(state, folder);
+      for (int k = 0; k < (each ? 500 : 1); ++k) {
+        const fs::path named = folder / (each ? "f" + std::to_string(k) + ".dat" : "*.dat");
+        if (!Run(state, TheEngine().deleteM, {Text(named.string())})) return;
+      }
       state.PauseTiming();
-      fs::create_directories(many);
-      for (int k = 0; k < 500; ++k) WriteFile(many / ("f" + std::to_string(k) + ".dat"), "x");
-      state.ResumeTiming();
-      if (!Run(state, deleteM_v, {Text((many / "*.dat").string())})) break;
-      state.PauseTiming();
-      if (!fs::is_empty(many)) state.SkipWithError("the files were not deleted");
+      if (!fs::is_empty(folder)) state.SkipWithError("the files were not deleted");
       state.ResumeTiming();
     }
   });
 }
-BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->Unit(benchmark::kMillisecond);
+
+static void BM_JudgedDeleteOf500Files(benchmark::State &state) { Delete500(state, Scratch() / "many", false); }
+BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_Judged500SingleDeletes(benchmark::State &state) { Delete500(state, Scratch() / "single", true); }
+BENCHMARK(BM_Judged500SingleDeletes)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A copy of a folder of 5,000 files to a new name; the copy is removed
+// after each, untimed.
+static void BM_JudgedCopyOfAFolderOf5000Files(benchmark::State &state) {
+  WithLibraries(state, [&] {
+    const fs::path from = Scratch() / "folder5000", to = Scratch() / "folder5000-copy";
+    fs::create_directories(from);
+    for (int k = 0; k < 5000; ++k) WriteFile(from / ("f" + std::to_string(k)), "x");
+    for (auto _ : state) {
+      if (!Copied(state, from, to)) break;
+      RemovePaused(state, to);
+    }
+    std::error_code ec;
+    fs::remove_all(from, ec);
+  });
+}
+BENCHMARK(BM_JudgedCopyOfAFolderOf5000Files)
+    ->Arg(0)
+    ->Arg(Libraries::kCount)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A chain of depth folders, one in another, a file at the bottom: made by
+// descriptors, as its whole name is longer than the system takes.
+bool MakeChain(const fs::path &top, long depth) {
+  if (mkdir(top.c_str(), 0755) != 0) return false;
+  int at = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (long k = 0; at >= 0 && k < depth; ++k) {
+    const int below = mkdirat(at, "d", 0755) == 0 ? openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    close(at);
+    at = below;
+  }
+  if (at < 0) return false;
+  const int file = openat(at, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  close(at);
+  return file >= 0 && close(file) == 0;
+}
+
+// Removes what the folder open at dir holds, at any depth, by descriptors.
+void EmptyFolder(int dir) {
+  std::vector<std::pair<std::string, bool>> entries;
+  if (DIR *d = fdopendir(dup(dir))) {
+    while (const dirent *e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        entries.emplace_back(e->d_name, e->d_type == DT_DIR);
+    closedir(d);
+  }
+  for (const auto &[name, folder] : entries) {
+    if (folder) {
+      const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        EmptyFolder(sub);
+        close(sub);
+      }
+    }
+    unlinkat(dir, name.c_str(), folder ? AT_REMOVEDIR : 0);
+  }
+}
+
+void RemoveChain(const fs::path &top) {
+  const int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir >= 0) {
+    EmptyFolder(dir);
+    close(dir);
+  }
+  rmdir(top.c_str());
+}
+
+// A copy of a chain of state.range(1) folders: its cost should grow with
+// the depth, not with its square.
+static void BM_JudgedCopyOfAChain(benchmark::State &state) {
+  WithLibraries(state, [&] {
+    const fs::path from = Scratch() / "chain", to = Scratch() / "chain-copy";
+    if (!MakeChain(from, state.range(1))) {
+      state.SkipWithError("the chain was not made");
+      return;
+    }
+    for (auto _ : state) {
+      if (!Copied(state, from, to)) break;
+      state.PauseTiming();
+      RemoveChain(to);
+      state.ResumeTiming();
+    }
+    state.counters["depth"] = static_cast<double>(state.range(1));
+    RemoveChain(from);
+    RemoveChain(to);
+  });
+}
+BENCHMARK(BM_JudgedCopyOfAChain)
+    ->Args({Libraries::kCount, 250})
+    ->Args({Libraries::kCount, 500})
+    ->Args({Libraries::kCount, 1000})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
+  if (!LoadEngine()) return 1;
   TheLibraries();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

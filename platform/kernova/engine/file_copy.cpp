@@ -48,10 +48,16 @@ struct Source
 Source look_at(const std::string &who, int at, const std::string &name, const std::string &shown)
 {
     Source src;
-    const OwnedFd entry(openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!entry.held() || fstat(entry.get(), &src.s) != 0)
+    if (fstatat(at, name.c_str(), &src.s, AT_SYMLINK_NOFOLLOW) != 0)
         failed(who, shown, errno);
     if (S_ISLNK(src.s.st_mode)) {
+        // The text of the very link looked at.
+        const OwnedFd entry(openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat again {};
+        if (!entry.held() || fstat(entry.get(), &again) != 0)
+            failed(who, shown, errno);
+        if (!same_file(again, src.s) || !S_ISLNK(again.st_mode))
+            error("%s: %s changed while it was copied", who.c_str(), shown.c_str());
         std::string text(PATH_MAX, '\0');
         const ssize_t n = readlinkat(entry.get(), "", text.data(), text.size());
         if (n < 0 || static_cast<std::size_t>(n) >= text.size())
@@ -144,7 +150,9 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
     const auto target = judged(c.who, p, CheckedTarget::kContents);
     struct stat t {};
     if (target->found()) {
-        if (fstat(target->fd(), &t) == 0 && same_file(t, src.s))
+        if (fstat(target->fd(), &t) != 0)
+            failed(c.who, dst, errno);
+        if (same_file(t, src.s))
             error("%s: '%s' and '%s' are the same file", c.who.c_str(), shown.c_str(), dst.c_str());
     } else {
         if (fstatat(p.at, p.name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(t.st_mode))

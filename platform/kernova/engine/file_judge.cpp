@@ -100,6 +100,16 @@ bool nothing_opens(int why)
     return why == ENOENT || why == ENOTDIR || why == EACCES || why == ELOOP || why == ENAMETOOLONG;
 }
 
+// What a walk saw of the last part of a name, in the folder it reached
+// (links not followed): its status, or that it is missing.
+struct LastSeen
+{
+    bool seen = false;
+    bool missing = false;
+    struct stat s {};
+    std::optional<FolderPlace> folder; // where that folder is, when known
+};
+
 // A folder reached in a walk, and the device of a folder known to lie off
 // the process file system: what lies on that device does too.
 struct Reached
@@ -107,7 +117,24 @@ struct Reached
     Held fd{-1};
     std::optional<dev_t> off_proc;
     int moves = 0; // steps taken from the first folder
+    // The place of the folder held, when known: what a walk down by name
+    // from it tells in_kept_folder (kept_files.h).
+    std::optional<FolderPlace> place;
+    // What the last component is in the folder held, once the walk looked.
+    LastSeen last;
 };
+
+// Holds the folder open at fd, just opened by part from the one r holds,
+// whose status is s and place is place.
+void step_down(Reached &r, Held &fd, const std::string &part, const struct stat &s,
+               const std::optional<FolderPlace> &place)
+{
+    if (place && r.place && part != "..")
+        walked_down(r.place, *place, s);
+    std::swap(r.fd.fd, fd.fd);
+    r.place = place;
+    ++r.moves;
+}
 
 // True when the file open at fd, whose status is s, lies on the process
 // file system; a folder's device found off it is remembered in r (a file of
@@ -121,6 +148,17 @@ bool on_proc(Reached &r, int fd, const struct stat &s)
     if (S_ISDIR(s.st_mode))
         r.off_proc = s.st_dev;
     return false;
+}
+
+// The status of the root r holds, which is its own "..": 0, or why it
+// cannot be looked at.
+int root_status(Reached &r, struct stat &s)
+{
+    if (const int why = status_of(r.fd.fd, s, r.place))
+        return why;
+    if (r.place)
+        walked_down(std::nullopt, *r.place, s);
+    return 0;
 }
 
 // Walks name from the folder r holds, as the kernel resolves it, one
@@ -159,9 +197,22 @@ Looked walk_through_proc(Reached &r, const std::string &name, int &links)
         struct stat s {};
         const bool last = pending.empty();
         Held next(-1);
-        const auto open_next = [&] { return next.fd = openat(r.fd.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); };
-        if (last ? fstatat(r.fd.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 : open_next() < 0 || fstat(next.fd, &s) != 0)
+        std::optional<FolderPlace> place;
+        // 0, or why the next component cannot be opened and looked at.
+        const auto open_next = [&] {
+            next.fd = openat(r.fd.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            return next.fd < 0 ? errno : status_of(next.fd, s, place);
+        };
+        if (last ? fstatat(r.fd.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 : (errno = open_next()) != 0) {
+            // A new entry: the folder it goes in stays held.
+            if (last && errno == ENOENT) {
+                r.last = {true, true, {}};
+                return {};
+            }
             return missing(errno);
+        }
+        if (last)
+            r.last = {true, false, s};
         if (S_ISLNK(s.st_mode)) {
             std::string target(PATH_MAX, '\0');
             const ssize_t n = readlinkat(r.fd.fd, part.c_str(), target.data(), target.size());
@@ -173,7 +224,7 @@ Looked walk_through_proc(Reached &r, const std::string &name, int &links)
                 struct stat rs {};
                 std::swap(r.fd.fd, root.fd);
                 ++r.moves;
-                if (r.fd.fd < 0 || fstat(r.fd.fd, &rs) != 0)
+                if (r.fd.fd < 0 || (errno = root_status(r, rs)) != 0)
                     return missing(errno);
                 if (on_proc(r, r.fd.fd, rs))
                     return {true, 0};
@@ -183,35 +234,20 @@ Looked walk_through_proc(Reached &r, const std::string &name, int &links)
         }
         if (last && r.off_proc == s.st_dev)
             return {};
-        if (last && open_next() < 0)
+        if (last && (errno = open_next()) != 0)
             return missing(errno);
         if (on_proc(r, next.fd, s))
             return {true, 0};
-        std::swap(r.fd.fd, next.fd);
-        ++r.moves;
+        step_down(r, next, part, s, place);
     }
     return {};
 }
 
-// A folder as one call walked it: the file it is on the mount it is on.
-using Place = std::tuple<dev_t, ino_t, std::uint64_t>;
-
-bool place_of(int fd, Place &p)
-{
-    struct statx x {};
-    const unsigned need = STATX_TYPE | STATX_INO | STATX_MNT_ID;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, need, &x) != 0 || (x.stx_mask & need) != need ||
-        !S_ISDIR(x.stx_mode))
-        return false;
-    p = {makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_ino, x.stx_mnt_id};
-    return true;
-}
-
 // The folders this call reached without the process file system, by the
 // name walked and where it was walked from (none for a whole name).
-std::map<std::pair<std::string, Place>, Place> &walked_folders()
+std::map<std::pair<std::string, FolderPlace>, FolderPlace> &walked_folders()
 {
-    static auto *w = new std::map<std::pair<std::string, Place>, Place>;
+    static auto *w = new std::map<std::pair<std::string, FolderPlace>, FolderPlace>;
     return *w;
 }
 
@@ -221,37 +257,41 @@ void forget_walked_folders()
 }
 
 // The key of folder as walked from start, false when it cannot be had.
-bool walk_key(int start, const std::string &folder, std::pair<std::string, Place> &key)
+bool walk_key(int start, const std::string &folder, std::pair<std::string, FolderPlace> &key)
 {
     key.first = folder;
-    return folder[0] == '/' || place_of(start, key.second);
+    return folder[0] == '/' || folder_place(start, key.second);
 }
 
 // The folder this call walked before, opened again: only while the kernel
 // reaches the very same folder on the same mount.
 bool walked_before(int start, const std::string &folder, Reached &r)
 {
-    std::pair<std::string, Place> key;
+    std::pair<std::string, FolderPlace> key;
     if (walked_folders().empty() || !walk_key(start, folder, key))
         return false;
     const auto known = walked_folders().find(key);
     if (known == walked_folders().end())
         return false;
     r.fd.fd = openat(start, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    Place now;
-    if (r.fd.fd < 0 || !place_of(r.fd.fd, now) || now != known->second)
+    // "." below start is start itself, whose place the key holds.
+    FolderPlace now = key.second;
+    if (r.fd.fd < 0 || (folder != "." && !folder_place(r.fd.fd, now)) || now != known->second)
         return false;
     r.off_proc = std::get<0>(now);
+    r.place = now;
     return true;
 }
 
-// Remembers the folder open at fd as reached this call; false when it is
+// Remembers the folder r holds as reached this call; false when it is
 // no folder.
-bool remember_walked(int start, const std::string &folder, int fd)
+bool remember_walked(int start, const std::string &folder, const Reached &r)
 {
-    std::pair<std::string, Place> key;
-    Place reached;
-    if (!place_of(fd, reached))
+    std::pair<std::string, FolderPlace> key;
+    FolderPlace reached;
+    if (r.place)
+        reached = *r.place; // as the walk just looked at it
+    else if (!folder_place(r.fd.fd, reached))
         return false;
     if (walk_key(start, folder, key) && forget_at_end_of_look(forget_walked_folders))
         walked_folders()[key] = reached;
@@ -264,7 +304,7 @@ bool remember_walked(int start, const std::string &folder, int fd)
 // tells. The folder part is walked once in a call for the files it holds
 // (a pattern's); the last part, what is opened, each time. The folder
 // reached is handed to folder when asked for.
-Looked walk_of(const std::string &name, int start = AT_FDCWD, Held *folder = nullptr)
+Looked walk_of(const std::string &name, int start = AT_FDCWD, Held *folder = nullptr, LastSeen *seen = nullptr)
 {
     const auto [dir, last] = split_name(name);
     int links = 0;
@@ -275,20 +315,27 @@ Looked walk_of(const std::string &name, int start = AT_FDCWD, Held *folder = nul
         Held from(openat(start, name[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         std::swap(r.fd.fd, from.fd);
         r.off_proc.reset();
-        if (r.fd.fd < 0 || fstat(r.fd.fd, &s) != 0)
+        if (r.fd.fd < 0 || (errno = name[0] == '/' ? root_status(r, s) : status_of(r.fd.fd, s, r.place)) != 0)
             return nothing_opens(errno) ? Looked{} : Looked{false, errno};
         if (on_proc(r, r.fd.fd, s))
             return {true, 0};
         const Looked folder_part = walk_through_proc(r, dir + "/.", links);
         if (folder_part.found || folder_part.unseen || r.fd.fd < 0)
             return folder_part;
-        a_folder = remember_walked(start, dir, r.fd.fd);
+        a_folder = remember_walked(start, dir, r);
     }
-    const int moves = r.moves;
+    const int moves = r.moves, followed = links;
+    r.last = {};
     const Looked through = walk_through_proc(r, last, links);
-    // The last part only looked at: the walk still holds its folder.
-    if (folder && a_folder && r.moves == moves && r.fd.fd >= 0)
+    // The last part only looked at: the walk still holds its folder, and
+    // what it saw there is that part's, no link followed.
+    if (folder && a_folder && r.moves == moves && r.fd.fd >= 0) {
         folder->fd = r.fd.release();
+        if (seen && links == followed) {
+            *seen = r.last;
+            seen->folder = r.place;
+        }
+    }
     return through;
 }
 
@@ -428,7 +475,8 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
         return; // nothing opens
     // Its descriptor links lead anywhere, the host's own descriptors among them.
     Held walked(-1); // the folder of the name, as that walk reached it
-    const Looked proc = walk_of(name, start, &walked);
+    LastSeen seen;   // and what it saw of its last part there
+    const Looked proc = walk_of(name, start, &walked, &seen);
     if (proc.unseen != 0)
         unjudged(who, given, proc.unseen);
     if (proc.found)
@@ -441,6 +489,8 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
         if (links >= 40)
             unjudged(who, given, ELOOP);
         const auto [dir, base] = split_name(name);
+        const LastSeen looked = walked.fd >= 0 ? seen : LastSeen{};
+        const std::optional<FolderPlace> &place = looked.folder;
         Held folder(walked.fd >= 0 ? walked.release() : openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder.fd < 0)
             unjudged(who, given, errno);
@@ -460,16 +510,16 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             unopened(who, given, EISDIR);
         a_folder = a_folder || slash;
         slash_ = slash;
-        struct stat s {};
-        const bool exists = fstatat(folder.fd, base.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!exists && errno != ENOENT)
+        struct stat s = looked.s;
+        const bool exists = looked.seen ? !looked.missing : fstatat(folder.fd, base.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && !looked.seen && errno != ENOENT)
             unjudged(who, given, errno);
         if (change == kEntry) {
             if (exists && kept_file(folder.fd, base, s))
                 refuse(who, kKeptFiles);
             if (exists && kept_folder(s))
                 refuse(who, kFunctionFolders);
-            refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+            refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
             // The change itself answers for the "/" (mkdir and rmdir take it,
             // unlink and a file's rename do not).
             name_ = through_descriptor(folder.fd, base) + (slash ? "/" : "");
@@ -509,7 +559,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
                 refuse(who, kKeptFiles);
             if (kept_folder(f))
                 refuse(who, kFunctionFolders);
-            refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+            refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
             name_ = through_descriptor(file.fd);
             fd_ = file.release();
             found_ = true;
@@ -517,7 +567,7 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             folder_ = folder.release();
             return;
         }
-        refuse_kept(who, given, in_kept_folder(folder.fd), kFunctionFolders);
+        refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
         if (!creates) {
             name_ = through_descriptor(folder.fd, base);
             entry_ = base;

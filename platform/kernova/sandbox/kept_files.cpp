@@ -263,10 +263,13 @@ struct SharedLook
 {
     int holders = 0;
     Snapshot mapped;
-    // in_kept_folder's answers, by the folder asked about.
-    std::map<Id, bool> folders;
+    // in_kept_folder's answers, by every folder its walks passed.
+    std::map<FolderPlace, bool> folders;
     std::set<void (*)()> forgetters;
     int leases = 0;
+    // The files a lease showed open in no process, which a later judgement
+    // of the same call (a delete's, then its unlink's) takes as shown.
+    std::set<Id> unopened;
 };
 
 SharedLook &shared_look()
@@ -337,10 +340,16 @@ bool kept_file(int folder, const std::string &name, const struct stat &s, Snapsh
         return true;
     if (!S_ISREG(s.st_mode))
         return false;
-    // Once looked at, what is mapped answers the rest of the call.
-    const bool look = mapped || (shared_look().holders > 0 && ++shared_look().leases > kLeasesBeforeALook);
-    if (!look && open_by_none(folder, name, s))
+    SharedLook &call = shared_look();
+    if (call.holders > 0 && call.unopened.count(id_of(s)))
         return false;
+    // Once looked at, what is mapped answers the rest of the call.
+    const bool look = mapped || (call.holders > 0 && ++call.leases > kLeasesBeforeALook);
+    if (!look && open_by_none(folder, name, s)) {
+        if (call.holders > 0)
+            call.unopened.insert(id_of(s));
+        return false;
+    }
     return kept_file(s, mapped);
 }
 
@@ -351,24 +360,50 @@ Snapshot &snapshot_for(Snapshot &local)
     return shared_look().holders > 0 ? shared_look().mapped : local;
 }
 
-// Whether the folder open at fd is kept or lies below a kept one, walked up
-// by ".." to the root, holding one folder above it at a time.
-Looked walks_up_to_kept_folder(int fd)
+// Whether the folder open at fd (at place, when the caller looked) is kept or
+// lies below a kept one, walked up by ".." to the root, holding one folder
+// above it at a time. known answers for a folder already walked (a walk that
+// meets one stops there); every folder passed is added to passed, and shares
+// the answer (none when one could not be placed).
+Looked walks_up_to_kept_folder(int fd, std::optional<FolderPlace> place, const std::map<FolderPlace, bool> &known,
+                               std::vector<FolderPlace> &passed)
 {
     struct stat s {};
-    if (fstat(fd, &s) != 0)
-        return {false, errno};
-    OwnedFd at; // the folder above fd reached so far
+    if (place) {
+        s.st_dev = std::get<0>(*place);
+        s.st_ino = std::get<1>(*place);
+        s.st_mode = S_IFDIR;
+    } else if (const int why = status_of(fd, s, place)) {
+        return {false, why};
+    }
+    bool placed = true;
+    int at = -1; // the folder above fd reached so far, closed on the way out
+    struct Closes
+    {
+        int &fd;
+        ~Closes() { if (fd >= 0) close(fd); }
+    } closes{at};
     for (;;) {
+        placed = placed && place.has_value();
+        if (placed) {
+            const auto found = known.find(*place);
+            if (found != known.end())
+                return {found->second, 0};
+            passed.push_back(*place);
+        } else {
+            passed.clear();
+        }
         if (kept_folder(s))
             return {true, 0};
-        const int above = openat(at.held() ? at.get() : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int above = openat(at >= 0 ? at : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (above < 0)
             return {false, errno};
-        at = OwnedFd(above);
+        if (at >= 0)
+            close(at);
+        at = above;
         struct stat up {};
-        if (!at.held() || fstat(at.get(), &up) != 0)
-            return {false, errno};
+        if (const int why = status_of(at, up, place))
+            return {false, why};
         if (id_of(up) == id_of(s))
             return {false, 0}; // the root
         s = up;
@@ -376,6 +411,56 @@ Looked walks_up_to_kept_folder(int fd)
 }
 
 } // namespace
+
+int status_of(int fd, struct stat &s, std::optional<FolderPlace> &place)
+{
+    struct statx x {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &x) != 0)
+        return errno;
+    const unsigned need = STATX_TYPE | STATX_MODE | STATX_INO;
+    if ((x.stx_mask & need) != need)
+        return ENOTSUP;
+    s = {};
+    s.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    s.st_ino = x.stx_ino;
+    s.st_mode = x.stx_mode;
+    s.st_nlink = x.stx_nlink;
+    s.st_uid = x.stx_uid;
+    s.st_gid = x.stx_gid;
+    s.st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
+    s.st_size = static_cast<off_t>(x.stx_size);
+    if (S_ISDIR(x.stx_mode) && (x.stx_mask & STATX_MNT_ID))
+        place = FolderPlace{s.st_dev, s.st_ino, x.stx_mnt_id};
+    else
+        place.reset();
+    return 0;
+}
+
+bool folder_place(int fd, FolderPlace &p)
+{
+    struct stat s {};
+    std::optional<FolderPlace> place;
+    if (status_of(fd, s, place) != 0 || !place)
+        return false;
+    p = *place;
+    return true;
+}
+
+bool walked_down(const std::optional<FolderPlace> &above, const FolderPlace &below, const struct stat &s)
+{
+    if (shared_look().holders == 0)
+        return false;
+    std::map<FolderPlace, bool> &known = shared_look().folders;
+    bool kept = kept_folder(s);
+    if (above) {
+        const auto up = known.find(*above);
+        if (up == known.end())
+            return false;
+        kept = kept || up->second;
+    }
+    known.emplace(below, kept);
+    return true;
+}
 
 void keep_tree(const std::string &folder)
 {
@@ -439,6 +524,7 @@ OneLookAtMaps::~OneLookAtMaps()
             forget();
         shared_look().forgetters.clear();
         shared_look().leases = 0;
+        shared_look().unopened.clear();
     }
 }
 
@@ -471,20 +557,19 @@ bool kept_folder(const struct stat &s)
     return S_ISDIR(s.st_mode) && folders().count(id_of(s)) > 0;
 }
 
-Looked in_kept_folder(int fd)
+Looked in_kept_folder(int fd, const std::optional<FolderPlace> &place)
 {
-    // Within a call, each folder is walked up once (a pattern's files share
-    // theirs); a walk that could not look is tried again.
-    struct stat asked {};
-    const bool shared = shared_look().holders > 0 && fstat(fd, &asked) == 0;
-    if (shared) {
-        const auto known = shared_look().folders.find(id_of(asked));
-        if (known != shared_look().folders.end())
-            return {known->second, 0};
-    }
-    const Looked kept = walks_up_to_kept_folder(fd);
+    // Within a call each folder is walked up once: the answer is shared by
+    // every folder the walk passed (a kept one above is above them all), so
+    // the folders of a pattern's files, or of a tree walked down, each cost
+    // a step. A walk that could not look is tried again.
+    const bool shared = shared_look().holders > 0;
+    static const std::map<FolderPlace, bool> none;
+    std::vector<FolderPlace> passed;
+    const Looked kept = walks_up_to_kept_folder(fd, place, shared ? shared_look().folders : none, passed);
     if (shared && kept.unseen == 0)
-        shared_look().folders[id_of(asked)] = kept.found;
+        for (const FolderPlace &p : passed)
+            shared_look().folders.emplace(p, kept.found);
     return kept;
 }
 

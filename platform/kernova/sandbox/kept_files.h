@@ -9,9 +9,12 @@
 
 #include "sandbox/wall.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,25 @@ struct Looked
     bool found = false;
     int unseen = 0;
 };
+
+// A folder as a walk meets it: the file it is on the mount it is on. One
+// folder reached through two mounts (a bind mount) has two ways up.
+using FolderPlace = std::tuple<dev_t, ino_t, std::uint64_t>;
+
+// The status of the file open at fd (links not followed) as a walk needs
+// it (type, device, inode, owner, size), and for a folder whose mount the
+// kernel tells, its place: 0, or why it cannot be looked at.
+int status_of(int fd, struct stat &s, std::optional<FolderPlace> &place);
+
+// The place of the folder open at fd; false for no folder, or when the
+// kernel cannot tell its mount.
+bool folder_place(int fd, FolderPlace &p);
+
+// Within a OneLookAtMaps, tells in_kept_folder what a walk down found: the
+// folder below (status s) was opened by its plain name from the folder
+// above, so ".." leads back there (none: below is the root). True when that
+// answers for below: above's answer is known.
+bool walked_down(const std::optional<FolderPlace> &above, const FolderPlace &below, const struct stat &s);
 
 // Keeps folder, every folder below it and every file in them (symbolic
 // links are not followed). Before the worker's view covers any of them.
@@ -79,8 +101,9 @@ Looked holds_kept(int dir);
 
 // Whether the folder open at fd is kept or lies below a kept one, walked up
 // by ".." to the root, so that every way to a folder leads to the same
-// answer; unseen when a step up cannot be opened.
-Looked in_kept_folder(int fd);
+// answer; unseen when a step up cannot be opened. place: where that folder
+// is, when the caller looked at that very descriptor already.
+Looked in_kept_folder(int fd, const std::optional<FolderPlace> &place = std::nullopt);
 
 // The host's standard streams, by device and inode, as the host told them
 // (common/stream_ids.h): at the worker's start, and as asked for.

@@ -89,6 +89,7 @@ struct Place
     int at;
     std::string name;
     bool top;
+    bool fresh = false; // at is a folder this call made
 };
 
 std::unique_ptr<CheckedTarget> judged(const std::string &who, const Place &p, CheckedTarget::Change change)
@@ -142,6 +143,32 @@ void remember_made(Made &made, const Place &p)
         made.insert({t.st_dev, t.st_ino});
 }
 
+// A file made in a folder the same call made: no old bytes to keep there,
+// so it is made at its own name (never onto an entry that came meanwhile)
+// and removed again, while it is still the file made, when its bytes did
+// not all arrive.
+void copy_into_fresh_folder(const Copy &c, const Source &src, const CheckedTarget &target, const std::string &dst)
+{
+    const int folder = target.fd();
+    const char *entry = target.entry().c_str();
+    const int fd = openat(folder, entry, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          src.s.st_mode & 0777);
+    if (fd < 0)
+        failed(c.who, dst, errno);
+    int why = copy_whole(src.fd.get(), fd);
+    if (!why && c.keeps_modes && fchmod(fd, src.s.st_mode & 07777) != 0)
+        why = errno;
+    struct stat made {}, there {};
+    const bool seen = fstat(fd, &made) == 0;
+    if (close(fd) != 0 && !why)
+        why = errno;
+    if (!why)
+        return;
+    if (seen && fstatat(folder, entry, &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(made, there))
+        unlinkat(folder, entry, 0);
+    failed(c.who, dst, why);
+}
+
 // A file's bytes into the file the judge reaches at p (a link followed as
 // it follows it): one there keeps its mode, a new one takes the source's
 // less the umask, as open makes it.
@@ -160,6 +187,11 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
         // A name ending in "/" names a folder, where no file is made.
         if (target->names_folder())
             failed(c.who, dst, EISDIR);
+    }
+    if (!target->found() && p.fresh) {
+        copy_into_fresh_folder(c, src, *target, dst);
+        remember_made(c.made, p);
+        return;
     }
     // The file there keeps its bytes until the copy's are all beside it.
     WholeWrite to(c.who, *target, dst, false, &src.s, false, src.s.st_mode & 0777);
@@ -201,6 +233,7 @@ struct Folder
     OwnedFd fd;
     struct stat s {};
     std::optional<mode_t> final_mode;
+    bool made = false; // by this call
 };
 
 // The folder at p for the source folder src: the one there (the top of a
@@ -231,6 +264,7 @@ Folder folder_at(Copy &c, const Source &src, const Place &p, const std::string &
     f.fd = OwnedFd(openat(target->fd(), target->entry().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!f.fd.held() || fstat(f.fd.get(), &f.s) != 0)
         failed(c.who, dst, errno);
+    f.made = true;
     if (!c.first_made)
         c.first_made = f.s;
     const mode_t made = f.s.st_mode & 07777;
@@ -281,6 +315,7 @@ struct Level
     struct stat into {};
     std::optional<mode_t> final_mode;
     std::string shown, dst;
+    bool fresh = false; // the destination folder was made by this call
 };
 
 void copy_entry(Copy &c, Source src, const Place &p, const std::string &shown, const std::string &dst);
@@ -292,7 +327,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
     Folder into = folder_at(c, top, p, dst);
     OwnedFd from = std::move(top.fd);
     std::vector<Level> levels;
-    levels.push_back({names_in(c.who, from.get(), shown), 0, top.s, into.s, into.final_mode, shown, dst});
+    levels.push_back({names_in(c.who, from.get(), shown), 0, top.s, into.s, into.final_mode, shown, dst, into.made});
     OwnedFd current = std::move(into.fd);
     while (!levels.empty()) {
         Level &l = levels.back();
@@ -309,7 +344,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
         const std::string name = l.names[l.next++].second;
         const std::string below = l.shown + "/" + name, below_dst = l.dst + "/" + name;
         Source src = look_at(c.who, from.get(), name, below);
-        const Place at{current.get(), name, false};
+        const Place at{current.get(), name, false, l.fresh};
         if (!S_ISDIR(src.s.st_mode)) {
             copy_entry(c, std::move(src), at, below, below_dst);
             continue;
@@ -318,7 +353,7 @@ void copy_folder(Copy &c, Source top, const Place &p, const std::string &shown, 
         if (c.first_made && same_file(src.s, *c.first_made))
             error("%s: cannot copy a folder, '%s', into itself, '%s'", c.who.c_str(), c.from.c_str(), c.to.c_str());
         Folder sub = folder_at(c, src, at, below_dst);
-        levels.push_back({names_in(c.who, src.fd.get(), below), 0, src.s, sub.s, sub.final_mode, below, below_dst});
+        levels.push_back({names_in(c.who, src.fd.get(), below), 0, src.s, sub.s, sub.final_mode, below, below_dst, sub.made});
         from = std::move(src.fd);
         current = std::move(sub.fd);
     }

@@ -376,6 +376,30 @@ bool ends_in_slash(const std::string &name)
 
 } // namespace
 
+namespace {
+
+// This worker's own standard streams, read once a call: a copy of many
+// files asks about each of them.
+struct OwnStreams
+{
+    bool known = false;
+    bool open[3] = {};
+    struct stat s[3] = {};
+};
+
+const OwnStreams &own_streams()
+{
+    static OwnStreams own;
+    if (!own.known) {
+        for (int fd = 0; fd <= 2; ++fd)
+            own.open[fd] = fstat(fd, &own.s[fd]) == 0;
+        own.known = forget_at_end_of_look([] { own.known = false; });
+    }
+    return own;
+}
+
+} // namespace
+
 // Refuses what opening name would reach when it is one of the host's
 // standard streams, a terminal, a socket, a named pipe the engine did not
 // make, the process file system (its memory among it), or any device but the
@@ -410,11 +434,10 @@ bool reaches_host_streams(const struct stat &s)
     // told them, and this process's own.
     if (host_stream(s))
         return true;
-    for (int fd = 0; fd <= 2; ++fd) {
-        struct stat h {};
-        if (fstat(fd, &h) == 0 && same_file(h, s))
+    const OwnStreams &own = own_streams();
+    for (int fd = 0; fd <= 2; ++fd)
+        if (own.open[fd] && same_file(own.s[fd], s))
             return true;
-    }
     return false;
 }
 

@@ -186,6 +186,33 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
+// A folder copied into a full file system fails, and the file it was
+// filling when the room ran out is not left cut in the folder it made.
+TEST(KernovaWholeFiles, AFolderCopiedOntoAFullFileSystemLeavesNoCutFile)
+{
+    const TempFolder folder("kernova-whole");
+    const fs::path small = folder / "small", tree = folder / "tree";
+    fs::create_directory(small);
+    fs::create_directories(tree / "below");
+    ASSERT_TRUE(write_text(tree / "below" / "big.txt", std::string(2 << 20, 'b')));
+    const Ran r = in_child({}, [&] {
+        if (!full_small_file_system(small, {})) {
+            const std::string own = own_mount_namespace();
+            if (!own.empty() || !full_small_file_system(small, {}))
+                _exit(kCannotMount);
+        }
+        Call c = call(copyfile_v, 2, {text(tree.string()), text((small / "copy").string())});
+        ASSERT_EQ(c.status, 0) << c.message;
+        EXPECT_EQ(knGetR1(&c.out[0], 1), 0) << "answered success";
+        EXPECT_NE(string_of(c[1]).find("No space left on device"), std::string::npos) << string_of(c[1]);
+        EXPECT_FALSE(fs::exists(small / "copy" / "below" / "big.txt"));
+    });
+    umount2(small.c_str(), MNT_DETACH);
+    if (r.exit_code == kCannotMount)
+        GTEST_SKIP() << "no file system can be mounted here, not even in a user namespace";
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
 // With room to write, every writer replaces an existing 0640 file whole
 // and keeps its mode (a hard link made to the old file keeps the old
 // bytes), makes a missing one with the umask (0666 less 027), and leaves

@@ -609,3 +609,88 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
         EXPECT_EQ(scripted, c.heldNoFile);
     }
 }
+
+namespace {
+
+// Clicks the button of the question box on screen that answers `button`,
+// when one shows; tells whether one showed.
+void answerQuestion(QMessageBox::StandardButton button, bool &asked)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+            asked = true;
+            if (QAbstractButton *b = box->button(button))
+                b->click();
+            else
+                box->reject();
+        }
+}
+
+} // namespace
+
+// A name typed without a suffix gets the default one before the save dialog
+// looks for a file at it: the dialog asks to replace the file of that name
+// (No keeps the dialog open; it is then cancelled), and for a new name gives
+// it with the suffix, having held no file. The scripted seam gives the name
+// the real dialog gave.
+TEST(QtUi, TheSaveDialogAddsTheDefaultSuffixBeforeItAsks)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("study.Tallwick"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    struct Case {
+        const char *what;
+        QString typed;
+        bool fileThere; // the typed name with the suffix is the file above
+        QString given;  // what the dialog gives, empty when cancelled
+    };
+    const Case cases[] = {
+        {"a file there", QStringLiteral("study"), true, {}},
+        {"a new name", QStringLiteral("trial"), false, QStringLiteral("trial.Tallwick")},
+        {"a name with a suffix", QStringLiteral("trial.txt"), false, QStringLiteral("trial.txt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false, asked = false, openAfterNo = false;
+        QTimer::singleShot(0, [&] {
+            const ShownSaveDialog shown = nameTyped(c.typed, found);
+            if (!shown.save)
+                return;
+            QTimer::singleShot(0, [&] { answerQuestion(QMessageBox::No, asked); });
+            shown.save->click();
+            if (shown.dialog->isVisible()) {
+                openAfterNo = true;
+                shown.dialog->reject();
+            }
+        });
+        bool heldNoFile = c.fileThere;
+        FileRequest request{QStringLiteral("Save file"), QStringLiteral("(*.Tallwick)"), dir.path(), {}};
+        request.defaultSuffix = QStringLiteral("Tallwick");
+        request.nameHeldNoFile = &heldNoFile;
+        const std::optional<QString> chosen = QtUi().saveFile(request);
+        ASSERT_TRUE(found) << "no save dialog showed";
+        EXPECT_EQ(asked, c.fileThere) << "the question to replace the file";
+        EXPECT_EQ(openAfterNo, c.fileThere);
+        EXPECT_EQ(heldNoFile, !c.fileThere);
+        if (c.given.isEmpty())
+            EXPECT_FALSE(chosen);
+        else
+            EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.given));
+
+        ScriptedUi script;
+        script.queueSave(QDir(dir.path()).filePath(c.typed));
+        bool scripted = c.fileThere;
+        request.nameHeldNoFile = &scripted;
+        const std::optional<QString> pressed = script.saveFile(request);
+        EXPECT_EQ(pressed.value_or(QString()),
+                  QDir(dir.path()).filePath(c.fileThere ? QStringLiteral("study.Tallwick") : c.given));
+        EXPECT_EQ(scripted, !c.fileThere);
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+}

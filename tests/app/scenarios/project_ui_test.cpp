@@ -6,14 +6,9 @@
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
 #include "ui/qtui.h"
+#include "../../support/savedialog.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,34 +42,7 @@ public:
     bool shown = false, asked = false;
     std::optional<QString> saveFile(const FileRequest &r) override
     {
-        QTimer::singleShot(0, [this] {
-            QFileDialog *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            if (!dialog)
-                return;
-            shown = true;
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (edit && save) {
-                edit->setText(typed);
-                QTimer::singleShot(0, [this] {
-                    for (QWidget *w : QApplication::topLevelWidgets())
-                        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                            asked = true;
-                            if (QAbstractButton *b = box->button(replace))
-                                b->click();
-                            else
-                                box->reject();
-                        }
-                });
-                save->click();
-            }
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        QTimer::singleShot(0, [this] { savePressed(typed, replace, shown, asked); });
         return QtUi().saveFile(r);
     }
 };

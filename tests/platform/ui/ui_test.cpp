@@ -1,6 +1,7 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
 #include "../../support/desktopenv.h"
+#include "../../support/savedialog.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -469,39 +470,6 @@ TEST(ScriptedUi, ShellRequestsHandedOnHearTheDesktopsAnswer)
     EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), pdf}));
 }
 
-namespace {
-
-// The save dialog on screen, its name box and its Save button, the name
-// typed in the box; a dialog without them is closed, and nothing else is
-// given. `found` tells whether a dialog showed.
-struct ShownSaveDialog {
-    QFileDialog *dialog = nullptr;
-    QLineEdit *edit = nullptr;
-    QPushButton *save = nullptr;
-};
-ShownSaveDialog nameTyped(const QString &name, bool &found)
-{
-    ShownSaveDialog shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            shown.dialog = d;
-    found = shown.dialog != nullptr;
-    if (!found)
-        return shown;
-    shown.edit = shown.dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    auto *buttons = shown.dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    shown.save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-    if (!shown.edit || !shown.save) {
-        shown.dialog->reject();
-        shown.save = nullptr;
-        return shown;
-    }
-    shown.edit->setText(name);
-    return shown;
-}
-
-} // namespace
-
 // A name longer than the system takes is taken by the save dialog, by its
 // Save button as by Return, as one long only in bytes is: the save then says
 // why the system refuses it. What the dialog gives is the name typed.
@@ -572,25 +540,8 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         bool found = false, askedToReplace = false;
-        QTimer::singleShot(0, [&] {
-            const ShownSaveDialog shown = nameTyped(c.name, found);
-            if (!shown.save)
-                return;
-            // The dialog's question to replace a file, answered Yes.
-            QTimer::singleShot(0, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                        askedToReplace = true;
-                        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                            yes->click();
-                        else
-                            box->accept();
-                    }
-            });
-            shown.save->click();
-            if (shown.dialog->isVisible())
-                shown.dialog->reject();
-        });
+        // The dialog's question to replace a file, answered Yes.
+        QTimer::singleShot(0, [&] { savePressed(c.name, QMessageBox::Yes, found, askedToReplace); });
         bool heldNoFile = !c.heldNoFile;
         FileRequest request{QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}};
         request.nameHeldNoFile = &heldNoFile;
@@ -609,24 +560,6 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
         EXPECT_EQ(scripted, c.heldNoFile);
     }
 }
-
-namespace {
-
-// Clicks the button of the question box on screen that answers `button`,
-// when one shows; tells whether one showed.
-void answerQuestion(QMessageBox::StandardButton button, bool &asked)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-            asked = true;
-            if (QAbstractButton *b = box->button(button))
-                b->click();
-            else
-                box->reject();
-        }
-}
-
-} // namespace
 
 // A name typed without a suffix gets the default one before the save dialog
 // looks for a file at it: the dialog asks to replace the file of that name
@@ -656,17 +589,7 @@ TEST(QtUi, TheSaveDialogAddsTheDefaultSuffixBeforeItAsks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         bool found = false, asked = false, openAfterNo = false;
-        QTimer::singleShot(0, [&] {
-            const ShownSaveDialog shown = nameTyped(c.typed, found);
-            if (!shown.save)
-                return;
-            QTimer::singleShot(0, [&] { answerQuestion(QMessageBox::No, asked); });
-            shown.save->click();
-            if (shown.dialog->isVisible()) {
-                openAfterNo = true;
-                shown.dialog->reject();
-            }
-        });
+        QTimer::singleShot(0, [&] { openAfterNo = savePressed(c.typed, QMessageBox::No, found, asked); });
         bool heldNoFile = c.fileThere;
         FileRequest request{QStringLiteral("Save file"), QStringLiteral("(*.Tallwick)"), dir.path(), {}};
         request.defaultSuffix = QStringLiteral("Tallwick");

@@ -585,6 +585,8 @@ TEST(QtUi, TheSaveDialogAddsTheDefaultSuffixBeforeItAsks)
         {"a file there", QStringLiteral("study"), true, {}},
         {"a new name", QStringLiteral("trial"), false, QStringLiteral("trial.Tallwick")},
         {"a name with a suffix", QStringLiteral("trial.txt"), false, QStringLiteral("trial.txt")},
+        {"a name ending in a dot", QStringLiteral("trial."), false, QStringLiteral("trial.")},
+        {"a hidden name", QStringLiteral(".trial"), false, QStringLiteral(".trial")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -85,7 +85,7 @@ std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
     m_fileBusy.push_back(m_busyDepth);
     std::optional<QString> chosen = next(m_saves, "save dialog \"" + r.title + "\"");
     // As Qt's dialog does: the suffix goes on a name without a dot.
-    if (chosen && !r.defaultSuffix.isEmpty()) {
+    if (chosen && !chosen->isEmpty() && !r.defaultSuffix.isEmpty()) {
         const QFileInfo typed(*chosen);
         if (!typed.isDir() && !typed.fileName().contains(u'.'))
             *chosen += u'.' + r.defaultSuffix;

@@ -76,6 +76,7 @@ void Scenarios::FileSave(int index, bool &success)
         FileRequest r;
         r.title = QStringLiteral("Save file");
         r.filter = kFilter;
+        r.defaultSuffix = kExtension.mid(1);
         bool nameHeldNoFile = false;
         r.nameHeldNoFile = &nameHeldNoFile;
         const auto named = ui().saveFile(r);

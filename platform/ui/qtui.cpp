@@ -205,6 +205,9 @@ public:
         : QFileDialog(parent, r.title, startPath(r), r.filter), m_nameHeldNoFile(r.nameHeldNoFile)
     {
         setAcceptMode(QFileDialog::AcceptSave);
+        // Added before the question about a file at the name, so that it
+        // asks about the file that is written.
+        setDefaultSuffix(r.defaultSuffix);
         auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         if (name && buttons)

@@ -3,6 +3,7 @@
 #include "qtui.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -83,6 +84,12 @@ std::optional<QString> ScriptedUi::saveFile(const FileRequest &r)
     m_files.push_back(r);
     m_fileBusy.push_back(m_busyDepth);
     std::optional<QString> chosen = next(m_saves, "save dialog \"" + r.title + "\"");
+    // As Qt's dialog does: the suffix goes on a name without a dot.
+    if (chosen && !chosen->isEmpty() && !r.defaultSuffix.isEmpty()) {
+        const QFileInfo typed(*chosen);
+        if (!typed.isDir() && !typed.fileName().contains(u'.'))
+            *chosen += u'.' + r.defaultSuffix;
+    }
     // The scripted user presses Save now.
     if (r.nameHeldNoFile)
         *r.nameHeldNoFile = chosen && NoFileNamed(*chosen);

@@ -31,6 +31,9 @@ struct FileRequest {
     QString filter;    // "Tallwick files (*.Tallwick);;All files (*)"
     QString directory; // start folder
     QString fileName;  // proposed name (save)
+    // Added by the save dialog, after a dot, to a name typed without a dot,
+    // before it asks about a file at the name ("Tallwick").
+    QString defaultSuffix;
     // Where given, the save dialog sets it as the user presses Save: whether
     // the chosen name then held no file, so that replacing one was not asked.
     bool *nameHeldNoFile = nullptr;

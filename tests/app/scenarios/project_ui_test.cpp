@@ -5,6 +5,8 @@
 #include "scenarios/model/projectfile.h"
 #include "composition/windows.h"
 #include "scenarios/scenarios.h"
+#include "ui/qtui.h"
+#include "../../support/savedialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +32,71 @@ QStringList recentStored()
     return out;
 }
 
+// The user at Qt's own save dialog, which types a name and presses Save,
+// and answers the dialog's question to replace a file with `replace`;
+// a dialog still open then is cancelled. Message boxes are scripted.
+class SaveDialogUser : public ScriptedUi {
+public:
+    QString typed;
+    QMessageBox::StandardButton replace = QMessageBox::No;
+    bool shown = false, asked = false;
+    std::optional<QString> saveFile(const FileRequest &r) override
+    {
+        QTimer::singleShot(0, [this] { savePressed(typed, replace, shown, asked); });
+        return QtUi().saveFile(r);
+    }
+};
+
 } // namespace
+
+// Save As at Qt's own dialog: a name typed without the suffix, where the
+// file with it is there, is asked about before that file is replaced; No
+// keeps it as it was and saves nothing, Yes saves over it.
+TEST_F(ScenarioTest, SaveAsAsksBeforeReplacingTheFileNamedWithoutItsSuffix)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("study.Tallwick"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's study\n");
+    }
+    const Kept before = keptOf(path);
+    ASSERT_NE(before.inode, 0u);
+    start();
+    Design &w = *d;
+    w.ActiveBar1->click(QStringLiteral("Add scenario"));
+    ASSERT_TRUE(w.study().DataChanged);
+    {
+        SaveDialogUser user;
+        const ScopedUi seam(user);
+        user.typed = dir.filePath(QStringLiteral("study"));
+        w.ActiveBar1->click(QStringLiteral("SaveAs"));
+        ASSERT_TRUE(user.shown) << "no save dialog showed";
+        EXPECT_TRUE(user.asked) << "replaced without a question";
+        EXPECT_TRUE(user.messages().empty());
+        EXPECT_TRUE(keptOf(path) == before) << "the file was replaced or changed";
+        EXPECT_TRUE(w.CurrentFile.isEmpty());
+        EXPECT_TRUE(w.study().DataChanged);
+        EXPECT_TRUE(user.allConsumed());
+    }
+    {
+        SaveDialogUser user;
+        const ScopedUi seam(user);
+        user.typed = dir.filePath(QStringLiteral("study"));
+        user.replace = QMessageBox::Yes;
+        user.queueAnswer(MsgAnswer::OK);
+        w.ActiveBar1->click(QStringLiteral("SaveAs"));
+        EXPECT_TRUE(user.asked);
+        ASSERT_FALSE(user.messages().empty());
+        EXPECT_EQ(user.messages().back().text,
+                  QStringLiteral("The file ") + path + QStringLiteral(" has been saved. "));
+        EXPECT_EQ(w.CurrentFile, path);
+        EXPECT_NE(fileBytes(path), before.bytes);
+        EXPECT_FALSE(w.study().DataChanged);
+        EXPECT_TRUE(user.allConsumed());
+    }
+}
 
 TEST_F(ScenarioTest, TemplateHoldsTheStartUpScreen)
 {

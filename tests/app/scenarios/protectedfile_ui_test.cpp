@@ -21,24 +21,6 @@ namespace {
 
 QByteArray nameOf(const QString &path) { return QFile::encodeName(path); }
 
-// What a file is and holds: its bytes, inode, mode and owner.
-struct Kept {
-    QByteArray bytes;
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    bool operator==(const Kept &) const = default;
-};
-Kept keptOf(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(nameOf(path).constData(), &st) != 0)
-        return {};
-    return {ScenarioTest::fileBytes(path), st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
-}
-
 constexpr uid_t kNobody = 65534;
 
 } // namespace

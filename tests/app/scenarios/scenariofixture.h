@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <string>
 #include <QTableWidget>
+#include <sys/stat.h>
 
 class ScenarioTest : public DesignTest {
 protected:
@@ -27,6 +28,23 @@ public:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // What a file is and holds: its bytes, inode, mode and owner.
+    struct Kept {
+        QByteArray bytes;
+        dev_t device = 0;
+        ino_t inode = 0;
+        mode_t mode = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
+        bool operator==(const Kept &) const = default;
+    };
+    static Kept keptOf(const QString &path)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {fileBytes(path), st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/qtui.h"
 #include "ui/scriptedui.h"
 #include "../../support/desktopenv.h"
+#include "../../support/savedialog.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -469,39 +470,6 @@ TEST(ScriptedUi, ShellRequestsHandedOnHearTheDesktopsAnswer)
     EXPECT_EQ(desktop.calls(), (QStringList{QStringLiteral("1"), pdf}));
 }
 
-namespace {
-
-// The save dialog on screen, its name box and its Save button, the name
-// typed in the box; a dialog without them is closed, and nothing else is
-// given. `found` tells whether a dialog showed.
-struct ShownSaveDialog {
-    QFileDialog *dialog = nullptr;
-    QLineEdit *edit = nullptr;
-    QPushButton *save = nullptr;
-};
-ShownSaveDialog nameTyped(const QString &name, bool &found)
-{
-    ShownSaveDialog shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            shown.dialog = d;
-    found = shown.dialog != nullptr;
-    if (!found)
-        return shown;
-    shown.edit = shown.dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    auto *buttons = shown.dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    shown.save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-    if (!shown.edit || !shown.save) {
-        shown.dialog->reject();
-        shown.save = nullptr;
-        return shown;
-    }
-    shown.edit->setText(name);
-    return shown;
-}
-
-} // namespace
-
 // A name longer than the system takes is taken by the save dialog, by its
 // Save button as by Return, as one long only in bytes is: the save then says
 // why the system refuses it. What the dialog gives is the name typed.
@@ -572,25 +540,8 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         bool found = false, askedToReplace = false;
-        QTimer::singleShot(0, [&] {
-            const ShownSaveDialog shown = nameTyped(c.name, found);
-            if (!shown.save)
-                return;
-            // The dialog's question to replace a file, answered Yes.
-            QTimer::singleShot(0, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                        askedToReplace = true;
-                        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                            yes->click();
-                        else
-                            box->accept();
-                    }
-            });
-            shown.save->click();
-            if (shown.dialog->isVisible())
-                shown.dialog->reject();
-        });
+        // The dialog's question to replace a file, answered Yes.
+        QTimer::singleShot(0, [&] { savePressed(c.name, QMessageBox::Yes, found, askedToReplace); });
         bool heldNoFile = !c.heldNoFile;
         FileRequest request{QStringLiteral("Save as"), QStringLiteral("Tallwick files (*.Tallwick)"), dir.path(), {}};
         request.nameHeldNoFile = &heldNoFile;
@@ -608,4 +559,63 @@ TEST(QtUi, TheSaveDialogTellsWhetherTheNameHeldNoFile)
         script.saveFile(again);
         EXPECT_EQ(scripted, c.heldNoFile);
     }
+}
+
+// A name typed without a suffix gets the default one before the save dialog
+// looks for a file at it: the dialog asks to replace the file of that name
+// (No keeps the dialog open; it is then cancelled), and for a new name gives
+// it with the suffix, having held no file. The scripted seam gives the name
+// the real dialog gave.
+TEST(QtUi, TheSaveDialogAddsTheDefaultSuffixBeforeItAsks)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("study.Tallwick"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    struct Case {
+        const char *what;
+        QString typed;
+        bool fileThere; // the typed name with the suffix is the file above
+        QString given;  // what the dialog gives, empty when cancelled
+    };
+    const Case cases[] = {
+        {"a file there", QStringLiteral("study"), true, {}},
+        {"a new name", QStringLiteral("trial"), false, QStringLiteral("trial.Tallwick")},
+        {"a name with a suffix", QStringLiteral("trial.txt"), false, QStringLiteral("trial.txt")},
+        {"a name ending in a dot", QStringLiteral("trial."), false, QStringLiteral("trial.")},
+        {"a hidden name", QStringLiteral(".trial"), false, QStringLiteral(".trial")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false, asked = false, openAfterNo = false;
+        QTimer::singleShot(0, [&] { openAfterNo = savePressed(c.typed, QMessageBox::No, found, asked); });
+        bool heldNoFile = c.fileThere;
+        FileRequest request{QStringLiteral("Save file"), QStringLiteral("(*.Tallwick)"), dir.path(), {}};
+        request.defaultSuffix = QStringLiteral("Tallwick");
+        request.nameHeldNoFile = &heldNoFile;
+        const std::optional<QString> chosen = QtUi().saveFile(request);
+        ASSERT_TRUE(found) << "no save dialog showed";
+        EXPECT_EQ(asked, c.fileThere) << "the question to replace the file";
+        EXPECT_EQ(openAfterNo, c.fileThere);
+        EXPECT_EQ(heldNoFile, !c.fileThere);
+        if (c.given.isEmpty())
+            EXPECT_FALSE(chosen);
+        else
+            EXPECT_EQ(chosen.value_or(QString()), QDir(dir.path()).filePath(c.given));
+
+        ScriptedUi script;
+        script.queueSave(QDir(dir.path()).filePath(c.typed));
+        bool scripted = c.fileThere;
+        request.nameHeldNoFile = &scripted;
+        const std::optional<QString> pressed = script.saveFile(request);
+        EXPECT_EQ(pressed.value_or(QString()),
+                  QDir(dir.path()).filePath(c.fileThere ? QStringLiteral("study.Tallwick") : c.given));
+        EXPECT_EQ(scripted, !c.fileThere);
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
 }

@@ -84,7 +84,9 @@ void Scenarios::FileSave(int index, bool &success)
         if (!named || named->isEmpty())
             return;
         path = *named;
-        if (QFileInfo(path).suffix().isEmpty())
+        // By the dialog's own rule (a name without a dot), so that no name
+        // changes after the dialog asked about it.
+        if (!QFileInfo(path).fileName().contains(u'.'))
             path += kExtension;
         const auto resolved = scenariowindow::ChosenFile(p, path, T::FileNotSaved, T::FileNotSavedTitle);
         if (!resolved)

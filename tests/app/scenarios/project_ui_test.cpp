@@ -98,6 +98,36 @@ TEST_F(ScenarioTest, SaveAsAsksBeforeReplacingTheFileNamedWithoutItsSuffix)
     }
 }
 
+// A name typed with a dot at its end takes no suffix from Qt's dialog, which
+// asks about that name only: the project is saved under it, and a file
+// named as if the suffix had been added after the dialog stays unasked-for
+// and unchanged.
+TEST_F(ScenarioTest, SaveAsOfANameEndingInADotSavesTheNameTheDialogChecked)
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("trial..Tallwick"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's trial\n");
+    }
+    const Kept before = keptOf(other);
+    ASSERT_NE(before.inode, 0u);
+    start();
+    Design &w = *d;
+    SaveDialogUser user;
+    const ScopedUi seam(user);
+    user.typed = dir.filePath(QStringLiteral("trial."));
+    user.queueAnswer(MsgAnswer::OK);
+    w.ActiveBar1->click(QStringLiteral("SaveAs"));
+    ASSERT_TRUE(user.shown) << "no save dialog showed";
+    EXPECT_FALSE(user.asked);
+    EXPECT_TRUE(keptOf(other) == before) << "a file the dialog never named was replaced";
+    EXPECT_EQ(w.CurrentFile, dir.filePath(QStringLiteral("trial.")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("trial."))).isFile());
+    EXPECT_TRUE(user.allConsumed());
+}
+
 TEST_F(ScenarioTest, TemplateHoldsTheStartUpScreen)
 {
     const bool write = qEnvironmentVariableIsSet("TALLWICK_WRITE_TEMPLATE");

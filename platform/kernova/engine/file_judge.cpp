@@ -473,24 +473,23 @@ std::string file_name(const std::string &who, const octave_value &v)
     return name;
 }
 
-CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, Change change, bool creates)
-    : CheckedTarget(who, AT_FDCWD, given, change, creates)
+CheckedTarget::CheckedTarget(const std::string &who, const std::string &given, Change change)
+    : CheckedTarget(who, AT_FDCWD, given, change)
 {
 }
 
-CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, Change change, bool creates)
-    : CheckedTarget(who, start, given, (refuse_cut_name(who, given), octave::sys::file_ops::tilde_expand(given)), change,
-                    creates)
+CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, Change change)
+    : CheckedTarget(who, start, given, (refuse_cut_name(who, given), octave::sys::file_ops::tilde_expand(given)), change)
 {
 }
 
-CheckedTarget::CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates)
-    : CheckedTarget(who, below.folder, entry, (refuse_cut_name(who, entry), entry), change, creates)
+CheckedTarget::CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change)
+    : CheckedTarget(who, below.folder, entry, (refuse_cut_name(who, entry), entry), change)
 {
 }
 
 CheckedTarget::CheckedTarget(const std::string &who, int start, const std::string &given, const std::string &expanded,
-                             Change change, bool creates)
+                             Change change)
     : name_(given)
 {
     std::string name = expanded;
@@ -529,8 +528,6 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
         }
         // As open(2) with O_CREAT answers a name ending in "/", before it looks.
         const bool slash = ends_in_slash(name);
-        if (change == kContents && creates && slash)
-            unopened(who, given, EISDIR);
         a_folder = a_folder || slash;
         slash_ = slash;
         struct stat s = looked.s;
@@ -591,25 +588,10 @@ CheckedTarget::CheckedTarget(const std::string &who, int start, const std::strin
             return;
         }
         refuse_kept(who, given, in_kept_folder(folder.fd, place), kFunctionFolders);
-        if (!creates) {
-            name_ = through_descriptor(folder.fd, base);
-            entry_ = base;
-            fd_ = folder.release();
-            return;
-        }
-        const int made = openat(folder.fd, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (made >= 0) {
-            name_ = through_descriptor(made);
-            fd_ = made;
-            found_ = true;
-            made_ = true;
-            entry_ = base;
-            folder_ = folder.release();
-            return;
-        }
-        if (errno != EEXIST)
-            unjudged(who, given, errno);
-        // Made by someone else meanwhile: judged again.
+        name_ = through_descriptor(folder.fd, base);
+        entry_ = base;
+        fd_ = folder.release();
+        return;
     }
 }
 

@@ -63,20 +63,19 @@ public:
         kContents, // name is opened for writing, through symbolic links
         kEntry,    // name itself is made, removed or renamed
     };
-    // creates: a missing file is made here (empty), for the writer to open.
     // A name that cannot be judged (its folder or the file cannot be
     // opened, a zero byte in it, a walk that cannot look) fails the call
-    // with the reason. A name ending in "/" names a folder: one to be made
-    // fails with EISDIR, as open(2) with O_CREAT answers it, and a file it
-    // reaches with ENOTDIR; an entry keeps its "/" for the change itself.
-    CheckedTarget(const std::string &who, const std::string &name, Change change, bool creates = false);
+    // with the reason. A name ending in "/" names a folder: a file it
+    // reaches fails with ENOTDIR, and names_folder() tells the writer to
+    // make no file there; an entry keeps its "/" for the change itself.
+    CheckedTarget(const std::string &who, const std::string &name, Change change);
     // The same for name taken from the folder open at at (AT_FDCWD: the
     // engine's current folder).
-    CheckedTarget(const std::string &who, int at, const std::string &name, Change change, bool creates = false);
+    CheckedTarget(const std::string &who, int at, const std::string &name, Change change);
     // The same for an entry of the folder open at below.folder, one that
     // folder was judged for already: taken there as it is, never expanded
     // ("~" there is an entry like any other).
-    CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change, bool creates = false);
+    CheckedTarget(const std::string &who, Below below, const std::string &entry, Change change);
     ~CheckedTarget();
     CheckedTarget(const CheckedTarget &) = delete;
     CheckedTarget &operator=(const CheckedTarget &) = delete;
@@ -84,9 +83,8 @@ public:
     // A name of what was judged, below /proc/self/fd (the given name only
     // where it is a folder itself: ".", "/").
     const std::string &name() const { return name_; }
-    // What was judged: the file or folder itself when found() (for
-    // kContents, made when creates), else the folder of the entry to make
-    // or change.
+    // What was judged: the file or folder itself when found(), else the
+    // folder of the entry to make or change.
     int fd() const { return fd_; }
     bool found() const { return found_; }
     // The entry's last part, and its name below the descriptor of the folder
@@ -95,19 +93,15 @@ public:
     std::string entry_name() const;
     // The folder of the file found, or of the entry to make.
     int folder() const { return folder_ >= 0 ? folder_ : fd_; }
-    // True when the judge made the file (creates, and it was missing).
-    bool made() const { return made_; }
     // True when the name ends in "/": what is missing there may be made a
     // folder, never a file.
     bool names_folder() const { return slash_; }
 private:
-    CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change,
-                  bool creates);
+    CheckedTarget(const std::string &who, int at, const std::string &given, const std::string &name, Change change);
 
     int fd_ = -1;
     int folder_ = -1; // the folder of a file found, kept beside it
     bool found_ = false;
-    bool made_ = false;
     bool slash_ = false;
     std::string name_;
     std::string entry_;

@@ -56,12 +56,7 @@ TEST_F(ScenarioTest, SaveAsAsksBeforeReplacingTheFileNamedWithoutItsSuffix)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("study.Tallwick"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("someone's study\n");
-    }
-    const Kept before = keptOf(path);
+    const Kept before = plantFile(path, "someone's study\n");
     ASSERT_NE(before.inode, 0u);
     start();
     Design &w = *d;
@@ -106,12 +101,7 @@ TEST_F(ScenarioTest, SaveAsOfANameEndingInADotSavesTheNameTheDialogChecked)
 {
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("trial..Tallwick"));
-    {
-        QFile f(other);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("someone's trial\n");
-    }
-    const Kept before = keptOf(other);
+    const Kept before = plantFile(other, "someone's trial\n");
     ASSERT_NE(before.inode, 0u);
     start();
     Design &w = *d;

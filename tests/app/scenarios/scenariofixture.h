@@ -46,6 +46,16 @@ public:
             return {};
         return {fileBytes(path), st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
     }
+    // Someone's file of the given bytes at path, and what it is then (no
+    // inode where it could not be written).
+    static Kept plantFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        f.close();
+        return keptOf(path);
+    }
 
 protected:
     // A fresh window whose work Save As saves as the file; the title of the

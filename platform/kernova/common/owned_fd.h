@@ -109,4 +109,24 @@ public:
     }
 };
 
+// A descriptor closed when it goes out of scope, unless handed on.
+struct ScopedFd
+{
+    int fd = -1;
+    explicit ScopedFd(int f) : fd(f) {}
+    ScopedFd(const ScopedFd &) = delete;
+    ScopedFd &operator=(const ScopedFd &) = delete;
+    ~ScopedFd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
 } // namespace kernova

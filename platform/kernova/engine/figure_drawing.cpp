@@ -4,6 +4,7 @@
 #include "engine/file_routes.h"
 #include "engine/gnuplot_marks.h"
 #include "engine/overrides.h"
+#include "engine/whole_write.h"
 #include "engine/worker_view.h"
 
 #include <cctype>

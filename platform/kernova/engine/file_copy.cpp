@@ -4,6 +4,7 @@
 #include "common/owned_fd.h"
 #include "engine/file_routes.h"
 #include "engine/overrides.h"
+#include "engine/whole_write.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,6 +5,7 @@
 #include "engine/data_load.h"
 #include "engine/named_stream.h"
 #include "engine/overrides.h"
+#include "engine/whole_write.h"
 #include "sandbox/kept_files.h"
 
 #include <algorithm>

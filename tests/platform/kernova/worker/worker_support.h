@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -274,6 +275,71 @@ struct LibraryCopy
         const std::string m = run(cauchy, {scalar(1)}, &x);
         EXPECT_EQ(m, "");
         return x;
+    }
+};
+
+// Who a file test runs as: root, and an ordinary user with a second group,
+// by numeric ids no account here has (as setpriv gives them), so that the
+// kernel judges the files as it judges that user's.
+struct Caller
+{
+    const char *name;
+    uid_t uid;
+    gid_t gid;
+    gid_t second; // a group the caller belongs to besides its own
+    bool root() const { return uid == 0; }
+};
+
+inline const std::vector<Caller> &callers()
+{
+    static const std::vector<Caller> c{{"root", 0, 0, 0}, {"an ordinary user", 4201, 4201, 4202}};
+    return c;
+}
+
+// Becomes caller in this process (a test's child): its groups, then its
+// ids, and with them every capability gone. False where that fails.
+inline bool become(const Caller &c)
+{
+    if (c.root())
+        return true;
+    const gid_t groups[2] = {c.gid, c.second};
+    return setgroups(2, groups) == 0 && setresgid(c.gid, c.gid, c.gid) == 0 && setresuid(c.uid, c.uid, c.uid) == 0 &&
+           geteuid() == c.uid;
+}
+
+// What goes ahead of octave-cli so that it runs as caller (octave_cli_ran's
+// settings), its home the folder given.
+inline std::string run_as(const Caller &c, const std::string &home)
+{
+    const std::string h = "HOME='" + home + "' ";
+    if (c.root())
+        return h;
+    const std::string u = std::to_string(c.uid), g = std::to_string(c.gid), s = std::to_string(c.second);
+    return h + "setpriv --reuid=" + u + " --regid=" + g + " --groups=" + g + "," + s + " ";
+}
+
+// Gives path, and all below it (links themselves, never followed), to caller.
+inline void hand_to(const std::filesystem::path &path, const Caller &c)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(lchown(path.c_str(), c.uid, c.gid), 0) << path;
+    if (fs::is_directory(fs::symlink_status(path)))
+        for (const auto &e : fs::recursive_directory_iterator(path))
+            ASSERT_EQ(lchown(e.path().c_str(), c.uid, c.gid), 0) << e.path();
+}
+
+// A test's folder that caller may use: open to everyone to pass through,
+// with the library's copy in it (lib/, readable by all) and a folder of
+// the caller's own for its files (files/, 0755).
+struct CallerFolder
+{
+    TempFolder top{"kernova-caller"};
+    std::string lib, files;
+    explicit CallerFolder(const Caller &c) : lib(top / "lib"), files(top / "files")
+    {
+        chmod(top.path().c_str(), 0755);
+        std::filesystem::create_directory(files);
+        hand_to(files, c);
     }
 };
 

@@ -1,11 +1,14 @@
 // Writes the engine judges before it writes, through the C interface as a
-// client calls them: fopen, fprintf and fclose into an existing file, a
-// delete of a 500-file pattern and 500 deletes of one file each, copyfile
-// over an existing file, of a folder of 5,000 files and of a chain of
-// folders hundreds deep. Each with no library of the client's own and with
-// a hundred loaded (copies of a small one, made in a temporary folder at the
-// start and removed at the end), so that a cost that grows with what the
-// host maps shows here.
+// client calls them, each over files of its own (a file used again would
+// hide what making a file beside it costs): fopen, fprintf and fclose into
+// an existing file; an append of one line to a file of 1 KB, 64 MB and 1 GB
+// (sparse); copyfile over an existing file; a delete of a 500-file pattern
+// and 500 deletes of one file each; copyfile of a folder of 5,000 files, in
+// one level and in two, and of a chain of folders hundreds deep. Each with no
+// library of the client's own and with a hundred loaded (copies of a small
+// one, made in a temporary folder at the start and removed at the end), so
+// that a cost that grows with what the host maps shows here. The files are
+// made in batches while the timing is paused.
 //
 // The engine measured is libkernova.so in the folder KERNOVA_BENCH_LIBRARY
 // names (its kernova-worker and kernova-m beside it), else this build's own,
@@ -218,7 +221,7 @@ void WriteFile(const fs::path &p, const std::string &text) { std::ofstream(p, st
 void Make500(benchmark::State &state, const fs::path &folder) {
   state.PauseTiming();
   fs::create_directories(folder);
-  for (int k = 0; k < 500; ++k) WriteFile(folder / ("f" + std::to_string(k) + ".dat"), "x");
+  for (int k = 0; k < 500; ++k) WriteFile(folder / ("f" + std::to_string(k) + ".txt"), "x");
   state.ResumeTiming();
 }
 
@@ -230,30 +233,109 @@ void RemovePaused(benchmark::State &state, const fs::path &p) {
   state.ResumeTiming();
 }
 
+// A file of size bytes of text lines; a file past 64 MB is a hole but for
+// its last line, so that a large one costs no disk to make.
+void MakeFile(const fs::path &p, std::uintmax_t size) {
+  constexpr std::uintmax_t kDense = std::uintmax_t{64} << 20;
+  std::string lines;
+  for (int k = 0; k < 1024; ++k) lines += std::string(63, 'x') + '\n';
+  std::ofstream out(p, std::ios::binary);
+  std::uintmax_t at = 0;
+  if (size > kDense) {
+    at = size - 64;
+    out.seekp(static_cast<std::streamoff>(at));
+  }
+  for (; at < size; at += lines.size()) out.write(lines.data(), static_cast<std::streamsize>(std::min<std::uintmax_t>(lines.size(), size - at)));
+}
+
+// Files of one size, handed out in turn. Fresh ones are each handed out
+// once: a used batch is replaced by a new one, made while the timing is
+// paused. Large ones (too costly to make a batch for every few writes) go
+// round a batch made once, so that between two writes of one file the
+// others are written.
+class Files {
+ public:
+  Files(benchmark::State &state, std::string name, std::uintmax_t size, int count, bool fresh)
+      : state_(state), name_(std::move(name)), size_(size), count_(count), fresh_(fresh) {}
+  Files(const Files &) = delete;
+  Files &operator=(const Files &) = delete;
+  ~Files() { RemoveBatch(); }
+
+  std::string Next() {
+    if (next_ == count_ || batches_ == 0) {
+      next_ = 0;
+      if (fresh_ || batches_ == 0) {
+        state_.PauseTiming();
+        RemoveBatch();
+        folder_ = Scratch() / (name_ + std::to_string(batches_++));
+        fs::create_directories(folder_);
+        for (int k = 0; k < count_; ++k) MakeFile(Name(k), size_);
+        state_.ResumeTiming();
+      }
+    }
+    return Name(next_++).string();
+  }
+
+ private:
+  fs::path Name(int k) const { return folder_ / ("f" + std::to_string(k) + ".txt"); }
+  void RemoveBatch() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+
+  benchmark::State &state_;
+  const std::string name_;
+  const std::uintmax_t size_;
+  const int count_;
+  const bool fresh_;
+  fs::path folder_;
+  int next_ = 0, batches_ = 0;
+};
+
+// fopen of file in mode, one line written and fclose; false, the run
+// skipped, when one of them failed.
+bool WriteALine(benchmark::State &state, const std::string &file, const char *mode) {
+  double fid = -1;
+  return Run(state, TheEngine().fopen, {Text(file), Text(mode)}, &fid) &&
+         Run(state, TheEngine().fprintf, {Scalar(fid), Text("%d\n"), Scalar(7)}) &&
+         Run(state, TheEngine().fclose, {Scalar(fid)});
+}
+
 }  // namespace
 
 static void BM_JudgedFopenFprintfFclose(benchmark::State &state) {
   WithLibraries(state, [&] {
-    const std::string file = (Scratch() / "existing.txt").string();
-    WriteFile(file, "there\n");
-    for (auto _ : state) {
-      double fid = -1;
-      if (!Run(state, TheEngine().fopen, {Text(file), Text("w")}, &fid) ||
-          !Run(state, TheEngine().fprintf, {Scalar(fid), Text("%d\n"), Scalar(7)}) ||
-          !Run(state, TheEngine().fclose, {Scalar(fid)}))
-        break;
-    }
+    Files files(state, "existing", 6, 500, true);
+    for (auto _ : state)
+      if (!WriteALine(state, files.Next(), "w")) break;
   });
 }
 BENCHMARK(BM_JudgedFopenFprintfFclose)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// An append of one line to a file of state.range(1) KB: its cost should be
+// the line's, whatever the file's size.
+static void BM_JudgedAppendOfALine(benchmark::State &state) {
+  WithLibraries(state, [&] {
+    const std::uintmax_t size = static_cast<std::uintmax_t>(state.range(1)) << 10;
+    const bool small = size <= (std::uintmax_t{1} << 20);
+    Files files(state, "appended", size, small ? 500 : 4, small);
+    for (auto _ : state)
+      if (!WriteALine(state, files.Next(), "a")) break;
+    state.counters["file_kb"] = static_cast<double>(state.range(1));
+  });
+}
+BENCHMARK(BM_JudgedAppendOfALine)
+    ->Args({Libraries::kCount, 1})
+    ->Args({Libraries::kCount, 64 << 10})
+    ->Args({Libraries::kCount, 1 << 20})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 static void BM_JudgedCopyOverAFile(benchmark::State &state) {
   WithLibraries(state, [&] {
-    const fs::path from = Scratch() / "source.txt", to = Scratch() / "target.txt";
-    WriteFile(from, "copied\n");
-    WriteFile(to, "there\n");
+    Files sources(state, "source", 7, 500, true), targets(state, "target", 6, 500, true);
     for (auto _ : state)
-      if (!Copied(state, from, to)) break;
+      if (!Copied(state, sources.Next(), targets.Next())) break;
   });
 }
 BENCHMARK(BM_JudgedCopyOverAFile)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -265,7 +347,7 @@ static void Delete500(benchmark::State &state, const fs::path &folder, bool each
     for (auto _ : state) {
       Make500(state, folder);
       for (int k = 0; k < (each ? 500 : 1); ++k) {
-        const fs::path named = folder / (each ? "f" + std::to_string(k) + ".dat" : "*.dat");
+        const fs::path named = folder / (each ? "f" + std::to_string(k) + ".txt" : "*.txt");
         if (!Run(state, TheEngine().deleteM, {Text(named.string())})) return;
       }
       state.PauseTiming();
@@ -281,24 +363,31 @@ BENCHMARK(BM_JudgedDeleteOf500Files)->Arg(0)->Arg(Libraries::kCount)->UseRealTim
 static void BM_Judged500SingleDeletes(benchmark::State &state) { Delete500(state, Scratch() / "single", true); }
 BENCHMARK(BM_Judged500SingleDeletes)->Arg(0)->Arg(Libraries::kCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A copy of a folder of 5,000 files to a new name; the copy is removed
-// after each, untimed.
+// A copy of a folder of 5,000 files to a new name: all in the folder
+// (state.range(1) 1) or in 50 folders of 100 within it (2). The copy is
+// removed after each, untimed.
 static void BM_JudgedCopyOfAFolderOf5000Files(benchmark::State &state) {
   WithLibraries(state, [&] {
     const fs::path from = Scratch() / "folder5000", to = Scratch() / "folder5000-copy";
-    fs::create_directories(from);
-    for (int k = 0; k < 5000; ++k) WriteFile(from / ("f" + std::to_string(k)), "x");
+    const int folders = state.range(1) == 1 ? 1 : 50;
+    for (int d = 0; d < folders; ++d) {
+      const fs::path in = folders == 1 ? from : from / ("d" + std::to_string(d));
+      fs::create_directories(in);
+      for (int k = 0; k < 5000 / folders; ++k) WriteFile(in / ("f" + std::to_string(k)), "x");
+    }
     for (auto _ : state) {
       if (!Copied(state, from, to)) break;
       RemovePaused(state, to);
     }
+    state.counters["levels"] = static_cast<double>(state.range(1));
     std::error_code ec;
     fs::remove_all(from, ec);
   });
 }
 BENCHMARK(BM_JudgedCopyOfAFolderOf5000Files)
-    ->Arg(0)
-    ->Arg(Libraries::kCount)
+    ->Args({0, 1})
+    ->Args({Libraries::kCount, 1})
+    ->Args({Libraries::kCount, 2})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

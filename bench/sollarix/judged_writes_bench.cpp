@@ -13,8 +13,9 @@
 // The engine measured is libkernova.so in the folder KERNOVA_BENCH_LIBRARY
 // names (its kernova-worker and kernova-m beside it), else this build's own,
 // so that one program measures two builds. Against a base commit:
-//   git worktree add ../base BASE && cmake -S ../base -B ../base/build -G Ninja \
-//     -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build ../base/build --target kernova
+//   git worktree add ../base BASE
+//   cmake -S ../base -B ../base/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//   cmake --build ../base/build --target kernova
 //   B=build/bench/sollarix/bench_sollarix_judged_writes
 //   A='--benchmark_repetitions=7 --benchmark_report_aggregates_only=true --benchmark_filter=/100'
 //   KERNOVA_BENCH_LIBRARY=../base/build/lib $B $A; $B $A

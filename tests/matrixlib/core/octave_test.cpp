@@ -509,23 +509,33 @@ std::string AnsweredAsSum(const std::string &sumReason, const std::string &reaso
   return out;
 }
 
-TEST_F(OctaveTest, WithTheHandleTableFullNoMemberAnswersAnEmptyMatrix) {
-  const auto report = tw::testsupport::InChild([]() -> QByteArray {
+// In a child: the inputs, m = CreateMatrix(1, 2, 3) and a new Matrix, made
+// first; then `disable` takes from the engine what it needs (its answer, ""
+// once done), and each make answers. Empty when the child ended otherwise.
+std::string MakesAnsweredAfter(std::string (*disable)(IDispatch *lib, const Variant &m)) {
+  const auto report = tw::testsupport::InChildWithin(280, [&]() -> QByteArray {
     ComPtr<_Calclib> lib = Calclib::Create();
     const std::vector<Variant> row{Variant::R8(1), Variant::R8(2), Variant::R8(3)};
     const Variant m = CallMethod(lib.get(), "CreateMatrix", row);
     const ComPtr<_Matrix> fresh = Matrix::Create();
+    const std::string failed = disable(lib.get(), m);
+    if (!failed.empty()) return QByteArray::fromStdString(failed);
+    return QByteArray::fromStdString(MakesAnswered(lib.get(), m.dispatch(), fresh.get()));
+  });
+  return report ? report->toStdString() : std::string();
+}
+
+TEST_F(OctaveTest, WithTheHandleTableFullNoMemberAnswersAnEmptyMatrix) {
+  const std::string answered = MakesAnsweredAfter([](IDispatch *, const Variant &) -> std::string {
     using Create = kn_handle (*)(std::int32_t, std::int32_t, std::int32_t);
     const auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "knCreateDoubleMatrix"));
     if (!create) return "no knCreateDoubleMatrix";
     // Every handle taken, by empty matrices of the engine's own.
     while (create(0, 0, 0) != 0) {
     }
-    return QByteArray::fromStdString(MakesAnswered(lib.get(), m.dispatch(), fresh.get()));
+    return {};
   });
-  ASSERT_TRUE(report) << "the child crashed";
-  EXPECT_EQ(report->toStdString(),
-            AnsweredAsSum("the engine holds too many matrices", "the engine holds too many matrices"));
+  EXPECT_EQ(answered, AnsweredAsSum("the engine holds too many matrices", "the engine holds too many matrices"));
 }
 
 // The process's children: the engine's worker and its spawner.
@@ -546,21 +556,15 @@ std::vector<pid_t> Children() {
 // reads KERNOVA_TIME_LIMIT_S only as a worker starts. A stopped worker
 // cannot answer, so the call ends at that limit however fast the machine.
 TEST_F(OctaveTest, AMatrixLostWithTheEnginesWorkerAnswersAsSumDoes) {
-  const auto report = tw::testsupport::InChild([]() -> QByteArray {
-    ComPtr<_Calclib> lib = Calclib::Create();
-    const std::vector<Variant> row{Variant::R8(1), Variant::R8(2), Variant::R8(3)};
-    const Variant m = CallMethod(lib.get(), "CreateMatrix", row);
-    const ComPtr<_Matrix> fresh = Matrix::Create();
+  const std::string answered = MakesAnsweredAfter([](IDispatch *lib, const Variant &m) -> std::string {
     const std::vector<Variant> sumOfM{m};
-    if (ToDouble(CallMethod(CallMethod(lib.get(), "sum", sumOfM).dispatch(), "Simple")) != 6) return "no sum";
-    const std::vector<pid_t> workers = Children();
-    for (pid_t w : workers) kill(-w, SIGSTOP);
-    const std::string stuck = Answered([&] { CallMethod(lib.get(), "sum", sumOfM); });
+    if (ToDouble(CallMethod(CallMethod(lib, "sum", sumOfM).dispatch(), "Simple")) != 6) return "no sum";
+    for (pid_t w : Children()) kill(-w, SIGSTOP);
+    const std::string stuck = Answered([&] { CallMethod(lib, "sum", sumOfM); });
     for (pid_t w : Children()) kill(-w, SIGCONT);
-    if (stuck.find("ran past the engine's time limit") == std::string::npos) return "not stopped: " + QByteArray::fromStdString(stuck);
-    return QByteArray::fromStdString(MakesAnswered(lib.get(), m.dispatch(), fresh.get()));
+    if (stuck.find("ran past the engine's time limit") == std::string::npos) return "not stopped: " + stuck;
+    return {};
   });
-  ASSERT_TRUE(report) << "the child crashed";
   const std::string lost = "was lost when the engine's worker stopped; make it again";
   // A new Matrix holds no matrix to lose: its makes work on the fresh worker.
   std::string expected = AnsweredAsSum("input 1 " + lost, "the matrix " + lost);
@@ -569,7 +573,7 @@ TEST_F(OctaveTest, AMatrixLostWithTheEnginesWorkerAnswersAsSumDoes) {
     const std::string line = std::string(fresh) + " 999: the matrix " + lost + "\n";
     expected.replace(expected.find(line), line.size(), std::string(fresh) + " ok\n");
   }
-  EXPECT_EQ(report->toStdString(), expected);
+  EXPECT_EQ(answered, expected);
 }
 
 }  // namespace

@@ -814,9 +814,11 @@ KERNOVA_API std::int32_t knMadeStatus(kn_handle *h, char *message)
     return status;
 }
 
+// The status of a matrix: 0 for a live one and for 0, the empty matrix,
+// 101 for a handle that names nothing.
 KERNOVA_API std::int32_t knDirty(kn_handle *h)
 {
-    return knMadeStatus(h, nullptr);
+    return with_meta(h, std::int32_t{101}, [](const Meta &) { return std::int32_t{0}; });
 }
 
 KERNOVA_API std::int32_t knIsHandle(kn_handle *h)

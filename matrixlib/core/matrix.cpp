@@ -35,6 +35,20 @@ int CountIndices(Variant *const (&idx)[kMostIndices]) {
   return k;
 }
 
+// The matrix the engine made for a member, h. One it could not make is an
+// error, never the empty matrix that handle 0 stands for: the engine's reason
+// as error 999, as an entry point's message is, or the member's own error
+// `number` when only the request was refused.
+kn_handle Made(kn_handle h, int number, const char *description = nullptr) {
+  char reason[kKernovaMessageSize] = {};
+  kn_handle probe = h;
+  if (kn::knMadeStatus(&probe, reason) <= 100) return h;
+  reason[kKernovaMessageSize - 1] = '\0';
+  if (reason[0] != '\0') Raise(kLibraryError, ToUtf8(FromAnsi(std::string_view(reason))));
+  if (description) Raise(number, description);
+  Raise(number);
+}
+
 std::int32_t HandleOf(_Matrix *m) {
   if (!m) Raise(kErrObjectNotSet);
   std::int32_t h = 0;
@@ -89,6 +103,13 @@ void Matrix::take(kn_handle h) {
   ownership::Claim(h, this);
 }
 
+void Matrix::keepLeft(kn_handle before) {
+  // Whatever handle the engine left in the object's variable is the object's.
+  if (handle_ == before) return;
+  ownership::Drop(before, this);
+  ownership::Claim(handle_, this);
+}
+
 _Calclib *Matrix::lib() {
   // Made once and kept until release, so the pointer outlives the lock.
   std::lock_guard lock(calls_);
@@ -140,8 +161,15 @@ HRESULT Matrix::get_Str(VARIANT_BOOL *value) {
               [](kn_handle *h) { return kn::knIsString(h) != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 HRESULT Matrix::put_Str(VARIANT_BOOL *value) {
-  if (!value) return Guard([] { Raise(kErrObjectNotSet); });
-  return Write(calls_, handle_, [&](kn_handle *h) { kn::knSetString(h, *value != 0 ? 1 : 0); });
+  return Guard([&] {
+    if (!value) Raise(kErrObjectNotSet);
+    std::lock_guard lock(calls_);
+    const kn_handle before = handle_;
+    // Marking handle 0, the empty matrix, makes a marked one in its place.
+    kn::knSetString(&handle_, *value != 0 ? 1 : 0);
+    keepLeft(before);
+    if (before == 0 && *value != 0) Made(handle_, kErrOutOfMemory);
+  });
 }
 HRESULT Matrix::get_r1(std::int32_t i, double *value) {
   return Read(calls_, handle_, value, [&](kn_handle *h) { return kn::knGetR1(h, i); });
@@ -184,7 +212,7 @@ HRESULT Matrix::get_Handle(std::int32_t *value) {
   return Guard([&] {
     if (!value) Raise(kErrObjectNotSet);
     std::lock_guard lock(calls_);
-    if (handle_ == 0) take(kn::knCreateDoubleMatrix(0, 0, 0));
+    if (handle_ == 0) take(Made(kn::knCreateDoubleMatrix(0, 0, 0), kErrOutOfMemory));
     *value = handle_;
   });
 }
@@ -223,8 +251,7 @@ HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
         copy = kn::knClone(&self);
       }
       ThrowIfFailed(out->put_Handle(&copy));
-      kn_handle probe = copy;
-      if (kn::knDirty(&probe) > 100) Raise(kLibraryError, "Operation not supported");
+      Made(copy, kLibraryError, "Operation not supported");
       *result = out.detach();
       return;
     }
@@ -245,11 +272,9 @@ HRESULT Matrix::get_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
       case 3: got = kn::knIndexRHS3(&self, &handles[0], &handles[1], &handles[2]); break;
       default: got = kn::knIndexRHS4(&self, &handles[0], &handles[1], &handles[2], &handles[3]); break;
     }
-    // The engine answers a failed index with no matrix; say so instead of
-    // handing back an empty result.
     lock.unlock();
-    if (got == 0) Raise(kErrSubscript);
     ThrowIfFailed(out->put_Handle(&got));
+    Made(got, kErrSubscript);
     *result = out.detach();
   });
 }
@@ -281,11 +306,7 @@ HRESULT Matrix::put_paren(Variant *idx0, Variant *idx1, Variant *idx2, Variant *
       case 3: rc = kn::knIndexLHS3(&handle_, &vh, &handles[0], &handles[1], &handles[2]); break;
       default: rc = kn::knIndexLHS4(&handle_, &vh, &handles[0], &handles[1], &handles[2], &handles[3]); break;
     }
-    // Whatever handle the engine left in the object's variable is the object's.
-    if (handle_ != before) {
-      ownership::Drop(before, this);
-      ownership::Claim(handle_, this);
-    }
+    keepLeft(before);
     if (rc != 0) Raise(kErrSubscript);
   });
 }
@@ -295,8 +316,7 @@ HRESULT Matrix::ReSize(std::int32_t rows, std::int32_t cols) {
     std::lock_guard lock(calls_);
     // The new matrix is had before the old one goes: a size the engine
     // refuses (no handle) leaves the object as it was.
-    const kn_handle made = kn::knCreateDoubleMatrix(rows, cols, 0);
-    if (made == 0) Raise(kErrOutOfMemory);
+    const kn_handle made = Made(kn::knCreateDoubleMatrix(rows, cols, 0), kErrOutOfMemory);
     destroyHeld();
     take(made);
   });

@@ -69,6 +69,8 @@ class Matrix final : public _Matrix {
   // Destroys the held matrix; the handle field is left for the caller.
   void destroyHeld();
   void take(kn_handle h);
+  // Owns the handle an engine routine left in handle_ in place of `before`.
+  void keepLeft(kn_handle before);
   struct _Calclib *lib();
   Variant simple() const;
   HRESULT dispatchMember(const tw::automation::MemberDesc &m, tw::automation::DispArgs &args, Variant *result);

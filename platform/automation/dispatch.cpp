@@ -132,6 +132,22 @@ HRESULT DispatchInvoke(const InterfaceDesc &desc, DISPID id, std::uint16_t flags
   return DISP_E_EXCEPTION;
 }
 
+namespace {
+
+// The error a callee's EXCEPINFO describes. Its code comes in one of two
+// forms, a failure code in scode or an error number in wCode, or in neither:
+// DISP_E_EXCEPTION is an error whatever the EXCEPINFO holds.
+AutomationError ErrorOf(const ExcepInfo &info) {
+  HRESULT hr = DISP_E_EXCEPTION;
+  if (Failed(info.scode))
+    hr = info.scode;
+  else if (info.code != 0)
+    hr = ControlError(info.code);
+  return AutomationError::FromHResult(hr, info.description, info.source);
+}
+
+}  // namespace
+
 DISPID GetDispId(IDispatch *object, std::string_view name) {
   if (!object) Raise(kErrObjectNotSet);
   std::string n(name);
@@ -151,7 +167,7 @@ Variant InvokeDispatch(IDispatch *object, DISPID id, std::uint16_t flags, std::s
   Variant result;
   ExcepInfo info;
   HRESULT hr = object->Invoke(id, IID_NULL, 0, flags, &p, &result, &info, nullptr);
-  if (hr == DISP_E_EXCEPTION) throw AutomationError::FromHResult(info.scode, info.description, info.source);
+  if (hr == DISP_E_EXCEPTION) throw ErrorOf(info);
   if (hr == DISP_E_MEMBERNOTFOUND) Raise(kErrNoSuchMember);
   if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTFOUND) Raise(kErrInvalidArgument);
   ThrowIfFailed(hr);

@@ -51,7 +51,20 @@ KERNOVA_API int32_t knExitM(void);
 KERNOVA_API kn_handle knCreateDoubleMatrix(int32_t rows, int32_t cols, int32_t complexity);
 KERNOVA_API void knDestroyMatrix(kn_handle *h);
 KERNOVA_API kn_handle knClone(kn_handle *h);
+// The status of a matrix: 0 for a live one and for 0, the empty matrix;
+// 101 for a handle that names nothing.
 KERNOVA_API int32_t knDirty(kn_handle *h);
+// Whether a routine that makes a matrix (knCreateDoubleMatrix, knClone,
+// knIndexRHS1 to knIndexRHS4, knSetString on 0) made the one it gave, h: 0
+// when h names a live matrix, 101 when it names none. No routine makes
+// handle 0, so here 0 is a make that failed, never the empty matrix. The
+// reason is written into message (KERNOVA_MESSAGE_SIZE characters, or NULL)
+// as an entry point writes its message; for 0 it is that of the calling
+// thread's last make that made none. It is empty when only the request was
+// refused (a size or an index the engine does not take); otherwise it says
+// what the engine lacked (a matrix lost with its worker, room in the handle
+// table, a running worker).
+KERNOVA_API int32_t knMadeStatus(kn_handle *h, char *message);
 // Nonzero when h names a live matrix (handles carry a generation, so a handle
 // whose matrix was destroyed is never taken for a newer one).
 KERNOVA_API int32_t knIsHandle(kn_handle *h);
@@ -87,6 +100,8 @@ KERNOVA_API void knSetR3(kn_handle *h, int32_t i, int32_t j, int32_t k, double v
 KERNOVA_API void knSetI1(kn_handle *h, int32_t i, double v);
 KERNOVA_API void knSetI2(kn_handle *h, int32_t i, int32_t j, double v);
 KERNOVA_API void knSetI3(kn_handle *h, int32_t i, int32_t j, int32_t k, double v);
+// Marks or clears a text; marking 0, the empty matrix, leaves in *h a new
+// marked empty matrix of the caller's (0 when none could be made).
 KERNOVA_API void knSetString(kn_handle *h, int32_t isString);
 
 KERNOVA_API kn_handle knIndexRHS1(kn_handle *h, kn_handle *i1);

@@ -128,6 +128,29 @@ Matrix *live(Library &l, const kn_handle *h)
     return m;
 }
 
+// Why the calling thread's last routine that makes a matrix made none;
+// empty when it made one, or when only the request itself was refused (a
+// size or an index the engine does not take).
+thread_local std::string t_unmade;
+
+constexpr std::string_view kTooMany = "the engine holds too many matrices";
+
+// Records why a make made none; gives the handle of none.
+kn_handle unmade(std::string why)
+{
+    t_unmade = std::move(why);
+    return 0;
+}
+
+// Why *h, named `what` in the reason, names no matrix of the running worker.
+std::string names_none(Library &l, const kn_handle *h, const std::string &what)
+{
+    const Matrix *m = h ? l.handles.find(*h) : nullptr;
+    if (m && m->generation != l.worker.generation())
+        return what + " was lost when the engine's worker stopped; make it again";
+    return what + " is not a matrix of this engine";
+}
+
 std::int32_t clamp32(std::int64_t n)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::int32_t>::max()));
@@ -287,8 +310,8 @@ R with_matrix(const kn_handle *h, R fallback, F f)
 // behind (0).
 kn_handle make_zeros(Library &l, std::int32_t rows, std::int32_t cols, bool complex)
 {
-    if (!l.worker.ensure().empty())
-        return 0;
+    if (const std::string &down = l.worker.ensure(); !down.empty())
+        return unmade(down);
     Matrix made;
     made.meta.dims = {rows, cols};
     made.meta.flags = Meta::kFullDouble | (complex ? Meta::kComplex : 0);
@@ -303,6 +326,8 @@ kn_handle make_zeros(Library &l, std::int32_t rows, std::int32_t cols, bool comp
     made.in_worker = false;
     made.generation = l.worker.generation();
     const kn_handle h = l.handles.insert(std::move(made));
+    if (h == 0)
+        return unmade(std::string(kTooMany));
     if (Matrix *m = l.handles.find(h))
         m->self = h;
     return h;
@@ -448,19 +473,29 @@ void set_part(const kn_handle *h, std::initializer_list<int> subscripts, bool im
 }
 
 // The given matrices (0 the empty one), each written to the worker first;
-// false when one names nothing.
-bool in_worker(Library &l, EmptyForZero &zeros, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out)
+// false when one names nothing, its reason recorded with the matrix named
+// `what` (and its place, when several are given).
+bool in_worker(Library &l, EmptyForZero &zeros, std::initializer_list<const kn_handle *> hs, std::vector<kn_handle> &out,
+               const std::string &what)
 {
     out.clear();
+    int k = 0;
     for (const kn_handle *given : hs) {
+        ++k;
         if (!given)
             return false;
         kn_handle h = *given;
         if (!zeros.stand_in(h))
             return false;
         Matrix *m = live(l, &h);
-        if (!m || !write_back(l, *m))
+        if (!m) {
+            unmade(names_none(l, &h, hs.size() == 1 ? what : what + " " + std::to_string(k)));
             return false;
+        }
+        if (!write_back(l, *m)) {
+            unmade(l.worker.last_loss());
+            return false;
+        }
         out.push_back(m->self);
     }
     return true;
@@ -476,7 +511,10 @@ kn_handle made_from(Library &l, kn_handle h)
     if (engine != 0)
         meta = in.meta();
     Matrix *m = l.handles.find(h);
-    if (!answered(l, in) || engine == 0 || !m) {
+    const bool whole = in.complete();
+    if (!whole)
+        unmade(l.worker.malformed());
+    if (!whole || engine == 0 || !m) {
         l.handles.erase(h);
         return 0;
     }
@@ -489,16 +527,17 @@ kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *>
     try {
         Library &l = library();
         std::lock_guard<std::mutex> lock(l.mutex);
+        t_unmade.clear();
         EmptyForZero zeros(l);
         std::vector<kn_handle> r;
-        if (!in_worker(l, zeros, {h}, r))
+        if (!in_worker(l, zeros, {h}, r, "the matrix"))
             return kn_handle{0};
         const kn_handle source = r[0];
-        if (!in_worker(l, zeros, indices, r))
+        if (!in_worker(l, zeros, indices, r, "index"))
             return kn_handle{0};
         const kn_handle made = reserve(l);
         if (made == 0)
-            return kn_handle{0};
+            return unmade(std::string(kTooMany));
         l.out.clear();
         l.out.put(source).put(made).put(static_cast<std::uint32_t>(r.size()));
         for (kn_handle i : r)
@@ -506,7 +545,7 @@ kn_handle index_rhs(const kn_handle *h, std::initializer_list<const kn_handle *>
         std::string failure;
         if (!l.worker.ask(kIndexRhs, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure)) {
             l.handles.erase(made);
-            return kn_handle{0};
+            return unmade(failure);
         }
         return made_from(l, made);
     } catch (...) {
@@ -523,12 +562,15 @@ std::int32_t index_lhs(kn_handle *h, const kn_handle *value, std::initializer_li
         std::lock_guard<std::mutex> lock(l.mutex);
         EmptyForZero zeros(l);
         std::vector<kn_handle> r;
-        if (!in_worker(l, zeros, {h, value}, r))
-            return std::int32_t{1};
         // The matrix that stands for a target of 0 becomes the caller's
         // once the assignment is made.
-        const kn_handle target = r[0], source = r[1];
-        if (!in_worker(l, zeros, indices, r))
+        if (!in_worker(l, zeros, {h}, r, "the matrix"))
+            return std::int32_t{1};
+        const kn_handle target = r[0];
+        if (!in_worker(l, zeros, {value}, r, "the value"))
+            return std::int32_t{1};
+        const kn_handle source = r[0];
+        if (!in_worker(l, zeros, indices, r, "index"))
             return std::int32_t{1};
         Matrix *m = live(l, &target);
         if (!m)
@@ -586,16 +628,12 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         for (int k = 0; k < nin; ++k) {
             given[k] = inputs[k];
             if (!zeros.stand_in(given[k]))
-                return write_message(message, named(id, "the engine holds too many matrices"));
+                return write_message(message, named(id, kTooMany));
         }
         for (int k = 0; k < nin; ++k) {
-            Matrix *m = l.handles.find(given[k]);
-            if (m && m->generation != l.worker.generation())
-                return write_message(message, named(id, "input " + std::to_string(k + 1) +
-                                                                 " was lost when the engine's worker stopped; make it again"));
+            Matrix *m = live(l, &given[k]);
             if (!m)
-                return write_message(message,
-                                     named(id, "input " + std::to_string(k + 1) + " is not a matrix of this engine"));
+                return write_message(message, named(id, names_none(l, &given[k], "input " + std::to_string(k + 1))));
             // Changed copies go back ahead of the call.
             if (!write_back(l, *m))
                 return write_message(message, named(id, l.worker.last_loss()));
@@ -609,7 +647,7 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
         for (std::int32_t k = 0; k < nout; ++k)
             if ((got[k] = reserve(l)) == 0) {
                 forget_outputs();
-                return write_message(message, named(id, "the engine holds too many matrices"));
+                return write_message(message, named(id, kTooMany));
             }
         l.out.clear();
         l.out.put(static_cast<std::int32_t>(id)).put(nout).put(static_cast<std::uint32_t>(nin));
@@ -682,6 +720,7 @@ KERNOVA_API std::int32_t knExitM()
 
 KERNOVA_API kn_handle knCreateDoubleMatrix(std::int32_t rows, std::int32_t cols, std::int32_t complexity)
 {
+    t_unmade.clear();
     if (rows < 0 || cols < 0)
         return 0;
     try {
@@ -710,19 +749,25 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
     // The copy of the empty matrix that 0 stands for is a new empty matrix.
     if (h && *h == 0)
         return knCreateDoubleMatrix(0, 0, 0);
-    return with_matrix(h, kn_handle{0}, [](Library &l, Matrix &m) {
-        if (!write_back(l, m))
-            return kn_handle{0};
-        const kn_handle source = m.self;
+    t_unmade.clear();
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        Matrix *m = live(l, h);
+        if (!m)
+            return unmade(names_none(l, h, "the matrix"));
+        if (!write_back(l, *m))
+            return unmade(l.worker.last_loss());
+        const kn_handle source = m->self;
         const kn_handle made = reserve(l);
         if (made == 0)
-            return kn_handle{0};
+            return unmade(std::string(kTooMany));
         l.out.clear();
         l.out.put(source).put(made);
         std::string failure;
         if (!l.worker.ask(kClone, {span_of(l.out.body())}, l.reply, kMostSmallReply, failure)) {
             l.handles.erase(made);
-            return kn_handle{0};
+            return unmade(failure);
         }
         if (made_from(l, made) == 0)
             return kn_handle{0};
@@ -731,7 +776,7 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
         Matrix *copy = l.handles.find(made);
         // A copy has its source's shape.
         if (from && copy->meta.dims != from->meta.dims) {
-            l.worker.malformed();
+            unmade(l.worker.malformed());
             l.handles.erase(made);
             return kn_handle{0};
         }
@@ -742,11 +787,35 @@ KERNOVA_API kn_handle knClone(kn_handle *h)
             copy->im = from->im;
         }
         return made;
-    });
+    } catch (...) {
+        return kn_handle{0};
+    }
 }
 
-// The status of a copy: 0 for a live matrix, 101 for a handle that names
-// nothing, so that a failed copy is refused.
+KERNOVA_API std::int32_t knMadeStatus(kn_handle *h, char *message)
+{
+    std::string why;
+    std::int32_t status = 101;
+    try {
+        // No routine makes handle 0: it is the last make that made none.
+        if (!h || *h == 0) {
+            why = t_unmade;
+        } else {
+            Library &l = library();
+            std::lock_guard<std::mutex> lock(l.mutex);
+            if (live(l, h))
+                status = 0;
+            else
+                why = names_none(l, h, "the matrix");
+        }
+    } catch (...) {
+    }
+    write_message(message, why);
+    return status;
+}
+
+// The status of a matrix: 0 for a live one and for 0, the empty matrix,
+// 101 for a handle that names nothing.
 KERNOVA_API std::int32_t knDirty(kn_handle *h)
 {
     return with_meta(h, std::int32_t{101}, [](const Meta &) { return std::int32_t{0}; });
@@ -915,6 +984,23 @@ KERNOVA_API void knSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int3
 
 KERNOVA_API void knSetString(kn_handle *h, std::int32_t isString)
 {
+    // Marked, the empty matrix that 0 stands for becomes the caller's; the
+    // unmarked one is what 0 is already.
+    if (h && *h == 0) {
+        if (isString == 0)
+            return;
+        kn_handle made = knCreateDoubleMatrix(0, 0, 0);
+        if (made == 0)
+            return;
+        knSetString(&made, isString);
+        if (knIsString(&made) == 0) {
+            knDestroyMatrix(&made);
+            unmade("the engine could not mark the matrix as a text");
+            return;
+        }
+        *h = made;
+        return;
+    }
     with_matrix(h, 0, [isString](Library &l, Matrix &m) {
         if (!write_back(l, m))
             return 0;

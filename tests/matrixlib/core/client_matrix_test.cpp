@@ -1,14 +1,14 @@
-// A client's own Matrix object, compiled without RTTI (this file alone), as a
-// proxy, a test double or a code base built so hands one to the server: it
-// answers for _Matrix with the published vtable and forwards every member to
-// a Matrix of the library's. The library must use it through that interface
-// and give what it gives for its own Matrix.
+// A client's own Matrix object (client_matrix.h), compiled without RTTI (this
+// file alone), as a proxy, a test double or a code base built so hands one
+// to the server. The library must use it through its interface and give
+// what it gives for its own Matrix.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../support/inchild.h"
+#include "client_matrix.h"
 #include "client_support.h"
 
 #ifdef __GXX_RTTI
@@ -17,77 +17,6 @@
 
 namespace sollarix::test {
 namespace {
-
-class ClientMatrix final : public _Matrix {
- public:
-  static ComPtr<_Matrix> Wrap(ComPtr<_Matrix> inner) {
-    return ComPtr<_Matrix>::Attach(new ClientMatrix(std::move(inner)));
-  }
-
-  HRESULT QueryInterface(const Guid &iid, void **object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__Matrix) {
-      *object = static_cast<_Matrix *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
-    const std::uint32_t n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetTypeInfoCount(std::uint32_t *count) override { return in_->GetTypeInfoCount(count); }
-  HRESULT GetTypeInfo(std::uint32_t index, LCID lcid, const InterfaceDesc **info) override {
-    return in_->GetTypeInfo(index, lcid, info);
-  }
-  HRESULT GetIDsOfNames(const Guid &iid, const char *const *names, std::uint32_t count, LCID lcid,
-                        DISPID *ids) override {
-    return in_->GetIDsOfNames(iid, names, count, lcid, ids);
-  }
-  HRESULT Invoke(DISPID member, const Guid &iid, LCID lcid, std::uint16_t flags, DispParams *params, Variant *result,
-                 ExcepInfo *excepInfo, std::uint32_t *argErr) override {
-    return in_->Invoke(member, iid, lcid, flags, params, result, excepInfo, argErr);
-  }
-  HRESULT get_rows(std::int32_t *v) override { return in_->get_rows(v); }
-  HRESULT get_cols(std::int32_t *v) override { return in_->get_cols(v); }
-  HRESULT get_Dims(std::int32_t *v) override { return in_->get_Dims(v); }
-  HRESULT get_Dimension(std::int32_t *d, std::int32_t *v) override { return in_->get_Dimension(d, v); }
-  HRESULT get_Str(VARIANT_BOOL *v) override { return in_->get_Str(v); }
-  HRESULT put_Str(VARIANT_BOOL *v) override { return in_->put_Str(v); }
-  HRESULT get_r1(std::int32_t i, double *v) override { return in_->get_r1(i, v); }
-  HRESULT put_r1(std::int32_t i, double v) override { return in_->put_r1(i, v); }
-  HRESULT get_i1(std::int32_t i, double *v) override { return in_->get_i1(i, v); }
-  HRESULT put_i1(std::int32_t i, double v) override { return in_->put_i1(i, v); }
-  HRESULT get_r2(std::int32_t i, std::int32_t j, double *v) override { return in_->get_r2(i, j, v); }
-  HRESULT put_r2(std::int32_t i, std::int32_t j, double v) override { return in_->put_r2(i, j, v); }
-  HRESULT get_i2(std::int32_t i, std::int32_t j, double *v) override { return in_->get_i2(i, j, v); }
-  HRESULT put_i2(std::int32_t i, std::int32_t j, double v) override { return in_->put_i2(i, j, v); }
-  HRESULT get_r3(std::int32_t i, std::int32_t j, std::int32_t k, double *v) override { return in_->get_r3(i, j, k, v); }
-  HRESULT put_r3(std::int32_t i, std::int32_t j, std::int32_t k, double v) override { return in_->put_r3(i, j, k, v); }
-  HRESULT get_i3(std::int32_t i, std::int32_t j, std::int32_t k, double *v) override { return in_->get_i3(i, j, k, v); }
-  HRESULT put_i3(std::int32_t i, std::int32_t j, std::int32_t k, double v) override { return in_->put_i3(i, j, k, v); }
-  HRESULT get_Handle(std::int32_t *v) override { return in_->get_Handle(v); }
-  HRESULT put_Handle(std::int32_t *v) override { return in_->put_Handle(v); }
-  HRESULT get_paren(Variant *a, Variant *b, Variant *c, Variant *d, _Matrix **r) override {
-    return in_->get_paren(a, b, c, d, r);
-  }
-  HRESULT put_paren(Variant *a, Variant *b, Variant *c, Variant *d, Variant *v) override {
-    return in_->put_paren(a, b, c, d, v);
-  }
-  HRESULT ReSize(std::int32_t rows, std::int32_t cols) override { return in_->ReSize(rows, cols); }
-  HRESULT Simple(Variant *r) override { return in_->Simple(r); }
-  HRESULT Show(Variant *how) override { return in_->Show(how); }
-
- private:
-  explicit ClientMatrix(ComPtr<_Matrix> inner) : in_(std::move(inner)) {}
-  ~ClientMatrix() = default;
-  std::atomic<std::uint32_t> refs_{1};
-  ComPtr<_Matrix> in_;
-};
 
 // A row of numbers in a Matrix made as a client makes one.
 ComPtr<_Matrix> LibraryRow(const std::vector<double> &values) {
@@ -188,7 +117,7 @@ const Use kUses[] = {
 
 void PrintTo(const Use &u, std::ostream *os) { *os << u.what; }
 
-class ClientMatrixTest : public CoreTest, public ::testing::WithParamInterface<Use> {
+class ClientEngineTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
@@ -208,7 +137,10 @@ class ClientMatrixTest : public CoreTest, public ::testing::WithParamInterface<U
       return 0;
     };
   }
+};
 
+class ClientMatrixTest : public ClientEngineTest, public ::testing::WithParamInterface<Use> {
+ protected:
   // The use in a child process, so that a crash fails this case alone.
   std::string Run(const Use &u, bool client) {
     const auto report = tw::testsupport::InChildWithin(30, [&]() -> QByteArray {
@@ -229,6 +161,29 @@ TEST_P(ClientMatrixTest, AClientsMatrixGivesWhatTheLibrarysOwnGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, ClientMatrixTest, ::testing::ValuesIn(kUses));
+
+// A library function reads a client's Matrix's Handle by name, as it reads
+// its own: here the client's interface answers the handle of another matrix
+// than its Handle by name does, and only the one by name counts.
+TEST_F(ClientEngineTest, ALibraryFunctionReadsAClientsHandleByName) {
+  ComPtr<IDispatch> lib = NewObject(CLSID_Calclib);
+  ComPtr<_Matrix> row = LibraryRow({1, 2, 3}), other = LibraryRow({10, 20, 30, 40});
+  ASSERT_TRUE(lib && row && other);
+  std::int32_t otherHandle = 0;
+  ASSERT_EQ(other->get_Handle(&otherHandle), S_OK);
+  const ComPtr<_Matrix> x = ClientMatrix::WrapWithInterfaceHandle(row, otherHandle);
+  const std::pair<const char *, std::vector<Variant>> calls[] = {
+      {"sum", {Variant::Dispatch(x.get())}},
+      {"plus", {Variant::Dispatch(x.get()), Variant::R8(10)}},
+  };
+  const char *expected[] = {"6", "11 12 13"};  // of the row 1 2 3
+  for (std::size_t k = 0; k < std::size(calls); ++k) {
+    SCOPED_TRACE(calls[k].first);
+    const Answer a = Call(lib.get(), calls[k].first, DISPATCH_METHOD, calls[k].second);
+    ASSERT_EQ(a.hr, S_OK) << Hex(a.scode());
+    EXPECT_EQ(SimpleText(a.result.dispatch()), expected[k]);
+  }
+}
 
 }  // namespace
 }  // namespace sollarix::test

@@ -1,6 +1,7 @@
 #include "fake_engine.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -69,9 +70,10 @@ kn_handle FkClone(kn_handle *h) {
   g_fake->live[n] = copy;
   return n;
 }
-std::int32_t FkDirty(kn_handle *h) {
+std::int32_t FkMadeStatus(kn_handle *h, char *message) {
   FakeMatrix *m = Find(h);
-  return m ? m->dirty : 0;
+  if (message) std::snprintf(message, kKernovaMessageSize, "%s", m ? "" : g_fake->unmadeReason.c_str());
+  return m ? m->dirty : 101;
 }
 std::int32_t FkIsHandle(kn_handle *h) { return Find(h) ? 1 : 0; }
 std::int32_t FkGetM(kn_handle *h) { FakeMatrix *m = Find(h); return m ? m->rows : 0; }
@@ -98,7 +100,11 @@ void FkSetR3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, doubl
 void FkSetI1(kn_handle *h, std::int32_t i, double v) { Set(h, &FakeMatrix::im, i - 1, v); }
 void FkSetI2(kn_handle *h, std::int32_t i, std::int32_t j, double v) { Set(h, &FakeMatrix::im, Lin2(h, i, j), v); }
 void FkSetI3(kn_handle *h, std::int32_t i, std::int32_t j, std::int32_t k, double v) { if (k == 1) FkSetI2(h, i, j, v); }
-void FkSetString(kn_handle *h, std::int32_t s) { if (FakeMatrix *m = Find(h)) m->isString = s != 0; }
+void FkSetString(kn_handle *h, std::int32_t s) {
+  // As the engine does, a marked 0 becomes a marked empty matrix of the caller's.
+  if (*h == 0 && s != 0) *h = g_fake->make(0, 0);
+  if (FakeMatrix *m = Find(h)) m->isString = s != 0;
+}
 
 // Linear selection by the first index; 0 when an index lies outside.
 kn_handle FkRHS1(kn_handle *h, kn_handle *i1) {
@@ -188,7 +194,7 @@ void *ResolveFake(const char *name) {
       {"knCreateDoubleMatrix", reinterpret_cast<void *>(&FkCreate)},
       {"knDestroyMatrix", reinterpret_cast<void *>(&FkDestroy)},
       {"knClone", reinterpret_cast<void *>(&FkClone)},
-      {"knDirty", reinterpret_cast<void *>(&FkDirty)},
+      {"knMadeStatus", reinterpret_cast<void *>(&FkMadeStatus)},
       {"knIsHandle", reinterpret_cast<void *>(&FkIsHandle)},
       {"knGetM", reinterpret_cast<void *>(&FkGetM)},
       {"knGetN", reinterpret_cast<void *>(&FkGetN)},

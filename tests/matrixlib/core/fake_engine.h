@@ -65,6 +65,9 @@ class FakeEngine {
   // knCreateDoubleMatrix answers a negative size, or one of more elements
   // than this, with no matrix (handle 0), as the engine does.
   std::int64_t mostElements = std::int64_t{1} << 24;
+  // What knMadeStatus says of a make that made none ("": the request was
+  // refused).
+  std::string unmadeReason;
 };
 
 }  // namespace sollarix::test

@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QProcess>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../../support/inchild.h"
 #include "calclib.h"
+#include "client_matrix.h"
 #include "engine_binding.h"
 #include "matrix.h"
 #include "ui.h"
@@ -387,6 +393,188 @@ TEST_P(EmptyIndexTest, ANewMatrixIndexesAsTheEmptyMatrixItsHandleWouldMake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmptyIndexTest, ::testing::ValuesIn(kEmptyIndexCases));
+
+// A client's Matrix whose Handle is 0 is the empty matrix as an assignment's
+// value too: a([]) = [] answers as octave-cli's, with either index the empty
+// matrix.
+TEST_F(OctaveTest, AClientsMatrixOfHandleZeroIsTheEmptyMatrixAsAValue) {
+  const struct {
+    const char *what;
+    Variant index;
+    const char *octave;
+  } cases[] = {
+      {"a([]) = []", Variant(), "m = [1 2 3]; m([]) = []; r = m;"},
+      {"a(zeros(1, 0)) = []", Variant::Array(SafeArray(VT_R8, {SafeArrayBound{1, 1}, SafeArrayBound{0, 1}})),
+       "m = [1 2 3]; m(zeros(1, 0)) = []; r = m;"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string reference = OctaveDescribed(c.octave);
+    ASSERT_FALSE(reference.empty()) << "octave-cli gave nothing";
+    const Variant a = Call(&_Calclib::CreateMatrix, {Variant::R8(1), Variant::R8(2), Variant::R8(3)});
+    const ComPtr<_Matrix> empty = ClientMatrix::WrapWithInterfaceHandle(Matrix::Create(), 0);
+    HRESULT hr = S_OK;
+    try {
+      const std::vector<Variant> args{c.index, Variant::Dispatch(empty.get())};
+      InvokeDispatch(a.dispatch(), DISPID_VALUE, DISPATCH_PROPERTYPUT, args);
+    } catch (const AutomationError &e) {
+      hr = e.hresult();
+    }
+    ComPtr<_Matrix> am;
+    a.dispatch()->QueryInterface(IID__Matrix, am.putVoid());
+    EXPECT_EQ(Described(hr, am.get()), reference);
+  }
+}
+
+// Str = True on a new Matrix (handle 0, the empty matrix) makes it a text as
+// on one whose Handle was read: octave-cli's char ([]) is a 0 x 0 text, and a
+// text of no elements is the empty text.
+TEST_F(OctaveTest, StrOnANewMatrixMakesItAText) {
+  QProcess octave;
+  octave.start("octave-cli", {"--no-gui", "--norc", "--quiet", "--eval",
+                              "x = char ([]); printf ('%d %dx%d', ischar (x), rows (x), columns (x))"});
+  ASSERT_TRUE(octave.waitForFinished(120000));
+  const std::string reference = octave.readAllStandardOutput().toStdString();
+  ASSERT_FALSE(reference.empty()) << "octave-cli gave nothing";
+  for (bool handleRead : {false, true}) {
+    SCOPED_TRACE(handleRead ? "after Handle get" : "on a new Matrix");
+    ComPtr<_Matrix> m = Matrix::Create();
+    if (handleRead) LongOf(m.get(), "Handle");
+    PutProperty(m.get(), "Str", Variant::Bool(true));
+    const Variant str = GetProperty(m.get(), "Str");
+    ASSERT_EQ(str.vt(), VT_BOOL);
+    EXPECT_EQ(std::to_string(str.boolVal() ? 1 : 0) + " " + std::to_string(LongOf(m.get(), "rows")) + "x" +
+                  std::to_string(LongOf(m.get(), "cols")),
+              reference);
+    const Variant text = CallMethod(m.get(), "Simple");
+    ASSERT_EQ(text.vt(), VT_BSTR);
+    EXPECT_TRUE(text.bstr().empty());
+  }
+}
+
+// What a member answers through IDispatch: "ok", or the error number and
+// description.
+std::string Answered(const std::function<void()> &call) {
+  try {
+    call();
+    return "ok";
+  } catch (const AutomationError &e) {
+    return std::to_string(e.number()) + ": " + e.description();
+  }
+}
+
+// Every member that makes a matrix, on inputs made before the engine was
+// made unable to: m and a new Matrix.
+struct MakeCase {
+  const char *what;
+  void (*call)(IDispatch *lib, IDispatch *m, IDispatch *fresh);
+};
+
+const MakeCase kMakes[] = {
+    {"m()", [](IDispatch *, IDispatch *m, IDispatch *) { DefaultValue(m); }},
+    {"m(1)",
+     [](IDispatch *, IDispatch *m, IDispatch *) {
+       InvokeDispatch(m, DISPID_VALUE, DISPATCH_PROPERTYGET, std::vector<Variant>{Variant::R8(1)});
+     }},
+    {"Handle of a new Matrix", [](IDispatch *, IDispatch *, IDispatch *fresh) { GetProperty(fresh, "Handle"); }},
+    {"Str = True on a new Matrix",
+     [](IDispatch *, IDispatch *, IDispatch *fresh) { PutProperty(fresh, "Str", Variant::Bool(true)); }},
+    {"ReSize(2, 2)",
+     [](IDispatch *, IDispatch *m, IDispatch *) {
+       CallMethod(m, "ReSize", std::vector<Variant>{Variant::I4(2), Variant::I4(2)});
+     }},
+    {"ToMatrix(2.5)",
+     [](IDispatch *lib, IDispatch *, IDispatch *) {
+       CallMethod(lib, "ToMatrix", std::vector<Variant>{Variant::R8(2.5)});
+     }},
+    {"CreateMatrix(1, 2)",
+     [](IDispatch *lib, IDispatch *, IDispatch *) {
+       CallMethod(lib, "CreateMatrix", std::vector<Variant>{Variant::R8(1), Variant::R8(2)});
+     }},
+};
+
+// Each make's answer, after sum(m)'s, one a line.
+std::string MakesAnswered(IDispatch *lib, IDispatch *m, IDispatch *fresh) {
+  std::string out =
+      "sum(m) " + Answered([&] { CallMethod(lib, "sum", std::vector<Variant>{Variant::Dispatch(m)}); }) + "\n";
+  for (const MakeCase &c : kMakes) out += std::string(c.what) + " " + Answered([&] { c.call(lib, m, fresh); }) + "\n";
+  return out;
+}
+
+// The answers every make should give when the engine lacks what `reason`
+// says: sum(m)'s error, without its function's name.
+std::string AnsweredAsSum(const std::string &sumReason, const std::string &reason) {
+  std::string out = "sum(m) 999: sum: " + sumReason + "\n";
+  for (const MakeCase &c : kMakes) out += std::string(c.what) + " 999: " + reason + "\n";
+  return out;
+}
+
+// In a child: the inputs, m = CreateMatrix(1, 2, 3) and a new Matrix, made
+// first; then `disable` takes from the engine what it needs (its answer, ""
+// once done), and each make answers. Empty when the child ended otherwise.
+std::string MakesAnsweredAfter(std::string (*disable)(IDispatch *lib, const Variant &m)) {
+  const auto report = tw::testsupport::InChildWithin(280, [&]() -> QByteArray {
+    ComPtr<_Calclib> lib = Calclib::Create();
+    const std::vector<Variant> row{Variant::R8(1), Variant::R8(2), Variant::R8(3)};
+    const Variant m = CallMethod(lib.get(), "CreateMatrix", row);
+    const ComPtr<_Matrix> fresh = Matrix::Create();
+    const std::string failed = disable(lib.get(), m);
+    if (!failed.empty()) return QByteArray::fromStdString(failed);
+    return QByteArray::fromStdString(MakesAnswered(lib.get(), m.dispatch(), fresh.get()));
+  });
+  return report ? report->toStdString() : std::string();
+}
+
+TEST_F(OctaveTest, WithTheHandleTableFullNoMemberAnswersAnEmptyMatrix) {
+  const std::string answered = MakesAnsweredAfter([](IDispatch *, const Variant &) -> std::string {
+    using Create = kn_handle (*)(std::int32_t, std::int32_t, std::int32_t);
+    const auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "knCreateDoubleMatrix"));
+    if (!create) return "no knCreateDoubleMatrix";
+    // Every handle taken, by empty matrices of the engine's own.
+    while (create(0, 0, 0) != 0) {
+    }
+    return {};
+  });
+  EXPECT_EQ(answered, AnsweredAsSum("the engine holds too many matrices", "the engine holds too many matrices"));
+}
+
+// The process's children: the engine's worker and its spawner.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream in(task.path() / "children");
+    pid_t p;
+    while (in >> p) out.push_back(p);
+  }
+  return out;
+}
+
+// A call that met the engine's time limit ends its worker, and the matrices
+// made before are lost. The limit in force is the one the worker read when
+// it started, with the inputs made under it: its default, since the engine
+// reads KERNOVA_TIME_LIMIT_S only as a worker starts. A stopped worker
+// cannot answer, so the call ends at that limit however fast the machine.
+TEST_F(OctaveTest, AMatrixLostWithTheEnginesWorkerAnswersAsSumDoes) {
+  const std::string answered = MakesAnsweredAfter([](IDispatch *lib, const Variant &m) -> std::string {
+    const std::vector<Variant> sumOfM{m};
+    if (ToDouble(CallMethod(CallMethod(lib, "sum", sumOfM).dispatch(), "Simple")) != 6) return "no sum";
+    for (pid_t w : Children()) kill(-w, SIGSTOP);
+    const std::string stuck = Answered([&] { CallMethod(lib, "sum", sumOfM); });
+    for (pid_t w : Children()) kill(-w, SIGCONT);
+    if (stuck.find("ran past the engine's time limit") == std::string::npos) return "not stopped: " + stuck;
+    return {};
+  });
+  const std::string lost = "was lost when the engine's worker stopped; make it again";
+  // A new Matrix holds no matrix to lose: its makes work on the fresh worker.
+  std::string expected = AnsweredAsSum("input 1 " + lost, "the matrix " + lost);
+  for (const char *fresh : {"Handle of a new Matrix", "Str = True on a new Matrix", "ReSize(2, 2)", "ToMatrix(2.5)",
+                            "CreateMatrix(1, 2)"}) {
+    const std::string line = std::string(fresh) + " 999: the matrix " + lost + "\n";
+    expected.replace(expected.find(line), line.size(), std::string(fresh) + " ok\n");
+  }
+  EXPECT_EQ(answered, expected);
+}
 
 }  // namespace
 }  // namespace sollarix::test

@@ -35,6 +35,33 @@ TEST_F(ParenTest, CopyStatusOfHundredPassesAndAboveIsRefused) {
   EXPECT_EQ(engine.live.size(), before - 1);  // the earlier copy went with put(); the refused one too
 }
 
+// A copy the engine could not make is an error, never the empty matrix that
+// handle 0 stands for: with the engine's reason when it gives one.
+TEST_F(ParenTest, ACopyTheEngineCouldNotMakeIsAnError) {
+  const struct {
+    const char *reason;
+    const char *description;
+  } cases[] = {
+      {"the matrix was lost when the engine's worker stopped; make it again",
+       "the matrix was lost when the engine's worker stopped; make it again"},
+      {"", "Operation not supported"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.reason);
+    ComPtr<_Matrix> lost = Matrix::Create();
+    lost->ReSize(1, 2);
+    engine.live.erase(HandleOf(lost.get()));  // gone behind the object's back
+    engine.unmadeReason = c.reason;
+    const std::size_t before = engine.live.size();
+    ComPtr<_Matrix> copy;
+    const HRESULT hr = lost->get_paren(nullptr, nullptr, nullptr, nullptr, copy.put());
+    EXPECT_EQ(hr, ControlError(999));
+    EXPECT_EQ(DescriptionOf(hr), c.description);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(engine.live.size(), before);
+  }
+}
+
 TEST_F(ParenTest, LeadingIndicesCountAndTheFirstMissingEndsThem) {
   Variant i0 = Variant::I4(2), missing = Variant::Missing(), i2 = Variant::I4(1);
   ComPtr<_Matrix> part;

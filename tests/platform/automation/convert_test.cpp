@@ -5,6 +5,7 @@
 
 #include "platform/automation/convert.h"
 #include "platform/automation/errors.h"
+#include "platform/automation/interfaces.h"
 #include "platform/automation/safearray.h"
 
 namespace tw::automation {
@@ -99,6 +100,54 @@ TEST(Convert, ByReferenceValuesAreFollowed) {
   ref.assign(Variant::R8(6.4));
   EXPECT_EQ(n, 6);
   EXPECT_EQ(ref.valueType(), VT_I4);
+}
+
+// An object that answers only IUnknown, and whose failed answer to any other
+// interface leaves a pointer to itself that holds no reference, as a client's
+// object may: what a failed QueryInterface leaves must never be kept.
+class LeavingObject final : public IDispatch {
+ public:
+  HRESULT QueryInterface(const Guid &iid, void **p) override {
+    *p = this;
+    if (iid == IID_IUnknown) return AddRef(), S_OK;
+    return E_NOINTERFACE;
+  }
+  std::uint32_t AddRef() override { return ++refs; }
+  std::uint32_t Release() override { return --refs; }
+  HRESULT GetTypeInfoCount(std::uint32_t *c) override { return *c = 0, S_OK; }
+  HRESULT GetTypeInfo(std::uint32_t, LCID, const InterfaceDesc **) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const Guid &, const char *const *, std::uint32_t, LCID, DISPID *) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(DISPID, const Guid &, LCID, std::uint16_t, DispParams *, Variant *, ExcepInfo *,
+                 std::uint32_t *) override {
+    ++invoked;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  int refs = 1;
+  int invoked = 0;
+};
+
+TEST(Convert, AFailedQueryInterfaceLeavesNothingHeldOrReleased) {
+  const std::pair<const char *, std::function<void(const Variant &)>> uses[] = {
+      {"ChangeType to VT_DISPATCH", [](const Variant &v) { ChangeType(v, VT_DISPATCH); }},
+      {"ToDouble", [](const Variant &v) { ToDouble(v); }},
+      {"ToBstr", [](const Variant &v) { ToBstr(v); }},
+  };
+  for (const auto &[what, use] : uses) {
+    SCOPED_TRACE(what);
+    LeavingObject object;
+    {
+      const Variant v = Variant::Unknown(&object);
+      EXPECT_EQ(ErrorOf([&] { use(v); }), 13);
+      EXPECT_EQ(object.refs, 2);
+    }
+    EXPECT_EQ(object.refs, 1) << "released while still held";
+    EXPECT_EQ(object.invoked, 0) << "used through an interface it did not give";
+  }
+  LeavingObject object;
+  EXPECT_FALSE(ComPtr<IUnknown>(&object).as<IDispatch>(IID_IDispatch));
+  EXPECT_EQ(object.refs, 1);
 }
 
 TEST(Text, AnsiCodePage) {

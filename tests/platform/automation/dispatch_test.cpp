@@ -4,9 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "../../support/excep_forms.h"
 #include "../../support/inchild.h"
 #include "../../support/null_counts.h"
 #include "platform/automation/convert.h"
@@ -150,6 +152,35 @@ TEST(Dispatch, MemberErrorsArriveAsDispException) {
     EXPECT_EQ(e.number(), 5);
   }
 }
+
+class ExcepFormTest : public ::testing::TestWithParam<testsupport::ExcepForm> {};
+
+TEST_P(ExcepFormTest, AClientsExceptionIsAnErrorWithItsNumberAndText) {
+  const testsupport::ExcepForm &f = GetParam();
+  testsupport::FailingObject object(f.info);
+  const std::vector<Variant> one{Variant::I4(1)};
+  const std::pair<const char *, std::function<void()>> calls[] = {
+      {"GetProperty", [&] { GetProperty(&object, "Value"); }},
+      {"PutProperty", [&] { PutProperty(&object, "Value", Variant::I4(2)); }},
+      {"CallMethod", [&] { CallMethod(&object, "Add", one); }},
+      {"DefaultValue", [&] { DefaultValue(&object); }},
+      {"ToDouble of the object", [&] { ToDouble(Variant::Dispatch(&object)); }},
+  };
+  for (const auto &[what, call] : calls) {
+    SCOPED_TRACE(what);
+    try {
+      call();
+      ADD_FAILURE() << "the call succeeded";
+    } catch (const AutomationError &e) {
+      EXPECT_EQ(e.hresult(), f.hresult);
+      EXPECT_TRUE(Failed(e.hresult()));
+      EXPECT_EQ(e.description(), f.description);
+      EXPECT_EQ(e.source(), f.source);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ExcepFormTest, ::testing::ValuesIn(testsupport::kExcepForms));
 
 TEST(Variant, ObjectsAreReferenceCounted) {
   Counter c;

@@ -1,0 +1,236 @@
+// The worker uses no power its caller lacks: it keeps the capabilities a
+// program the caller runs has, so the kernel judges its writes as it judges
+// octave-cli's, run by the same caller on a second copy of the same folder.
+#include "test_support.h"
+#include "tree_compare.h"
+#include "worker/worker_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace kntest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Capabilities = std::map<std::string, unsigned long long>;
+
+// The Cap* lines of a /proc status text, by name (CapEff, CapBnd, ...).
+Capabilities capabilities_in(const std::string &status)
+{
+    Capabilities caps;
+    std::istringstream lines(status);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Cap", 0) == 0 && line.find(':') != std::string::npos)
+            caps[line.substr(0, line.find(':'))] = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+    return caps;
+}
+
+// What a program the caller runs has, as the kernel shows it to that program.
+Capabilities callers_capabilities(const Caller &c, const std::string &home)
+{
+    const std::string command = run_as(c, home) + "cat /proc/self/status";
+    FILE *p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    if (p)
+        pclose(p);
+    return capabilities_in(out);
+}
+
+// A file's bytes as the caller left them, or that a writer changed them.
+constexpr char kOld[] = "the caller's old bytes\n";
+
+// The caller's folder after the writers: each entry's kind and mode, and
+// for a file whether it still holds the old bytes (the two programs write
+// other bytes for the same picture or save).
+Tree outcome(const std::string &root)
+{
+    Tree t = tree_of(root);
+    for (auto &[name, what] : t)
+        if (const std::size_t at = what.find(" file '"); at != std::string::npos)
+            what = what.substr(0, at) + (contents_of(root + name) == kOld ? " file, as it was" : " file, written");
+    return t;
+}
+
+// One writer onto the caller's read-only file or into its read-only folder:
+// the engine's call (true when it wrote) and octave-cli's (printing 1 when
+// it wrote).
+struct Writer
+{
+    const char *what;
+    std::function<bool(const std::string &root)> engine;
+    std::string octave;
+};
+
+bool stream_wrote(const std::string &name, const char *mode)
+{
+    Call opened = call(fopen_v, 1, {text(name), text(mode)});
+    if (opened.status != 0 || knGetR1(&opened.out[0], 1) < 0)
+        return false;
+    const double fid = knGetR1(&opened.out[0], 1);
+    Call printed = call(fprintf_v, 1, {scalar(fid), text("new")});
+    Call closed = call(fclose_v, 1, {scalar(fid)});
+    return printed.status == 0 && closed.status == 0 && knGetR1(&closed.out[0], 1) == 0;
+}
+
+std::string octave_stream(const std::string &name, const char *mode)
+{
+    return std::string("fid = fopen ('") + name + "', '" + mode +
+           "'); ok = fid >= 0; if (ok) fprintf (fid, 'new'); ok = fclose (fid) == 0; end; ";
+}
+
+// Octave code whose failure is an error: 1 when it ran through.
+std::string octave_tried(const std::string &code)
+{
+    return "try, " + code + "; ok = true; catch, ok = false; end; ";
+}
+
+bool succeeded(const Call &c)
+{
+    return c.status == 0;
+}
+
+kn_handle picture()
+{
+    return matrix({{0, 0.5, 1}, {1, 0.5, 0}});
+}
+
+kn_handle sound()
+{
+    return matrix({{0}, {0.25}, {-0.25}, {0}});
+}
+
+const std::vector<Writer> &writers()
+{
+    static const std::vector<Writer> all = {
+        {"fopen 'w' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/w.txt", "w"); },
+         octave_stream("w.txt", "w")},
+        {"fopen 'a' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/a.txt", "a"); },
+         octave_stream("a.txt", "a")},
+        {"fopen 'r+' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/r.txt", "r+"); },
+         octave_stream("r.txt", "r+")},
+        {"vbsave over a 0444 file", [](const std::string &r) { return succeeded(call(vbsave_v, 0, {text(r + "/s.txt"), scalar(7)})); },
+         octave_tried("x = 7; save ('s.txt', 'x')")},
+        {"copyfile over a 0444 file",
+         [](const std::string &r) {
+             Call c = call(copyfile_v, 1, {text(r + "/source.txt"), text(r + "/c.txt")});
+             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
+         },
+         "ok = copyfile ('source.txt', 'c.txt'); "},
+        {"imwrite over a 0444 file", [](const std::string &r) { return succeeded(call(imwrite_v, 0, {picture(), text(r + "/i.png")})); },
+         octave_tried("imwrite ([0 0.5 1; 1 0.5 0], 'i.png')")},
+        {"wavwrite over a 0444 file", [](const std::string &r) { return succeeded(call(wavwrite_v, 1, {sound(), text(r + "/s.wav")})); },
+         octave_tried("audiowrite ('s.wav', [0; 0.25; -0.25; 0], 8000)")},
+        {"fopen 'w' in a 0555 folder", [](const std::string &r) { return stream_wrote(r + "/closed/w.txt", "w"); },
+         octave_stream("closed/w.txt", "w")},
+        {"vbsave in a 0555 folder", [](const std::string &r) { return succeeded(call(vbsave_v, 0, {text(r + "/closed/s.txt"), scalar(7)})); },
+         octave_tried("x = 7; save ('closed/s.txt', 'x')")},
+        {"copyfile into a 0555 folder",
+         [](const std::string &r) {
+             Call c = call(copyfile_v, 1, {text(r + "/source.txt"), text(r + "/closed")});
+             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
+         },
+         "ok = copyfile ('source.txt', 'closed'); "},
+        {"mkdir in a 0555 folder",
+         [](const std::string &r) {
+             Call c = call(mkdir_v, 1, {text(r + "/closed/sub")});
+             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
+         },
+         "ok = mkdir ('closed/sub'); "},
+        {"imwrite in a 0555 folder", [](const std::string &r) { return succeeded(call(imwrite_v, 0, {picture(), text(r + "/closed/i.png")})); },
+         octave_tried("imwrite ([0 0.5 1; 1 0.5 0], 'closed/i.png')")},
+        {"wavwrite in a 0555 folder", [](const std::string &r) { return succeeded(call(wavwrite_v, 1, {sound(), text(r + "/closed/s.wav")})); },
+         octave_tried("audiowrite ('closed/s.wav', [0; 0.25; -0.25; 0], 8000)")},
+    };
+    return all;
+}
+
+// The caller's files: one 0444 file for each writer over a file, and a
+// 0555 folder holding one, all the caller's own.
+void make_callers_files(const std::string &root, const Caller &c)
+{
+    for (const char *name : {"w.txt", "a.txt", "r.txt", "s.txt", "c.txt", "i.png", "s.wav", "closed/kept.txt"})
+        file(root + "/" + name, kOld, 0444);
+    file(root + "/source.txt", "the source\n", 0644);
+    ASSERT_EQ(chmod((root + "/closed").c_str(), 0555), 0);
+    hand_to(root, c);
+}
+
+} // namespace
+
+// An ordinary user's worker has no capability at all, root's has root's:
+// neither more than a program the caller runs has.
+TEST(KernovaCallersPowers, TheWorkerKeepsOnlyTheCallersCapabilities)
+{
+    for (const Caller &c : callers()) {
+        SCOPED_TRACE(c.name);
+        const CallerFolder at(c);
+        const Capabilities own = callers_capabilities(c, at.files);
+        ASSERT_TRUE(own.count("CapEff") && own.count("CapPrm")) << "no capabilities read for the caller";
+        const Ran r = in_child({{"HOME", at.files.c_str()}}, [&] {
+            LibraryCopy copy(at.lib);
+            ASSERT_TRUE(become(c));
+            copy.load();
+            ASSERT_EQ(copy.init(), 0);
+            // The worker that answers, and the spawner its fresh workers come from.
+            const pid_t from = spawner();
+            ASSERT_GT(from, 0);
+            for (const pid_t p : {worker(), from}) {
+                SCOPED_TRACE(p == from ? "the spawner" : "the worker");
+                ASSERT_GT(p, 0);
+                const Capabilities its = capabilities_in(contents_of("/proc/" + std::to_string(p) + "/status"));
+                for (const char *set : {"CapEff", "CapPrm", "CapInh"})
+                    EXPECT_EQ(its.at(set), own.at(set)) << set;
+                EXPECT_EQ(its.at("CapAmb"), 0u);
+                EXPECT_EQ(its.at("CapBnd") & ~own.at("CapPrm"), 0u) << "a bound above the caller's own";
+            }
+            EXPECT_EQ(copy.cauchy_of_one(), 0.5);
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    }
+}
+
+// A caller's own 0444 file and 0555 folder refuse every writer as they
+// refuse octave-cli run by the same caller (root writes both, as its
+// octave-cli does), and leave the same files.
+TEST(KernovaCallersPowers, ACallersReadOnlyFileAndFolderAreWrittenAsOctaveWritesThem)
+{
+    for (const Caller &c : callers()) {
+        SCOPED_TRACE(c.name);
+        const CallerFolder at(c);
+        const std::string octaves = at.files + "/octave", engines = at.files + "/engine";
+        for (const std::string &root : {octaves, engines})
+            make_callers_files(root, c);
+        std::string code;
+        for (std::size_t k = 0; k < writers().size(); ++k)
+            code += writers()[k].octave + "printf ('row " + std::to_string(k) + ": %d\\n', ok); ";
+        const std::string log = at.top / "octave.log";
+        ASSERT_TRUE(octave_cli_ran(octaves, code, log, "umask 022 && " + run_as(c, at.files)));
+        const std::string said = contents_of(log);
+        const Ran r = in_child({{"HOME", at.files.c_str()}}, [&] {
+            umask(022);
+            ASSERT_TRUE(become(c));
+            for (std::size_t k = 0; k < writers().size(); ++k) {
+                SCOPED_TRACE(writers()[k].what);
+                const std::string row = "row " + std::to_string(k) + ": ";
+                const std::size_t there = said.find(row);
+                ASSERT_NE(there, std::string::npos) << said;
+                EXPECT_EQ(writers()[k].engine(engines), said[there + row.size()] == '1') << "octave-cli said: " << said;
+            }
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(tree_difference(outcome(engines), outcome(octaves), "the engine", "octave-cli"), "");
+    }
+}

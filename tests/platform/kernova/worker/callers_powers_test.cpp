@@ -171,7 +171,8 @@ void make_callers_files(const std::string &root, const Caller &c)
 } // namespace
 
 // An ordinary user's worker has no capability at all, root's has root's:
-// neither more than a program the caller runs has.
+// neither it nor the spawner its fresh workers come from has more than a
+// program the caller runs has.
 TEST(KernovaCallersPowers, TheWorkerKeepsOnlyTheCallersCapabilities)
 {
     for (const Caller &c : callers()) {
@@ -196,6 +197,13 @@ TEST(KernovaCallersPowers, TheWorkerKeepsOnlyTheCallersCapabilities)
                 EXPECT_EQ(its.at("CapAmb"), 0u);
                 EXPECT_EQ(its.at("CapBnd") & ~own.at("CapPrm"), 0u) << "a bound above the caller's own";
             }
+            // What the worker does after its view still works without them:
+            // the figure program draws, and a fresh worker answers.
+            const std::string drawn = at.files + "/drawn.png";
+            EXPECT_EQ(copy.run(copy.entry("plot_v"), {copy.scalar(3)}), "");
+            EXPECT_EQ(copy.run(copy.entry("mprint_v"), {copy.text(drawn), copy.text("-dpng")}, nullptr, 0), "");
+            EXPECT_EQ(bytes_of(drawn).substr(0, 4), "\x89PNG");
+            copy.replace_worker();
             EXPECT_EQ(copy.cauchy_of_one(), 0.5);
         });
         EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

@@ -64,14 +64,15 @@ Tree outcome(const std::string &root)
     return t;
 }
 
-// One writer onto the caller's read-only file or into its read-only folder:
-// the engine's call (true when it wrote) and octave-cli's (printing 1 when
-// it wrote).
-struct Writer
+// One kind of writer: the engine's call on a name below root (true when it
+// wrote) and octave-cli's code for the same name (setting ok when it wrote).
+struct Kind
 {
     const char *what;
-    std::function<bool(const std::string &root)> engine;
-    std::string octave;
+    const char *file;
+    std::function<bool(const std::string &root, const std::string &name)> engine;
+    std::function<std::string(const std::string &name)> octave;
+    bool over_a_file = true; // also tried over a 0444 file of its name
 };
 
 bool stream_wrote(const std::string &name, const char *mode)
@@ -85,21 +86,25 @@ bool stream_wrote(const std::string &name, const char *mode)
     return printed.status == 0 && closed.status == 0 && knGetR1(&closed.out[0], 1) == 0;
 }
 
-std::string octave_stream(const std::string &name, const char *mode)
+Kind stream(const char *what, const char *file, const char *mode)
 {
-    return std::string("fid = fopen ('") + name + "', '" + mode +
-           "'); ok = fid >= 0; if (ok) fprintf (fid, 'new'); ok = fclose (fid) == 0; end; ";
+    return {what, file, [mode](const std::string &r, const std::string &n) { return stream_wrote(r + "/" + n, mode); },
+            [mode](const std::string &n) {
+                return "fid = fopen ('" + n + "', '" + mode +
+                       "'); ok = fid >= 0; if (ok) fprintf (fid, 'new'); ok = fclose (fid) == 0; end; ";
+            }};
 }
 
-// Octave code whose failure is an error: 1 when it ran through.
-std::string octave_tried(const std::string &code)
+// Octave code whose failure is an error: ok when it ran through.
+std::function<std::string(const std::string &)> tried(const std::string &before, const std::string &after)
 {
-    return "try, " + code + "; ok = true; catch, ok = false; end; ";
+    return [=](const std::string &n) { return "try, " + before + n + after + "; ok = true; catch, ok = false; end; "; };
 }
 
-bool succeeded(const Call &c)
+// A call whose status (its first output) says whether it wrote.
+bool status_one(Call c)
 {
-    return c.status == 0;
+    return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
 }
 
 kn_handle picture()
@@ -112,48 +117,53 @@ kn_handle sound()
     return matrix({{0}, {0.25}, {-0.25}, {0}});
 }
 
-const std::vector<Writer> &writers()
+const std::vector<Kind> &kinds()
 {
-    static const std::vector<Writer> all = {
-        {"fopen 'w' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/w.txt", "w"); },
-         octave_stream("w.txt", "w")},
-        {"fopen 'a' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/a.txt", "a"); },
-         octave_stream("a.txt", "a")},
-        {"fopen 'r+' over a 0444 file", [](const std::string &r) { return stream_wrote(r + "/r.txt", "r+"); },
-         octave_stream("r.txt", "r+")},
-        {"vbsave over a 0444 file", [](const std::string &r) { return succeeded(call(vbsave_v, 0, {text(r + "/s.txt"), scalar(7)})); },
-         octave_tried("x = 7; save ('s.txt', 'x')")},
-        {"copyfile over a 0444 file",
-         [](const std::string &r) {
-             Call c = call(copyfile_v, 1, {text(r + "/source.txt"), text(r + "/c.txt")});
-             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
+    static const std::vector<Kind> all = {
+        stream("fopen 'w'", "w.txt", "w"),
+        stream("fopen 'a'", "a.txt", "a"),
+        stream("fopen 'r+'", "r.txt", "r+"),
+        {"vbsave", "s.txt",
+         [](const std::string &r, const std::string &n) { return call(vbsave_v, 0, {text(r + "/" + n), scalar(7)}).status == 0; },
+         tried("x = 7; save ('", "', 'x')")},
+        {"copyfile", "c.txt",
+         [](const std::string &r, const std::string &n) {
+             return status_one(call(copyfile_v, 1, {text(r + "/source.txt"), text(r + "/" + n)}));
          },
-         "ok = copyfile ('source.txt', 'c.txt'); "},
-        {"imwrite over a 0444 file", [](const std::string &r) { return succeeded(call(imwrite_v, 0, {picture(), text(r + "/i.png")})); },
-         octave_tried("imwrite ([0 0.5 1; 1 0.5 0], 'i.png')")},
-        {"wavwrite over a 0444 file", [](const std::string &r) { return succeeded(call(wavwrite_v, 1, {sound(), text(r + "/s.wav")})); },
-         octave_tried("audiowrite ('s.wav', [0; 0.25; -0.25; 0], 8000)")},
-        {"fopen 'w' in a 0555 folder", [](const std::string &r) { return stream_wrote(r + "/closed/w.txt", "w"); },
-         octave_stream("closed/w.txt", "w")},
-        {"vbsave in a 0555 folder", [](const std::string &r) { return succeeded(call(vbsave_v, 0, {text(r + "/closed/s.txt"), scalar(7)})); },
-         octave_tried("x = 7; save ('closed/s.txt', 'x')")},
-        {"copyfile into a 0555 folder",
-         [](const std::string &r) {
-             Call c = call(copyfile_v, 1, {text(r + "/source.txt"), text(r + "/closed")});
-             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
-         },
-         "ok = copyfile ('source.txt', 'closed'); "},
-        {"mkdir in a 0555 folder",
-         [](const std::string &r) {
-             Call c = call(mkdir_v, 1, {text(r + "/closed/sub")});
-             return c.status == 0 && knGetR1(&c.out[0], 1) == 1;
-         },
-         "ok = mkdir ('closed/sub'); "},
-        {"imwrite in a 0555 folder", [](const std::string &r) { return succeeded(call(imwrite_v, 0, {picture(), text(r + "/closed/i.png")})); },
-         octave_tried("imwrite ([0 0.5 1; 1 0.5 0], 'closed/i.png')")},
-        {"wavwrite in a 0555 folder", [](const std::string &r) { return succeeded(call(wavwrite_v, 1, {sound(), text(r + "/closed/s.wav")})); },
-         octave_tried("audiowrite ('closed/s.wav', [0; 0.25; -0.25; 0], 8000)")},
+         [](const std::string &n) { return "ok = copyfile ('source.txt', '" + n + "'); "; }},
+        {"imwrite", "i.png",
+         [](const std::string &r, const std::string &n) { return call(imwrite_v, 0, {picture(), text(r + "/" + n)}).status == 0; },
+         tried("imwrite ([0 0.5 1; 1 0.5 0], '", "')")},
+        {"wavwrite", "s.wav",
+         [](const std::string &r, const std::string &n) { return call(wavwrite_v, 1, {sound(), text(r + "/" + n)}).status == 0; },
+         tried("audiowrite ('", "', [0; 0.25; -0.25; 0], 8000)")},
+        {"mkdir", "sub",
+         [](const std::string &r, const std::string &n) { return status_one(call(mkdir_v, 1, {text(r + "/" + n)})); },
+         [](const std::string &n) { return "ok = mkdir ('" + n + "'); "; }, false},
     };
+    return all;
+}
+
+// Each kind over the caller's 0444 file of its name, and each making its
+// name in the caller's 0555 folder.
+struct Row
+{
+    std::string what;
+    const Kind *kind;
+    std::string name;
+};
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> all = [] {
+        std::vector<Row> r;
+        for (const Kind &k : kinds()) {
+            if (k.over_a_file)
+                r.push_back({std::string(k.what) + " over a 0444 file", &k, k.file});
+            r.push_back({std::string(k.what) + " in a 0555 folder", &k, std::string("closed/") + k.file});
+        }
+        return r;
+    }();
     return all;
 }
 
@@ -161,8 +171,10 @@ const std::vector<Writer> &writers()
 // 0555 folder holding one, all the caller's own.
 void make_callers_files(const std::string &root, const Caller &c)
 {
-    for (const char *name : {"w.txt", "a.txt", "r.txt", "s.txt", "c.txt", "i.png", "s.wav", "closed/kept.txt"})
-        file(root + "/" + name, kOld, 0444);
+    for (const Kind &k : kinds())
+        if (k.over_a_file)
+            file(root + "/" + k.file, kOld, 0444);
+    file(root + "/closed/kept.txt", kOld, 0444);
     file(root + "/source.txt", "the source\n", 0644);
     ASSERT_EQ(chmod((root + "/closed").c_str(), 0555), 0);
     hand_to(root, c);
@@ -222,20 +234,21 @@ TEST(KernovaCallersPowers, ACallersReadOnlyFileAndFolderAreWrittenAsOctaveWrites
         for (const std::string &root : {octaves, engines})
             make_callers_files(root, c);
         std::string code;
-        for (std::size_t k = 0; k < writers().size(); ++k)
-            code += writers()[k].octave + "printf ('row " + std::to_string(k) + ": %d\\n', ok); ";
+        for (std::size_t k = 0; k < rows().size(); ++k)
+            code += rows()[k].kind->octave(rows()[k].name) + "printf ('row " + std::to_string(k) + ": %d\\n', ok); ";
         const std::string log = at.top / "octave.log";
         ASSERT_TRUE(octave_cli_ran(octaves, code, log, "umask 022 && " + run_as(c, at.files)));
         const std::string said = contents_of(log);
         const Ran r = in_child({{"HOME", at.files.c_str()}}, [&] {
             umask(022);
             ASSERT_TRUE(become(c));
-            for (std::size_t k = 0; k < writers().size(); ++k) {
-                SCOPED_TRACE(writers()[k].what);
+            for (std::size_t k = 0; k < rows().size(); ++k) {
+                SCOPED_TRACE(rows()[k].what);
                 const std::string row = "row " + std::to_string(k) + ": ";
                 const std::size_t there = said.find(row);
                 ASSERT_NE(there, std::string::npos) << said;
-                EXPECT_EQ(writers()[k].engine(engines), said[there + row.size()] == '1') << "octave-cli said: " << said;
+                EXPECT_EQ(rows()[k].kind->engine(engines, rows()[k].name), said[there + row.size()] == '1')
+                    << "octave-cli said: " << said;
             }
         });
         EXPECT_EQ(r.exit_code, 0) << r.stderr_text;

@@ -97,10 +97,6 @@ void pause_briefly()
 #endif
 }
 
-} // namespace
-
-namespace {
-
 // The smallest rings the file-size limit may leave.
 constexpr std::uint32_t kLeastRingBytes = 1u << 12;
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/memfd.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -34,8 +35,16 @@ bool whole(std::size_t n, Io io)
 
 } // namespace
 
+bool within_file_size_limit(std::uint64_t size)
+{
+    rlimit limit {};
+    return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
+}
+
 int sealed_copy(std::initializer_list<channel::Span> parts, std::uint64_t size)
 {
+    if (!within_file_size_limit(size))
+        return -1;
     const int fd = static_cast<int>(
         syscall(SYS_memfd_create, "kernova-bulk", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (fd < 0)
@@ -62,6 +71,8 @@ Region::~Region()
 
 bool Region::make()
 {
+    if (!within_file_size_limit(kRegionBytes))
+        return false;
     const int fd = static_cast<int>(
         syscall(SYS_memfd_create, "kernova-region", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (fd < 0)

@@ -28,6 +28,11 @@ namespace kernova::bulk {
 // what the worker's memory holds, mostly) crosses the ring as before.
 inline constexpr std::uint64_t kMostBytes = std::uint64_t{1} << 28;
 
+// True when this process's file-size limit lets a file, a memory file
+// too, be size bytes long: past it the kernel would end the process with
+// SIGXFSZ, so nothing larger is made.
+bool within_file_size_limit(std::uint64_t size);
+
 // A new sealed memfd holding the parts' bytes in order; -1 on failure
 // (the caller then sends through the ring).
 int sealed_copy(std::initializer_list<channel::Span> parts, std::uint64_t size);

@@ -12,16 +12,16 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kernova::channel {
 
 // A byte ring with one writer and one reader. Positions count bytes for
-// ever (mod 2^32); the ring's size is a power of two.
+// ever (mod 2^32); the ring's bytes, a power of two of them, follow it.
 struct Ring
 {
-    static constexpr std::uint32_t kSize = kRingBytes;
     alignas(64) std::atomic<std::uint32_t> head{0}; // written up to here
     std::atomic<std::uint32_t> reader_sleeps{0};
     alignas(64) std::atomic<std::uint32_t> tail{0}; // read up to here
@@ -42,8 +42,9 @@ struct Ring
     alignas(64) std::atomic<std::uint64_t> region_written{0};
     std::atomic<std::uint32_t> region_turn{0};
     std::atomic<std::uint32_t> region_sleeps{0};
-    alignas(64) char data[kSize];
 };
+
+static_assert(sizeof(Ring) % 64 == 0);
 
 namespace {
 
@@ -96,14 +97,37 @@ void pause_briefly()
 #endif
 }
 
+// The smallest rings the file-size limit may leave.
+constexpr std::uint32_t kLeastRingBytes = 1u << 12;
+
+// The bytes of the shared memory holding two rings of bytes each.
+std::uint64_t rings_size(std::uint32_t bytes)
+{
+    return 2 * (sizeof(Ring) + std::uint64_t{bytes});
+}
+
 } // namespace
+
+char *Channel::bytes_of(Ring *ring)
+{
+    return reinterpret_cast<char *>(ring) + sizeof(Ring);
+}
 
 int Channel::make_rings()
 {
+    // As large as the host's file-size limit lets a memory file be, which
+    // a small limit makes smaller: a host under it still starts.
+    std::uint32_t bytes = kRingBytes;
+    while (bytes > kLeastRingBytes && !bulk::within_file_size_limit(rings_size(bytes)))
+        bytes /= 2;
+    if (!bulk::within_file_size_limit(rings_size(bytes))) {
+        errno = EFBIG;
+        return -1;
+    }
     const int fd = static_cast<int>(syscall(SYS_memfd_create, "kernova-rings", 0));
     if (fd < 0)
         return -1;
-    if (ftruncate(fd, 2 * static_cast<off_t>(sizeof(Ring))) != 0) {
+    if (ftruncate(fd, static_cast<off_t>(rings_size(bytes))) != 0) {
         close(fd);
         return -1;
     }
@@ -117,13 +141,23 @@ Channel::Channel(int rings_fd, int peer, bool worker)
         region_view_ = std::make_unique<bulk::RegionView>();
     else
         region_ = std::make_unique<bulk::Region>();
-    void *m = mmap(nullptr, 2 * sizeof(Ring), PROT_READ | PROT_WRITE, MAP_SHARED, rings_fd, 0);
+    // The rings' size, as the library made them.
+    struct stat st {};
+    if (fstat(rings_fd, &st) != 0 || st.st_size <= static_cast<off_t>(2 * sizeof(Ring)))
+        return;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(st.st_size) / 2 - sizeof(Ring);
+    if (bytes < kLeastRingBytes || bytes > kRingBytes || (bytes & (bytes - 1)) != 0 ||
+        rings_size(static_cast<std::uint32_t>(bytes)) != static_cast<std::uint64_t>(st.st_size))
+        return;
+    void *m = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, rings_fd, 0);
     if (m == MAP_FAILED)
         return;
     map_ = m;
-    Ring *first = static_cast<Ring *>(m);
-    out_ = worker ? first + 1 : first;
-    in_ = worker ? first : first + 1;
+    ring_bytes_ = static_cast<std::uint32_t>(bytes);
+    char *first = static_cast<char *>(m);
+    char *second = first + sizeof(Ring) + ring_bytes_;
+    out_ = reinterpret_cast<Ring *>(worker ? second : first);
+    in_ = reinterpret_cast<Ring *>(worker ? first : second);
     spins_ = several_cpus();
     publish_running();
 }
@@ -177,7 +211,7 @@ bool Channel::worth_spinning(Clock::time_point start)
 Channel::~Channel()
 {
     if (map_)
-        munmap(map_, 2 * sizeof(Ring));
+        munmap(map_, static_cast<std::size_t>(rings_size(ring_bytes_)));
 }
 
 void Channel::mark_when_gone()
@@ -294,7 +328,9 @@ Received Channel::write_parts(Span first, std::initializer_list<Span> rest, Dead
     std::uint32_t shown = head;
     // The reader's position is looked at again only when the room last
     // seen does not hold the message: it lives on the reader's cache line.
-    const auto room = [&] { return Ring::kSize - (head - seen_tail_); };
+    const std::uint32_t size_of_ring = ring_bytes_;
+    char *const data = bytes_of(out_);
+    const auto room = [&] { return size_of_ring - (head - seen_tail_); };
     const auto look = [&] { seen_tail_ = r.tail.load(std::memory_order_acquire); };
     const auto show = [&](bool wake_now) {
         r.head.store(head, std::memory_order_seq_cst);
@@ -316,15 +352,15 @@ Received Channel::write_parts(Span first, std::initializer_list<Span> rest, Dead
                 look();
             if (room() == 0) {
                 show(true);
-                const std::size_t want = std::min<std::size_t>(left, Ring::kSize / 4);
+                const std::size_t want = std::min<std::size_t>(left, size_of_ring / 4);
                 const Received w = wait_until([&] { return look(), room() >= want; }, r.tail, r.writer_sleeps,
                                               deadline, false);
                 if (w != Received::kOk)
                     return w;
             }
             const std::size_t n = std::min<std::size_t>(
-                {size, room(), Ring::kSize - (head & (Ring::kSize - 1)), kMostPiece - (head - shown)});
-            std::copy_n(p, n, r.data + (head & (Ring::kSize - 1)));
+                {size, room(), size_of_ring - (head & (size_of_ring - 1)), kMostPiece - (head - shown)});
+            std::copy_n(p, n, data + (head & (size_of_ring - 1)));
             head += static_cast<std::uint32_t>(n);
             p += n;
             size -= n;
@@ -361,7 +397,7 @@ Received Channel::send(Op op, std::initializer_list<Span> parts, Deadline deadli
     // goes through the region while it fits there, with no wait for the
     // worker; else (and from the worker always) whole as a sealed memfd of
     // its own, its descriptor ahead of the frame on the socket.
-    const bool large = sizeof(Header) + size > Ring::kSize && peer_.valid();
+    const bool large = sizeof(Header) + size > ring_bytes_ && peer_.valid();
     if (large && region_) {
         const std::int64_t offset = region_->place(size, in_->region_done.load(std::memory_order_acquire));
         if (offset >= 0)
@@ -449,10 +485,10 @@ Received Channel::read(char *p, std::size_t left, Deadline deadline)
                 return w;
         }
         // The other side cannot claim more than the ring holds.
-        const std::uint32_t have = std::min(ready(), Ring::kSize);
+        const std::uint32_t have = std::min(ready(), ring_bytes_);
         const std::size_t n =
-            std::min<std::size_t>({left, have, Ring::kSize - (tail & (Ring::kSize - 1)), kMostPiece});
-        std::copy_n(r.data + (tail & (Ring::kSize - 1)), n, p);
+            std::min<std::size_t>({left, have, ring_bytes_ - (tail & (ring_bytes_ - 1)), kMostPiece});
+        std::copy_n(bytes_of(in_) + (tail & (ring_bytes_ - 1)), n, p);
         r.tail.store(tail + static_cast<std::uint32_t>(n), std::memory_order_seq_cst);
         if (r.writer_sleeps.load(std::memory_order_seq_cst))
             futex_wake(r.tail);

@@ -83,8 +83,8 @@ inline constexpr std::uint32_t kRegionFd = 3;
 // The largest body either side sends or takes: far above any matrix the
 // worker's memory holds, far below what a size could wrap.
 inline constexpr std::uint64_t kMostBody = std::uint64_t{1} << 40;
-// The bytes each ring holds: a message larger than is free waits for the
-// reader to make room.
+// The bytes each ring holds (fewer under a small file-size limit): a
+// message larger than is free waits for the reader to make room.
 inline constexpr std::uint32_t kRingBytes = 1u << 22;
 // Most dimensions a matrix has on the channel.
 inline constexpr std::uint32_t kMostDims = 4096;
@@ -331,7 +331,7 @@ class Channel
 {
 public:
     // The shared memory both sides map, as a descriptor to hand on; -1 on
-    // failure.
+    // failure (EFBIG: the file-size limit leaves no room for it).
     static int make_rings();
 
     // Maps the rings; the library sends on the first ring, the worker on
@@ -390,9 +390,12 @@ private:
     bool worth_spinning(Clock::time_point start);
     bool move_off(int cpu);
 
+    static char *bytes_of(struct Ring *ring);
+
     void *map_ = nullptr;
     struct Ring *out_ = nullptr;
     struct Ring *in_ = nullptr;
+    std::uint32_t ring_bytes_ = 0;
     // Owned by whoever made the channel; a number that no longer names the
     // socket counts as the other side gone.
     FdIdentity peer_;

@@ -212,6 +212,9 @@ void make_entry(const Copy &c, const Source &src, const Place &p, const std::str
     const char *entry = target->entry().c_str();
     struct stat t {};
     if (fstatat(target->fd(), entry, &t, AT_SYMLINK_NOFOLLOW) == 0) {
+        // As cp refuses a source onto itself, before it is taken away.
+        if (same_file(t, src.s))
+            error("%s: '%s' is the entry copied itself", c.who.c_str(), dst.c_str());
         if (S_ISDIR(t.st_mode))
             error("%s: cannot put a link, a named pipe or a socket in place of the folder '%s'", c.who.c_str(),
                   dst.c_str());

@@ -192,6 +192,11 @@ void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat
             error("%s: '%s' is the file copied itself", who.c_str(), shown.c_str());
         if (S_ISDIR(old_.st_mode))
             unopened(who, shown, EISDIR);
+        // A file the caller may not write is not replaced either: the kernel
+        // answers for the caller's own powers, as it would for a write in
+        // place (root's override included).
+        if (faccessat(AT_FDCWD, judged.name().c_str(), W_OK, AT_EACCESS) != 0)
+            unwritten(who, shown, errno);
     } else if (judged.fd() < 0) {
         unwritten(who, shown, ENOENT);
     } else if (judged.names_folder()) {

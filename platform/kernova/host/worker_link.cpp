@@ -289,7 +289,10 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
         return false;
     }
     const auto cannot = [&](int error) {
-        failure = "the engine's worker cannot be started: kernova-worker: " + std::string(std::strerror(error));
+        failure = error == EFBIG ? "the engine's worker cannot be started: the file-size limit leaves no room for "
+                                   "the memory its channel needs"
+                                 : "the engine's worker cannot be started: kernova-worker: " +
+                                       std::string(std::strerror(error));
         return false;
     };
     int pair[2];
@@ -299,9 +302,10 @@ bool WorkerLink::launch(Process &p, bool forked, std::string &failure, channel::
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, spawner) != 0)
         spawner[0] = spawner[1] = -1;
     const int rings = channel::Channel::make_rings();
+    const int rings_error = errno;
     auto mine = std::make_unique<channel::Channel>(rings, pair[0], false);
     const pid_t pid = rings < 0 || !mine->ok() ? -1 : spawn_worker(worker_program(), pair[1], rings, spawner[1]);
-    const int error = errno;
+    const int error = rings < 0 ? rings_error : errno;
     close(pair[1]);
     if (spawner[1] >= 0)
         close(spawner[1]);

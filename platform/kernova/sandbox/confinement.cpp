@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/capability.h>
 #include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -263,6 +264,51 @@ std::vector<fs::path> read_only_view(const FolderCopy &own, const std::vector<st
     return kept;
 }
 
+// The capabilities the caller's own programs have: this process's as it
+// started, before any namespace of its own (none for an ordinary user).
+struct Powers
+{
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    bool known = false;
+};
+
+Powers callers_powers()
+{
+    Powers p;
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    p.known = syscall(SYS_capget, &head, p.sets) == 0;
+    return p;
+}
+
+bool permitted(const Powers &p, unsigned cap)
+{
+    return cap / 32 < _LINUX_CAPABILITY_U32S_3 && (p.sets[cap / 32].permitted >> (cap % 32) & 1u) != 0;
+}
+
+// Gives up every capability the caller lacks: those its user namespace gave
+// it would let the worker write the caller's own read-only files and
+// folders, which the caller's programs cannot. The bounding set goes first,
+// while the worker may still narrow it (as far as the kernel lets it), then
+// the ambient set, then its own three sets. Empty on success, else why not.
+std::string keep_only(Powers p)
+{
+    if (!p.known)
+        return "the engine does not start: its caller's capabilities cannot be read";
+    for (unsigned cap = 0; prctl(PR_CAPBSET_READ, cap, 0, 0, 0) >= 0; ++cap)
+        if (!permitted(p, cap))
+            prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    for (__user_cap_data_struct &set : p.sets) {
+        set.inheritable &= set.permitted;
+        set.effective &= set.permitted;
+    }
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    if (syscall(SYS_capset, &head, p.sets) != 0)
+        return std::string("the engine does not start: it cannot give up the capabilities its caller lacks: ") +
+               std::strerror(errno);
+    return {};
+}
+
 void limit(int resource, rlim_t value)
 {
     rlimit r{};
@@ -293,6 +339,7 @@ Confinement confine(const std::vector<std::string> &engine_folders, bool forks)
     if (mib > 0)
         limit(RLIMIT_AS, static_cast<rlim_t>(mib) << 20);
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    const Powers callers = callers_powers();
     // What the file functions never write, known before the view covers
     // kernova-m with its copy and while the host's /proc can be opened.
     watch_maps(getppid());
@@ -310,6 +357,9 @@ Confinement confine(const std::vector<std::string> &engine_folders, bool forks)
     const char *off = std::getenv("KERNOVA_NO_LANDLOCK");
     c.note = landlock(off && *off, read_only, engine_folders);
     c.landlock = c.note.empty();
+    // Once the view is made: making it took the namespace's powers.
+    if (std::string why = keep_only(callers); !why.empty() && c.refused.empty())
+        c.refused = why;
     const int programs[] = {kStarterFd, kGnuplotFd};
     c.filtered = filter_system_calls(programs, 2, forks);
     if (!c.filtered && c.note.empty())

@@ -1,6 +1,7 @@
 // The kernel's limits on the engine worker, set before the engine starts:
 // resource limits (address space, open files, no core files), a read-only
 // view of what the host and a fresh worker run or load (read_only_view.h),
+// only the caller's own capabilities once that view is made,
 // Landlock (programs, function folders, other processes' /proc) and the
 // system call filter (syscall_filter.h), which runs no program but the
 // figure program held since the worker started (figure_program.h). What
@@ -23,8 +24,8 @@ struct Confinement
     std::string note;
     // The system call filter is in force.
     bool filtered = false;
-    // Why the engine must not start (kernova-m cannot be read whole);
-    // empty when it may.
+    // Why the engine must not start (kernova-m cannot be read whole, or
+    // powers its caller lacks cannot be given up); empty when it may.
     std::string refused;
 };
 

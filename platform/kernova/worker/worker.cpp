@@ -710,7 +710,8 @@ int main(int argc, char **argv)
     tie_to_host();
     const bool spawns = fcntl(kSpawnerFd, F_SETFD, FD_CLOEXEC) == 0;
     const kernova::Confinement confined = kernova::confine(kernova::octave_folders(), spawns);
-    // A kernova-m that could not be read whole: no engine.
+    // A kernova-m that could not be read whole, or powers the caller lacks
+    // kept: no engine.
     const bool refused = !confined.refused.empty();
     const std::int32_t started = refused ? 1 : knInitM();
     Writer w;

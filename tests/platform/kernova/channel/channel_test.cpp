@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cerrno>
 #include <csignal>
@@ -29,6 +30,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kntest;
@@ -780,8 +782,14 @@ void rename_over_worker(const fs::path &copy)
     fs::rename(copy / "planted", copy / "kernova-worker");
 }
 
+// Ends the first worker and its spawner. The worker says it is ready before
+// it forks the spawner: that is waited for (the spawner takes its name
+// once it has settled), or a spawner forked after the look would be left to
+// fork the next worker.
 void end_every_worker()
 {
+    while (named_spawners().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (pid_t pid : workers()) {
         kill_one(pid);
         wait_for_end(pid);

@@ -398,3 +398,58 @@ TEST(KernovaCopyDifferential, ASourceNamedTwiceIsCopiedOnce)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(tree_difference(tree_of(engines), tree_of(octaves), "the engine", "octave-cli"), "");
 }
+
+// A link that leads nowhere, given as a source by its own name (alone or
+// beside a file), is copied as a link, as cp -r copies it: octave-cli's glob
+// passes over such a link, and its copyfile drops it or finds nothing, so
+// cp -r, run as the same caller on a second copy of the same tree, is the
+// reference here.
+TEST(KernovaCopyDifferential, ALinkLeadingNowhereGivenByItsNameIsCopiedAsCpCopiesIt)
+{
+    struct ByName
+    {
+        const char *what;
+        std::vector<std::string> sources;
+        const char *to;
+    };
+    const ByName rows[] = {
+        {"a dangling link to a new name", {"dangle"}, "copy"},
+        {"a dangling link into a folder", {"dangle"}, "dst"},
+        {"a file and a dangling link into a folder", {"f", "dangle"}, "dst"},
+        {"a dangling link onto itself", {"dangle"}, "dangle"},
+    };
+    for (const Caller &c : callers()) {
+        SCOPED_TRACE(c.name);
+        const CallerFolder at(c);
+        int k = 0;
+        for (const ByName &row : rows) {
+            SCOPED_TRACE(row.what);
+            const std::string root = at.files + "/case" + std::to_string(k++);
+            const std::string cps = root + "/cp", engines = root + "/engine";
+            for (const std::string &r : {cps, engines}) {
+                file(r + "/f", "f\n");
+                symlink_at(r + "/dangle", "nowhere");
+                folder(r + "/dst");
+            }
+            hand_to(root, c);
+            std::string names;
+            for (const std::string &s : row.sources)
+                names += " '" + s + "'";
+            const std::string command =
+                "cd '" + cps + "' && umask 022 && " + run_as(c, at.files) + "cp -r" + names + " '" + row.to + "' 2>/dev/null";
+            const int expected = std::system(command.c_str()) == 0 ? 1 : 0;
+            const Ran r = in_child({{"HOME", at.files.c_str()}}, [&] {
+                umask(022);
+                ASSERT_TRUE(become(c));
+                std::vector<std::string> full;
+                for (const std::string &s : row.sources)
+                    full.push_back(engines + "/" + s);
+                Call done = call(copyfile_v, 2, {text_rows(full), text(engines + "/" + row.to)});
+                ASSERT_EQ(done.status, 0) << done.message;
+                EXPECT_EQ(knGetR1(&done.out[0], 1), expected) << "the engine said: " << string_of(done[1]);
+            });
+            EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+            EXPECT_EQ(tree_difference(tree_of(engines), tree_of(cps), "the engine", "cp -r"), "");
+        }
+    }
+}

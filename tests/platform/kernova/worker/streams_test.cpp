@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ std::string script_of(const Case &c, std::size_t row)
 {
     std::ostringstream s;
     const std::string answer = "disp (['kn-answer " + std::to_string(row) + " ";
-    s << "cd ('row" << row << "'); f = -ones (1, 400); ";
+    s << "cd ('row" << row << "'); f = -ones (1, 1000); ";
     for (const Step &p : c.steps) {
         const std::string f = "f(" + std::to_string(p.stream + 1) + ")";
         if (p.kind != Step::kOpen && p.kind != Step::kLook)
@@ -163,7 +164,7 @@ std::string number(double x)
 std::vector<std::string> engine_answers(LibraryCopy &copy, const Case &c, const fs::path &folder)
 {
     std::vector<std::string> out;
-    std::vector<double> fid(400, -1);
+    std::vector<double> fid(1000, -1);
     for (const Step &p : c.steps) {
         const auto k = static_cast<std::size_t>(p.stream);
         Answer a;
@@ -261,6 +262,9 @@ void run_cases(const std::vector<Case> &cases, Disk disk, const Caller &who)
     fs::create_directory(mine);
     fs::create_directory(octaves);
     const Ran r = in_child({{"HOME", top.files.c_str()}}, [&] {
+        // The descriptors a desktop session gives a program.
+        const rlimit descriptors{1024, 1024};
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &descriptors), 0);
         if (disk != Disk::kRoomy) {
             const char *size = disk == Disk::kFull ? "1m" : "8m";
             if (!mount_small(mine, size) || !mount_small(octaves, size))
@@ -276,8 +280,10 @@ void run_cases(const std::vector<Case> &cases, Disk disk, const Caller &who)
         std::string script;
         for (std::size_t row = 0; row < cases.size(); ++row)
             script += script_of(cases[row], row);
-        const std::string log = (top.top / "octave.log").string();
-        ASSERT_TRUE(octave_cli_ran(octaves.string(), script, log, run_as(who, top.files)));
+        // From a file: a thousand streams' steps are more than one argument holds.
+        const std::string source = (top.top / "cases.m").string(), log = (top.top / "octave.log").string();
+        ASSERT_TRUE(write_text(source, script));
+        ASSERT_TRUE(octave_cli_ran(octaves.string(), "source ('" + source + "');", log, run_as(who, top.files)));
         const std::string said = bytes_of(log);
         // The engine as the caller, in a child of its own.
         const Ran engine = in_child({}, [&] {
@@ -307,6 +313,8 @@ void run_cases(const std::vector<Case> &cases, Disk disk, const Caller &who)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
+constexpr int kMany = 1000;
+
 const std::vector<Old> kOneOld = {{"old.txt", kOld, 0644}};
 
 std::vector<Case> roomy_cases()
@@ -332,14 +340,14 @@ std::vector<Case> roomy_cases()
                      {opened(0, "old.txt", "a"), printed(0, 'z', 50), looked("old.txt"), flushed(0), looked("old.txt"),
                       closed(0)},
                      {"old.txt"}});
-    Case many{"300 streams open at once", {}, {}, {}};
-    for (int k = 0; k < 300; ++k)
+    Case many{std::to_string(kMany) + " streams open at once", {}, {}, {}};
+    for (int k = 0; k < kMany; ++k)
         many.steps.push_back(opened(k, "f" + std::to_string(k) + ".txt", "w"));
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < kMany; ++k) {
         many.steps.push_back(printed(k, static_cast<char>('a' + k % 26), 1 + k));
         many.files.push_back("f" + std::to_string(k) + ".txt");
     }
-    for (int k = 0; k < 300; ++k)
+    for (int k = 0; k < kMany; ++k)
         many.steps.push_back(closed(k));
     cases.push_back(many);
     return cases;
@@ -401,90 +409,98 @@ TEST(KernovaStreams, AnAppendWithNoRoomForASecondCopyWrites)
         run_cases(cases, Disk::kTight, who);
 }
 
+namespace {
+
+enum class End { kExitM, kExit, kSocket };
+
 // A stream never closed: octave-cli closes it at its exit; the engine
 // closes it at knExitM (before knExitM returns), at the host's exit (before
 // the host has ended) and when the host's socket closes without an exit
 // (before the worker ends).
-TEST(KernovaStreams, AStreamNeverClosedIsClosedWhenTheEngineEnds)
+void never_closed(End end, const Caller &who)
 {
-    enum class End { kExitM, kExit, kSocket };
-    for (const End end : {End::kExitM, End::kExit, End::kSocket}) {
-        SCOPED_TRACE(end == End::kExitM ? "knExitM" : end == End::kExit ? "the host's exit" : "the socket's end");
-        for (const Caller &who : callers()) {
-            SCOPED_TRACE(who.name);
-            CallerFolder top(who);
-            LibraryCopy copy(top.lib);
-            const fs::path mine = top.files + "/mine", octaves = top.files + "/octave";
-            for (const fs::path &f : {mine, octaves}) {
-                fs::create_directory(f);
-                ASSERT_TRUE(write_text(f / "old.txt", kOld));
-                hand_to(f, who);
-            }
-            ASSERT_TRUE(octave_cli_ran(octaves.string(),
-                                       "f = fopen ('old.txt', 'a'); fprintf (f, 'an appended line'); "
-                                       "g = fopen ('new.txt', 'w'); fprintf (g, 'made at the end');",
-                                       (top.top / "octave.log").string(), run_as(who, top.files)));
-            int said[2], go[2];
-            ASSERT_EQ(pipe(said), 0);
-            ASSERT_EQ(pipe(go), 0);
-            std::fflush(nullptr);
-            const pid_t host = fork();
-            if (host == 0) {
-                // The host: a failure ends it with status 3 before its end.
-                close(said[0]);
-                close(go[1]);
-                setenv("HOME", top.files.c_str(), 1);
-                if (!become(who))
-                    _exit(3);
-                copy.load();
-                if (::testing::Test::HasFailure() || copy.init() != 0)
-                    _exit(3);
-                for (const auto &[file, mode, line] : {std::tuple{"old.txt", "a", "an appended line"},
-                                                       std::tuple{"new.txt", "w", "made at the end"}}) {
-                    const Opened o = fopen_answer(copy, (mine / file).string(), mode);
-                    if (o.fid < 0 || !copy.run(copy.fprintf, {copy.scalar(o.fid), copy.text(line)}).empty())
-                        _exit(3);
-                }
-                const pid_t w = worker();
-                if (write(said[1], &w, sizeof w) != sizeof w)
-                    _exit(3);
-                char byte;
-                if (read(go[0], &byte, 1) != 1)
-                    _exit(3);
-                if (end == End::kExitM) {
-                    reinterpret_cast<decltype(&knExitM)>(dlsym(copy.lib, "knExitM"))();
-                    _exit(state_of(mine / "old.txt") == state_of(octaves / "old.txt") &&
-                                  state_of(mine / "new.txt") == state_of(octaves / "new.txt")
-                              ? 0
-                              : 4);
-                }
-                if (end == End::kExit)
-                    std::exit(0);
-                _exit(0);
-            }
-            close(said[1]);
-            close(go[0]);
-            pid_t w = -1;
-            ASSERT_EQ(read(said[0], &w, sizeof w), static_cast<ssize_t>(sizeof w));
-            close(said[0]);
-            ASSERT_GT(w, 0);
-            const int worker_end = static_cast<int>(syscall(SYS_pidfd_open, w, 0));
-            ASSERT_GE(worker_end, 0);
-            ASSERT_EQ(write(go[1], "g", 1), 1);
-            close(go[1]);
-            int status = 0;
-            waitpid(host, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "4: knExitM returned before the files were written";
-            // The socket's end is seen by the worker alone: its end is waited for.
-            if (end == End::kSocket) {
-                pollfd p{worker_end, POLLIN, 0};
-                while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-                }
-            }
-            close(worker_end);
-            for (const char *f : {"old.txt", "new.txt"})
-                EXPECT_EQ(state_of(mine / f), state_of(octaves / f)) << f;
+    SCOPED_TRACE(end == End::kExitM ? "knExitM" : end == End::kExit ? "the host's exit" : "the socket's end");
+    SCOPED_TRACE(who.name);
+    CallerFolder top(who);
+    LibraryCopy copy(top.lib);
+    const fs::path mine = top.files + "/mine", octaves = top.files + "/octave";
+    for (const fs::path &f : {mine, octaves}) {
+        fs::create_directory(f);
+        ASSERT_TRUE(write_text(f / "old.txt", kOld));
+        hand_to(f, who);
+    }
+    ASSERT_TRUE(octave_cli_ran(octaves.string(),
+                               "f = fopen ('old.txt', 'a'); fprintf (f, 'an appended line'); "
+                               "g = fopen ('new.txt', 'w'); fprintf (g, 'made at the end');",
+                               (top.top / "octave.log").string(), run_as(who, top.files)));
+    int said[2], go[2];
+    ASSERT_EQ(pipe(said), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t host = fork();
+    if (host == 0) {
+        // The host: a failure ends it with status 3 before its end.
+        close(said[0]);
+        close(go[1]);
+        setenv("HOME", top.files.c_str(), 1);
+        if (!become(who))
+            _exit(3);
+        copy.load();
+        if (::testing::Test::HasFailure() || copy.init() != 0)
+            _exit(3);
+        for (const auto &[file, mode, line] : {std::tuple{"old.txt", "a", "an appended line"},
+                                               std::tuple{"new.txt", "w", "made at the end"}}) {
+            const Opened o = fopen_answer(copy, (mine / file).string(), mode);
+            if (o.fid < 0 || !copy.run(copy.fprintf, {copy.scalar(o.fid), copy.text(line)}).empty())
+                _exit(3);
+        }
+        const pid_t w = worker();
+        if (write(said[1], &w, sizeof w) != sizeof w)
+            _exit(3);
+        char byte;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(3);
+        if (end == End::kExitM) {
+            reinterpret_cast<decltype(&knExitM)>(dlsym(copy.lib, "knExitM"))();
+            _exit(state_of(mine / "old.txt") == state_of(octaves / "old.txt") &&
+                          state_of(mine / "new.txt") == state_of(octaves / "new.txt")
+                      ? 0
+                      : 4);
+        }
+        if (end == End::kExit)
+            std::exit(0);
+        _exit(0);
+    }
+    close(said[1]);
+    close(go[0]);
+    pid_t w = -1;
+    const bool told = read(said[0], &w, sizeof w) == static_cast<ssize_t>(sizeof w) && w > 0;
+    close(said[0]);
+    const int worker_end = told ? static_cast<int>(syscall(SYS_pidfd_open, w, 0)) : -1;
+    // The host goes on (or, told nothing, ends) only now.
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    int status = 0;
+    waitpid(host, &status, 0);
+    ASSERT_GE(worker_end, 0) << "the host found no worker";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: knExitM returned before the files were written";
+    // The socket's end is seen by the worker alone: its end is waited for.
+    if (end == End::kSocket) {
+        pollfd p{worker_end, POLLIN, 0};
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
         }
     }
+    close(worker_end);
+    for (const char *f : {"old.txt", "new.txt"})
+        EXPECT_EQ(state_of(mine / f), state_of(octaves / f)) << f;
+}
+
+} // namespace
+
+TEST(KernovaStreams, AStreamNeverClosedIsClosedWhenTheEngineEnds)
+{
+    for (const End end : {End::kExitM, End::kExit, End::kSocket})
+        for (const Caller &who : callers())
+            never_closed(end, who);
 }

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -108,7 +107,9 @@ octave_value_list open_to_write(octave::interpreter &in, const octave_value_list
                     refuse("fopen", kStreams);
                 with(0) = target.name();
             } else if (!makes || target.fd() < 0 || target.names_folder()) {
-                return ovl(-1.0, std::strerror(target.names_folder() ? EISDIR : ENOENT));
+                // As open(2) without O_CREAT answers (a folder's name to make
+                // a file at was refused above).
+                return ovl(-1.0, std::strerror(ENOENT));
             } else {
                 made.folder = target.folder();
                 made.entry = target.entry();
@@ -122,9 +123,7 @@ octave_value_list open_to_write(octave::interpreter &in, const octave_value_list
                 with(0) = through_descriptor(made.fd.fd);
             }
             out = call_original(in, "fopen", with, nargout);
-            if (out.length() > 0 && out(0).is_real_scalar() && out(0).double_value() >= 0) {
-                made.kept = true;
-            }
+            made.kept = out.length() > 0 && out(0).is_real_scalar() && out(0).double_value() >= 0;
             break;
         }
     } catch (const octave::execution_exception &e) {

@@ -477,8 +477,10 @@ void never_closed(End end, const Caller &who)
     const bool told = read(said[0], &w, sizeof w) == static_cast<ssize_t>(sizeof w) && w > 0;
     close(said[0]);
     const int worker_end = told ? static_cast<int>(syscall(SYS_pidfd_open, w, 0)) : -1;
-    // The host goes on (or, told nothing, ends) only now.
-    EXPECT_EQ(write(go[1], "g", 1), 1);
+    // The host goes on only now; told nothing, it has ended or ends at the
+    // pipe's close.
+    if (told)
+        EXPECT_EQ(write(go[1], "g", 1), 1);
     close(go[1]);
     int status = 0;
     waitpid(host, &status, 0);

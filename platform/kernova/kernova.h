@@ -45,7 +45,8 @@ inline constexpr int kKernovaMaxInputs = KERNOVA_MAX_INPUTS;
 // Starts the engine's worker, which any routine starts when none runs: 0
 // once it runs, 1 when it cannot start (the next call's message says why).
 KERNOVA_API int32_t knInitM(void);
-// Does nothing: the worker ends with the process.
+// Closes the files the engine's streams hold open, as Octave closes them at
+// its exit (the process's exit does too); the engine stays up.
 KERNOVA_API int32_t knExitM(void);
 
 KERNOVA_API kn_handle knCreateDoubleMatrix(int32_t rows, int32_t cols, int32_t complexity);

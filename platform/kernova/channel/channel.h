@@ -59,6 +59,8 @@ enum Op : std::uint32_t {
     // now, as common/stream_ids.h writes them.
     kStreamsAsked,
     kStreams,
+    // Flushes and closes the streams a caller left open (no body) -> no body.
+    kCloseStreams,
 };
 
 // The length is 64 bits wide, so no body's size can wrap it.

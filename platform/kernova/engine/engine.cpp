@@ -198,6 +198,11 @@ std::unique_lock<std::mutex> lock_engine()
     return std::unique_lock<std::mutex>(engine().mutex);
 }
 
+std::unique_lock<std::mutex> lock_engine_if_idle()
+{
+    return std::unique_lock<std::mutex>(engine().mutex, std::try_to_lock);
+}
+
 Table &table()
 {
     return engine().handles;
@@ -206,6 +211,11 @@ Table &table()
 octave::interpreter &interpreter()
 {
     return *engine().interp;
+}
+
+bool engine_started()
+{
+    return engine().interp != nullptr;
 }
 
 const std::string &start_engine()

@@ -25,6 +25,8 @@ using Table = HandleTable<octave_value>;
 
 // Held by every exported routine for its whole run.
 std::unique_lock<std::mutex> lock_engine();
+// The same, taken only when no routine holds it (owns_lock() says).
+std::unique_lock<std::mutex> lock_engine_if_idle();
 
 // Starts the interpreter on first use; later calls only report the outcome.
 // Empty on success, else why the engine cannot run. Caller holds the lock.
@@ -32,6 +34,8 @@ const std::string &start_engine();
 
 // The started interpreter. Caller holds the lock and started the engine.
 octave::interpreter &interpreter();
+// True once the interpreter has started. Caller holds the lock.
+bool engine_started();
 
 // The handle table. Caller holds the lock.
 Table &table();

@@ -216,6 +216,28 @@ std::string engine_name(const std::string &caller)
     return ext.size() > 1 ? kStem + ext : kStem;
 }
 
+// Writes bytes into the file judged for who, which keeps its old ones until
+// all the new are there.
+void write_whole(const std::string &who, const CheckedTarget &judged, const std::string &shown, const std::string &bytes)
+{
+    WholeWrite to(who, judged, shown);
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    int why = 0;
+    while (left > 0 && !why) {
+        const ssize_t n = write(to.fd(), p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            why = n < 0 ? errno : EIO;
+        else {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    to.commit_or_fail(why);
+}
+
 // The caller's output file, judged by the engine before the drawing and
 // written only once gnuplot has drawn, and the file gnuplot is told to write
 // instead, in a folder of the engine's own. A drawing that fails leaves the
@@ -264,14 +286,14 @@ public:
                 continue;
             const std::string beside = stem_ + n.substr(kStem.size());
             const CheckedTarget second_file("drawnow", Below{beside_.fd()}, beside, CheckedTarget::kContents);
-            write_all(second_file, beside, read_all(entry.path()));
+            write_whole("drawnow", second_file, beside, read_all(entry.path()));
             second = true;
         }
         // The first file names the second by the path gnuplot wrote it to:
         // the caller's folder and stem stand for the engine's.
         if (second)
             drawn = replaced(drawn, (fs::path(folder_) / kStem).string(), (folder / stem_).string());
-        write_all(target_, caller_, drawn);
+        write_whole("drawnow", target_, caller_, drawn);
     }
 
     PrivateOutput(const PrivateOutput &) = delete;
@@ -305,28 +327,6 @@ private:
     {
         std::error_code ec;
         return fs::absolute(fs::path(octave::sys::file_ops::tilde_expand(caller)), ec).parent_path();
-    }
-
-    // Writes bytes into the file judged, which keeps its old ones until
-    // all the new are there.
-    static void write_all(const CheckedTarget &judged, const std::string &shown, const std::string &bytes)
-    {
-        WholeWrite to("drawnow", judged, shown);
-        const char *p = bytes.data();
-        std::size_t left = bytes.size();
-        int why = 0;
-        while (left > 0 && !why) {
-            const ssize_t n = write(to.fd(), p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                why = n < 0 ? errno : EIO;
-            else {
-                p += n;
-                left -= static_cast<std::size_t>(n);
-            }
-        }
-        to.commit_or_fail(why);
     }
 
     std::string caller_;
@@ -390,6 +390,22 @@ octave_value_list folder_for_drawing(octave::interpreter &, const octave_value_l
     return ovl(drawing_folder());
 }
 
+// __kn_write_whole__ (name, bytes): mprint's picture into the caller's
+// file, as every one-call writer writes it (a stream writes in place).
+octave_value_list whole_picture(octave::interpreter &, const octave_value_list &args, int)
+{
+    if (args.length() != 2 || !args(0).is_string())
+        error("mprint: __kn_write_whole__ takes a file name and the picture's bytes");
+    const std::string name = file_name("mprint", args(0));
+    refuse_host_streams("mprint", name);
+    refuse_folder_name("mprint", name);
+    const CheckedTarget target("mprint", name, CheckedTarget::kContents);
+    const uint8NDArray b = args(1).uint8_array_value();
+    write_whole("mprint", target, name,
+                std::string(reinterpret_cast<const char *>(b.data()), static_cast<std::size_t>(b.numel())));
+    return ovl();
+}
+
 } // namespace
 
 void guard_figure_drawing(octave::interpreter &in)
@@ -397,6 +413,7 @@ void guard_figure_drawing(octave::interpreter &in)
     // What a worker stopped at its time limit left.
     remove_abandoned_drawing_folders();
     close_function(in, "__kn_drawing_folder__", folder_for_drawing);
+    close_function(in, "__kn_write_whole__", whole_picture);
     replace_function(in, "__gnuplot_drawnow__", drawn);
     replace_function(in, "fprintf", unmarking_write);
     replace_function(in, "fputs", unmarking_write);

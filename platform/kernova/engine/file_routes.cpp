@@ -14,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,14 +42,6 @@ void remember_function_folders(octave::interpreter &in)
         keep_folder(dirs(k));
 }
 
-// The files fopen opened to be written, by stream id, each to take its
-// old file's place when the stream is closed.
-std::map<int, std::unique_ptr<WholeWrite>> &open_writes()
-{
-    static auto *w = new std::map<int, std::unique_ptr<WholeWrite>>;
-    return *w;
-}
-
 bool names_standard_stream(const octave_value &fid)
 {
     if (fid.is_string()) {
@@ -72,6 +63,85 @@ octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &a
     return call_original(in, name, args, nargout);
 }
 
+// A file made for fopen: it goes again unless a stream holds it.
+struct MadeFile
+{
+    int folder = -1;
+    std::string entry;
+    ScopedFd fd{-1};
+    bool kept = false;
+    ~MadeFile()
+    {
+        struct stat mine {}, there {};
+        if (!kept && fd.fd >= 0 && fstat(fd.fd, &mine) == 0 &&
+            fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(mine, there))
+            unlinkat(folder, entry.c_str(), 0);
+    }
+};
+
+// fopen (name, mode, ...) to write: Octave's own fopen opens the file the
+// judge looked at through that very descriptor (a missing one made first,
+// in the folder judged, as fopen would make it), and the stream then takes
+// the caller's name. It writes in place, as Octave's streams do, on one
+// descriptor of its own.
+octave_value_list open_to_write(octave::interpreter &in, const octave_value_list &args, int nargout,
+                                const std::string &mode)
+{
+    const std::string given = args(0).string_value();
+    // "r+" reaches only a file there.
+    const bool makes = mode.find_first_of("wa") != std::string::npos;
+    octave_value_list out;
+    try {
+        refuse_host_streams("fopen", file_name("fopen", args(0)));
+        if (makes)
+            refuse_folder_name("fopen", given);
+        for (int tries = 0;; ++tries) {
+            const CheckedTarget target("fopen", given, CheckedTarget::kContents);
+            MadeFile made;
+            octave_value_list with = args;
+            if (target.found()) {
+                struct stat s {};
+                if (fstat(target.fd(), &s) != 0)
+                    unopened("fopen", given, errno);
+                if (reaches_host_streams(s))
+                    refuse("fopen", kStreams);
+                with(0) = target.name();
+            } else if (!makes || target.fd() < 0 || target.names_folder()) {
+                // As open(2) without O_CREAT answers (a folder's name to make
+                // a file at was refused above).
+                return ovl(-1.0, std::strerror(ENOENT));
+            } else {
+                made.folder = target.folder();
+                made.entry = target.entry();
+                made.fd.fd = openat(made.folder, made.entry.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+                // Made by another meanwhile: judged again.
+                if (made.fd.fd < 0 && errno == EEXIST && tries < 3)
+                    continue;
+                if (made.fd.fd < 0)
+                    return ovl(-1.0, std::strerror(errno));
+                with(0) = through_descriptor(made.fd.fd);
+            }
+            out = call_original(in, "fopen", with, nargout);
+            made.kept = out.length() > 0 && out(0).is_real_scalar() && out(0).double_value() >= 0;
+            break;
+        }
+    } catch (const octave::execution_exception &e) {
+        // fopen answers a name it cannot judge or open with -1 and the reason.
+        if (e.identifier() != kUnjudged)
+            throw;
+        return ovl(-1.0, e.message());
+    }
+    if (out.length() > 0) {
+        octave_value fid = out(0);
+        if (const int why = under_callers_name(in, fid, given, mode))
+            return ovl(-1.0, std::strerror(why));
+        out(0) = fid;
+        forget_figure_stream(out(0));
+    }
+    return out;
+}
+
 // Functions whose first argument is a file name (fopen also takes ids and
 // "all" for queries).
 octave_value_list by_file_name(octave::interpreter &in, const octave_value_list &args, int nargout)
@@ -81,32 +151,27 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
     if (args.length() > 0 && name != "fopen" && !args(0).is_string() && names_standard_stream(args(0)))
         refuse(name, kStreams);
     const std::string mode = name == "fopen" && args.length() > 1 && args(1).is_string() ? lower(args(1).string_value()) : "";
-    const bool opens_to_write = mode.find_first_of("wa+") != std::string::npos;
-    const bool writes = name == "__magick_write__" || name == "audiowrite" || opens_to_write;
+    if (args.length() > 0 && args(0).is_string() && mode.find_first_of("wa+") != std::string::npos)
+        return open_to_write(in, args, nargout, mode);
+    const bool writes = name == "__magick_write__" || name == "audiowrite";
     std::unique_ptr<CheckedTarget> target;
     std::unique_ptr<WholeWrite> written;
     octave_value_list given = args;
     if (args.length() > 0 && args(0).is_string()) {
         const std::string file = file_name(name, args(0));
-        // "r+" reaches only a file there.
-        const bool makes = !opens_to_write || mode.find_first_of("wa") != std::string::npos;
         try {
             refuse_host_streams(name, file);
             // The image library runs what follows a leading bar as a command.
             if (name.compare(0, 9, "__magick_") == 0 && !file.empty() && file[0] == '|')
                 refuse(name, "the engine starts no programs");
             if (writes) {
-                if (makes)
-                    refuse_folder_name(name, args(0).string_value());
+                refuse_folder_name(name, args(0).string_value());
                 target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
                 // The image library tells no write that failed: its bytes go
                 // through memory, after the old ones (which it reads again to
                 // add a picture to them).
                 const bool magick = name == "__magick_write__";
-                if (makes || target->found())
-                    written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(),
-                                                           magick || mode.find_first_of("ar") != std::string::npos,
-                                                           nullptr, magick);
+                written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(), magick, nullptr, magick);
             }
         } catch (const octave::execution_exception &e) {
             // fopen answers a name it cannot judge or open with -1 and the reason.
@@ -119,16 +184,11 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         // The sound library tells the format by the name's ending only: the
         // new file below its folder's descriptor, named to end so; the image
         // writer is told its format (its second argument).
-        given(0) = !written ? target->name() : name == "audiowrite" ? written->entry_name() : written->name();
+        given(0) = name == "audiowrite" ? written->entry_name() : written->name();
     }
     octave_value_list out = call_original(in, name, given, nargout);
-    if (written && name != "fopen")
+    if (written)
         written->commit_or_fail();
-    if (target && opens_to_write && out.length() > 0) {
-        out(0) = under_callers_name(in, out(0), args(0).string_value(), mode);
-        if (written && out(0).is_real_scalar() && out(0).double_value() >= 0)
-            open_writes()[static_cast<int>(out(0).double_value())] = std::move(written);
-    }
     // fopen ("all") lists the ids open, gnuplot's among them.
     if (name == "fopen" && out.length() > 0 && args.length() > 0 && args(0).is_string() &&
         args(0).string_value() != "all")
@@ -137,7 +197,9 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
 }
 
 // The reason the bytes written to the stream fid did not all reach its
-// file: 0 when they did (or it is no stream of a file).
+// file: 0 when they did (or it is no stream of a file). What the stream's
+// flush does not say, a close of a second descriptor of it does (a file
+// system that writes back at close).
 int unwritten_bytes(octave::interpreter &in, int fid)
 {
     try {
@@ -150,42 +212,48 @@ int unwritten_bytes(octave::interpreter &in, int fid)
         errno = 0;
         if (std::fflush(f) != 0 || std::ferror(f))
             return errno ? errno : EIO;
+        const int again = fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
+        if (again >= 0 && close(again) != 0)
+            return errno;
     } catch (const octave::execution_exception &) {
         // No such stream: fclose answers it.
     }
     return 0;
 }
 
-// fclose (fid) or fclose ("all"): a file opened to be written takes the
-// place of the old one only once all its bytes are there; otherwise the
-// old file stays and fclose answers -1, as it does for a stream it cannot
-// close.
+// The ids fclose (args) closes: one, or all that are open but the
+// standard streams.
+std::vector<int> closed_ids(octave::interpreter &in, const octave_value_list &args)
+{
+    std::vector<int> fids;
+    if (args.length() == 1 && args(0).is_string() && args(0).string_value() == "all") {
+        const Matrix open = in.get_stream_list().open_file_numbers().matrix_value();
+        // The figure program's streams are Octave's to close, not the caller's.
+        for (octave_idx_type k = 0; k < open.numel(); ++k)
+            if (!is_figure_stream(octave_value(open(k))))
+                fids.push_back(static_cast<int>(open(k)));
+    } else if (args.length() == 1 && args(0).is_real_scalar()) {
+        fids.push_back(static_cast<int>(args(0).double_value()));
+    }
+    return fids;
+}
+
+// fclose (fid) or fclose ("all"): a stream whose bytes did not all reach
+// its file answers -1 with the reason (Octave's own fclose tells nothing of
+// a failed close), as fflush does.
 octave_value_list closing(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
     if (args.length() > 0 && names_standard_stream(args(0)))
         refuse("fclose", kStreams);
-    std::vector<int> fids;
-    if (args.length() == 1 && args(0).is_string() && args(0).string_value() == "all") {
-        for (const auto &[fid, w] : open_writes())
-            fids.push_back(fid);
-    } else if (args.length() == 1 && args(0).is_real_scalar() && open_writes().count(static_cast<int>(args(0).double_value()))) {
-        fids.push_back(static_cast<int>(args(0).double_value()));
-    }
-    std::vector<int> failed;
-    for (const int fid : fids)
-        failed.push_back(unwritten_bytes(in, fid));
-    octave_value_list out = call_original(in, "fclose", args, nargout);
     bool whole = true;
-    for (std::size_t k = 0; k < fids.size(); ++k) {
-        const auto it = open_writes().find(fids[k]);
-        const std::unique_ptr<WholeWrite> w = std::move(it->second);
-        open_writes().erase(it);
-        if (const int why = w->commit(failed[k])) {
+    for (const int fid : closed_ids(in, args))
+        if (const int why = unwritten_bytes(in, fid)) {
             whole = false;
-            warning_with_id("Octave:fclose", "fclose: '%s' was not written, it stays as it was: %s",
-                            w->shown().c_str(), std::strerror(why));
+            const std::string shown = in.get_stream_list().lookup(fid).name();
+            warning_with_id("Octave:fclose", "fclose: not all the bytes written to '%s' reached it: %s", shown.c_str(),
+                            std::strerror(why));
         }
-    }
+    octave_value_list out = call_original(in, "fclose", args, nargout);
     if (!whole)
         out = ovl(-1.0);
     return out;
@@ -331,6 +399,11 @@ octave_value_list checked_delete(octave::interpreter &in, const octave_value_lis
 }
 
 } // namespace
+
+void close_file_streams(octave::interpreter &in)
+{
+    closing(in, ovl("all"), 0);
+}
 
 void guard_file_routes(octave::interpreter &in)
 {

@@ -27,4 +27,8 @@ namespace kernova {
 // as a function, nor into what the host or the engine runs or loads.
 void guard_file_routes(octave::interpreter &in);
 
+// Flushes and closes every stream a caller left open, as Octave closes its
+// streams at exit (fclose ("all")).
+void close_file_streams(octave::interpreter &in);
+
 } // namespace kernova

@@ -1,5 +1,6 @@
 #include "engine/named_stream.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ios>
 
@@ -21,21 +22,26 @@
 
 namespace kernova {
 
-octave_value under_callers_name(octave::interpreter &in, const octave_value &fid, const std::string &name,
-                                const std::string &mode)
+int under_callers_name(octave::interpreter &in, octave_value &fid, const std::string &name, const std::string &mode)
 {
     if (!fid.isnumeric() || fid.numel() != 1 || fid.double_value() < 0)
-        return fid;
+        return 0;
     octave::stream_list &streams = in.get_stream_list();
     octave::stream old = streams.lookup(fid);
     const int was = old.file_number();
+    // No stream is left open under a name of the descriptor's.
+    const auto fail = [&](int why) {
+        streams.remove(fid, "fopen");
+        fid = octave_value(-1.0);
+        return why;
+    };
     if (was < 0)
-        return fid;
+        return fail(EBADF);
     const int m = old.mode();
     const bool reads = m & std::ios::in, appends = m & std::ios::app;
     const int fd = fcntl(was, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
-        return fid;
+        return fail(errno);
     // Octave answers fopen (fid) for "a+" by its "at the end" mode.
     const std::ios::openmode kept =
         appends && reads ? (static_cast<std::ios::openmode>(m) & ~std::ios::app) | std::ios::ate
@@ -45,8 +51,9 @@ octave_value under_callers_name(octave::interpreter &in, const octave_value &fid
     if (mode.find('z') != std::string::npos) {
         gzFile gz = gzdopen(fd, appends ? "ab" : "wb");
         if (!gz) {
+            const int why = errno ? errno : ENOMEM;
             close(fd);
-            return fid;
+            return fail(why);
         }
         made = octave::zstdiostream::create(expanded, gz, fd, kept, old.float_format(), old.encoding());
         // Closing the first stream would end a compressed member in the file.
@@ -58,13 +65,15 @@ octave_value under_callers_name(octave::interpreter &in, const octave_value &fid
     } else {
         FILE *f = fdopen(fd, appends ? (reads ? "a+" : "a") : reads ? "r+" : "w");
         if (!f) {
+            const int why = errno;
             close(fd);
-            return fid;
+            return fail(why);
         }
         made = octave::stdiostream::create(expanded, f, kept, old.float_format(), old.encoding());
     }
     streams.remove(fid, "fopen");
-    return octave_value(streams.insert(made));
+    fid = octave_value(streams.insert(made));
+    return 0;
 }
 
 } // namespace kernova

@@ -1,7 +1,10 @@
 #include "engine/worker_view.h"
 
 #include "engine/engine.h"
+#include "engine/file_routes.h"
 #include "engine/values.h"
+
+#include <octave/quit.h>
 
 #include <limits>
 #include <memory>
@@ -12,6 +15,40 @@ std::string engine_failure()
 {
     auto lock = lock_engine();
     return start_engine();
+}
+
+namespace {
+
+// Caller holds the lock.
+void close_started_streams()
+{
+    if (!engine_started())
+        return;
+    // An interrupt asked for a routine that ended first would end this.
+    octave_interrupt_state = 0;
+    octave_signal_caught = 0;
+    run_guarded([] { close_file_streams(interpreter()); });
+}
+
+} // namespace
+
+void close_streams()
+{
+    auto lock = lock_engine();
+    close_started_streams();
+}
+
+bool close_streams_unless_busy()
+{
+    auto lock = lock_engine_if_idle();
+    if (lock.owns_lock()) {
+        close_started_streams();
+        return true;
+    }
+    // Octave checks for an interrupt as it runs and ends the routine there.
+    octave_interrupt_state = 1;
+    octave_signal_caught = 1;
+    return false;
 }
 
 ValueShape shape_of(kn_handle h)

@@ -39,6 +39,17 @@ void remove_abandoned_drawing_folders();
 // name the very file it made (engine/file_judge.h).
 void remove_abandoned_replacements();
 
+// Flushes and closes every stream a caller left open, as Octave closes its
+// streams at exit: when the library asks (knExitM, the host's exit) and
+// when the host has gone.
+void close_streams();
+
+// For the socket's signal once the host has gone: closes the streams as
+// close_streams() does and gives true where no routine of the engine runs;
+// otherwise interrupts the routine under way (the worker closes them once
+// it returns) and gives false.
+bool close_streams_unless_busy();
+
 // What the library is told of a matrix.
 struct ValueShape
 {

@@ -19,6 +19,7 @@
 #include "kernova.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -100,11 +101,26 @@ bool answered(Library &l, const Reader &r)
     return false;
 }
 
+Library &library();
+void close_engine_streams(Library &l);
+
+// At the host's exit the engine's streams are closed, as Octave closes its
+// streams at exit, unless another thread is in a call then (the worker
+// closes them once the host has gone).
+void close_streams_at_exit()
+{
+    Library &l = library();
+    std::unique_lock<std::mutex> lock(l.mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        close_engine_streams(l);
+}
+
 Library &library()
 {
     // Never destroyed: the host may call in while it exits.
     static Library *l = [] {
         auto *made = new Library;
+        std::atexit(close_streams_at_exit);
         // A child the host forks has no worker of its own yet; the
         // parent's matrices are lost to it.
         pthread_atfork(nullptr, nullptr, [] {
@@ -699,6 +715,17 @@ std::int32_t call_function(int id, char *message, std::int32_t nout, kn_handle *
     }
 }
 
+// Asks a running worker to flush and close the streams a caller left
+// open, within the call's time limit; one not running has none.
+void close_engine_streams(Library &l)
+{
+    if (!l.worker.running())
+        return;
+    const CallClock clock(l.worker);
+    std::string failure;
+    l.worker.ask(kCloseStreams, {}, l.reply, 0, failure);
+}
+
 } // namespace
 
 KERNOVA_API std::int32_t knInitM()
@@ -712,9 +739,16 @@ KERNOVA_API std::int32_t knInitM()
     }
 }
 
-// The engine stays up until the process ends; matrices keep their handles.
+// The engine's streams are closed, as Octave closes them at exit; the
+// engine stays up until the process ends, and matrices keep their handles.
 KERNOVA_API std::int32_t knExitM()
 {
+    try {
+        Library &l = library();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        close_engine_streams(l);
+    } catch (...) {
+    }
     return 0;
 }
 

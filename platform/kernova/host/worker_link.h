@@ -32,6 +32,9 @@ public:
     // started by then goes on starting for the next call.
     const std::string &ensure();
 
+    // True while a worker that has started runs (or was last seen running).
+    bool running() const { return now_.pid > 0 && !starting_; }
+
     // Which worker runs now; a handle made by an earlier one is lost.
     std::uint64_t generation() const { return generation_; }
 

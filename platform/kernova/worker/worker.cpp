@@ -183,6 +183,14 @@ void destroy(kn_handle id)
     ids().erase(id);
 }
 
+// The host has gone: the streams a caller left open are closed first, as
+// Octave closes its streams at exit.
+[[noreturn]] void leave()
+{
+    kernova::close_streams();
+    _exit(0);
+}
+
 // Reads a kPut body of size bytes from the channel: the handle, a complex
 // flag and the dimensions, checked before anything else is read, then the
 // parts, the real ones straight into the engine's array.
@@ -190,7 +198,7 @@ Answer put(Channel &channel, std::uint64_t size)
 {
     const auto take = [&](void *to, std::size_t n) {
         if (channel.receive_bytes(to, n, Deadline::none()) != Received::kOk)
-            _exit(0);
+            leave();
     };
     constexpr std::size_t kHead = sizeof(kn_handle) + 1 + sizeof(std::uint32_t);
     char head[kHead];
@@ -471,6 +479,11 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
     }
     case kCall:
         return reply(call(r, w));
+    case kCloseStreams:
+        if (!r.complete())
+            return Answer::kMalformed;
+        kernova::close_streams();
+        return Answer::kReply;
     default:
         return Answer::kMalformed;
     }
@@ -480,11 +493,13 @@ Answer answer(Op op, Reader &r, Writer &w, Tail &tail)
 constexpr int kMalformedExit = 2;
 
 // The socket's signal comes with its hang-up and with each descriptor a
-// large message brings: it ends the worker only when the host has gone.
+// large message brings: it ends the worker only when the host has gone,
+// at once when it waits for a request, else once the call under way (which
+// is interrupted) returns and its answer finds the host gone.
 void on_socket_signal(int)
 {
     const int saved = errno;
-    if (socket_closed(kWorkerFd))
+    if (socket_closed(kWorkerFd) && kernova::close_streams_unless_busy())
         _exit(0);
     errno = saved;
 }
@@ -546,7 +561,7 @@ void ask_host_streams()
 
 // Answers requests until the library goes. Octave's exit handlers never
 // run: the library ends the worker by closing the channel, and nothing of
-// the engine outlives it.
+// the engine outlives it but what its streams wrote.
 [[noreturn]] void serve(Channel &channel)
 {
     channel.mark_when_gone();
@@ -561,7 +576,7 @@ void ask_host_streams()
         if (got == Received::kMalformed)
             _exit(kMalformedExit);
         if (got != Received::kOk)
-            _exit(0);
+            leave();
         // A matrix's elements go from the channel into the engine's array.
         if (op == kPut) {
             if (put(channel, size) == Answer::kMalformed)
@@ -571,7 +586,7 @@ void ask_host_streams()
         if (!body.resize(static_cast<std::size_t>(size)))
             _exit(kMalformedExit);
         if (channel.receive_bytes(body.data(), static_cast<std::size_t>(size), Deadline::none()) != Received::kOk)
-            _exit(0);
+            leave();
         Reader r = body.reader();
         w.clear();
         Tail tail;
@@ -583,7 +598,7 @@ void ask_host_streams()
         body.shrink();
         if (a == Answer::kReply &&
             channel.send(kReply, {span_of(w.body()), tail.span}, Deadline::none()) != Received::kOk)
-            _exit(0);
+            leave();
     }
 }
 

@@ -1,8 +1,10 @@
-// No call leaves a caller's file cut: a writer over a file keeps the old
-// bytes until the new ones are whole, so a full file system, a call the
-// time limit stops and a worker killed in the middle of a write leave the
-// old file exactly as it was, and nothing beside it. A writer whose bytes
-// did not all arrive says so.
+// No call of one writer leaves a caller's file cut: it keeps the old bytes
+// until the new ones are whole, so a full file system and a call the time
+// limit stops leave the old file exactly as it was, and nothing beside it.
+// A stream writes in place, as Octave's does: a worker killed while one is
+// open leaves what the stream had written. A writer whose bytes did not all
+// arrive says so.
+#include "octave_cli.h"
 #include "temp_folder.h"
 #include "test_support.h"
 #include "worker/worker_support.h"
@@ -95,6 +97,7 @@ struct Writer
     const char *file;
     std::function<bool(const std::string &file, const std::string &source)> fails;
     bool makes = true; // a missing file is made
+    bool in_place = false; // a stream, written in place as Octave writes it
 };
 
 bool fails(const Call &c)
@@ -118,9 +121,9 @@ bool stream_fails(const std::string &f, const char *mode)
 const std::vector<Writer> &writers()
 {
     static const std::vector<Writer> all = {
-        {"fopen 'w', fprintf, fclose", "w.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "w"); }},
-        {"fopen 'a', fprintf, fclose", "a.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "a"); }},
-        {"fopen 'r+', fprintf, fclose", "r.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "r+"); }, false},
+        {"fopen 'w', fprintf, fclose", "w.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "w"); }, true, true},
+        {"fopen 'a', fprintf, fclose", "a.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "a"); }, true, true},
+        {"fopen 'r+', fprintf, fclose", "r.txt", [](const std::string &f, const std::string &) { return stream_fails(f, "r+"); }, false, true},
         {"vbsave", "s.txt", [](const std::string &f, const std::string &) { return fails(call(vbsave_v, 0, {text(f), picture()})); }},
         {"imwrite png", "i.png", [](const std::string &f, const std::string &) { return fails(call(imwrite_v, 0, {picture(), text(f)})); }},
         {"tiffwrite", "t.tif", [](const std::string &f, const std::string &) { return fails(call(tiffwrite_v, 0, {picture(), text(f)})); }},
@@ -151,8 +154,10 @@ std::vector<std::string> writer_files()
 
 } // namespace
 
-// On a full file system every writer over an existing 0640 file answers a
-// failure, and every old file is as it was, with nothing left beside it.
+// On a full file system every writer of one call over an existing 0640
+// file answers a failure, and every old file is as it was, with nothing
+// left beside it. (A stream leaves what octave-cli's leaves, and frees what
+// it cuts: streams_test.cpp.)
 TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
 {
     const TempFolder folder("kernova-whole");
@@ -170,6 +175,8 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
         }
         const std::set<std::string> before = entries(small);
         for (const Writer &w : writers()) {
+            if (w.in_place)
+                continue;
             SCOPED_TRACE(w.what);
             const std::string f = (small / w.file).string();
             EXPECT_TRUE(w.fails(f, source)) << "answered success";
@@ -215,8 +222,9 @@ TEST(KernovaWholeFiles, AFolderCopiedOntoAFullFileSystemLeavesNoCutFile)
 
 // With room to write, every writer replaces an existing 0640 file whole
 // and keeps its mode (a hard link made to the old file keeps the old
-// bytes), makes a missing one with the umask (0666 less 027), and leaves
-// nothing beside either.
+// bytes; a stream writes the one file in place, both names seeing it),
+// makes a missing one with the umask (0666 less 027), and leaves nothing
+// beside either.
 TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
 {
     const TempFolder folder("kernova-whole");
@@ -255,7 +263,7 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
                 EXPECT_EQ(s.st_uid, f == there / w.file ? owner : geteuid());
             }
             EXPECT_EQ(entries(there), before);
-            EXPECT_EQ(bytes_of(linked / w.file), kOld);
+            EXPECT_EQ(bytes_of(linked / w.file), w.in_place ? bytes_of(there / w.file) : kOld);
         }
         EXPECT_EQ(entries(fresh).size(), writers().size() - 1);
     });
@@ -284,16 +292,27 @@ TEST(KernovaWholeFiles, ASaveTheTimeLimitStopsKeepsTheOldFile)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// A worker killed while a stream over the file holds new bytes: the file is
-// as it was, and the next worker removes what was written beside it.
-TEST(KernovaWholeFiles, AWorkerKilledInTheMiddleOfAWriteKeepsTheOldFile)
+// A worker killed while a stream over the file holds new bytes leaves what
+// octave-cli's stream had written by then (its file read before fclose),
+// and the next worker answers.
+TEST(KernovaWholeFiles, AWorkerKilledInTheMiddleOfAWriteLeavesWhatTheStreamWrote)
 {
     const TempFolder folder("kernova-whole");
-    const Ran r = in_child({}, [&] {
-        write_old(folder.path(), {"log.txt"});
-        const std::string f = (folder / "log.txt").string();
-        for (const char *mode : {"w", "a"}) {
-            SCOPED_TRACE(mode);
+    const fs::path mine = folder / "mine", octaves = folder / "octave";
+    fs::create_directory(mine);
+    fs::create_directory(octaves);
+    for (const char *mode : {"w", "a"}) {
+        SCOPED_TRACE(mode);
+        write_old(octaves, {"log.txt"});
+        ASSERT_TRUE(octave_cli_ran(octaves.string(),
+                                   std::string("f = fopen ('log.txt', '") + mode +
+                                       "'); fprintf (f, '%s', repmat ('n', 1, 40000)); "
+                                       "copyfile ('log.txt', 'seen.txt'); fclose (f);",
+                                   (folder / "octave.log").string()));
+        const std::string seen = bytes_of(octaves / "seen.txt");
+        const Ran r = in_child({}, [&] {
+            write_old(mine, {"log.txt"});
+            const std::string f = (mine / "log.txt").string();
             Call opened = call(fopen_v, 1, {text(f), text(mode)});
             ASSERT_EQ(opened.status, 0) << opened.message;
             const double fid = knGetR1(&opened.out[0], 1);
@@ -304,14 +323,14 @@ TEST(KernovaWholeFiles, AWorkerKilledInTheMiddleOfAWriteKeepsTheOldFile)
             ASSERT_GT(w, 0);
             kill(w, SIGKILL);
             wait_for_end(w);
-            EXPECT_EQ(bytes_of(f), kOld);
+            EXPECT_EQ(bytes_of(f), seen);
             Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
             ASSERT_EQ(sum.status, 0) << sum.message;
-            EXPECT_EQ(bytes_of(f), kOld);
-            EXPECT_EQ(entries(folder.path()), std::set<std::string>{"log.txt"});
-        }
-    });
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+            EXPECT_EQ(bytes_of(f), seen);
+            EXPECT_EQ(entries(mine), std::set<std::string>{"log.txt"});
+        });
+        EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    }
 }
 
 // mprint without the figure program draws nothing: the caller's file is as

@@ -137,6 +137,12 @@ public:
     // Every request to a window (window, request), after the manager applied it.
     Announcement<tw::WindowId, int> FormSynched;
     void SuspendForms(int suspendType) override;
+    // A satellite's first show: where it stands when it was given a place,
+    // else beside its owner or centred on it below its bars; then off the
+    // owner's menu bar and toolbars and on the screen, title bar and all.
+    void PlaceSatellite(QWidget *window, bool givenPlace);
+    // Shows or hides a work sheet, placed as a satellite on its first show.
+    void ShowSheet(QWidget *sheet, bool visible);
     void RestoreForms(int restoreType) override;
     // The window, loading it hidden when it is not loaded.
     SatelliteForm *Form(tw::WindowId window) override;

@@ -8,7 +8,13 @@
 #include "ui/ui.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
 #include <QWindowStateChangeEvent>
+
+#include <algorithm>
 
 using namespace tw;
 using Win = tw::WindowId;
@@ -57,6 +63,34 @@ bool firstPlace(Win window, float W, float H, float w, float h, float &left, flo
     case Win::frmTable: case Win::frmTips: case Win::frmOptimal: case Win::frmTipsGraph: case Win::frmStart: left = W - w - 1000; top = H - h - 1000; return true;
     default: return false;
     }
+}
+
+// The owner's title bar, menu bars and toolbars on the screen: the strip a
+// window kept above it must leave free. Empty for an owner without bars.
+QRect barsOf(const QWidget *owner)
+{
+    const QRect frame = owner->frameGeometry();
+    int bottom = frame.top() - 1;
+    auto lowest = [&](const QWidget *bar) {
+        if (bar->window() == owner && bar->isVisible())
+            bottom = std::max(bottom, bar->mapToGlobal(QPoint(0, bar->height() - 1)).y());
+    };
+    for (const QMenuBar *bar : owner->findChildren<QMenuBar *>())
+        lowest(bar);
+    for (const QToolBar *bar : owner->findChildren<QToolBar *>())
+        lowest(bar);
+    return bottom < frame.top() ? QRect() : QRect(frame.topLeft(), QPoint(frame.right(), bottom));
+}
+
+// The left of a window of width w beside the owner where the screen has
+// room for it, to its right first.
+std::optional<int> besideOwner(const QRect &owner, int w, const QRect &screen)
+{
+    if (owner.right() + w <= screen.right())
+        return owner.right() + 1;
+    if (owner.left() - w >= screen.left())
+        return owner.left() - w;
+    return std::nullopt;
 }
 
 const Win kGroup1[] = {Win::frmTips, Win::frmDetails, Win::frmGroupNames, Win::frmLevelNames, Win::frmScenariosName, Win::frmScenarios, Win::frmDisplayICC, Win::frmDisplayTauSq, Win::frmProblems, Win::frmDelta, Win::frmCounts, Win::frmSetMean, Win::frmProblemES, Win::frmOptimal, Win::frmMDES};
@@ -140,9 +174,11 @@ void Design::SynchForms(Win window, int newState)
         SatelliteForm *f = Form(window);
         if (place) {
             float left = 0, top = 0;
-            if (firstPlace(window, float(ScreenWidth()), float(ScreenHeight()), float(Width(f)),
-                           float(Height(f)), left, top))
+            const bool asked = firstPlace(window, float(ScreenWidth()), float(ScreenHeight()), float(Width(f)),
+                                          float(Height(f)), left, top);
+            if (asked)
                 Move(f, static_cast<int>(left), static_cast<int>(top));
+            PlaceSatellite(f, asked);
         }
         WindowStates[slot(window)] = 4;
         if (tool)
@@ -196,6 +232,52 @@ void Design::SynchForms(Win window, int newState)
 
     // Whatever the request changed, even nothing.
     FormSynched(window, newState);
+}
+
+void Design::PlaceSatellite(QWidget *w, bool givenPlace)
+{
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : this;
+    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->availableGeometry(), o = owner->frameGeometry(), bars = barsOf(owner);
+    QRect f = w->frameGeometry();
+    if (!givenPlace) {
+        // Beside the owner, else centred on it below its bars, as a dialog
+        // over its owner is.
+        const int below = bars.isNull() ? o.top() : bars.bottom() + 1;
+        if (const auto left = besideOwner(o, f.width(), s))
+            f.moveTopLeft(QPoint(*left, o.top()));
+        else
+            f.moveTopLeft(QPoint(o.center().x() - f.width() / 2,
+                                 std::max(below, below + (o.bottom() - below - f.height()) / 2)));
+    }
+    // Whole on the screen where it fits, its title bar in any case.
+    f.moveLeft(std::clamp(f.left(), s.left(), std::max(s.left(), s.right() + 1 - f.width())));
+    f.moveTop(std::clamp(f.top(), s.top(), std::max(s.top(), s.bottom() + 1 - f.height())));
+    if (f.intersects(bars)) {
+        // Off the bars: beside them where it is too tall to go below them.
+        const auto left = besideOwner(o, f.width(), s);
+        if (bars.bottom() + f.height() > s.bottom() && left)
+            f.moveLeft(*left);
+        else
+            f.moveTop(bars.bottom() + 1);
+    }
+    if (f.topLeft() != w->frameGeometry().topLeft())
+        w->move(f.topLeft());
+}
+
+void Design::ShowSheet(QWidget *sheet, bool visible)
+{
+    // A sheet is placed once, on its first show; later it stays where it was.
+    const char *const placed = "twPlaced";
+    if (visible && !sheet->property(placed).toBool()) {
+        sheet->setProperty(placed, true);
+        PlaceSatellite(sheet, false);
+    }
+    sheet->setVisible(visible);
 }
 
 void Design::SuspendForms(int suspendType)

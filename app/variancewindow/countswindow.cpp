@@ -257,10 +257,13 @@ void VW::FormatCounts()
         col->show();
         x = std::lround(Width(col) + x + 240);
     }
+    // Sized where it stands: the window stays where it was placed or put.
     if (CountsDetail == 1) {
-        Move(w, Left(w), Top(w), Width(w->pnlA(5)) + 60, Height(w->pnlA(5)) + 800);
+        setWidth(w, Width(w->pnlA(5)) + 60);
+        setHeight(w, Height(w->pnlA(5)) + 800);
     } else if (CountsDetail == 2 || CountsDetail == 3) {
-        Move(w, Left(w), Top(w), static_cast<int>(x), 3800);
+        setWidth(w, static_cast<int>(x));
+        setHeight(w, 3800);
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, port().mainWindow()->palette().color(QPalette::Window));
         w->setPalette(pal);

@@ -23,7 +23,7 @@ void iccEntry(Design &d, const QString &tool, int mode)
     if (mode == 1) {
         d.study().SetIccMetric(1);
         if (limits)
-            limits->setVisible(false);
+            d.ShowSheet(limits, false);
     } else {
         d.study().SetIccMetric(2);
     }
@@ -31,11 +31,11 @@ void iccEntry(Design &d, const QString &tool, int mode)
     if (mode == 2) {
         d.study().SetRiskRangeMode(1);
         if (limits)
-            limits->setVisible(false);
+            d.ShowSheet(limits, false);
     } else if (mode == 3) {
         d.study().SetRiskRangeMode(2);
         if (limits)
-            limits->setVisible(true);
+            d.ShowSheet(limits, true);
     }
 }
 

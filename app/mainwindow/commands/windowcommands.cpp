@@ -108,7 +108,7 @@ void cmdfamily::windowCommand(Design &d, const QString &tool, const CommandSpec 
     }
     case Cmd::ToggleSheet:
         if (QWidget *w = sheet(d, c.arg))
-            w->setVisible(flip(d, tool));
+            d.ShowSheet(w, flip(d, tool));
         break;
     case Cmd::KeptWindow: {
         const WindowId window = *c.window;

@@ -159,7 +159,7 @@ FoundFunctions &found_functions()
 std::string named_for_caller(const std::string &name, const std::string &failure)
 {
     std::size_t at = std::string::npos;
-    for (const char *said : {": refused: ", ": cannot judge '", ": cannot open '"})
+    for (const char *said : {": refused: ", ": cannot judge '", ": cannot open '", ": cannot write '"})
         at = std::min(at, failure.find(said));
     if (at == std::string::npos)
         return failure;

@@ -311,7 +311,7 @@ private:
     // all the new are there.
     static void write_all(const CheckedTarget &judged, const std::string &shown, const std::string &bytes)
     {
-        WholeWrite to("drawnow", judged, shown);
+        WholeWrite to("drawnow", judged, shown, false, nullptr, WholeWrite::kInMemory);
         const char *p = bytes.data();
         std::size_t left = bytes.size();
         int why = 0;

@@ -63,6 +63,23 @@ bool names_standard_stream(const octave_value &fid)
     return d == 0 || d == 1 || d == 2;
 }
 
+// The original of name on the file handed to it, its failures naming the
+// file as the caller named it.
+octave_value_list under_callers_file(octave::interpreter &in, const std::string &name, const octave_value_list &args,
+                                     int nargout, const std::string &handed, const std::string &shown)
+{
+    try {
+        return call_original(in, name, args, nargout);
+    } catch (octave::execution_exception &e) {
+        std::string m = e.message();
+        if (!handed.empty())
+            for (std::size_t at = m.find(handed); at != std::string::npos; at = m.find(handed, at + shown.size()))
+                m.replace(at, handed.size(), shown);
+        e.set_message(m);
+        throw;
+    }
+}
+
 // Functions whose first argument is a file id.
 octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
@@ -99,14 +116,15 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
                 if (makes)
                     refuse_folder_name(name, args(0).string_value());
                 target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
-                // The image library tells no write that failed: its bytes go
-                // through memory, after the old ones (which it reads again to
-                // add a picture to them).
-                const bool magick = name == "__magick_write__";
+                // The image and sound writers' bytes go through memory, whole
+                // before the file is touched (the image library tells no
+                // write that failed), after the old ones (which it reads
+                // again to add a picture to them).
+                const bool magick = name == "__magick_write__", whole = magick || name == "audiowrite";
                 if (makes || target->found())
                     written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(),
                                                            magick || mode.find_first_of("ar") != std::string::npos,
-                                                           nullptr, magick);
+                                                           nullptr, whole ? WholeWrite::kInMemory : WholeWrite::kStreamed);
             }
         } catch (const octave::execution_exception &e) {
             // fopen answers a name it cannot judge or open with -1 and the reason.
@@ -121,7 +139,9 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         // writer is told its format (its second argument).
         given(0) = !written ? target->name() : name == "audiowrite" ? written->entry_name() : written->name();
     }
-    octave_value_list out = call_original(in, name, given, nargout);
+    octave_value_list out = target && given(0).is_string()
+                                ? under_callers_file(in, name, given, nargout, given(0).string_value(), args(0).string_value())
+                                : call_original(in, name, given, nargout);
     if (written && name != "fopen")
         written->commit_or_fail();
     if (target && opens_to_write && out.length() > 0) {
@@ -237,10 +257,10 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         // save tells no write that failed: its bytes go through memory.
         refuse_folder_name("save", a);
         const CheckedTarget target("save", a, CheckedTarget::kContents);
-        WholeWrite written("save", target, a, appends, nullptr, true);
+        WholeWrite written("save", target, a, appends, nullptr, WholeWrite::kInMemory);
         octave_value_list given = args;
         given(k) = written.name();
-        const octave_value_list out = call_original(in, "save", given, nargout);
+        const octave_value_list out = under_callers_file(in, "save", given, nargout, written.name(), a);
         written.commit_or_fail();
         return out;
     }

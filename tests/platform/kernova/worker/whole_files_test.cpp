@@ -71,12 +71,13 @@ std::string big_text()
     return std::string(40000, 'n');
 }
 
+// Too varied to shrink into the block a small old file holds.
 kn_handle picture()
 {
-    Rows r(64, std::vector<double>(64));
-    for (std::size_t i = 0; i < 64; ++i)
-        for (std::size_t j = 0; j < 64; ++j)
-            r[i][j] = static_cast<double>((i * 7 + j * 13) % 17) / 16.0;
+    Rows r(128, std::vector<double>(128));
+    for (std::size_t i = 0; i < r.size(); ++i)
+        for (std::size_t j = 0; j < r.size(); ++j)
+            r[i][j] = static_cast<double>(((i * 2654435761u) ^ (j * 40503u)) % 257) / 256.0;
     return matrix(r);
 }
 
@@ -213,10 +214,10 @@ TEST(KernovaWholeFiles, AFolderCopiedOntoAFullFileSystemLeavesNoCutFile)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// With room to write, every writer replaces an existing 0640 file whole
-// and keeps its mode (a hard link made to the old file keeps the old
-// bytes), makes a missing one with the umask (0666 less 027), and leaves
-// nothing beside either.
+// With room to write, every writer writes an existing 0640 file of two
+// names in place, as Octave does (the other name sees the new bytes), and
+// keeps its mode and owner; it makes a missing one with the umask (0666
+// less 027), and leaves nothing beside either.
 TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
 {
     const TempFolder folder("kernova-whole");
@@ -255,7 +256,7 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
                 EXPECT_EQ(s.st_uid, f == there / w.file ? owner : geteuid());
             }
             EXPECT_EQ(entries(there), before);
-            EXPECT_EQ(bytes_of(linked / w.file), kOld);
+            EXPECT_EQ(bytes_of(linked / w.file), bytes_of(there / w.file));
         }
         EXPECT_EQ(entries(fresh).size(), writers().size() - 1);
     });
@@ -263,18 +264,21 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
 }
 
 // A large save the time limit stops, over a small file: the file is as it
-// was once the next call is answered, and nothing is left beside it.
+// was once the next call is answered, and nothing is left beside it. The
+// limit is set only once the input is made, and lifted for the next call.
 TEST(KernovaWholeFiles, ASaveTheTimeLimitStopsKeepsTheOldFile)
 {
     const TempFolder folder("kernova-whole");
     const std::string f = (folder / "results.txt").string();
-    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [&] {
+    const Ran r = in_child({}, [&] {
         write_old(folder.path(), {"results.txt"});
         Call big = call(randM_v, 1, {scalar(3000)});
         ASSERT_EQ(big.status, 0) << big.message;
         kn_handle x = big.out[0];
         big.out.clear();
+        setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
         Call saved = call(vbsave_v, 0, {text(f), x});
+        unsetenv("KERNOVA_TIME_LIMIT_S");
         EXPECT_NE(saved.message.find("time limit"), std::string::npos) << saved.message;
         Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
         ASSERT_EQ(sum.status, 0) << sum.message;

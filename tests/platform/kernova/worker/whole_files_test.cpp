@@ -17,6 +17,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace kntest;
@@ -170,6 +171,8 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
                 _exit(kCannotMount);
         }
         const std::set<std::string> before = entries(small);
+        struct statvfs room {};
+        ASSERT_EQ(statvfs(small.c_str(), &room), 0);
         for (const Writer &w : writers()) {
             SCOPED_TRACE(w.what);
             const std::string f = (small / w.file).string();
@@ -179,6 +182,10 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
             ASSERT_EQ(stat(f.c_str(), &s), 0);
             EXPECT_EQ(s.st_mode & 07777, 0640u);
             EXPECT_EQ(entries(small), before);
+            // No descriptor of the failed write holds its blocks.
+            struct statvfs now {};
+            ASSERT_EQ(statvfs(small.c_str(), &now), 0);
+            EXPECT_EQ(now.f_bfree, room.f_bfree);
         }
     });
     umount2(small.c_str(), MNT_DETACH);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -129,6 +130,24 @@ bool keeps_entries(int fd, bool folder)
     int flags = 0;
     return opened.fd >= 0 && ioctl(opened.fd, FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// True for an owner or group this user namespace does not map (shown as
+// the kernel's overflow id): the new file could not be told to have it.
+bool unmapped(const struct stat &s)
+{
+    static const std::pair<unsigned long, unsigned long> overflow = [] {
+        unsigned long ids[2] = {65534, 65534};
+        const char *files[2] = {"/proc/sys/kernel/overflowuid", "/proc/sys/kernel/overflowgid"};
+        for (int k = 0; k < 2; ++k)
+            if (FILE *f = std::fopen(files[k], "re")) {
+                if (std::fscanf(f, "%lu", &ids[k]) != 1)
+                    ids[k] = 65534;
+                std::fclose(f);
+            }
+        return std::make_pair(ids[0], ids[1]);
+    }();
+    return s.st_uid == overflow.first || s.st_gid == overflow.second;
 }
 
 using Attributes = std::map<std::string, std::string>;
@@ -424,7 +443,7 @@ int WholeWrite::make_beside()
 bool WholeWrite::carry_identity()
 {
     struct stat now {};
-    if (fstat(fd_, &now) != 0)
+    if (fstat(fd_, &now) != 0 || unmapped(old_))
         return false;
     // In a user namespace another's id, or a group it does not map, fails
     // with EINVAL: written in place as well.

@@ -209,87 +209,79 @@ struct Row
     bool cuts = false; // octave-cli cuts the file where it fails
 };
 
+// The old files, each then given to command (its name last) where one is
+// named.
+void old_files(const std::vector<fs::path> &files, uid_t uid, gid_t gid, mode_t mode, const std::string &command = {})
+{
+    for (const fs::path &f : files) {
+        old_file(f, uid, gid, mode);
+        if (!command.empty())
+            run(command + " " + in_quotes(f));
+    }
+}
+
+void folder_of(const fs::path &d, uid_t uid, gid_t gid, mode_t mode)
+{
+    ASSERT_EQ(chown(d.c_str(), uid, gid), 0);
+    ASSERT_EQ(chmod(d.c_str(), mode), 0);
+}
+
+using Files = std::vector<fs::path>;
+
 const std::vector<Row> &rows()
 {
+    static const std::string reader = "setfacl -m u:" + std::to_string(kReader) + ":r";
     static const std::vector<Row> all = {
         {"the caller's own 0666 file, a mode the umask 027 would cut",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files)
-                 old_file(f, c.uid, c.gid, 0666);
-         }},
+         [](const fs::path &, const Caller &c, const Files &files) { old_files(files, c.uid, c.gid, 0666); }},
         {"the caller's own 0664 file of its second group in a shared group folder",
-         [](const fs::path &d, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files)
-                 old_file(f, c.uid, kShared, 0664);
-             ASSERT_EQ(chown(d.c_str(), kColleague, kShared), 0);
-             ASSERT_EQ(chmod(d.c_str(), 02775), 0);
+         [](const fs::path &d, const Caller &c, const Files &files) {
+             old_files(files, c.uid, kShared, 0664);
+             folder_of(d, kColleague, kShared, 02775);
          }},
         {"a colleague's group-writable file in a shared group folder",
-         [](const fs::path &d, const Caller &, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files)
-                 old_file(f, kColleague, kShared, 0664);
-             ASSERT_EQ(chown(d.c_str(), kColleague, kShared), 0);
-             ASSERT_EQ(chmod(d.c_str(), 02775), 0);
+         [](const fs::path &d, const Caller &, const Files &files) {
+             old_files(files, kColleague, kShared, 0664);
+             folder_of(d, kColleague, kShared, 02775);
          }},
         {"a colleague's file in a folder the caller cannot add to",
-         [](const fs::path &d, const Caller &, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files)
-                 old_file(f, kColleague, kColleague, 0666);
-             ASSERT_EQ(chown(d.c_str(), kColleague, kColleague), 0);
+         [](const fs::path &d, const Caller &, const Files &files) {
+             old_files(files, kColleague, kColleague, 0666);
+             folder_of(d, kColleague, kColleague, 0755);
          }},
         {"a 0640 file with an access entry for another user",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files) {
-                 old_file(f, c.uid, c.gid, 0640);
-                 run("setfacl -m u:" + std::to_string(kReader) + ":r " + in_quotes(f));
-             }
-         }},
+         [](const fs::path &, const Caller &c, const Files &files) { old_files(files, c.uid, c.gid, 0640, reader); }},
         {"a file with extended attributes of the user's",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files) {
-                 old_file(f, c.uid, c.gid, 0644);
-                 run("setfattr -n user.origin -v kept " + in_quotes(f) + " && setfattr -n user.empty " + in_quotes(f));
-             }
+         [](const fs::path &, const Caller &c, const Files &files) {
+             old_files(files, c.uid, c.gid, 0644, "setfattr -n user.origin -v kept");
+             for (const fs::path &f : files)
+                 run("setfattr -n user.empty " + in_quotes(f));
          }},
         {"a file with a second name",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files) {
-                 old_file(f, c.uid, c.gid, 0644);
+         [](const fs::path &, const Caller &c, const Files &files) {
+             old_files(files, c.uid, c.gid, 0644);
+             for (const fs::path &f : files)
                  fs::create_hard_link(f, f.string() + ".other");
-             }
          }},
         {"a file that only takes appends (chattr +a)",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files) {
-                 old_file(f, c.uid, c.gid, 0644);
-                 run("chattr +a " + in_quotes(f));
-             }
-         }},
+         [](const fs::path &, const Caller &c, const Files &files) { old_files(files, c.uid, c.gid, 0644, "chattr +a"); }},
         {"an immutable file (chattr +i)",
-         [](const fs::path &, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files) {
-                 old_file(f, c.uid, c.gid, 0644);
-                 run("chattr +i " + in_quotes(f));
-             }
-         }},
+         [](const fs::path &, const Caller &c, const Files &files) { old_files(files, c.uid, c.gid, 0644, "chattr +i"); }},
         {"a folder that keeps every entry (chattr +a)",
-         [](const fs::path &d, const Caller &c, const std::vector<fs::path> &files) {
-             for (const fs::path &f : files)
-                 old_file(f, c.uid, c.gid, 0644);
+         [](const fs::path &d, const Caller &c, const Files &files) {
+             old_files(files, c.uid, c.gid, 0644);
              run("chattr +a " + in_quotes(d));
          }},
         {"a file system with no inode left",
-         [](const fs::path &d, const Caller &c, const std::vector<fs::path> &files) {
+         [](const fs::path &d, const Caller &c, const Files &files) {
              small_file_system(d, "size=4m,nr_inodes=64,mode=0755", c);
-             for (const fs::path &f : files)
-                 old_file(f, c.uid, c.gid, 0644);
+             old_files(files, c.uid, c.gid, 0644);
              fill(d, false);
          }},
         {"a full file system",
-         [](const fs::path &d, const Caller &c, const std::vector<fs::path> &files) {
+         [](const fs::path &d, const Caller &c, const Files &files) {
              small_file_system(d, "size=1m,mode=0755", c);
-             for (const fs::path &f : files)
-                 old_file(f, c.uid, c.gid, 0644);
+             old_files(files, c.uid, c.gid, 0644);
              fill(d, true);
          },
          true},

@@ -278,6 +278,14 @@ const std::vector<Row> &rows()
              old_files(files, c.uid, c.gid, 0644);
              fill(d, false);
          }},
+        {"a file system with room for the new bytes over the old ones only",
+         [](const fs::path &d, const Caller &c, const Files &files) {
+             small_file_system(d, "size=1m,mode=0755", c);
+             old_files(files, c.uid, c.gid, 0644);
+             for (const fs::path &f : files)
+                 ASSERT_TRUE(write_text(f, kOld + std::string(48 << 10, 'o')));
+             fill(d, true);
+         }},
         {"a full file system",
          [](const fs::path &d, const Caller &c, const Files &files) {
              small_file_system(d, "size=1m,mode=0755", c);
@@ -327,6 +335,7 @@ void each_writer_as_octave_does(const Caller &c)
         ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
         umask(027);
         std::string script = kOctaveInputs;
+        std::map<std::string, std::string> before;
         for (const fs::path &side : {engine, octave, home}) {
             fs::create_directory(side);
             hand_to(side, c);
@@ -340,6 +349,8 @@ void each_writer_as_octave_does(const Caller &c)
                 for (const Writer &w : writers())
                     files.push_back(d / w.file);
                 rows()[k].make(d, c, files);
+                for (const fs::path &f : files)
+                    before[f.string()] = bytes_of(f);
             }
             for (std::size_t w = 0; w < writers().size(); ++w)
                 script += " F = '" + (octave / row_folder(k) / writers()[w].file).string() + "'; S = '" + source +
@@ -389,14 +400,14 @@ void each_writer_as_octave_does(const Caller &c)
                     EXPECT_EQ(said.find("/proc/"), std::string::npos) << said;
                     EXPECT_NE(said.find(std::string(writers()[w].called) + ": "), std::string::npos) << said;
                     EXPECT_NE(said.find(f.string()), std::string::npos) << said;
-                    EXPECT_EQ(bytes_of(f), kOld) << "a failed write changed the file";
+                    EXPECT_EQ(bytes_of(f), before[f.string()]) << "a failed write changed the file";
                 }
             }
             ASSERT_EQ(entries(mine), entries(theirs));
             for (const std::string &name : entries(mine)) {
                 SCOPED_TRACE(name);
                 EXPECT_EQ(shape(mine / name), shape(theirs / name));
-                if (!row.cuts || bytes_of(mine / name) != kOld)
+                if (!row.cuts || bytes_of(mine / name) != before[(mine / name).string()])
                     EXPECT_EQ(bytes_but_stamp(mine / name), bytes_but_stamp(theirs / name));
             }
         }

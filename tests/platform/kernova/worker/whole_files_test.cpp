@@ -171,8 +171,6 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
                 _exit(kCannotMount);
         }
         const std::set<std::string> before = entries(small);
-        struct statvfs room {};
-        ASSERT_EQ(statvfs(small.c_str(), &room), 0);
         for (const Writer &w : writers()) {
             SCOPED_TRACE(w.what);
             const std::string f = (small / w.file).string();
@@ -182,11 +180,41 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
             ASSERT_EQ(stat(f.c_str(), &s), 0);
             EXPECT_EQ(s.st_mode & 07777, 0640u);
             EXPECT_EQ(entries(small), before);
-            // No descriptor of the failed write holds its blocks.
-            struct statvfs now {};
-            ASSERT_EQ(statvfs(small.c_str(), &now), 0);
-            EXPECT_EQ(now.f_bfree, room.f_bfree);
         }
+    });
+    umount2(small.c_str(), MNT_DETACH);
+    if (r.exit_code == kCannotMount)
+        GTEST_SKIP() << "no file system can be mounted here, not even in a user namespace";
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+// A save too large for the room left, beside the file or over it: it
+// fails, the old file stays, and no descriptor of it holds the blocks it
+// had filled.
+TEST(KernovaWholeFiles, ASaveThatFitsNowhereHoldsNoRoomOnceItFailed)
+{
+    const TempFolder folder("kernova-whole");
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    const Ran r = in_child({}, [&] {
+        if (!full_small_file_system(small, {"s.txt"})) {
+            const std::string own = own_mount_namespace();
+            if (!own.empty() || !full_small_file_system(small, {"s.txt"}))
+                _exit(kCannotMount);
+        }
+        const fs::path filler = small / ".filler";
+        ASSERT_EQ(truncate(filler.c_str(), static_cast<off_t>(fs::file_size(filler)) - (256 << 10)), 0);
+        struct statvfs room {}, now {};
+        ASSERT_EQ(statvfs(small.c_str(), &room), 0);
+        Call big = call(randM_v, 1, {scalar(250)});
+        ASSERT_EQ(big.status, 0) << big.message;
+        kn_handle x = big.out[0];
+        big.out.clear();
+        Call saved = call(vbsave_v, 0, {text((small / "s.txt").string()), x});
+        EXPECT_NE(saved.message.find("No space left on device"), std::string::npos) << saved.message;
+        EXPECT_EQ(bytes_of(small / "s.txt"), kOld);
+        ASSERT_EQ(statvfs(small.c_str(), &now), 0);
+        EXPECT_EQ(now.f_bfree, room.f_bfree);
     });
     umount2(small.c_str(), MNT_DETACH);
     if (r.exit_code == kCannotMount)

@@ -550,3 +550,27 @@ TEST(KernovaCallerWriters, AFileMadeAtAMissingNameMeanwhileStays)
         another_programs_file_stays(c, false);
     }
 }
+// A writer's own failures (a format it does not know, no picture to print)
+// name the function the caller called, not the one it writes through.
+TEST(KernovaCallerWriters, AWritersFailureNamesTheFunctionTheCallerCalled)
+{
+    const TempFolder folder("kernova-writers");
+    const std::string f = (folder / "x.qqq").string();
+    const Ran r = in_child({}, [&] {
+        const struct
+        {
+            const char *called;
+            std::function<Call()> fails;
+        } cases[] = {
+            {"wavwrite", [&] { return call(wavwrite_v, 1, {matrix({{0.5}}), text(f)}); }},
+            {"mprint", [&] { return call(mprint_v, 0, {text(f + ".png")}); }},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.called);
+            const Call failed = c.fails();
+            EXPECT_EQ(failed.message.rfind(std::string(c.called) + ": ", 0), 0u) << failed.message;
+        }
+        EXPECT_EQ(entries(folder.path()), std::set<std::string>{});
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}

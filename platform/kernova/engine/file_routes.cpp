@@ -134,9 +134,9 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         }
     }
     if (target) {
-        // The sound library tells the format by the name's ending only: the
-        // new file below its folder's descriptor, named to end so; the image
-        // writer is told its format (its second argument).
+        // The sound library tells the format by the name's ending only: a
+        // name of the new bytes that ends so; the image writer is told its
+        // format (its second argument).
         given(0) = !written ? target->name() : name == "audiowrite" ? written->entry_name() : written->name();
     }
     octave_value_list out = target && given(0).is_string()

@@ -8,12 +8,12 @@ packages=(
   cmake g++ ninja-build pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libboost-dev liboctave-dev zlib1g-dev gnuplot-nox libxlsxwriter-dev libseccomp-dev libseccomp2
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev acl attr e2fsprogs
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
   xvfb xauth xdg-utils
   poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave
 )
-test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave)
+test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave acl attr e2fsprogs)
 if [ "${1:-}" = "--program" ]; then
   kept=()
   for p in "${packages[@]}"; do

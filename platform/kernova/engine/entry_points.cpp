@@ -159,8 +159,12 @@ FoundFunctions &found_functions()
 std::string named_for_caller(const std::string &name, const std::string &failure)
 {
     std::size_t at = std::string::npos;
-    for (const char *said : {": refused: ", ": cannot judge '", ": cannot open '"})
+    for (const char *said : {": refused: ", ": cannot judge '", ": cannot open '", ": cannot write '"})
         at = std::min(at, failure.find(said));
+    // The writers the library's functions write through name themselves.
+    for (const std::string inner : {"save: ", "audiowrite: ", "__magick_write__: ", "print: "})
+        if (at == std::string::npos && failure.compare(0, inner.size(), inner) == 0)
+            return name + ": " + failure.substr(inner.size());
     if (at == std::string::npos)
         return failure;
     // Only names ahead of it, each followed by ": ".

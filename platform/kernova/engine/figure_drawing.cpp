@@ -220,7 +220,7 @@ std::string engine_name(const std::string &caller)
 // all the new are there.
 void write_whole(const std::string &who, const CheckedTarget &judged, const std::string &shown, const std::string &bytes)
 {
-    WholeWrite to(who, judged, shown);
+    WholeWrite to(who, judged, shown, false, nullptr, WholeWrite::kInMemory);
     const char *p = bytes.data();
     std::size_t left = bytes.size();
     int why = 0;

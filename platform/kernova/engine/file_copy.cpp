@@ -195,11 +195,11 @@ void copy_file(const Copy &c, const Source &src, const Place &p, const std::stri
         return;
     }
     // The file there keeps its bytes until the copy's are all beside it.
-    WholeWrite to(c.who, *target, dst, false, &src.s, false, src.s.st_mode & 0777);
-    const int copied = copy_whole(src.fd.get(), to.fd());
-    if (copied == 0 && c.keeps_modes && fchmod(to.fd(), src.s.st_mode & 07777) != 0)
-        failed(c.who, dst, errno);
-    to.commit_or_fail(copied);
+    WholeWrite to(c.who, *target, dst, false, &src.s, WholeWrite::kCopied, src.s.st_mode & 0777);
+    if (c.keeps_modes)
+        to.give_mode(src.s.st_mode & 07777);
+    if (const int why = to.commit_copy(src.fd.get()))
+        failed(c.who, dst, why);
     remember_made(c.made, p);
 }
 

@@ -54,6 +54,23 @@ bool names_standard_stream(const octave_value &fid)
     return d == 0 || d == 1 || d == 2;
 }
 
+// The original of name on the file handed to it, its failures naming the
+// file as the caller named it.
+octave_value_list under_callers_file(octave::interpreter &in, const std::string &name, const octave_value_list &args,
+                                     int nargout, const std::string &handed, const std::string &shown)
+{
+    try {
+        return call_original(in, name, args, nargout);
+    } catch (octave::execution_exception &e) {
+        std::string m = e.message();
+        if (!handed.empty())
+            for (std::size_t at = m.find(handed); at != std::string::npos; at = m.find(handed, at + shown.size()))
+                m.replace(at, handed.size(), shown);
+        e.set_message(m);
+        throw;
+    }
+}
+
 // Functions whose first argument is a file id.
 octave_value_list by_file_id(octave::interpreter &in, const octave_value_list &args, int nargout)
 {
@@ -167,11 +184,13 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
             if (writes) {
                 refuse_folder_name(name, args(0).string_value());
                 target = std::make_unique<CheckedTarget>(name, args(0).string_value(), CheckedTarget::kContents);
-                // The image library tells no write that failed: its bytes go
-                // through memory, after the old ones (which it reads again to
-                // add a picture to them).
+                // The image and sound writers' bytes go through memory, whole
+                // before the file is touched (the image library tells no
+                // write that failed), after the old ones (which it reads
+                // again to add a picture to them).
                 const bool magick = name == "__magick_write__";
-                written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(), magick, nullptr, magick);
+                written = std::make_unique<WholeWrite>(name, *target, args(0).string_value(), magick, nullptr,
+                                                       WholeWrite::kInMemory);
             }
         } catch (const octave::execution_exception &e) {
             // fopen answers a name it cannot judge or open with -1 and the reason.
@@ -181,12 +200,13 @@ octave_value_list by_file_name(octave::interpreter &in, const octave_value_list 
         }
     }
     if (target) {
-        // The sound library tells the format by the name's ending only: the
-        // new file below its folder's descriptor, named to end so; the image
-        // writer is told its format (its second argument).
+        // The sound library tells the format by the name's ending only: a
+        // name of the new bytes that ends so; the image writer is told its
+        // format (its second argument).
         given(0) = name == "audiowrite" ? written->entry_name() : written->name();
     }
-    octave_value_list out = call_original(in, name, given, nargout);
+    octave_value_list out = target ? under_callers_file(in, name, given, nargout, given(0).string_value(), args(0).string_value())
+                                   : call_original(in, name, given, nargout);
     if (written)
         written->commit_or_fail();
     // fopen ("all") lists the ids open, gnuplot's among them.
@@ -305,10 +325,10 @@ octave_value_list checked_save(octave::interpreter &in, const octave_value_list 
         // save tells no write that failed: its bytes go through memory.
         refuse_folder_name("save", a);
         const CheckedTarget target("save", a, CheckedTarget::kContents);
-        WholeWrite written("save", target, a, appends, nullptr, true);
+        WholeWrite written("save", target, a, appends, nullptr, WholeWrite::kInMemory);
         octave_value_list given = args;
         given(k) = written.name();
-        const octave_value_list out = call_original(in, "save", given, nargout);
+        const octave_value_list out = under_callers_file(in, "save", given, nargout, written.name(), a);
         written.commit_or_fail();
         return out;
     }

@@ -5,60 +5,81 @@
 
 #include "engine/file_judge.h"
 
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
 
 namespace kernova {
 
-// The new bytes of a file judged (kContents, creates false), written beside
-// it in its folder and put in its place only once whole, so that a call
-// stopped or failed meanwhile leaves the old file as it was. The new file
-// keeps the old one's mode and owner; a missing file is made at commit()
-// with the umask. What cannot be replaced so (a device, a folder that takes
-// no new entry, another's file under a sticky folder) is written in place.
+// The new bytes of a file judged (kContents, creates false). A file there is
+// replaced only where the new one can be the old in all but its bytes: one
+// name, the same owner and group, mode, access list and extended attributes,
+// in a folder that takes a new entry and lets it go, with room for it; else
+// it is written in place, as Octave writes it, once the new bytes are whole,
+// and only where they fit (else it fails and the old file stays). A missing
+// file is made with the umask, never over one that came meanwhile.
 class WholeWrite
 {
 public:
+    // How the writer hands over its bytes: as it goes (a stream: fd() is the
+    // new file beside, or the old one in place, from the start); all at
+    // once through memory (fd() and name() are a memory file, for a writer
+    // that does not tell its failed writes); or from a file of its own at
+    // commit_copy().
+    enum Bytes { kStreamed, kInMemory, kCopied };
     // keep: the old bytes first (an append, "r+"); source: a file the new
-    // one may not be (a copy's). in_memory: for a writer that does not tell
-    // its failed writes, the bytes go to memory first (fd() and name() are
-    // that) and reach the new file at commit() by writes that are checked.
-    // fresh: the mode a missing file is made with, less the umask.
+    // one may not be (a copy's). fresh: the mode a missing file is made
+    // with, less the umask.
     WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep = false,
-               const struct stat *source = nullptr, bool in_memory = false, mode_t fresh = 0666);
+               const struct stat *source = nullptr, Bytes bytes = kStreamed, mode_t fresh = 0666);
     ~WholeWrite();
     WholeWrite(const WholeWrite &) = delete;
     WholeWrite &operator=(const WholeWrite &) = delete;
 
-    // The new file, open for reading and writing: by descriptor, by a name
-    // below /proc/self/fd, and by a name below its folder's descriptor that
-    // ends as the caller's entry does (for a library that tells the format
-    // by the ending).
+    // Where the writer puts its bytes, open for reading and writing: by
+    // descriptor, by a name below /proc/self/fd, and by a name that ends as
+    // the caller's entry does (for a library that tells the format by the
+    // ending).
     int fd() const { return memory_ >= 0 ? memory_ : fd_; }
     std::string name() const;
     std::string entry_name() const;
+    // The file takes this mode once written, instead of the old one's.
+    void give_mode(mode_t mode) { mode_ = mode; }
     // The new file in place of the judged one: 0, or the reason it is not
-    // (the old file then stays as it was, and the new one goes). failed:
-    // the writer's own reason its bytes did not all arrive.
+    // (the old file then stays as it was, and nothing is left beside).
+    // failed: the writer's own reason its bytes did not all arrive.
     int commit(int failed = 0);
+    // kCopied: the bytes of from, from its start.
+    int commit_copy(int from);
     // commit(), failing the call with the reason.
     void commit_or_fail(int failed = 0);
     // The caller's name of the file.
     const std::string &shown() const { return shown_; }
 
 private:
-    void begin(const CheckedTarget &judged, bool keep, const struct stat *source, bool in_memory, mode_t fresh);
+    void begin(const CheckedTarget &judged, bool keep, const struct stat *source, mode_t fresh);
+    int make_beside();
+    bool carry_identity();
+    int replace_with(int from);
+    int put_new();
+    int exchange();
+    int write_over(int from);
+    int given_mode(int fd);
+    void remove_beside();
     void drop();
     void close_all();
-    int write_in_place();
 
     std::string who_, shown_;
+    Bytes bytes_;
     int folder_ = -1;
     int fd_ = -1;
     std::string entry_, beside_;
+    mutable std::string link_; // a name of the memory file that ends as the entry
     struct stat old_ {};
-    bool found_ = false, in_place_ = false, done_ = false;
+    mode_t fresh_ = 0666;
+    std::optional<mode_t> mode_;
+    bool found_ = false, in_place_ = false, done_ = false, appends_only_ = false;
     int slot_ = -1;
     int memory_ = -1;
     int old_fd_ = -1; // the file judged

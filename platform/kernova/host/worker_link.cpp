@@ -466,6 +466,8 @@ std::string WorkerLink::finish_start(channel::Deadline by)
 
 void WorkerLink::begin_call()
 {
+    // The limit as it is set when the call begins.
+    time_limit_ms_ = time_limit_ms();
     deadline_ = channel::Deadline::after(time_limit_ms_);
     call_begun_ = true;
 }

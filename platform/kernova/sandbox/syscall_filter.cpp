@@ -30,6 +30,9 @@ constexpr const char *kAllowed[] = {
     "symlinkat", "flock", "fadvise64", "dup", "dup2", "dup3", "fcntl", "pipe", "pipe2", "poll", "ppoll",
     "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait", "epoll_pwait", "eventfd2",
     "memfd_create", "sendfile", "copy_file_range",
+    // A file's extended attributes read, and set only on a file it holds
+    // open (a file replaced keeps its access list and attributes).
+    "getxattr", "listxattr", "fgetxattr", "flistxattr", "fsetxattr", "fremovexattr",
     // The sockets it holds: no new one, no address.
     "sendmsg", "recvmsg", "sendto", "recvfrom", "shutdown", "getsockopt", "setsockopt", "getsockname", "getpeername",
     // Memory.

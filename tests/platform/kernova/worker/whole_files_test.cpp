@@ -19,6 +19,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace kntest;
@@ -73,12 +74,13 @@ std::string big_text()
     return std::string(40000, 'n');
 }
 
+// Too varied to shrink into the block a small old file holds.
 kn_handle picture()
 {
-    Rows r(64, std::vector<double>(64));
-    for (std::size_t i = 0; i < 64; ++i)
-        for (std::size_t j = 0; j < 64; ++j)
-            r[i][j] = static_cast<double>((i * 7 + j * 13) % 17) / 16.0;
+    Rows r(128, std::vector<double>(128));
+    for (std::size_t i = 0; i < r.size(); ++i)
+        for (std::size_t j = 0; j < r.size(); ++j)
+            r[i][j] = static_cast<double>(((i * 2654435761u) ^ (j * 40503u)) % 257) / 256.0;
     return matrix(r);
 }
 
@@ -193,6 +195,40 @@ TEST(KernovaWholeFiles, AFullFileSystemKeepsEveryOldFileAndTheWriterSaysSo)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
+// A save too large for the room left, beside the file or over it: it
+// fails, the old file stays, and no descriptor of it holds the blocks it
+// had filled.
+TEST(KernovaWholeFiles, ASaveThatFitsNowhereHoldsNoRoomOnceItFailed)
+{
+    const TempFolder folder("kernova-whole");
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    const Ran r = in_child({}, [&] {
+        if (!full_small_file_system(small, {"s.txt"})) {
+            const std::string own = own_mount_namespace();
+            if (!own.empty() || !full_small_file_system(small, {"s.txt"}))
+                _exit(kCannotMount);
+        }
+        const fs::path filler = small / ".filler";
+        ASSERT_EQ(truncate(filler.c_str(), static_cast<off_t>(fs::file_size(filler)) - (256 << 10)), 0);
+        struct statvfs room {}, now {};
+        ASSERT_EQ(statvfs(small.c_str(), &room), 0);
+        Call big = call(randM_v, 1, {scalar(250)});
+        ASSERT_EQ(big.status, 0) << big.message;
+        kn_handle x = big.out[0];
+        big.out.clear();
+        Call saved = call(vbsave_v, 0, {text((small / "s.txt").string()), x});
+        EXPECT_NE(saved.message.find("No space left on device"), std::string::npos) << saved.message;
+        EXPECT_EQ(bytes_of(small / "s.txt"), kOld);
+        ASSERT_EQ(statvfs(small.c_str(), &now), 0);
+        EXPECT_EQ(now.f_bfree, room.f_bfree);
+    });
+    umount2(small.c_str(), MNT_DETACH);
+    if (r.exit_code == kCannotMount)
+        GTEST_SKIP() << "no file system can be mounted here, not even in a user namespace";
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
 // A folder copied into a full file system fails, and the file it was
 // filling when the room ran out is not left cut in the folder it made.
 TEST(KernovaWholeFiles, AFolderCopiedOntoAFullFileSystemLeavesNoCutFile)
@@ -220,11 +256,10 @@ TEST(KernovaWholeFiles, AFolderCopiedOntoAFullFileSystemLeavesNoCutFile)
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
 }
 
-// With room to write, every writer replaces an existing 0640 file whole
-// and keeps its mode (a hard link made to the old file keeps the old
-// bytes; a stream writes the one file in place, both names seeing it),
-// makes a missing one with the umask (0666 less 027), and leaves nothing
-// beside either.
+// With room to write, every writer writes an existing 0640 file of two
+// names in place, as Octave does (the other name sees the new bytes), and
+// keeps its mode and owner; it makes a missing one with the umask (0666
+// less 027), and leaves nothing beside either.
 TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
 {
     const TempFolder folder("kernova-whole");
@@ -263,7 +298,7 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
                 EXPECT_EQ(s.st_uid, f == there / w.file ? owner : geteuid());
             }
             EXPECT_EQ(entries(there), before);
-            EXPECT_EQ(bytes_of(linked / w.file), w.in_place ? bytes_of(there / w.file) : kOld);
+            EXPECT_EQ(bytes_of(linked / w.file), bytes_of(there / w.file));
         }
         EXPECT_EQ(entries(fresh).size(), writers().size() - 1);
     });
@@ -271,18 +306,21 @@ TEST(KernovaWholeFiles, AWriterWithRoomKeepsTheModeAndLeavesNothingBeside)
 }
 
 // A large save the time limit stops, over a small file: the file is as it
-// was once the next call is answered, and nothing is left beside it.
+// was once the next call is answered, and nothing is left beside it. The
+// limit is set only once the input is made, and lifted for the next call.
 TEST(KernovaWholeFiles, ASaveTheTimeLimitStopsKeepsTheOldFile)
 {
     const TempFolder folder("kernova-whole");
     const std::string f = (folder / "results.txt").string();
-    const Ran r = in_child({{"KERNOVA_TIME_LIMIT_S", "1"}}, [&] {
+    const Ran r = in_child({}, [&] {
         write_old(folder.path(), {"results.txt"});
         Call big = call(randM_v, 1, {scalar(3000)});
         ASSERT_EQ(big.status, 0) << big.message;
         kn_handle x = big.out[0];
         big.out.clear();
+        setenv("KERNOVA_TIME_LIMIT_S", "1", 1);
         Call saved = call(vbsave_v, 0, {text(f), x});
+        unsetenv("KERNOVA_TIME_LIMIT_S");
         EXPECT_NE(saved.message.find("time limit"), std::string::npos) << saved.message;
         Call sum = call(plus_v, 1, {scalar(1), scalar(2)});
         ASSERT_EQ(sum.status, 0) << sum.message;

@@ -11,9 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-freefont-otf fonts-wqy-microhei
   xvfb xauth xdg-utils
-  poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave
+  poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave acl
 )
-test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave)
+test_only=(poppler-utils unrtf unzip libreoffice-writer-nogui libreoffice-calc-nogui octave acl)
 if [ "${1:-}" = "--program" ]; then
   kept=()
   for p in "${packages[@]}"; do

@@ -1054,11 +1054,12 @@ TEST(FileAccess, WhatAnotherUserPutsAtTheLocksNameNeverHoldsTheSave)
     }
 }
 
-// Another user's file that anybody may write is named for the sticky
-// folder only in a folder with the sticky bit: a plain folder every user
-// writes in lets the save replace it, and one the saver may not write in is
-// named for itself.
-TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
+// Another user's file that anybody may write is written in place, and
+// stays theirs, where the saver may keep its old bytes beside it: in a
+// folder every user writes in, with the sticky bit (which would keep a
+// new file from replacing it) or without; a folder the saver may not write
+// in is named for itself.
+TEST(FileAccess, AnotherUsersFileAnybodyMayWriteIsWrittenInPlace)
 {
     if (!root())
         GTEST_SKIP() << "only the superuser can make a file of another user";
@@ -1068,9 +1069,7 @@ TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
         const char *answer; // %1 the folder
     };
     const Case cases[] = {
-        {"a sticky folder every user writes in", 01777,
-         "the file belongs to another user, and its folder %1 lets only the owner of a file replace it: save the "
-         "project under another name"},
+        {"a sticky folder every user writes in", 01777, "saved"},
         {"a plain folder every user writes in", 0777, "saved"},
         {"a plain folder the saver may not write in", 0755,
          "its folder %1 does not let you write in it (permission denied)"},
@@ -1093,6 +1092,10 @@ TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
         EXPECT_EQ(answer->toStdString(),
                   saved ? std::string(c.answer) : QString::fromLatin1(c.answer).arg(folder.path()).toStdString());
         EXPECT_EQ(bytesOf(path), saved ? "ours" : "theirs");
+        struct stat st {};
+        ASSERT_EQ(::stat(nameOf(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
         EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
     }
 }

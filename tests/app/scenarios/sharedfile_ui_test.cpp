@@ -83,7 +83,6 @@ TEST_F(ScenarioTest, ATeamsFileKeepsItsOwnerGroupModeAndAccessListWhoeverOfItSav
     const gid_t team = others ? kTeam : owner.others.empty() ? owner.group : owner.others.front();
     if (!others)
         RecordProperty("not tried", "others' saves: only the superuser can act as another user");
-    RecordProperty("team", static_cast<int>(team));
     QTemporaryDir dir;
     // The team's folder: the owner's, every member writes in it, and it has
     // no set-group-id bit to give new files its group.

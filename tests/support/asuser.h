@@ -9,6 +9,7 @@
 #include "inchild.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,11 +57,41 @@ inline bool GiveFolder(const QByteArray &folder, const Ids &ids, mode_t mode = 0
            && ::chmod(folder.constData(), mode) == 0;
 }
 
+// The argument that runs the current test alone.
+inline QByteArray CurrentTestFilter()
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return "--gtest_filter=" + QByteArray(test->test_suite_name()) + '.' + test->name();
+}
+
+// This process's environment for a program it starts, with `assignment`
+// ("NAME=value", kept alive by the caller) in place of any value of NAME.
+inline std::vector<char *> EnvironmentWith(const QByteArray &assignment)
+{
+    const qsizetype name = assignment.indexOf('=') + 1;
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, assignment.constData(), static_cast<size_t>(name)) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char *>(assignment.constData()));
+    env.push_back(nullptr);
+    return env;
+}
+
 constexpr char kRoleVariable[] = "TW_TEST_ROLE";
 constexpr int kRoleReportFd = 203;
 
-// In the program started as another user: the role it was given.
-inline const char *Role() { return std::getenv(kRoleVariable); }
+// In the program started as another user: the fields of the role it was
+// given, which the alarm ends should the test that started it never let go;
+// nothing in the test itself.
+inline std::optional<QList<QByteArray>> RoleFields()
+{
+    const char *role = std::getenv(kRoleVariable);
+    if (!role)
+        return std::nullopt;
+    ::alarm(300);
+    return QByteArray(role).split('\t');
+}
 
 // What the role reports to the test that started it.
 inline bool ReportRole(const QByteArray &report) { return WriteWhole(kRoleReportFd, report); }
@@ -72,16 +103,10 @@ inline bool ReportRole(const QByteArray &report) { return WriteWhole(kRoleReport
 inline std::optional<QByteArray> RunAsUser(const Ids &ids, const QByteArray &role,
                                            std::optional<rlim_t> fileSizeLimit = std::nullopt)
 {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QByteArray filter = "--gtest_filter=" + QByteArray(test->test_suite_name()) + '.' + test->name();
+    const QByteArray filter = CurrentTestFilter();
     const QByteArray variable = QByteArray(kRoleVariable) + '=' + role;
     // Made before the fork: the child only takes its ids and starts the program.
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, kRoleVariable, sizeof kRoleVariable - 1) != 0)
-            env.push_back(*e);
-    env.push_back(const_cast<char *>(variable.constData()));
-    env.push_back(nullptr);
+    std::vector<char *> env = EnvironmentWith(variable);
     char self[] = "/proc/self/exe";
     char *argv[] = {self, const_cast<char *>(filter.constData()), nullptr};
     const bool superuser = MayBecomeOthers();

@@ -90,14 +90,12 @@ TEST_F(ScenarioTest, ASaveNeverReplacesAFileTheUserMayNotWrite)
 // dialog was told. The file keeps its mode.
 TEST_F(ScenarioTest, AFileTheUserMayWriteButNotReadIsSaved)
 {
-    if (const char *role = tw::testsupport::Role()) {
+    if (const auto f = tw::testsupport::RoleFields()) {
         // The user's own file saved, made unreadable, and saved again as the
         // role says; it reports every message shown since.
-        ::alarm(300); // should the test that started it never let go
-        const QList<QByteArray> f = QByteArray(role).split('\t');
-        ASSERT_EQ(f.size(), 2);
-        const bool saveAs = f[0] == "1";
-        const QString path = QFile::decodeName(f[1]);
+        ASSERT_EQ(f->size(), 2);
+        const bool saveAs = (*f)[0] == "1";
+        const QString path = QFile::decodeName((*f)[1]);
         ASSERT_EQ(startSavedAs(path), "File saved");
         ASSERT_EQ(::chmod(nameOf(path).constData(), 0200), 0);
         if (saveAs)

@@ -50,21 +50,19 @@ QString accessList(const QString &path)
 
 TEST_F(ScenarioTest, ATeamsFileKeepsItsOwnerGroupModeAndAccessListWhoeverOfItSaves)
 {
-    if (const char *role = tw::testsupport::Role()) {
+    if (const auto f = tw::testsupport::RoleFields()) {
         // One turn at the file: the project opened (for Save), level 1's
         // units set, scenarios added where told, and saved. It reports the
         // last message the window showed.
-        ::alarm(300); // should the test that started it never let go
-        const QList<QByteArray> f = QByteArray(role).split('\t');
-        ASSERT_EQ(f.size(), 4);
-        const bool saveAs = f[0] == "1";
-        const QString path = QFile::decodeName(f[3]);
+        ASSERT_EQ(f->size(), 4);
+        const bool saveAs = (*f)[0] == "1";
+        const QString path = QFile::decodeName((*f)[3]);
         start();
         if (!saveAs)
             ASSERT_TRUE(tw::windows(*d).scenarios->OpenFile(path));
-        d->txtNT(1)->setValue(f[1].toInt());
+        d->txtNT(1)->setValue((*f)[1].toInt());
         d->DoRefresh(-1);
-        if (f[2] == "1")
+        if ((*f)[2] == "1")
             for (int i = 0; i < 3; ++i)
                 d->ActiveBar1->click(QStringLiteral("Add scenario"));
         if (saveAs)

@@ -3,7 +3,7 @@
 // saved: exactly one saves unasked, the other is asked or refused, and the
 // file is one whole save.
 #include "scenariofixture.h"
-#include "../../support/inchild.h"
+#include "../../support/asuser.h"
 
 #include "scenarios/model/projectfile.h"
 
@@ -119,19 +119,13 @@ Instance startInstance(const QString &folder, int units)
         return in;
     }
     const QByteArray var = QByteArray(kInstanceVar) + '=' + QString::number(units).toLatin1() + '\t' + QFile::encodeName(folder);
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, kInstanceVar, sizeof kInstanceVar - 1) != 0)
-            env.push_back(*e);
-    env.push_back(const_cast<char *>(var.constData()));
-    env.push_back(nullptr);
+    std::vector<char *> env = tw::testsupport::EnvironmentWith(var);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, go[0], kGoFd);
     posix_spawn_file_actions_adddup2(&actions, report[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const QByteArray filter = "--gtest_filter=" + QByteArray(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
-                              + '.' + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const QByteArray filter = tw::testsupport::CurrentTestFilter();
     char self[] = "/proc/self/exe";
     char *argv[] = {self, const_cast<char *>(filter.constData()), nullptr};
     const int spawned = ::posix_spawn(&in.pid, self, &actions, nullptr, argv, env.data());

@@ -20,6 +20,8 @@ using namespace tw::scenarios;
 namespace {
 
 const QString kFilter = QStringLiteral("(*.Tallwick)");
+// Every name the save dialog saves as typed ("a.b", "trial.") can be opened too.
+const QString kOpenFilter = kFilter + QStringLiteral(";;All files (*)");
 const QString kExtension = QStringLiteral(".Tallwick");
 
 QString templatePath(ScenariosPort &p)
@@ -173,7 +175,7 @@ bool Scenarios::OpenFile(const QString &name)
     if (path.isEmpty()) {
         FileRequest r;
         r.title = QStringLiteral("Open file");
-        r.filter = kFilter;
+        r.filter = kOpenFilter;
         const auto chosen = ui().openFile(r);
         if (!chosen || chosen->isEmpty()) {
             p.RestoreForms(1);

@@ -16,6 +16,44 @@
 
 namespace tw::testsupport {
 
+// Writes all bytes to the descriptor; false where it could not.
+inline bool WriteWhole(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// What a child process wrote to the channel until it ended, or nothing when
+// it did not end normally with status 0.
+inline std::optional<QByteArray> ReportOfChild(int channel, pid_t pid)
+{
+    QByteArray report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(channel, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        report.append(buffer, n);
+    }
+    ::close(channel);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return report;
+}
+
 // What the step returned, or nothing when the child did not end normally
 // (a signal, such as the file-size limit's SIGXFSZ, ended it).
 inline std::optional<QByteArray> InChild(const std::function<QByteArray()> &step)
@@ -28,39 +66,11 @@ inline std::optional<QByteArray> InChild(const std::function<QByteArray()> &step
         return std::nullopt;
     if (pid == 0) {
         ::close(channel[0]);
-        const QByteArray report = step();
-        const char *p = report.constData();
-        qsizetype left = report.size();
-        while (left > 0) {
-            const ssize_t n = ::write(channel[1], p, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ::_exit(2);
-            p += n;
-            left -= n;
-        }
         // Neither the test's nor the toolkit's clean-up runs in the child.
-        ::_exit(0);
+        ::_exit(WriteWhole(channel[1], step()) ? 0 : 2);
     }
     ::close(channel[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        report.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return report;
+    return ReportOfChild(channel[0], pid);
 }
 
 // The step in a child process that the alarm ends after that many seconds,

@@ -23,6 +23,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace tw::scenarios {
@@ -86,6 +87,8 @@ constexpr char16_t kEscapeBase = 0xDC00;
 constexpr char kLeftoverMark[] = ".tw~";
 constexpr int kLeftoverLetters = 6;
 constexpr char kLockMark[] = ".tw~lock";
+// The copy of a file's old bytes that a save in place keeps beside it.
+constexpr char kOldCopyMark[] = ".tw~old";
 constexpr qint64 kMostCompared = 256 * 1024 * 1024;
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kHashDigits = 16;
@@ -102,6 +105,7 @@ QByteArray stemOf(const QByteArray &base)
 {
     constexpr qsizetype room = NAME_MAX - (sizeof kLeftoverMark - 1) - kLeftoverLetters;
     static_assert(sizeof kLockMark - 1 <= (sizeof kLeftoverMark - 1) + kLeftoverLetters);
+    static_assert(sizeof kOldCopyMark - 1 <= (sizeof kLeftoverMark - 1) + kLeftoverLetters);
     if (base.size() <= room)
         return base;
     qsizetype keep = room - 1 - kHashDigits;
@@ -486,6 +490,8 @@ public:
     bool exists() const { return m_exists; }
     int error() const { return m_error; }
     const struct stat &found() const { return m_found; }
+    // The file held, open for writing; -1 where no lock was had.
+    int fd() const { return m_fd; }
     // Why a file found NotWritable may not be replaced.
     QString notWritable() const
     {
@@ -500,8 +506,9 @@ public:
             // meanwhile), or none a save replaces: the save decides.
             if (!m_exists || !S_ISREG(m_found.st_mode))
                 return Without;
+            // For writing alone: a file the user may write but not read is saved.
             const int fd =
-                ::openat(m_folder, m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                ::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat held {};
             if (fd < 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
                 const int error = errno;
@@ -598,6 +605,157 @@ bool sameFile(const FileStamp &found, const FileStamp &expected)
     if (expected.identity.known() && found.identity != expected.identity)
         return false;
     return found.size == expected.size && found.digest == expected.digest;
+}
+
+// The file a save found, opened anew and checked to be that very file;
+// -1 with errno set where it is not.
+int openFound(int folder, const QByteArray &base, const struct stat &st, int flags)
+{
+    const int fd = ::openat(folder, base.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat now {};
+    if (fd >= 0 && (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || !sameInode(now, st))) {
+        ::close(fd);
+        errno = EAGAIN;
+        return -1;
+    }
+    return fd;
+}
+
+// The names of a file's extended attributes; none on a file system without
+// them, nothing where they cannot be listed.
+std::optional<std::vector<QByteArray>> attributeNames(int fd)
+{
+    std::vector<QByteArray> names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(names) : std::nullopt;
+        QByteArray list(size, '\0');
+        const ssize_t n = size > 0 ? ::flistxattr(fd, list.data(), static_cast<size_t>(size)) : 0;
+        if (n < 0 && errno == ERANGE) // more came meanwhile
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        for (const QByteArray &name : list.left(n).split('\0'))
+            if (!name.isEmpty())
+                names.push_back(name);
+        return names;
+    }
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t n = size > 0 ? ::fgetxattr(fd, name.constData(), value.data(), static_cast<size_t>(size)) : 0;
+        if (n < 0 && errno == ERANGE)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        value.truncate(n);
+        return value;
+    }
+}
+
+// Gives the file made every extended attribute of the old one, its access
+// list among them, and no other (such as a list the folder's default gave
+// it); false where the system will not.
+bool sameAttributes(int old, int made)
+{
+    const auto names = attributeNames(old);
+    const auto given = attributeNames(made);
+    if (!names || !given)
+        return false;
+    for (const QByteArray &name : *given)
+        if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(made, name.constData()) != 0)
+            return false;
+    for (const QByteArray &name : *names) {
+        const auto value = attributeValue(old, name);
+        if (!value || ::fsetxattr(made, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the file made beside all that the old one is but its bytes: owner
+// and group, mode, access list and other attributes, as the saver may. False
+// where it cannot have them all (another user's file, a group the saver is
+// not in): renamed into place, it would take the file over.
+bool givenAll(int made, int old, const struct stat &st)
+{
+    struct stat now {};
+    if (::fstat(made, &now) != 0)
+        return false;
+    if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && ::fchown(made, st.st_uid, st.st_gid) != 0)
+        return false;
+    // After the owner, whose change takes the set-id bits away.
+    if (::fchmod(made, st.st_mode & 07777) != 0 || !sameAttributes(old, made) || ::fstat(made, &now) != 0)
+        return false;
+    return now.st_uid == st.st_uid && now.st_gid == st.st_gid && (now.st_mode & 07777) == (st.st_mode & 07777);
+}
+
+// Writes the bytes over the file from its start and cuts what is left of
+// it after them.
+std::optional<QString> overwrite(int fd, const QByteArray &bytes)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return ReasonOfError(errno);
+    if (const auto failed = WriteAll(fd, bytes))
+        return failed;
+    if (::ftruncate(fd, bytes.size()) != 0 || (FlushToDisk(fd) != 0 && errno != EINVAL && errno != EROFS))
+        return ReasonOfError(errno);
+    return std::nullopt;
+}
+
+// Makes a name just made in the folder last through a crash.
+std::optional<QString> flushFolder(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 || ::fsync(fd) == 0 ? (fd < 0 ? errno : 0) : errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (error != 0 && error != EINVAL && error != EROFS)
+        return ReasonOfError(error);
+    return std::nullopt;
+}
+
+// Writes the file itself (target, open for writing), which so stays all it
+// is but its bytes: a copy of its old bytes is kept beside it until the new
+// ones are whole, and they are put back where the write fails. The reason
+// when nothing was saved.
+std::optional<QString> saveInPlace(int folder, const Place &p, int target, const struct stat &st,
+                                   const QByteArray &bytes)
+{
+    const int reader = openFound(folder, p.base, st, O_RDONLY);
+    if (reader < 0)
+        return errno == EACCES || errno == EPERM ? Text(T::InPlaceUnreadable) : ReasonOfError(errno);
+    const ReadResult old = readDescriptor(reader, kMostCompared);
+    ::close(reader);
+    if (!old.bytes)
+        return old.refusal;
+    if (old.bytes->size() > kMostCompared)
+        return Text(T::TooLarge);
+    const QByteArray copyName = stemOf(p.base) + kOldCopyMark;
+    const QString copyPath = PathFromNative(joined({p.folder, copyName}));
+    // The saver's alone: it gives nobody more than the file did.
+    const int copy = ::openat(folder, copyName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (copy < 0)
+        return errno == EEXIST ? Fill(T::OldCopyInTheWay, {copyPath}) : folderRefusal(errno, p);
+    std::optional<QString> failed = WriteAll(copy, *old.bytes);
+    ::close(copy);
+    if (!failed)
+        failed = flushFolder(folder);
+    if (!failed) {
+        failed = overwrite(target, bytes);
+        if (failed && overwrite(target, *old.bytes))
+            return Fill(T::OldBytesKeptIn, {*failed, copyPath});
+    }
+    ::unlinkat(folder, copyName.constData(), 0);
+    return failed;
 }
 
 } // namespace
@@ -864,8 +1022,29 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
     std::optional<QString> failed;
     // Held until renamed, so that no other save takes it for a leftover.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    if (::fchmod(fd, mode) != 0)
+    if (exists) {
+        const int held = own.fd() >= 0 ? own.fd() : openFound(folder, p.base, st, O_WRONLY);
+        if (held < 0) {
+            failed = ReasonOfError(errno);
+        } else if (!givenAll(fd, held, st)) {
+            // The file made beside would take the file over: the file
+            // itself is written instead.
+            if (!temporary.isEmpty())
+                ::unlinkat(folder, temporary.constData(), 0);
+            ::close(fd);
+            failed = saveInPlace(folder, p, held, st, bytes);
+            if (held != own.fd())
+                ::close(held);
+            if (failed)
+                return refuse(*failed);
+            result.written = StampOf(bytes, identityOf(st));
+            return result;
+        }
+        if (held >= 0 && held != own.fd())
+            ::close(held);
+    } else if (::fchmod(fd, mode) != 0) {
         failed = ReasonOfError(errno);
+    }
     if (!failed)
         failed = WriteAll(fd, bytes);
     if (!failed && unnamed) {

@@ -96,7 +96,11 @@ struct SaveResult {
 // is named beside the file (see IsSaveLeftover). A target that exists and is
 // not a regular file is refused untouched, and so is one that the user may
 // not write (its mode says so, for the superuser too); one that exists keeps
-// its permissions, a new one gets those the umask gives.
+// its owner, group, permissions, access list and other attributes, a new one
+// gets those the umask gives. Where the file made beside cannot be given them
+// (another user's file, a group the saver is not in), the file itself is
+// written, and a copy of its old bytes, base + ".tw~old", is kept beside it
+// until the new ones are whole.
 SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const SaveGuard &guard);
 // The same without a guard; the reason on failure (a link whose file is
 // missing is refused).

@@ -25,7 +25,8 @@ enum class T {
     CellNotIterations, CellOutOfRange, AssignmentAboveLevels, SharedName, BlockLongName, LongName, LongDescription,
     // Reasons a path cannot be read or written
     NoSuchFile, NoSuchFolder, IsAFolder, NotRegular, IsADevice, IsAPipe, IsASocket, KernelFile, FolderRefuses,
-    OthersFileInStickyFolder, ReadOnlyFile, OthersFileNotWritable, LockHeld, FileLockHeld,
+    OthersFileInStickyFolder, ReadOnlyFile, OthersFileNotWritable, LockHeld, FileLockHeld, InPlaceUnreadable,
+    OldCopyInTheWay, OldBytesKeptIn,
     LinkFolderMissing, LinkNoFile, SymlinkLoop, PermissionDenied, NotAFolderOnPath, NameTooLong,
     DiskFull, FileTooLarge, ReadOnlyDisk, QuotaExceeded, InputOutput, SystemReason,
     // Names dialogs

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
@@ -47,7 +49,95 @@ public:
     }
 };
 
+// The user at Qt's own open dialog: takes the choice named `choice` of
+// the kinds of files, and once the folder is read types the name and
+// presses Open if the list shows the file, else cancels. Message boxes are
+// scripted.
+class OpenDialogUser : public ScriptedUi {
+public:
+    QString folder, name, choice;
+    QStringList kinds; // the dialog's kinds of files, as it shows them
+    bool listed = false;
+    std::optional<QString> openFile(const FileRequest &r) override
+    {
+        QTimer::singleShot(0, [this] { choose(); });
+        return QtUi().openFile(r);
+    }
+
+private:
+    void choose()
+    {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        kinds = dialog->nameFilters();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        if (!model || !view) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectNameFilter(choice);
+        // The list once the folder has been read, with the choice applied.
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [this, dialog, view](const QString &read) {
+            if (QDir(read) != QDir(folder))
+                return;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed = listed || view->model()->index(row, 0, root).data().toString() == name;
+            if (!listed) {
+                dialog->reject();
+                return;
+            }
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(name);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            if (QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr)
+                open->click();
+            // A dialog that took no name is cancelled.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        dialog->setDirectory(folder);
+    }
+};
+
 } // namespace
+
+// Open at Qt's own dialog offers the project files and every file, so
+// that a name the save dialog saved as typed is listed and opened.
+TEST_F(ScenarioTest, OpenListsAndOpensEveryNameTheSaveDialogSaves)
+{
+    for (const char *name : {"trial.", "a.b"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        start();
+        {
+            SaveDialogUser saver;
+            const ScopedUi seam(saver);
+            saver.typed = path;
+            saver.queueAnswer(MsgAnswer::OK);
+            d->ActiveBar1->click(QStringLiteral("SaveAs"));
+            ASSERT_TRUE(saver.shown) << "no save dialog showed";
+            ASSERT_EQ(d->CurrentFile, path);
+        }
+        start();
+        OpenDialogUser opener;
+        const ScopedUi seam(opener);
+        opener.folder = dir.path();
+        opener.name = QString::fromLatin1(name);
+        opener.choice = QStringLiteral("All files (*)");
+        d->ActiveBar1->click(QStringLiteral("Open"));
+        EXPECT_EQ(opener.kinds, (QStringList{QStringLiteral("(*.Tallwick)"), QStringLiteral("All files (*)")}));
+        EXPECT_TRUE(opener.listed) << "the open dialog did not list the saved file";
+        EXPECT_EQ(d->CurrentFile, path);
+        EXPECT_TRUE(opener.allConsumed());
+    }
+}
 
 // Save As at Qt's own dialog: a name typed without the suffix, where the
 // file with it is there, is asked about before that file is replaced; No

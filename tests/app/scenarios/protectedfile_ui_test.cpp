@@ -1,7 +1,9 @@
 // Save and Save As on the real main window onto a project file the user may
 // not write, or one whose lock another program holds: refused with the
-// reason and a way on, the file left as it was.
+// reason and a way on, the file left as it was; one they may write but not
+// read is saved.
 #include "scenariofixture.h"
+#include "../../support/asuser.h"
 
 #include "scenarios/model/projectfile.h"
 
@@ -42,14 +44,13 @@ TEST_F(ScenarioTest, ASaveNeverReplacesAFileTheUserMayNotWrite)
                                             "the project under another name, or make the file writable first");
     const QString others = QStringLiteral("the file belongs to another user and its permissions do not let you "
                                           "change it: save the project under another name");
-    bool skipped = false;
+    // Only the superuser can give a file to another user.
+    if (!tw::testsupport::MayBecomeOthers())
+        RecordProperty("not tried", "another user's file: only the superuser can make one");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        // Only the superuser can give a file to another user.
-        if (c.others && ::geteuid() != 0) {
-            skipped = true;
+        if (c.others && !tw::testsupport::MayBecomeOthers())
             continue;
-        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.Tallwick"));
         ASSERT_EQ(startSavedAs(path), "File saved");
@@ -81,8 +82,72 @@ TEST_F(ScenarioTest, ASaveNeverReplacesAFileTheUserMayNotWrite)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("kept.Tallwick")});
     }
-    if (skipped)
-        GTEST_SKIP() << "another user's file was not tried: only the superuser can make one";
+}
+
+// A file of the user's own that they may write but not read (mode 200) is
+// saved, never called read-only: Save cannot compare it with what it
+// opened, so it asks before replacing it, and Save As replaces it as the
+// dialog was told. The file keeps its mode.
+TEST_F(ScenarioTest, AFileTheUserMayWriteButNotReadIsSaved)
+{
+    if (const auto f = tw::testsupport::RoleFields()) {
+        // The user's own file saved, made unreadable, and saved again as the
+        // role says; it reports every message shown since.
+        ASSERT_EQ(f->size(), 2);
+        const bool saveAs = (*f)[0] == "1";
+        const QString path = QFile::decodeName((*f)[1]);
+        ASSERT_EQ(startSavedAs(path), "File saved");
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0200), 0);
+        if (saveAs)
+            start();
+        d->txtNT(1)->setValue(55);
+        d->DoRefresh(-1);
+        const std::size_t before = script.messages().size();
+        if (saveAs)
+            script.queueSave(path);
+        else
+            script.queueAnswer(MsgAnswer::Yes);
+        script.queueAnswer(MsgAnswer::OK);
+        d->ActiveBar1->click(saveAs ? QStringLiteral("SaveAs") : QStringLiteral("Save"));
+        QByteArray seen;
+        for (std::size_t i = before; i < script.messages().size(); ++i)
+            seen += (script.messages()[i].title + u'\n' + script.messages()[i].text + u'\n').toUtf8();
+        ASSERT_TRUE(tw::testsupport::ReportRole(seen));
+        return;
+    }
+    struct Case {
+        const char *what;
+        bool saveAs;
+        const char *shown; // %1 the file
+    };
+    const Case cases[] = {
+        {"Save", false,
+         "File changed\nThe file %1 was changed by another program since it was opened or saved here. Replace "
+         "it?\nFile saved\nThe file %1 has been saved. \n"},
+        {"Save As", true, "File saved\nThe file %1 has been saved. \n"},
+    };
+    // The superuser reads every file: a user of no account stands in.
+    const tw::testsupport::Ids user =
+        tw::testsupport::MayBecomeOthers() ? tw::testsupport::Ids{61001, 61001, {}} : tw::testsupport::OwnIds();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(tw::testsupport::GiveFolder(nameOf(dir.path()), user));
+        const QString path = dir.filePath(QStringLiteral("unread.Tallwick"));
+        const std::optional<QByteArray> shown =
+            tw::testsupport::RunAsUser(user, QByteArray(c.saveAs ? "1" : "0") + '\t' + nameOf(path));
+        ASSERT_TRUE(shown.has_value()) << "the saving program did not end well";
+        EXPECT_EQ(shown->toStdString(), QString::fromLatin1(c.shown).arg(path).toStdString());
+        const Kept after = keptOf(path);
+        EXPECT_EQ(after.mode, S_IFREG | 0200) << std::oct << after.mode;
+        EXPECT_EQ(after.owner, user.user);
+        ASSERT_EQ(::chmod(nameOf(path).constData(), 0600), 0);
+        const LoadResult saved = ReadProjectFile(path);
+        ASSERT_TRUE(saved.store) << saved.refusal.toStdString();
+        EXPECT_EQ(saved.store->TextMatrix(saved.store->Rows() - BlockRows, ColNT), "55");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("unread.Tallwick")});
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // saved: exactly one saves unasked, the other is asked or refused, and the
 // file is one whole save.
 #include "scenariofixture.h"
+#include "../../support/asuser.h"
 
 #include "scenarios/model/projectfile.h"
 
@@ -37,20 +38,6 @@ QString roundPath(const QString &folder, int round)
     return folder + QStringLiteral("/new name ") + QString::number(round) + QStringLiteral(".Tallwick");
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // One line from the descriptor, without its end; nothing at its end.
 std::optional<QByteArray> readLine(int fd)
 {
@@ -69,26 +56,28 @@ std::optional<QByteArray> readLine(int fd)
 }
 
 // The user of one instance: the save dialog stays open, its name typed,
-// until the test says go, so that both users press Save together; each
-// question is answered No (the other's file is kept), each note OK. A name
-// that holds a file as Save is pressed makes the dialog ask to replace it,
-// and No cancels the save.
+// until the test says go, so that both users press Save together, and the
+// dialog closes only when the test says go again, once both dialogs have
+// found no file at the name: each save then meets the other at the save's
+// own guard, never at the dialog. Each question is answered No (the other's
+// file is kept), each note OK. A name that holds a file as Save is pressed
+// makes the dialog ask to replace it, and No cancels the save.
 class RacingUser : public tw::ScriptedUi {
 public:
     std::vector<tw::MsgRequest> shown;
     std::optional<QString> saveFile(const tw::FileRequest &r) override
     {
-        writeAll(kReportFd, "open\n");
-        char go = 0;
-        while (::read(kGoFd, &go, 1) < 0 && errno == EINTR) {
-        }
+        tw::testsupport::WriteWhole(kReportFd, "open\n");
+        if (!go())
+            return std::nullopt;
         bool nameHeldNoFile = false;
         tw::FileRequest pressed = r;
         pressed.nameHeldNoFile = &nameHeldNoFile;
         const std::optional<QString> chosen = ScriptedUi::saveFile(pressed);
         if (r.nameHeldNoFile)
             *r.nameHeldNoFile = nameHeldNoFile;
-        if (go != 'g')
+        tw::testsupport::WriteWhole(kReportFd, "pressed\n");
+        if (!go())
             return std::nullopt;
         if (!nameHeldNoFile) {
             shown.push_back({QStringLiteral("replace?"), QStringLiteral("the dialog asked"), tw::MsgButtons::YesNo});
@@ -100,6 +89,16 @@ public:
     {
         shown.push_back(r);
         return r.buttons == tw::MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::OK;
+    }
+
+private:
+    // The test's word: false when it stopped instead.
+    static bool go()
+    {
+        char word = 0;
+        while (::read(kGoFd, &word, 1) < 0 && errno == EINTR) {
+        }
+        return word == 'g';
     }
 };
 
@@ -120,19 +119,13 @@ Instance startInstance(const QString &folder, int units)
         return in;
     }
     const QByteArray var = QByteArray(kInstanceVar) + '=' + QString::number(units).toLatin1() + '\t' + QFile::encodeName(folder);
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, kInstanceVar, sizeof kInstanceVar - 1) != 0)
-            env.push_back(*e);
-    env.push_back(const_cast<char *>(var.constData()));
-    env.push_back(nullptr);
+    std::vector<char *> env = tw::testsupport::EnvironmentWith(var);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, go[0], kGoFd);
     posix_spawn_file_actions_adddup2(&actions, report[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const QByteArray filter = "--gtest_filter=" + QByteArray(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
-                              + '.' + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const QByteArray filter = tw::testsupport::CurrentTestFilter();
     char self[] = "/proc/self/exe";
     char *argv[] = {self, const_cast<char *>(filter.constData()), nullptr};
     const int spawned = ::posix_spawn(&in.pid, self, &actions, nullptr, argv, env.data());
@@ -194,7 +187,7 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
             QByteArray line;
             for (std::size_t i = before; i < user.shown.size(); ++i)
                 line += user.shown[i].title.toUtf8() + '\t' + user.shown[i].text.toUtf8() + '\t';
-            ASSERT_TRUE(writeAll(kReportFd, line + '\n'));
+            ASSERT_TRUE(tw::testsupport::WriteWhole(kReportFd, line + '\n'));
         }
         return;
     }
@@ -211,17 +204,20 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
     for (int round = 0; round < kRounds && !ended; ++round) {
         const QString path = roundPath(folder, round);
         const QByteArray in = "round " + QByteArray::number(round) + ": ";
-        // Both dialogs open with the name typed, then Save pressed in both at once.
+        // Both dialogs open with the name typed, then Save pressed in both
+        // at once, then both dialogs closed once both found no file there.
         bool open = true;
-        for (Instance &i : instances)
-            open = open && readLine(i.report) == QByteArray("open");
+        for (const char *step : {"open", "pressed"}) {
+            for (Instance &i : instances)
+                open = open && readLine(i.report) == QByteArray(step);
+            for (Instance &i : instances)
+                tw::testsupport::WriteWhole(i.go, "g");
+        }
         if (!open) {
             wrong += in + "an instance ended\n";
             ended = true;
             break;
         }
-        for (Instance &i : instances)
-            writeAll(i.go, "g");
         QByteArray shown[2];
         int saved = -1, unasked = 0;
         for (int k = 0; k < 2; ++k) {
@@ -266,8 +262,10 @@ TEST_F(ScenarioTest, TwoInstancesSavingOneNewNameAtOnceNeverReplaceEachOther)
     EXPECT_EQ(wrong.toStdString(), "");
     EXPECT_TRUE(ended0 && ended1) << "an instance failed";
     RecordProperty("asked", asked);
-    RecordProperty("asked by the dialog", askedByTheDialog);
     RecordProperty("refused", refused);
+    // Every round the second save met the first at the save's guard.
+    EXPECT_EQ(askedByTheDialog, 0);
+    EXPECT_EQ(asked + refused, kRounds);
     QStringList expected;
     for (int round = 0; round < kRounds; ++round)
         expected << QFileInfo(roundPath(folder, round)).fileName();

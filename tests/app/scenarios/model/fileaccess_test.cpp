@@ -1054,11 +1054,13 @@ TEST(FileAccess, WhatAnotherUserPutsAtTheLocksNameNeverHoldsTheSave)
     }
 }
 
-// Another user's file that anybody may write is named for the sticky
-// folder only in a folder with the sticky bit: a plain folder every user
-// writes in lets the save replace it, and one the saver may not write in is
-// named for itself.
-TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
+// Another user's file that anybody may write is written in place,
+// whichever way the save would make a new file, and stays theirs, where
+// the saver may keep its old bytes beside it: in a folder every user
+// writes in, with the sticky bit (which would keep a new file from
+// replacing it) or without; a folder the saver may not write in is named
+// for itself.
+TEST(FileAccess, AnotherUsersFileAnybodyMayWriteIsWrittenInPlace)
 {
     if (!root())
         GTEST_SKIP() << "only the superuser can make a file of another user";
@@ -1068,33 +1070,37 @@ TEST(FileAccess, OnlyAStickyFolderIsNamedForKeepingAnotherUsersFile)
         const char *answer; // %1 the folder
     };
     const Case cases[] = {
-        {"a sticky folder every user writes in", 01777,
-         "the file belongs to another user, and its folder %1 lets only the owner of a file replace it: save the "
-         "project under another name"},
+        {"a sticky folder every user writes in", 01777, "saved"},
         {"a plain folder every user writes in", 0777, "saved"},
         {"a plain folder the saver may not write in", 0755,
          "its folder %1 does not let you write in it (permission denied)"},
         {"a sticky folder the saver may not write in", 01755,
          "its folder %1 does not let you write in it (permission denied)"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        SharedFolder folder(c.folder);
-        ASSERT_TRUE(folder.open());
-        if (!folder.reached() && (c.folder & 0002))
-            GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
-        const QString path = folder.filePath(QStringLiteral("theirs.Tallwick"));
-        ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
-        ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
-        ASSERT_TRUE(toOther(path));
-        const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
-        ASSERT_TRUE(answer.has_value());
-        const bool saved = QByteArray(c.answer) == "saved";
-        EXPECT_EQ(answer->toStdString(),
-                  saved ? std::string(c.answer) : QString::fromLatin1(c.answer).arg(folder.path()).toStdString());
-        EXPECT_EQ(bytesOf(path), saved ? "ours" : "theirs");
-        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
-    }
+    for (const Way &way : kWays)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << way.what << ", " << c.what);
+            Replaced<OpenUnnamed> open(OpenUnnamedFile, way.named ? refuseUnnamed : OpenUnnamedFile);
+            SharedFolder folder(c.folder);
+            ASSERT_TRUE(folder.open());
+            if (!folder.reached() && (c.folder & 0002))
+                GTEST_SKIP() << "a folder above " << folder.path().toStdString() << " is closed to other users";
+            const QString path = folder.filePath(QStringLiteral("theirs.Tallwick"));
+            ASSERT_FALSE(SaveWholeFile(path, "theirs").has_value());
+            ASSERT_EQ(::chmod(nameOf(path).constData(), 0666), 0);
+            ASSERT_TRUE(toOther(path));
+            const std::optional<QByteArray> answer = saveAsSaver(path, "ours");
+            ASSERT_TRUE(answer.has_value());
+            const bool saved = QByteArray(c.answer) == "saved";
+            EXPECT_EQ(answer->toStdString(),
+                      saved ? std::string(c.answer) : QString::fromLatin1(c.answer).arg(folder.path()).toStdString());
+            EXPECT_EQ(bytesOf(path), saved ? "ours" : "theirs");
+            struct stat st {};
+            ASSERT_EQ(::stat(nameOf(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, kOther);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+            EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("theirs.Tallwick")});
+        }
 }
 
 namespace {

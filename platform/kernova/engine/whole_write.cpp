@@ -299,7 +299,7 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
 {
     // A call that fails here leaves nothing of it: no descriptor, no file.
     try {
-        begin(judged, keep, source, fresh);
+        begin(judged, keep, source);
     } catch (...) {
         drop();
         close_all();
@@ -307,7 +307,7 @@ WholeWrite::WholeWrite(const std::string &who, const CheckedTarget &judged, cons
     }
 }
 
-void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat *source, mode_t fresh)
+void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat *source)
 {
     const std::string &who = who_, &shown = shown_;
     if (bytes_ == kInMemory && (memory_ = memfd_create("kernova-new-bytes", MFD_CLOEXEC)) < 0)
@@ -355,47 +355,10 @@ void WholeWrite::begin(const CheckedTarget &judged, bool keep, const struct stat
             unwritten(who, shown, errno);
         in_place_ = in_place_ || old.fd < 0;
     }
-    if (bytes_ != kStreamed) {
-        // Nothing is touched until the bytes are whole.
-        if (old.fd >= 0 && memory_ >= 0)
-            if (const int why = copy_whole(old.fd, memory_))
-                unwritten(who, shown, why);
-        return;
-    }
-    if (!in_place_) {
-        const int made = make_beside();
-        if (made > 0)
-            unwritten(who, shown, made);
-        if (made == 0) {
-            if (old.fd >= 0)
-                if (const int why = copy_whole(old.fd, fd_))
-                    unwritten(who, shown, why);
-            return;
-        }
-        in_place_ = true;
-        if (!found_) {
-            // A folder that keeps its entries: the file made at its name.
-            fd_ = openat(folder_, entry_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, fresh);
-            if (fd_ < 0)
-                unwritten(who, shown, errno);
-            return;
-        }
-    }
-    const int cut = keep ? 0 : O_TRUNC;
-    fd_ = open(judged.name().c_str(), O_RDWR | cut | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0 && errno == EACCES)
-        fd_ = open(judged.name().c_str(), O_WRONLY | cut | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0)
-        unwritten(who, shown, errno);
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || reaches_host_streams(st) || !same_file(st, old_)) {
-        close(fd_);
-        fd_ = -1;
-        refuse(who, kStreams);
-    }
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    // Nothing is touched until the bytes are whole.
+    if (old.fd >= 0 && memory_ >= 0)
+        if (const int why = copy_whole(old.fd, memory_))
+            unwritten(who, shown, why);
 }
 
 // The new file beside the old one, recorded, and given all the old one is
@@ -668,23 +631,7 @@ int WholeWrite::commit(int failed)
 {
     if (done_)
         return failed;
-    if (bytes_ != kStreamed) {
-        const int why = failed ? failed : bytes_ == kInMemory ? replace_with(memory_) : EINVAL;
-        drop();
-        return why;
-    }
-    // What the writer's descriptors did not say, the last close of ours does.
-    if (!failed)
-        failed = closed_whole(fd_);
-    if (!failed)
-        failed = given_mode(fd_);
-    if (failed || in_place_) {
-        drop();
-        return failed;
-    }
-    int why = found_ ? exchange() : put_new();
-    if (why == kInPlace)
-        why = write_over(fd_);
+    const int why = failed ? failed : bytes_ == kInMemory ? replace_with(memory_) : EINVAL;
     drop();
     return why;
 }

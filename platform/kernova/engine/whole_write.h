@@ -22,17 +22,15 @@ namespace kernova {
 class WholeWrite
 {
 public:
-    // How the writer hands over its bytes: as it goes (a stream: fd() is the
-    // new file beside, or the old one in place, from the start); all at
-    // once through memory (fd() and name() are a memory file, for a writer
-    // that does not tell its failed writes); or from a file of its own at
-    // commit_copy().
-    enum Bytes { kStreamed, kInMemory, kCopied };
+    // How the writer hands over its bytes: all at once through memory (fd()
+    // and name() are a memory file, for a writer that does not tell its
+    // failed writes), or from a file of its own at commit_copy().
+    enum Bytes { kInMemory, kCopied };
     // keep: the old bytes first (an append, "r+"); source: a file the new
     // one may not be (a copy's). fresh: the mode a missing file is made
     // with, less the umask.
     WholeWrite(const std::string &who, const CheckedTarget &judged, const std::string &shown, bool keep = false,
-               const struct stat *source = nullptr, Bytes bytes = kStreamed, mode_t fresh = 0666);
+               const struct stat *source = nullptr, Bytes bytes = kInMemory, mode_t fresh = 0666);
     ~WholeWrite();
     WholeWrite(const WholeWrite &) = delete;
     WholeWrite &operator=(const WholeWrite &) = delete;
@@ -58,7 +56,7 @@ public:
     const std::string &shown() const { return shown_; }
 
 private:
-    void begin(const CheckedTarget &judged, bool keep, const struct stat *source, mode_t fresh);
+    void begin(const CheckedTarget &judged, bool keep, const struct stat *source);
     int make_beside();
     bool carry_identity();
     int replace_with(int from);

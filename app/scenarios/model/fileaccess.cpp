@@ -1026,9 +1026,9 @@ SaveResult SaveWholeFile(const QString &path, const QByteArray &bytes, const Sav
         const int held = own.fd() >= 0 ? own.fd() : openFound(folder, p.base, st, O_WRONLY);
         if (held < 0) {
             failed = ReasonOfError(errno);
-        } else if (!givenAll(fd, held, st)) {
-            // The file made beside would take the file over: the file
-            // itself is written instead.
+        } else if (st.st_nlink > 1 || !givenAll(fd, held, st)) {
+            // The file made beside would take the file over, or part it
+            // from its other names: the file itself is written instead.
             if (!temporary.isEmpty())
                 ::unlinkat(folder, temporary.constData(), 0);
             ::close(fd);

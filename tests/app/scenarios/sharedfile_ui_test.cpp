@@ -142,3 +142,28 @@ TEST_F(ScenarioTest, ATeamsFileKeepsItsOwnerGroupModeAndAccessListWhoeverOfItSav
                   QStringList{QStringLiteral("plan.Tallwick")});
     }
 }
+
+// A project file of two names (a hard link made to it) stays one file: the
+// save writes it in place, and both names show the new project.
+TEST_F(ScenarioTest, AProjectFileOfTwoNamesIsSavedUnderBoth)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.Tallwick"));
+    const QString other = dir.filePath(QStringLiteral("also.Tallwick"));
+    ASSERT_EQ(startSavedAs(path), "File saved");
+    ASSERT_EQ(::link(nameOf(path).constData(), nameOf(other).constData()), 0);
+    const Kept before = keptOf(path);
+    d->txtNT(1)->setValue(47);
+    d->DoRefresh(-1);
+    script.queueAnswer(MsgAnswer::OK);
+    d->ActiveBar1->click(QStringLiteral("Save"));
+    ASSERT_FALSE(script.messages().empty());
+    EXPECT_EQ(script.messages().back().title.toStdString(), "File saved");
+    EXPECT_EQ(keptOf(path).inode, before.inode);
+    for (const QString &name : {path, other}) {
+        SCOPED_TRACE(name.toStdString());
+        const LoadResult saved = ReadProjectFile(name);
+        ASSERT_TRUE(saved.store) << saved.refusal.toStdString();
+        EXPECT_EQ(saved.store->TextMatrix(saved.store->Rows() - BlockRows, ColNT), QStringLiteral("47"));
+    }
+}

@@ -341,6 +341,19 @@ struct CallerFolder
         std::filesystem::create_directory(files);
         hand_to(files, c);
     }
+    // A case that stopped early may leave append-only or immutable files,
+    // which no removal takes away.
+    ~CallerFolder()
+    {
+        if (getpid() == made_by) {
+            [[maybe_unused]] const int ended = std::system(("chattr -R -a -i '" + files + "' 2>/dev/null").c_str());
+        }
+    }
+    CallerFolder(const CallerFolder &) = delete;
+    CallerFolder &operator=(const CallerFolder &) = delete;
+
+private:
+    pid_t made_by = getpid();
 };
 
 struct Opened

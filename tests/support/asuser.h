@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +38,33 @@ struct Ids {
 
 // Whether this process may act as other users.
 inline bool MayBecomeOthers() { return ::geteuid() == 0; }
+
+// Whether a user of no account may start this program again: every folder
+// on the way to it must let others pass, which a build below a private
+// folder does not. Asked once, in a child that takes such a user's ids.
+inline bool OthersMayRunThisProgram()
+{
+    static const bool may = [] {
+        char path[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+        if (!MayBecomeOthers() || n <= 0)
+            return false;
+        path[n] = '\0';
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const gid_t group = 61001;
+            ::_exit(::setgroups(1, &group) == 0 && ::setresgid(group, group, group) == 0
+                            && ::setresuid(61001, 61001, 61001) == 0 && ::access(path, X_OK) == 0
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return may;
+}
 
 // Who this process is.
 inline Ids OwnIds()

@@ -127,6 +127,10 @@ TEST_F(ScenarioTest, AFileTheUserMayWriteButNotReadIsSaved)
         {"Save As", true, "File saved\nThe file %1 has been saved. \n"},
     };
     // The superuser reads every file: a user of no account stands in.
+    if (tw::testsupport::MayBecomeOthers() && !tw::testsupport::OthersMayRunThisProgram()) {
+        RecordProperty("not tried", "the program lies below a folder that other users may not pass");
+        return;
+    }
     const tw::testsupport::Ids user =
         tw::testsupport::MayBecomeOthers() ? tw::testsupport::Ids{61001, 61001, {}} : tw::testsupport::OwnIds();
     for (const Case &c : cases) {

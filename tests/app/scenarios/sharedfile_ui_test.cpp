@@ -77,6 +77,10 @@ TEST_F(ScenarioTest, ATeamsFileKeepsItsOwnerGroupModeAndAccessListWhoeverOfItSav
     // Anybody else stands for the owner alone, with a group of their own
     // beside their first: no other member can be had without the superuser.
     const bool others = tw::testsupport::MayBecomeOthers();
+    if (others && !tw::testsupport::OthersMayRunThisProgram()) {
+        RecordProperty("not tried", "the program lies below a folder that other users may not pass");
+        return;
+    }
     const Ids owner = others ? kOwner : tw::testsupport::OwnIds();
     const gid_t team = others ? kTeam : owner.others.empty() ? owner.group : owner.others.front();
     if (!others)

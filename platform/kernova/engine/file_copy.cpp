@@ -159,14 +159,14 @@ void copy_into_fresh_folder(const Copy &c, const Source &src, const CheckedTarge
     int why = copy_whole(src.fd.get(), fd);
     if (!why && c.keeps_modes && fchmod(fd, src.s.st_mode & 07777) != 0)
         why = errno;
-    struct stat made {}, there {};
+    struct stat made {};
     const bool seen = fstat(fd, &made) == 0;
     if (close(fd) != 0 && !why)
         why = errno;
     if (!why)
         return;
-    if (seen && fstatat(folder, entry, &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(made, there))
-        unlinkat(folder, entry, 0);
+    if (seen)
+        remove_if_still(folder, entry, made);
     failed(c.who, dst, why);
 }
 

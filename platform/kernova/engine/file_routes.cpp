@@ -89,10 +89,9 @@ struct MadeFile
     bool kept = false;
     ~MadeFile()
     {
-        struct stat mine {}, there {};
-        if (!kept && fd.fd >= 0 && fstat(fd.fd, &mine) == 0 &&
-            fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(mine, there))
-            unlinkat(folder, entry.c_str(), 0);
+        struct stat mine {};
+        if (!kept && fd.fd >= 0 && fstat(fd.fd, &mine) == 0)
+            remove_if_still(folder, entry, mine);
     }
 };
 

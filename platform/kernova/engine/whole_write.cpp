@@ -229,6 +229,13 @@ int room_for(int fd, const struct stat &s, off_t size)
 
 } // namespace
 
+void remove_if_still(int folder, const std::string &entry, const struct stat &made)
+{
+    struct stat there {};
+    if (fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(made, there))
+        unlinkat(folder, entry.c_str(), 0);
+}
+
 int copy_whole(int from, int to)
 {
     if (lseek(from, 0, SEEK_SET) != 0)
@@ -513,10 +520,9 @@ void WholeWrite::remove_beside()
 {
     if (beside_.empty())
         return;
-    struct stat mine {}, there {};
-    if (fstat(fd_, &mine) == 0 && fstatat(folder_, beside_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        same_file(mine, there))
-        unlinkat(folder_, beside_.c_str(), 0);
+    struct stat mine {};
+    if (fstat(fd_, &mine) == 0)
+        remove_if_still(folder_, beside_, mine);
     forget_replacement(slot_);
     slot_ = -1;
     beside_.clear();

@@ -83,6 +83,10 @@ private:
     int old_fd_ = -1; // the file judged
 };
 
+// Removes the entry of folder while it is still the file made (device and
+// inode), never another that came at its name meanwhile.
+void remove_if_still(int folder, const std::string &entry, const struct stat &made);
+
 // The bytes of from, from its start, onto the end of to: 0, or the reason
 // they did not all arrive.
 int copy_whole(int from, int to);

@@ -26,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <poll.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -785,14 +786,29 @@ void rename_over_worker(const fs::path &copy)
 // Ends the first worker and its spawner. The worker says it is ready before
 // it forks the spawner: that is waited for (the spawner takes its name
 // once it has settled), or a spawner forked after the look would be left to
-// fork the next worker.
+// fork the next worker. The spawner goes first, and the list is looked at
+// again until it holds none not ended: a spawner ended after the workers
+// could fork one more first.
 void end_every_worker()
 {
     while (named_spawners().empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (pid_t pid : workers()) {
-        kill_one(pid);
-        wait_for_end(pid);
+    std::set<pid_t> ended;
+    const auto end = [&](pid_t pid) {
+        if (ended.insert(pid).second) {
+            kill_one(pid);
+            wait_for_end(pid);
+        }
+    };
+    for (pid_t pid : named_spawners())
+        end(pid);
+    for (bool more = true; more;) {
+        more = false;
+        for (pid_t pid : workers())
+            if (!ended.count(pid)) {
+                end(pid);
+                more = true;
+            }
     }
 }
 

@@ -524,12 +524,14 @@ void another_programs_file_stays(const Caller &c, bool there)
 
 TEST(KernovaCallerWriters, AsRootEachWriterLeavesWhatOctaveLeaves)
 {
-    each_writer_as_octave_does(callers()[0]);
+    if (!callers().front().root())
+        GTEST_SKIP() << "only the superuser runs as root";
+    each_writer_as_octave_does(callers().front());
 }
 
 TEST(KernovaCallerWriters, AsAnOrdinaryUserEachWriterLeavesWhatOctaveLeaves)
 {
-    each_writer_as_octave_does(callers()[1]);
+    each_writer_as_octave_does(callers().back());
 }
 
 // The exchange puts the new file in place only where the old one came out:

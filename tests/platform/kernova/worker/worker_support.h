@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -292,15 +293,35 @@ struct Caller
 
 inline const std::vector<Caller> &callers()
 {
-    static const std::vector<Caller> c{{"root", 0, 0, 0}, {"an ordinary user", 4201, 4201, 4202}};
+    static const std::vector<Caller> c = [] {
+        if (geteuid() == 0)
+            return std::vector<Caller>{{"root", 0, 0, 0}, {"an ordinary user", 4201, 4201, 4202}};
+        // Anybody else is the ordinary user: itself, with a group it has
+        // besides its own where it has one.
+        gid_t groups[NGROUPS_MAX];
+        const int n = getgroups(NGROUPS_MAX, groups);
+        gid_t second = getegid();
+        for (int k = 0; k < n; ++k)
+            if (groups[k] != getegid()) {
+                second = groups[k];
+                break;
+            }
+        return std::vector<Caller>{{"this user", geteuid(), getegid(), second}};
+    }();
     return c;
+}
+
+// True for the ids this process has already.
+inline bool is_self(const Caller &c)
+{
+    return c.uid == geteuid() && c.gid == getegid();
 }
 
 // Becomes caller in this process (a test's child): its groups, then its
 // ids, and with them every capability gone. False where that fails.
 inline bool become(const Caller &c)
 {
-    if (c.root())
+    if (is_self(c))
         return true;
     const gid_t groups[2] = {c.gid, c.second};
     return setgroups(2, groups) == 0 && setresgid(c.gid, c.gid, c.gid) == 0 && setresuid(c.uid, c.uid, c.uid) == 0 &&
@@ -312,7 +333,7 @@ inline bool become(const Caller &c)
 inline std::string run_as(const Caller &c, const std::string &home)
 {
     const std::string h = "HOME='" + home + "' ";
-    if (c.root())
+    if (is_self(c))
         return h;
     const std::string u = std::to_string(c.uid), g = std::to_string(c.gid), s = std::to_string(c.second);
     return h + "setpriv --reuid=" + u + " --regid=" + g + " --groups=" + g + "," + s + " ";
@@ -322,6 +343,9 @@ inline std::string run_as(const Caller &c, const std::string &home)
 inline void hand_to(const std::filesystem::path &path, const Caller &c)
 {
     namespace fs = std::filesystem;
+    // What this process made is its own already.
+    if (is_self(c))
+        return;
     ASSERT_EQ(lchown(path.c_str(), c.uid, c.gid), 0) << path;
     if (fs::is_directory(fs::symlink_status(path)))
         for (const auto &e : fs::recursive_directory_iterator(path))
@@ -341,12 +365,14 @@ struct CallerFolder
         std::filesystem::create_directory(files);
         hand_to(files, c);
     }
-    // A case that stopped early may leave append-only or immutable files,
-    // which no removal takes away.
+    // A case may leave append-only or immutable files, and read-only
+    // folders an ordinary user cannot empty: none of them stops the removal.
     ~CallerFolder()
     {
         if (getpid() == made_by) {
-            [[maybe_unused]] const int ended = std::system(("chattr -R -a -i '" + files + "' 2>/dev/null").c_str());
+            const std::string quoted = "'" + files + "'";
+            [[maybe_unused]] const int ended =
+                std::system(("chattr -R -a -i " + quoted + " 2>/dev/null; chmod -R u+w " + quoted + " 2>/dev/null").c_str());
         }
     }
     CallerFolder(const CallerFolder &) = delete;
